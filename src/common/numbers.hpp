@@ -1,0 +1,33 @@
+// Number syntax of every free-format and fixed-field read.
+#pragma once
+
+#include <string_view>
+
+namespace zarbet {
+
+// Separators of free-format input: blank, tab and comma.
+[[nodiscard]] constexpr bool is_separator(char c) noexcept
+{
+    return c == ' ' || c == '\t' || c == ',';
+}
+
+// Takes the next token of free-format text from the front of rest.
+// Returns false when only separators are left.
+bool next_token(std::string_view& rest, std::string_view& token) noexcept;
+
+// A real number: optional sign, digits with or without a decimal point, and
+// an optional exponent introduced by E or D. NaN, infinity and values beyond
+// the range of an 8-byte real are rejected; values too small for it read 0.
+bool parse_real(std::string_view text, double& value) noexcept;
+
+// A whole number with an optional sign that fits a 4-byte integer.
+bool parse_int(std::string_view text, int& value) noexcept;
+
+// Text cut to a readable excerpt for an error message.
+struct excerpt {
+    char text[48];
+    int size;
+};
+excerpt make_excerpt(std::string_view found) noexcept;
+
+}  // namespace zarbet

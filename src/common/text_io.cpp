@@ -1,0 +1,226 @@
+#include "common/text_io.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "common/numbers.hpp"
+#include "common/run_stop.hpp"
+
+namespace zarbet {
+
+namespace {
+constexpr std::size_t read_chunk = std::size_t{1} << 20;
+constexpr std::size_t write_chunk = std::size_t{1} << 20;
+}  // namespace
+
+text_reader::text_reader(std::string label, std::string path)
+    : label_(std::move(label)), path_(std::move(path))
+{
+}
+
+int text_reader::open()
+{
+    errno = 0;
+    f_.reset(std::fopen(path_.c_str(), "rb"));
+    if (!f_) return errno != 0 ? errno : -1;
+    buf_.resize(read_chunk);
+    pos_ = end_ = 0;
+    eof_ = false;
+    line_no_ = 0;
+    return 0;
+}
+
+void text_reader::rewind()
+{
+    if (!f_) return;
+    std::rewind(f_.get());
+    pos_ = end_ = 0;
+    eof_ = false;
+    line_no_ = 0;
+}
+
+bool text_reader::fill()
+{
+    if (eof_ || !f_) return false;
+    if (pos_ > 0) {
+        std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
+        end_ -= pos_;
+        pos_ = 0;
+    }
+    // A line longer than the buffer makes it grow.
+    if (end_ == buf_.size()) buf_.resize(buf_.size() * 2);
+    const std::size_t got = std::fread(buf_.data() + end_, 1, buf_.size() - end_, f_.get());
+    end_ += got;
+    if (got == 0) {
+        if (std::ferror(f_.get())) {
+            const int err = errno;
+            stop_with_error(label_ + " '" + path_ + "', line " + std::to_string(line_no_ + 1) +
+                            ": read failed: " + std::strerror(err));
+        }
+        eof_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool text_reader::read_line(std::string_view& line)
+{
+    if (!f_) return false;
+    std::size_t scan_from = pos_;
+    for (;;) {
+        const char* start = buf_.data() + scan_from;
+        const void* nl = std::memchr(start, '\n', end_ - scan_from);
+        if (nl != nullptr) {
+            const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(nl) - buf_.data());
+            std::size_t len = at - pos_;
+            if (len > 0 && buf_[pos_ + len - 1] == '\r') --len;
+            line = std::string_view(buf_.data() + pos_, len);
+            pos_ = at + 1;
+            ++line_no_;
+            return true;
+        }
+        const std::size_t scanned = end_ - pos_;
+        if (!fill()) break;
+        scan_from = pos_ + scanned;
+    }
+    if (pos_ == end_) return false;
+    // Last line without a line end.
+    std::size_t len = end_ - pos_;
+    if (buf_[pos_ + len - 1] == '\r') --len;
+    line = std::string_view(buf_.data() + pos_, len);
+    pos_ = end_;
+    ++line_no_;
+    return true;
+}
+
+template <class T, class Parse>
+void text_reader::read_list(T* out, int k, std::string_view what, std::string_view expected,
+                            Parse parse)
+{
+    std::string_view line;
+    if (!read_line(line)) fail_at_end(what, expected);
+    int got = 0;
+    std::string_view token;
+    while (got < k) {
+        if (!next_token(line, token)) {
+            if (!read_line(line)) fail_at_end(what, expected);
+            continue;
+        }
+        if (!parse(token, out[got])) fail(what, expected, token);
+        ++got;
+    }
+}
+
+void text_reader::read_reals(double* out, int k, std::string_view what)
+{
+    read_list(out, k, what, "a number",
+              [](std::string_view t, double& v) { return parse_real(t, v); });
+}
+
+void text_reader::read_ints(int* out, int k, std::string_view what)
+{
+    read_list(out, k, what, "a whole number",
+              [](std::string_view t, int& v) { return parse_int(t, v); });
+}
+
+bool text_reader::try_read_reals(double* out, int k, int& got)
+{
+    got = 0;
+    std::string_view line;
+    if (!read_line(line)) return false;
+    std::string_view token;
+    while (got < k) {
+        if (!next_token(line, token)) {
+            if (!read_line(line)) return false;
+            continue;
+        }
+        if (!parse_real(token, out[got])) return false;
+        ++got;
+    }
+    return true;
+}
+
+void text_reader::fail(std::string_view what, std::string_view expected,
+                       std::string_view found) const
+{
+    const excerpt e = make_excerpt(found);
+    std::string msg = label_ + " '" + path_ + "', line " + std::to_string(line_no_) + ": ";
+    if (!what.empty()) msg.append(what).append(": ");
+    msg.append("expected ").append(expected).append(", found '");
+    msg.append(e.text, static_cast<std::size_t>(e.size)).append("'");
+    stop_with_error(msg);
+}
+
+void text_reader::fail_at_end(std::string_view what, std::string_view expected) const
+{
+    std::string msg = label_ + " '" + path_ + "', line " + std::to_string(line_no_ + 1) + ": ";
+    if (!what.empty()) msg.append(what).append(": ");
+    msg.append("expected ").append(expected).append(", found the end of the file");
+    stop_with_error(msg);
+}
+
+text_writer::text_writer(std::string label, std::string path)
+    : label_(std::move(label)), path_(std::move(path))
+{
+}
+
+text_writer::~text_writer() { abandon(); }
+
+int text_writer::open()
+{
+    errno = 0;
+    f_.reset(std::fopen(path_.c_str(), "wb"));
+    if (!f_) return errno != 0 ? errno : -1;
+    buf_.resize(write_chunk);
+    used_ = 0;
+    return 0;
+}
+
+void text_writer::fail_write(int err) const
+{
+    stop_with_error("cannot write " + label_ + " '" + path_ + "': " + std::strerror(err != 0 ? err : EIO));
+}
+
+void text_writer::write_through(std::string_view s)
+{
+    if (!f_) return;
+    errno = 0;
+    if (std::fwrite(s.data(), 1, s.size(), f_.get()) != s.size()) fail_write(errno);
+}
+
+void text_writer::flush_buffer()
+{
+    if (used_ == 0) return;
+    const std::size_t n = used_;
+    used_ = 0;
+    write_through(std::string_view(buf_.data(), n));
+}
+
+void text_writer::flush()
+{
+    flush_buffer();
+    if (f_) {
+        errno = 0;
+        if (std::fflush(f_.get()) != 0) fail_write(errno);
+    }
+}
+
+void text_writer::close()
+{
+    if (!f_) return;
+    flush();
+    errno = 0;
+    const int rc = std::fclose(f_.release());
+    if (rc != 0) fail_write(errno);
+}
+
+void text_writer::abandon() noexcept
+{
+    if (!f_) return;
+    if (used_ > 0) (void)std::fwrite(buf_.data(), 1, used_, f_.get());
+    used_ = 0;
+    f_.reset();
+}
+
+}  // namespace zarbet

@@ -1,0 +1,115 @@
+// Buffered text files: a line reader with free-format number reads, and a
+// line writer. A carriage return before a line end is dropped on input.
+#pragma once
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zarbet {
+
+struct file_closer {
+    void operator()(std::FILE* f) const noexcept { std::fclose(f); }
+};
+using file_ptr = std::unique_ptr<std::FILE, file_closer>;
+
+class text_reader {
+public:
+    // label names the file in error messages ("metadata file").
+    text_reader(std::string label, std::string path);
+
+    // Opens for reading only; returns 0 or the error number of the failed open.
+    int open();
+    [[nodiscard]] bool is_open() const noexcept { return f_ != nullptr; }
+    void rewind();
+
+    [[nodiscard]] const std::string& label() const noexcept { return label_; }
+    [[nodiscard]] const std::string& path() const noexcept { return path_; }
+    // Number of the line read last (1-based; 0 before the first read).
+    [[nodiscard]] long line_number() const noexcept { return line_no_; }
+
+    // Reads the next line without its line end; false at the end of the file.
+    // The view stays valid until the next read.
+    bool read_line(std::string_view& line);
+
+    // Free-format read of k numbers: continues over following lines until k
+    // numbers are read, then skips the rest of the last line read (k = 0
+    // consumes one line). what names the value in an error message.
+    void read_reals(double* out, int k, std::string_view what);
+    void read_ints(int* out, int k, std::string_view what);
+
+    // The same read without stopping the run: reads until k numbers, an
+    // unreadable token or the end of the file; got tells how many were read.
+    // Returns true when all k were read.
+    bool try_read_reals(double* out, int k, int& got);
+
+    // Stops the run with a read error at the current line.
+    [[noreturn]] void fail(std::string_view what, std::string_view expected,
+                           std::string_view found) const;
+    [[noreturn]] void fail_at_end(std::string_view what, std::string_view expected) const;
+
+private:
+    bool fill();
+    template <class T, class Parse>
+    void read_list(T* out, int k, std::string_view what, std::string_view expected, Parse parse);
+
+    std::string label_;
+    std::string path_;
+    file_ptr f_;
+    std::vector<char> buf_;
+    std::size_t pos_ = 0;  // next unread byte
+    std::size_t end_ = 0;  // end of valid bytes
+    bool eof_ = false;
+    long line_no_ = 0;
+};
+
+class text_writer {
+public:
+    text_writer(std::string label, std::string path);
+    ~text_writer();
+    text_writer(const text_writer&) = delete;
+    text_writer& operator=(const text_writer&) = delete;
+
+    // Opens for writing, replacing the file; returns 0 or the error number.
+    int open();
+    [[nodiscard]] bool is_open() const noexcept { return f_ != nullptr; }
+    [[nodiscard]] const std::string& path() const noexcept { return path_; }
+
+    void write(std::string_view s)
+    {
+        if (s.size() > buf_.size() - used_) flush_buffer();
+        if (s.size() > buf_.size()) {
+            write_through(s);
+            return;
+        }
+        std::copy(s.begin(), s.end(), buf_.begin() + static_cast<std::ptrdiff_t>(used_));
+        used_ += s.size();
+    }
+    void write_line(std::string_view s)
+    {
+        write(s);
+        write("\n");
+    }
+    // Writes out what is buffered; a failed write stops the run.
+    void flush();
+    // Flushes and closes; a failed write or close stops the run.
+    void close();
+    // Closes without reporting errors (used while a run is being stopped).
+    void abandon() noexcept;
+
+private:
+    void flush_buffer();
+    void write_through(std::string_view s);
+    [[noreturn]] void fail_write(int err) const;
+
+    std::string label_;
+    std::string path_;
+    file_ptr f_;
+    std::vector<char> buf_;
+    std::size_t used_ = 0;
+};
+
+}  // namespace zarbet

@@ -1,0 +1,17 @@
+// Completion of the radiation columns after ingestion of one data position.
+#pragma once
+
+#include "common/met_table.hpp"
+
+namespace zarbet {
+
+// Number of hourly sub-steps one record stands for (mean temperatures
+// averaged over ave_period 16 to 20), else 1.
+int radiation_sub_steps();
+
+// Fills missing solar angles, short-wave and downwelling infrared in rows
+// 1..nlines, makes the three short-wave parts agree and clears the height
+// and type of cloud layers without cloud.
+void complete_radiation(int nlines, met_table& met);
+
+}  // namespace zarbet

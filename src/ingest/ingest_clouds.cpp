@@ -1,0 +1,137 @@
+// Step 7 and 8 of a record: amount, base height and type of the low, middle
+// and high cloud layers, then the climatological base heights of layers
+// whose height is missing.
+#include <string_view>
+
+#include "ingest/ingest_steps.hpp"
+#include "ingest/met_log.hpp"
+#include "radiation/module_radiation.hpp"
+
+namespace zarbet {
+
+namespace {
+
+struct cloud_layer {
+    int amt_col;  // table columns
+    int hgt_col;
+    int type_col;
+    int met_global_block::* amt_src;  // raw columns
+    int met_global_block::* hgt_src;
+    int met_global_block::* type_src;
+    fixed_text<1> met_global_block::* hgt_unit;
+    double amt_default;    // amount without precipitation
+    double type_default;   // type when the layer has cloud
+    double type_min_amt;   // an absent type column gives the default above this amount
+    std::string_view amt_msg1;
+    std::string_view hgt_msg;
+    int hgt_width;
+    std::string_view type_msg1;
+    std::string_view type_msg2;
+    int type_width_present;  // type column present, value code-missing
+    int type_width_absent;
+};
+
+constexpr std::string_view amt_msg2 = "        or 1.0 (precipitation), met_id = ";
+constexpr int amt_width = 33;
+
+constexpr cloud_layer layers[3] = {
+    {14, 15, 16, &met_global_block::lcld_col, &met_global_block::lhgt_col,
+     &met_global_block::lct_col, &met_global_block::lcflag, 0.5, 6.0, eps,
+     "1     used default low cloud amount of 0.5 (no precipitation)",
+     "2     model calculated low cloud height, met_id = ", 24,
+     "1     used default low cloud type of 6, stratus nebulosus",
+     "        and/or startus fractus, if clouds present, met_id = ", 14, 14},
+    {17, 18, 19, &met_global_block::mcld_col, &met_global_block::mhgt_col,
+     &met_global_block::mct_col, &met_global_block::mcflag, 0.0, 3.0, 0.0,
+     "1     used default middle cloud amount of 0.0 (no precipitation)",
+     "2     model calculated middle cloud height, met_id = ", 21,
+     "1     used default middle cloud type of 3, altocumulus",
+     "        translucidus, 1 level, if clouds present, met_id = ", 10, 15},
+    {20, 21, 22, &met_global_block::hcld_col, &met_global_block::hhgt_col,
+     &met_global_block::hct_col, &met_global_block::hcflag, 0.0, 5.0, 0.0,
+     "1     used default high cloud amount of 0.0 (no precipitation)",
+     "2     model calculated high cloud height, met_id = ", 23,
+     "1     used default high cloud type of 5, cirrus and/or ",
+     "        cirrostratus < 45 above horiz., if clouds present, met_id = ", 6, 6},
+};
+
+constexpr double mile_km = 1.609344;
+constexpr double wet_amount = 1.0;  // every layer's amount when it precipitates
+
+double cloud_amount(const ingest_record& r, const cloud_layer& L, text_writer& log)
+{
+    const int src = met_global.*L.amt_src;
+    double a;
+    if (!present(src)) {
+        a = r.precip_present != 0 ? wet_amount : L.amt_default;
+        if (r.first()) log_code2(log, L.amt_msg1, amt_msg2, amt_width);
+    } else {
+        a = raw_at(r.in, src);
+        if (is_missing(a)) {
+            if (r.first()) {
+                a = r.precip_present != 0 ? wet_amount : L.amt_default;
+                log_code2(log, L.amt_msg1, amt_msg2, amt_width);
+            } else if (!is_missing(raw_at(r.prev_in, src))) {
+                a = r.precip_present != 0 ? wet_amount : r.prev_row[L.amt_col - 1];
+            } else {
+                // Two missing records in a row: no cloud, whatever the layer.
+                a = r.precip_present != 0 ? wet_amount : 0.0;
+            }
+        }
+    }
+    if (a < 0.0) a = 0.0;
+    if (a > 1.0) a = 1.0;
+    return a;
+}
+
+double cloud_height(const ingest_record& r, const cloud_layer& L, text_writer& log)
+{
+    const int src = met_global.*L.hgt_src;
+    if (!present(src)) {
+        if (r.first()) log_code(log, L.hgt_msg, L.hgt_width);
+        return met_global.mflag;
+    }
+    double h = raw_at(r.in, src);
+    if (is_missing(h)) {
+        // Reported at every record: cloudbase fills each such height.
+        log_code(log, L.hgt_msg, L.hgt_width);
+    } else if (met_global.*L.hgt_unit == "m") {
+        h = h * mile_km;
+    }
+    return h;
+}
+
+double cloud_type(const ingest_record& r, const cloud_layer& L, double a, text_writer& log)
+{
+    const int src = met_global.*L.type_src;
+    if (!present(src)) {
+        if (r.first()) log_code2(log, L.type_msg1, L.type_msg2, L.type_width_absent);
+        return a > L.type_min_amt ? L.type_default : 0.0;
+    }
+    const double t = raw_at(r.in, src);
+    if (!is_code_missing(t)) return t;
+    if (r.first()) {
+        log_code2(log, L.type_msg1, L.type_msg2, L.type_width_present);
+        return a > L.type_min_amt ? L.type_default : 0.0;
+    }
+    if (a <= eps) return 0.0;
+    const double prev = r.prev_row[L.type_col - 1];
+    return prev > eps ? prev : L.type_default;
+}
+
+}  // namespace
+
+void ingest_clouds(ingest_record& r, text_writer& log)
+{
+    double* row = r.row;
+    for (const cloud_layer& L : layers) {
+        const double a = cloud_amount(r, L, log);
+        row[L.amt_col - 1] = a;
+        row[L.hgt_col - 1] = cloud_height(r, L, log);
+        row[L.type_col - 1] = cloud_type(r, L, a, log);
+    }
+    cloudbase(row[1], met_global.lat, row[14], row[17], row[20], row[13], row[16], row[19],
+              row[14], row[17], row[20]);
+}
+
+}  // namespace zarbet

@@ -1,0 +1,53 @@
+// The per-record steps of ingestion. read_met takes one raw record, then
+// runs the steps in a fixed order on the row being built.
+#pragma once
+
+#include "common/met_global.hpp"
+#include "common/text_io.hpp"
+
+namespace zarbet {
+
+struct ingest_record {
+    const double* in = nullptr;        // current raw record; in[c - 1] is raw column c
+    const double* prev_in = nullptr;   // previous raw record as read (zeros before the second)
+    double* row = nullptr;             // row being built; row[c - 1] is table column c
+    const double* prev_row = nullptr;  // previous row; nullptr while building row 1
+    int icnt = 1;                      // number of the row being built
+    int precip_present = 0;            // set by the precipitation step
+    double t_rain_snow = 0.0;          // rain/snow threshold, degrees Celsius
+    [[nodiscard]] bool first() const noexcept { return icnt == 1; }
+};
+
+// A value is missing when it equals the missing flag within eps.
+[[nodiscard]] inline bool is_missing(double x) noexcept
+{
+    const double d = x - met_global.mflag;
+    return (d < 0 ? -d : d) <= eps;
+}
+
+// A code value is also missing when its whole-number part equals the flag's.
+[[nodiscard]] bool is_code_missing(double x) noexcept;
+
+// Column present: its index is not the absent marker.
+[[nodiscard]] inline bool present(int col) noexcept { return col != absent_col; }
+
+// Raw value of a raw column as read from the current (or previous) record;
+// an index outside 1..mxcol reads as the missing flag.
+[[nodiscard]] inline double raw_at(const double* rec, int col) noexcept
+{
+    if (col < 1 || col > met_global.mxcol) return met_global.mflag;
+    return rec[col - 1];
+}
+
+// Steps 1 to 6 (time, pressure, temperature, humidity, wind, precipitation).
+void ingest_time(ingest_record& r);
+void ingest_atmosphere(ingest_record& r, text_writer& log);
+void ingest_precipitation(ingest_record& r, text_writer& log);
+
+// Steps 7 to 10 (clouds and their base heights, radiation, ground and the
+// further columns).
+void ingest_clouds(ingest_record& r, text_writer& log);
+void ingest_radiation(ingest_record& r, text_writer& log);
+void ingest_ground(ingest_record& r, text_writer& log);
+
+}  // namespace zarbet

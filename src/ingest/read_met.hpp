@@ -1,0 +1,16 @@
+// Ingestion of one data position of the raw met file into the table.
+#pragma once
+
+#include "common/met_table.hpp"
+#include "common/run_files.hpp"
+
+namespace zarbet {
+
+// Reads the position's nhead header lines and nlines records from
+// files.raw, fills rows 1..nlines of met and appends to files.log.
+void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files);
+
+// Saturation ratio exp(22.452 t / (t + 272.55)), t in degrees Celsius.
+double rh(double t);
+
+}  // namespace zarbet

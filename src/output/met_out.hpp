@@ -1,0 +1,16 @@
+// Output met file: one block per data position.
+#pragma once
+
+#include "common/met_table.hpp"
+#include "common/run_files.hpp"
+
+namespace zarbet {
+
+// Appends one block of n records of met to files.out; in initmet mode
+// (infer_test 1) continues the next block of files.initmet first.
+void met_out(int n, const met_table& met, run_files& files);
+
+// Decimal year of a record time and the length of its year.
+void met_date(int& ndays, double year, double day, double hour, double minute, double& dec_year);
+
+}  // namespace zarbet

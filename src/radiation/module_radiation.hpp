@@ -1,0 +1,38 @@
+// Solar geometry and radiation models: stateless numerical routines that
+// read only the shared run state (lat, mlong, timeoffset, albedo_talmo, mflag).
+#pragma once
+
+#include <array>
+
+namespace zarbet {
+
+// Rounded pi used for every conversion in this module.
+inline constexpr double rad_pi = 3.141592654;
+
+// Solar zenith and azimuth in degrees for a local date and clock time.
+void sol_zen(double year, double day, double hour, double minute, double& zenith, double& azimuth);
+
+// Short-wave flux under three cloud layers (low, middle, high).
+void insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
+           std::array<double, 3>& cloud_hgt, std::array<double, 3>& cloud_amt, double& solar_total,
+           double& solar_direct, double& solar_diffuse);
+
+// Entry point of the insolation model; splits an observed or modelled total.
+void solflx(std::array<int, 3>& cloud_type, double zenith, double day, double precip,
+            double& solar_total, std::array<double, 3>& cloud_amt,
+            std::array<double, 3>& cloud_hgt, double& solar_direct, double& solar_diffuse);
+
+// Climatological cloud base heights for layers whose height is missing.
+void cloudbase(double day, double latitude, double hgt_low, double hgt_mid, double hgt_high,
+               double amt_low, double amt_mid, double amt_high, double& base_low,
+               double& base_mid, double& base_high);
+
+// Clear-sky emissivity of the atmosphere.
+void emisatm(double t_air, double rel_hum, double& emis_atm);
+
+// Downwelling infrared flux at the ground; amt_mid and amt_high are
+// replaced by their effective covers.
+void dnirflx(double emis_atm, double t_air, double day, double hgt_low, double hgt_mid,
+             double hgt_high, double amt_low, double& amt_mid, double& amt_high, double& ir_down);
+
+}  // namespace zarbet

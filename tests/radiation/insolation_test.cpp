@@ -1,0 +1,264 @@
+// Short-wave flux under three cloud layers: modelled and observed totals,
+// the precipitation default, the cloud classes, the overcast and agreement
+// thresholds, and cloud type codes outside the code tables.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <climits>
+#include <cmath>
+
+#include "common/met_global.hpp"
+#include "radiation/module_radiation.hpp"
+
+namespace {
+
+using zarbet::met_global;
+
+constexpr double missing = -99.0;
+
+struct sky {
+    std::array<int, 3> type{0, 0, 0};  // low, middle, high
+    std::array<double, 3> amt{0.0, 0.0, 0.0};
+    std::array<double, 3> hgt{missing, missing, missing};
+};
+
+struct flux {
+    double total = 0.0;
+    double direct = 0.0;
+    double diffuse = 0.0;
+};
+
+class Insolation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        met_global.mflag = missing;
+        met_global.albedo_talmo = 0.2;
+        met_global.lat = 45.0;
+        met_global.mlong = 0.0;
+        met_global.timeoffset = 0.0;
+    }
+
+    // solflx on day 172; the sky is updated in place as the callers see it.
+    static flux run(sky& s, double zenith, double precip = 0.0, double observed = missing)
+    {
+        flux f;
+        f.total = observed;
+        zarbet::solflx(s.type, zenith, 172.0, precip, f.total, s.amt, s.hgt, f.direct, f.diffuse);
+        return f;
+    }
+    static flux run_copy(sky s, double zenith, double precip = 0.0, double observed = missing)
+    {
+        return run(s, zenith, precip, observed);
+    }
+};
+
+void expect_flux(const flux& got, const flux& want, double tol)
+{
+    EXPECT_NEAR(got.total, want.total, tol);
+    EXPECT_NEAR(got.direct, want.direct, tol);
+    EXPECT_NEAR(got.diffuse, want.diffuse, tol);
+}
+
+void expect_same(const flux& a, const flux& b)
+{
+    EXPECT_EQ(a.total, b.total);
+    EXPECT_EQ(a.direct, b.direct);
+    EXPECT_EQ(a.diffuse, b.diffuse);
+}
+
+TEST_F(Insolation, ModelledAndObservedTotals)
+{
+    struct flux_case {
+        const char* what;
+        sky s;
+        double zenith, precip, observed;
+        flux want;  // to two decimals
+    };
+    const flux_case cases[] = {
+        {"clear, sun overhead", {}, 0.0, 0.0, missing, {1042.28, 911.55, 130.73}},
+        {"clear, zenith 30", {}, 30.0, 0.0, missing, {918.50, 808.02, 110.48}},
+        // Not overcast: the diffuse part is rescaled, direct takes the rest.
+        {"clear, observed 800", {}, 30.0, 0.0, 800.0, {800.0, 703.77, 96.23}},
+        {"precipitation, no cloud given", {}, 30.0, 2.0, missing, {256.88, 0.0, 256.88}},
+        // Precipitation covers every layer whatever the given types and amounts.
+        {"precipitation, some cloud given",
+         {{1, 0, 0}, {0.0, 0.2, 0.0}, {missing, missing, missing}},
+         30.0,
+         2.0,
+         missing,
+         {256.88, 0.0, 256.88}},
+        // A modelled total of 0: the observed total goes wholly to one part.
+        {"sun below horizon, clear", {}, 95.0, 0.0, 300.0, {300.0, 300.0, 0.0}},
+        {"sun below horizon, overcast",
+         {{0, 3, 0}, {0.0, 0.8, 0.0}, {missing, missing, missing}},
+         95.0,
+         0.0,
+         300.0,
+         {300.0, 0.0, 300.0}},
+        {"sun below horizon, nothing observed", {}, 95.0, 0.0, missing, {0.0, 0.0, 0.0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expect_flux(run_copy(c.s, c.zenith, c.precip, c.observed), c.want, 0.005);
+    }
+}
+
+TEST_F(Insolation, PrecipitationDefaultOnlyWhenNoCloudGiven)
+{
+    sky none;
+    run(none, 30.0, 2.0);
+    EXPECT_EQ(none.type, (std::array<int, 3>{6, 3, 5}));
+    EXPECT_EQ(none.amt, (std::array<double, 3>{1.0, 1.0, 1.0}));
+    EXPECT_EQ(none.hgt, (std::array<double, 3>{1.5, 4.0, 8.0}));
+
+    const sky given{{1, 0, 0}, {0.0, 0.2, 0.0}, {missing, 3.0, missing}};
+    sky s = given;
+    run(s, 30.0, 2.0);
+    EXPECT_EQ(s.type, given.type);
+    EXPECT_EQ(s.amt, given.amt);
+    EXPECT_EQ(s.hgt, given.hgt);
+
+    // 0.001 * precip must exceed machine epsilon.
+    sky dry;
+    const flux f = run(dry, 30.0, 1e-14);
+    EXPECT_EQ(dry.type, (std::array<int, 3>{0, 0, 0}));
+    EXPECT_NEAR(f.total, 918.50, 0.005);
+}
+
+// A high cloud of type 3 under a low cloud (type 1) of amount 0, 0.3, 0.5:
+// class 3, 1 and 2. Reference values from an independent calculation.
+TEST_F(Insolation, HighLayerClassFollowsLowAmount)
+{
+    struct class_case {
+        double low_amt;
+        flux want;
+    };
+    constexpr class_case cases[] = {
+        {0.0, {825.67, 615.44, 210.22}},
+        {0.3, {852.63, 666.90, 185.73}},
+        {0.5, {795.09, 550.13, 244.95}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.low_amt);
+        expect_flux(run_copy({{1, 0, 3}, {c.low_amt, 0.0, 0.5}}, 30.0), c.want, 0.005);
+    }
+}
+
+// Codes that share a class give identical fluxes, including codes outside
+// the tables: a negative high class is clear, classes above 4 are class 4,
+// and any non-zero low or middle code is cloud.
+TEST_F(Insolation, TypeCodesMapOntoClasses)
+{
+    struct same_case {
+        const char* what;
+        std::array<int, 3> type, same_as;
+        double low_amt;
+    };
+    constexpr same_case cases[] = {
+        {"high 5 is class 1", {1, 0, 5}, {1, 0, 1}, 0.0},
+        {"high 7 is class 2", {1, 0, 7}, {1, 0, 2}, 0.0},
+        {"high 6 is class 4", {1, 0, 6}, {1, 0, 4}, 0.0},
+        {"high 8 is class 4", {1, 0, 8}, {1, 0, 4}, 0.0},
+        {"high 9 is class 4", {1, 0, 9}, {1, 0, 4}, 0.0},
+        {"huge high code", {1, 0, INT_MAX}, {1, 0, 4}, 0.0},
+        {"negative high code", {1, 0, -3}, {1, 0, 0}, 0.0},
+        {"most negative high code", {1, 0, INT_MIN}, {1, 0, 0}, 0.0},
+        {"high 7 under thin low cloud", {1, 0, 7}, {1, 0, 1}, 0.3},
+        {"negative high under thin low cloud", {1, 0, -3}, {1, 0, 1}, 0.3},
+        {"high 5 under thick low cloud", {1, 0, 5}, {1, 0, 2}, 0.5},
+        {"huge high under thick low cloud", {1, 0, INT_MAX}, {1, 0, 2}, 0.5},
+        {"negative low and middle codes", {-7, INT_MIN, 0}, {1, 1, 0}, 0.3},
+        {"huge low and middle codes", {INT_MAX, 99, 0}, {1, 1, 0}, 0.3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::array<double, 3> amt{c.low_amt, 0.4, 0.5};
+        const flux got = run_copy({c.type, amt}, 30.0);
+        ASSERT_TRUE(std::isfinite(got.total));
+        expect_same(got, run_copy({c.same_as, amt}, 30.0));
+    }
+    // A class does matter: class 3 differs from class 4.
+    const std::array<double, 3> amt{0.0, 0.0, 0.5};
+    EXPECT_NE(run_copy({{0, 0, 3}, amt}, 30.0).total,
+              run_copy({{0, 0, 4}, amt}, 30.0).total);
+}
+
+TEST_F(Insolation, CloudTypeWithoutAmountIsClear)
+{
+    const flux clear = run_copy({}, 30.0);
+    expect_same(run_copy({{1, 0, 0}, {0.0, 0.0, 0.0}}, 30.0), clear);
+    expect_same(run_copy({{0, 4, 0}, {0.0, 0.0, 0.0}}, 30.0), clear);
+    expect_same(run_copy({{5, 4, 0}, {0.0, 0.0, 0.0}}, 30.0), clear);
+}
+
+// Overcast needs an amount strictly above 0.5: then the direct part is
+// rescaled to the observed total, otherwise the diffuse part.
+TEST_F(Insolation, OvercastThresholdSelectsRescaledPart)
+{
+    const std::array<int, 3> types{1, 1, 1};
+    struct overcast_case {
+        std::array<double, 3> amt;
+        bool overcast;
+    };
+    const overcast_case cases[] = {
+        {{0.5, 0.5, 0.5}, false},
+        {{0.5, 0.5, std::nextafter(0.5, 1.0)}, true},
+        {{0.2, 0.9, 0.0}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amt[2]);
+        const flux model = run_copy({types, c.amt}, 30.0);
+        ASSERT_GT(model.direct, 1.0);
+        ASSERT_GT(model.diffuse, 1.0);
+        const double observed = 0.7 * model.total;
+        const flux got = run_copy({types, c.amt}, 30.0, 0.0, observed);
+        EXPECT_EQ(got.total, observed);
+        if (c.overcast) {
+            EXPECT_NEAR(got.direct, 0.7 * model.direct, 1e-9);
+        } else {
+            EXPECT_NEAR(got.diffuse, 0.7 * model.diffuse, 1e-9);
+        }
+        EXPECT_NEAR(got.direct + got.diffuse, observed, 1e-9);
+    }
+}
+
+// An observed total within 0.001 W/m2 of the modelled sum keeps the
+// modelled split; just beyond it the split is rescaled.
+TEST_F(Insolation, AgreementToleranceKeepsModelledSplit)
+{
+    const flux model = run_copy({}, 30.0);
+    const double sum = model.direct + model.diffuse;
+
+    // The largest observed total whose difference still counts as 0.001.
+    double edge = sum + 0.001;
+    while (std::abs(sum - edge) > 0.001) edge = std::nextafter(edge, 0.0);
+    while (std::abs(sum - std::nextafter(edge, 2000.0)) <= 0.001)
+        edge = std::nextafter(edge, 2000.0);
+
+    const flux at_edge = run_copy({}, 30.0, 0.0, edge);
+    EXPECT_EQ(at_edge.direct, model.direct);
+    EXPECT_EQ(at_edge.diffuse, model.diffuse);
+
+    const double beyond = std::nextafter(edge, 2000.0);
+    const flux past = run_copy({}, 30.0, 0.0, beyond);
+    EXPECT_NE(past.diffuse, model.diffuse);
+    EXPECT_NEAR(past.direct + past.diffuse, beyond, 1e-9);
+
+    // The same on the low side.
+    const flux below = run_copy({}, 30.0, 0.0, sum - 0.0009);
+    EXPECT_EQ(below.direct, model.direct);
+    EXPECT_EQ(below.diffuse, model.diffuse);
+}
+
+// The observed total counts as missing within 0.00001 of the flag.
+TEST_F(Insolation, ObservedTotalNearFlagIsMissing)
+{
+    const flux model = run_copy({}, 30.0);
+    EXPECT_EQ(run_copy({}, 30.0, 0.0, missing + 0.000009).total, model.total);
+    EXPECT_EQ(run_copy({}, 30.0, 0.0, missing - 0.000009).total, model.total);
+    // Just outside: a (nonsense) negative total is taken as observed.
+    EXPECT_EQ(run_copy({}, 30.0, 0.0, missing + 0.00002).total, missing + 0.00002);
+}
+
+}  // namespace
