@@ -1,4 +1,4 @@
-// Step 7 and 8 of a record: amount, base height and type of the low, middle
+// Steps 7 and 8 of a record: amount, base height and type of the low, middle
 // and high cloud layers, then the climatological base heights of layers
 // whose height is missing.
 #include <string_view>
@@ -15,13 +15,13 @@ struct cloud_layer {
     int amt_col;  // table columns
     int hgt_col;
     int type_col;
-    int met_global_block::* amt_src;  // raw columns
-    int met_global_block::* hgt_src;
-    int met_global_block::* type_src;
-    fixed_text<1> met_global_block::* hgt_unit;
-    double amt_default;    // amount without precipitation
-    double type_default;   // type when the layer has cloud
-    double type_min_amt;   // an absent type column gives the default above this amount
+    int met_global_block::*amt_src;  // raw columns
+    int met_global_block::*hgt_src;
+    int met_global_block::*type_src;
+    fixed_text<1> met_global_block::*hgt_unit;
+    double amt_default;   // amount without precipitation
+    double type_default;  // type when the layer has cloud
+    double type_min_amt;  // a defaulted type needs an amount above this
     std::string_view amt_msg1;
     std::string_view hgt_msg;
     int hgt_width;
@@ -130,8 +130,8 @@ void ingest_clouds(ingest_record& r, text_writer& log)
         row[L.hgt_col - 1] = cloud_height(r, L, log);
         row[L.type_col - 1] = cloud_type(r, L, a, log);
     }
-    cloudbase(row[1], met_global.lat, row[14], row[17], row[20], row[13], row[16], row[19],
-              row[14], row[17], row[20]);
+    cloudbase(row[1], met_global.lat, row[14], row[17], row[20], row[13], row[16], row[19], row[14],
+              row[17], row[20]);
 }
 
 }  // namespace zarbet

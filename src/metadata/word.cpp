@@ -6,13 +6,16 @@ namespace zarbet {
 
 namespace {
 
-bool is_gap(char c) noexcept { return c == ' ' || c == '\t'; }
+bool is_gap(char c) noexcept
+{
+    return c == ' ' || c == '\t';
+}
 
 // Positions are 1-based; past the end of a the line holds blanks.
 char at(std::string_view a, int i) noexcept
 {
     return i >= 1 && static_cast<std::size_t>(i) <= a.size() ? a[static_cast<std::size_t>(i - 1)]
-                                                              : ' ';
+                                                             : ' ';
 }
 
 // Positions first to last of a, cut to len characters.

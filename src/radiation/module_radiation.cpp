@@ -11,10 +11,10 @@ namespace zarbet {
 
 namespace {
 
-constexpr double deg_to_rad = 0.017453292522222223;  // rad_pi / 180
-constexpr double rad_to_deg = 57.29577950560105;     // 180 / rad_pi
-constexpr double day_angle_common = 0.01721420632328767;   // 2 rad_pi / 365
-constexpr double day_angle_leap = 0.017167172972677596;    // 2 rad_pi / 366
+constexpr double deg_to_rad = 0.017453292522222223;       // rad_pi / 180
+constexpr double rad_to_deg = 57.29577950560105;          // 180 / rad_pi
+constexpr double day_angle_common = 0.01721420632328767;  // 2 rad_pi / 365
+constexpr double day_angle_leap = 0.017167172972677596;   // 2 rad_pi / 366
 
 // Missing test of the radiation routines: within 0.00001 of the flag.
 bool is_missing(double x)
@@ -22,7 +22,10 @@ bool is_missing(double x)
     return std::trunc((x - met_global.mflag) * 100000.0) == 0.0;
 }
 
-double clamp_unit(double x) { return std::clamp(x, -1.0, 1.0); }
+double clamp_unit(double x)
+{
+    return std::clamp(x, -1.0, 1.0);
+}
 
 // ---- Insolation tables -------------------------------------------------------
 
@@ -62,7 +65,7 @@ constexpr double tclr[3][4] = {
     {0.68679, 0.71012, -0.71463, 0.22339},
 };
 
-constexpr double solar_constant = 1369.2;  // W/m2
+constexpr double solar_constant = 1369.2;                 // W/m2
 constexpr double orbit_day_angle = 0.017202800630814637;  // 2 pi / 365.242 per day
 constexpr double solflx_deg_to_rad = 0.017453292;
 constexpr double split_tolerance = 0.001;  // W/m2
@@ -158,8 +161,8 @@ void sol_zen(double year, double day, double hour, double minute, double& zenith
 
     const double phi = met_global.lat * deg_to_rad;
     // Rounding can carry cos Z or c just outside [-1, 1].
-    const double cosz = clamp_unit(std::cos(decl) * std::cos(phi) * std::cos(h) +
-                                   std::sin(decl) * std::sin(phi));
+    const double cosz =
+        clamp_unit(std::cos(decl) * std::cos(phi) * std::cos(h) + std::sin(decl) * std::sin(phi));
     const double z = std::acos(cosz);
     zenith = z * rad_to_deg;
 
@@ -226,16 +229,17 @@ void insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
     const layer_optics l2 = layer(1, k_mid, n_mid, mu);
     const layer_optics l3 = layer(2, k_low, n_low, mu);
 
-    const double e = 1.0001399 + 0.0167261 * std::cos(orbit_day_angle * (static_cast<double>(iday) - 2.0));
+    const double e =
+        1.0001399 + 0.0167261 * std::cos(orbit_day_angle * (static_cast<double>(iday) - 2.0));
     const double e2 = e * e;
     const double s = solar_constant * mu * e2;
 
     const double a = met_global.albedo_talmo;
     const double t2sq = l2.t * l2.t;
     const double t3sq = l3.t * l3.t;
-    const double denom = ((1.0 - l1.r * l2.r) * (1.0 - l2.r * l3.r) - l1.r * l3.r * t2sq) *
-                             (1.0 - a * l3.r) -
-                         a * l2.r * t3sq * (1.0 - l1.r * l2.r) - a * l1.r * t2sq * t3sq;
+    const double denom =
+        ((1.0 - l1.r * l2.r) * (1.0 - l2.r * l3.r) - l1.r * l3.r * t2sq) * (1.0 - a * l3.r) -
+        a * l2.r * t3sq * (1.0 - l1.r * l2.r) - a * l1.r * t2sq * t3sq;
     const double total = s * l1.t * l2.t * l3.t / denom;
 
     if (total <= 0.0) return;
@@ -245,8 +249,8 @@ void insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
 }
 
 void solflx(std::array<int, 3>& cloud_type, double zenith, double day, double precip,
-            double& solar_total, std::array<double, 3>& cloud_amt,
-            std::array<double, 3>& cloud_hgt, double& solar_direct, double& solar_diffuse)
+            double& solar_total, std::array<double, 3>& cloud_amt, std::array<double, 3>& cloud_hgt,
+            double& solar_direct, double& solar_diffuse)
 {
     solar_direct = 0.0;
     solar_diffuse = 0.0;
@@ -277,12 +281,12 @@ void solflx(std::array<int, 3>& cloud_type, double zenith, double day, double pr
 }
 
 void cloudbase(double day, double latitude, double hgt_low, double hgt_mid, double hgt_high,
-               double amt_low, double amt_mid, double amt_high, double& base_low,
-               double& base_mid, double& base_high)
+               double amt_low, double amt_mid, double amt_high, double& base_low, double& base_mid,
+               double& base_high)
 {
     const double n = std::trunc(day);
-    const bool winter = (latitude > 0.0 && (n < 65.0 || n > 330.0)) ||
-                        (latitude < 0.0 && 150.0 < n && n < 250.0);
+    const bool winter =
+        (latitude > 0.0 && (n < 65.0 || n > 330.0)) || (latitude < 0.0 && 150.0 < n && n < 250.0);
     const int s = winter ? 1 : 2;
     const int b = latitude < 25.0 ? 1 : 2;
     const int column = (s - 1) + 2 * (b - 1);
@@ -327,8 +331,7 @@ void dnirflx(double emis_atm, double t_air, double day, double hgt_low, double h
     amt_mid = n_mid;
     amt_high = n_high;
 
-    const double q0 =
-        t_air > -273.15 ? emis_atm * 5.669e-08 * std::pow(t_air + 273.15, 4.0) : 0.0;
+    const double q0 = t_air > -273.15 ? emis_atm * 5.669e-08 * std::pow(t_air + 273.15, 4.0) : 0.0;
     ir_down = n_low * (94.0 - 5.8 * z_low) + n_mid * (94.0 - 5.8 * z_mid) +
               n_high * (94.0 - 5.8 * z_high) + q0;
 }

@@ -17,8 +17,8 @@ using bases = std::array<double, 3>;  // low, middle, high
 bases base(double day, double latitude, bases hgt, bases amt)
 {
     bases out{};
-    zarbet::cloudbase(day, latitude, hgt[0], hgt[1], hgt[2], amt[0], amt[1], amt[2], out[0],
-                      out[1], out[2]);
+    zarbet::cloudbase(day, latitude, hgt[0], hgt[1], hgt[2], amt[0], amt[1], amt[2], out[0], out[1],
+                      out[2]);
     return out;
 }
 
@@ -72,10 +72,9 @@ TEST_F(CloudBase, SeasonBoundaries)
         bool winter;
     };
     constexpr boundary_case cases[] = {
-        {64.0, 45.0, true},    {64.9, 45.0, true},     {65.0, 45.0, false},
-        {330.0, 45.0, false},  {330.9, 45.0, false},   {331.0, 45.0, true},
-        {150.0, -30.0, false}, {150.5, -30.0, false},  {151.0, -30.0, true},
-        {249.0, -30.0, true},  {249.9, -30.0, true},   {250.0, -30.0, false},
+        {64.0, 45.0, true},   {64.9, 45.0, true},   {65.0, 45.0, false},   {330.0, 45.0, false},
+        {330.9, 45.0, false}, {331.0, 45.0, true},  {150.0, -30.0, false}, {150.5, -30.0, false},
+        {151.0, -30.0, true}, {249.0, -30.0, true}, {249.9, -30.0, true},  {250.0, -30.0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.day);

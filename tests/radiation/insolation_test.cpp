@@ -88,14 +88,6 @@ TEST_F(Insolation, ModelledAndObservedTotals)
          2.0,
          missing,
          {256.88, 0.0, 256.88}},
-        // A modelled total of 0: the observed total goes wholly to one part.
-        {"sun below horizon, clear", {}, 95.0, 0.0, 300.0, {300.0, 300.0, 0.0}},
-        {"sun below horizon, overcast",
-         {{0, 3, 0}, {0.0, 0.8, 0.0}, {missing, missing, missing}},
-         95.0,
-         0.0,
-         300.0,
-         {300.0, 0.0, 300.0}},
         {"sun below horizon, nothing observed", {}, 95.0, 0.0, missing, {0.0, 0.0, 0.0}},
     };
     for (const auto& c : cases) {
@@ -112,12 +104,20 @@ TEST_F(Insolation, PrecipitationDefaultOnlyWhenNoCloudGiven)
     EXPECT_EQ(none.amt, (std::array<double, 3>{1.0, 1.0, 1.0}));
     EXPECT_EQ(none.hgt, (std::array<double, 3>{1.5, 4.0, 8.0}));
 
-    const sky given{{1, 0, 0}, {0.0, 0.2, 0.0}, {missing, 3.0, missing}};
-    sky s = given;
-    run(s, 30.0, 2.0);
-    EXPECT_EQ(s.type, given.type);
-    EXPECT_EQ(s.amt, given.amt);
-    EXPECT_EQ(s.hgt, given.hgt);
+    // Any one amount above machine epsilon keeps the caller's description.
+    for (const std::array<double, 3> amt :
+         {std::array<double, 3>{0.2, 0.0, 0.0}, {0.0, 0.2, 0.0}, {0.0, 0.0, 1e-15}}) {
+        const sky given{{1, 0, 2}, amt, {missing, 3.0, missing}};
+        sky s = given;
+        run(s, 30.0, 2.0);
+        EXPECT_EQ(s.type, given.type);
+        EXPECT_EQ(s.amt, given.amt);
+        EXPECT_EQ(s.hgt, given.hgt);
+    }
+    // Amounts within machine epsilon of 0 count as no cloud.
+    sky faint{{0, 0, 0}, {1e-17, 0.0, -1e-17}};
+    run(faint, 30.0, 2.0);
+    EXPECT_EQ(faint.type, (std::array<int, 3>{6, 3, 5}));
 
     // 0.001 * precip must exceed machine epsilon.
     sky dry;
@@ -155,7 +155,7 @@ TEST_F(Insolation, TypeCodesMapOntoClasses)
         std::array<int, 3> type, same_as;
         double low_amt;
     };
-    constexpr same_case cases[] = {
+    const same_case cases[] = {
         {"high 5 is class 1", {1, 0, 5}, {1, 0, 1}, 0.0},
         {"high 7 is class 2", {1, 0, 7}, {1, 0, 2}, 0.0},
         {"high 6 is class 4", {1, 0, 6}, {1, 0, 4}, 0.0},
@@ -165,6 +165,8 @@ TEST_F(Insolation, TypeCodesMapOntoClasses)
         {"negative high code", {1, 0, -3}, {1, 0, 0}, 0.0},
         {"most negative high code", {1, 0, INT_MIN}, {1, 0, 0}, 0.0},
         {"high 7 under thin low cloud", {1, 0, 7}, {1, 0, 1}, 0.3},
+        {"high 3 under low amount 0.4", {1, 0, 3}, {1, 0, 1}, 0.4},
+        {"high 3 just above low amount 0.4", {1, 0, 3}, {1, 0, 2}, std::nextafter(0.4, 1.0)},
         {"negative high under thin low cloud", {1, 0, -3}, {1, 0, 1}, 0.3},
         {"high 5 under thick low cloud", {1, 0, 5}, {1, 0, 2}, 0.5},
         {"huge high under thick low cloud", {1, 0, INT_MAX}, {1, 0, 2}, 0.5},
@@ -180,8 +182,7 @@ TEST_F(Insolation, TypeCodesMapOntoClasses)
     }
     // A class does matter: class 3 differs from class 4.
     const std::array<double, 3> amt{0.0, 0.0, 0.5};
-    EXPECT_NE(run_copy({{0, 0, 3}, amt}, 30.0).total,
-              run_copy({{0, 0, 4}, amt}, 30.0).total);
+    EXPECT_NE(run_copy({{0, 0, 3}, amt}, 30.0).total, run_copy({{0, 0, 4}, amt}, 30.0).total);
 }
 
 TEST_F(Insolation, CloudTypeWithoutAmountIsClear)
@@ -192,9 +193,10 @@ TEST_F(Insolation, CloudTypeWithoutAmountIsClear)
     expect_same(run_copy({{5, 4, 0}, {0.0, 0.0, 0.0}}, 30.0), clear);
 }
 
-// Overcast needs an amount strictly above 0.5: then the direct part is
-// rescaled to the observed total, otherwise the diffuse part.
-TEST_F(Insolation, OvercastThresholdSelectsRescaledPart)
+// With no modelled flux (sun below the horizon) an observed total goes
+// wholly to the diffuse part under overcast, an amount strictly above 0.5
+// at any level, and wholly to the direct part otherwise.
+TEST_F(Insolation, OvercastDecidesWhereUnmodelledTotalGoes)
 {
     const std::array<int, 3> types{1, 1, 1};
     struct overcast_case {
@@ -202,53 +204,55 @@ TEST_F(Insolation, OvercastThresholdSelectsRescaledPart)
         bool overcast;
     };
     const overcast_case cases[] = {
+        {{0.0, 0.0, 0.0}, false},
         {{0.5, 0.5, 0.5}, false},
+        {{std::nextafter(0.5, 1.0), 0.0, 0.0}, true},
+        {{0.0, std::nextafter(0.5, 1.0), 0.0}, true},
         {{0.5, 0.5, std::nextafter(0.5, 1.0)}, true},
-        {{0.2, 0.9, 0.0}, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.amt[2]);
-        const flux model = run_copy({types, c.amt}, 30.0);
-        ASSERT_GT(model.direct, 1.0);
-        ASSERT_GT(model.diffuse, 1.0);
-        const double observed = 0.7 * model.total;
-        const flux got = run_copy({types, c.amt}, 30.0, 0.0, observed);
-        EXPECT_EQ(got.total, observed);
-        if (c.overcast) {
-            EXPECT_NEAR(got.direct, 0.7 * model.direct, 1e-9);
-        } else {
-            EXPECT_NEAR(got.diffuse, 0.7 * model.diffuse, 1e-9);
-        }
-        EXPECT_NEAR(got.direct + got.diffuse, observed, 1e-9);
+        SCOPED_TRACE(::testing::Message() << c.amt[0] << " " << c.amt[1] << " " << c.amt[2]);
+        const flux got = run_copy({types, c.amt}, 95.0, 0.0, 300.0);
+        EXPECT_EQ(got.total, 300.0);
+        EXPECT_EQ(got.direct, c.overcast ? 0.0 : 300.0);
+        EXPECT_EQ(got.diffuse, c.overcast ? 300.0 : 0.0);
     }
+    // Overcast with a rescaled diffuse part below machine epsilon: the
+    // direct part takes the whole observed total.
+    const flux tiny = run_copy({types, {0.9, 0.0, 0.0}}, 30.0, 0.0, 1e-17);
+    ASSERT_GT(tiny.diffuse, 0.0);
+    EXPECT_EQ(tiny.direct, 1e-17);
 }
 
-// An observed total within 0.001 W/m2 of the modelled sum keeps the
-// modelled split; just beyond it the split is rescaled.
+// An observed total within 0.001 W/m2 of the modelled sum, the bound
+// included, keeps the modelled split; beyond it the split is rescaled.
 TEST_F(Insolation, AgreementToleranceKeepsModelledSplit)
 {
+    // Near the horizon the modelled sum is small enough (0.001 to 0.002) for
+    // a difference of exactly 0.001 to be representable.
+    const double low_sun = 89.99985;
+    const flux small = run_copy({}, low_sun);
+    const double small_sum = small.direct + small.diffuse;
+    ASSERT_GT(small_sum, 0.001);
+    ASSERT_LT(small_sum, 0.002);
+    ASSERT_GT(small.direct, 0.0);
+    const double exact = small_sum - 0.001;
+    ASSERT_EQ(small_sum - exact, 0.001);
+    const flux at_bound = run_copy({}, low_sun, 0.0, exact);
+    EXPECT_EQ(at_bound.direct, small.direct);
+    EXPECT_EQ(at_bound.diffuse, small.diffuse);
+
     const flux model = run_copy({}, 30.0);
     const double sum = model.direct + model.diffuse;
-
-    // The largest observed total whose difference still counts as 0.001.
-    double edge = sum + 0.001;
-    while (std::abs(sum - edge) > 0.001) edge = std::nextafter(edge, 0.0);
-    while (std::abs(sum - std::nextafter(edge, 2000.0)) <= 0.001)
-        edge = std::nextafter(edge, 2000.0);
-
-    const flux at_edge = run_copy({}, 30.0, 0.0, edge);
-    EXPECT_EQ(at_edge.direct, model.direct);
-    EXPECT_EQ(at_edge.diffuse, model.diffuse);
-
-    const double beyond = std::nextafter(edge, 2000.0);
+    for (double observed : {sum - 0.0009, sum + 0.0009}) {
+        const flux got = run_copy({}, 30.0, 0.0, observed);
+        EXPECT_EQ(got.direct, model.direct);
+        EXPECT_EQ(got.diffuse, model.diffuse);
+    }
+    const double beyond = sum + 0.0011;
     const flux past = run_copy({}, 30.0, 0.0, beyond);
     EXPECT_NE(past.diffuse, model.diffuse);
     EXPECT_NEAR(past.direct + past.diffuse, beyond, 1e-9);
-
-    // The same on the low side.
-    const flux below = run_copy({}, 30.0, 0.0, sum - 0.0009);
-    EXPECT_EQ(below.direct, model.direct);
-    EXPECT_EQ(below.diffuse, model.diffuse);
 }
 
 // The observed total counts as missing within 0.00001 of the flag.

@@ -133,8 +133,11 @@ TEST(SolZen, DegenerateGeometryGivesNoNaN)
         EXPECT_GE(a.azimuth, 0.0);
         EXPECT_LE(a.azimuth, 360.0);
     }
+    // The sun at the zenith has no azimuth; it is reported as due south.
     set_site(9.4807705, 0.0601, 0.0);
-    EXPECT_LT(sun(2001.0, 105.0, 12.0, 0.0).zenith, 1e-5);
+    const angles overhead = sun(2001.0, 105.0, 12.0, 0.0);
+    EXPECT_LT(overhead.zenith, 1e-5);
+    EXPECT_EQ(overhead.azimuth, 180.0);
 }
 
 }  // namespace

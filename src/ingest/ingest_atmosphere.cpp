@@ -1,0 +1,227 @@
+// Steps 2 to 5 of a record: air pressure, air temperature, relative
+// humidity, wind speed and wind direction (columns 5 to 9).
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "common/fixed_edit.hpp"
+#include "common/run_stop.hpp"
+#include "ingest/ingest_steps.hpp"
+#include "ingest/ingest_units.hpp"
+#include "ingest/met_log.hpp"
+#include "ingest/read_met.hpp"
+
+namespace zarbet {
+
+// Saturation ratio in the Magnus form exp(a t / (t + b)), a = 22.452,
+// b = 272.55 degrees Celsius; humidity = 100 rh(dew point) / rh(air).
+double rh(double t) { return std::exp(22.452 * t / (t + 272.55)); }
+
+namespace {
+
+constexpr std::string_view pressure_default = "1     used default air pressure of 1000.0 mbar, met_id = ";
+constexpr std::string_view humidity_default = "1     used default relative humidity of 60 %, met_id = ";
+constexpr std::string_view wind_default = "1     used default wind speed of 1.2 m/s, met_id = ";
+
+constexpr range_block pressure_range{
+    " Air pressure out of range, met_id = ",
+    37,
+    "   0 < air pressure < 1500 mbar, your value is:                 ",
+    5,
+    hour_sep_comma,
+    "   used default air pressure of 1000.0 mbar, met_id = ",
+    20};
+constexpr range_block humidity_range{
+    " Relative humidity out of range, met_id = ",
+    32,
+    "   0 < RH < 100, your value is:                                 ",
+    5,
+    hour_sep_comma,
+    "   used default relative humidity of 60 %, met_id = ",
+    22};
+constexpr range_block speed_range{
+    " Wind speeds out of range, met_id = ",
+    38,
+    "   0 < WS < 110 m/s, your value is:                             ",
+    5,
+    hour_sep_comma,
+    "   used default wind speed of 2.1 m/s, met_id = ",
+    26};
+constexpr range_block direction_range{
+    " Wind direction out of range, met_id = ",
+    35,
+    "   0 < wind dir < 360, your value is:                           ",
+    3,
+    hour_sep_comma,
+    "   used default wind direction of 0.0, met_id = ",
+    26};
+static_assert(pressure_range.limits.size() == 64 && humidity_range.limits.size() == 64 &&
+              speed_range.limits.size() == 64 && direction_range.limits.size() == 64);
+
+[[noreturn]] void stop_no_temperature()
+{
+    stop_with_message(" No temperature information, STOPPING\n");
+}
+
+[[noreturn]] void stop_temperature_range(double t, double day, double hour)
+{
+    line_buffer b;
+    b.text(" Air temperature out of range, STOPPING").newline();
+    b.text(" -100 < air temp < 100 C, your value is: ").f(10, 3, t).newline();
+    b.text(" On day ").i(5, day).text(" hour ").i(3, hour).newline();
+    stop_with_message(std::string(b.view()));
+}
+
+void air_pressure(ingest_record& r, text_writer& log)
+{
+    const met_global_block& g = met_global;
+    double p = 1000.0;
+    if (!present(g.ap_col)) {
+        if (r.first()) log_code(log, pressure_default, 17);
+    } else {
+        p = raw_at(r.in, g.ap_col);
+        if (!is_missing(p)) {
+            p *= r.units->ap;
+        } else if (r.first()) {
+            p = 1000.0;
+            log_code(log, pressure_default, 10);
+        } else {
+            p = r.prev_row[4];
+        }
+    }
+    if (p < 0.0 || p > 1500.0) {
+        log_range(log, pressure_range, p, r.row[1], r.row[2]);
+        p = 1000.0;
+    }
+    r.row[4] = p;
+}
+
+void air_temperature(ingest_record& r)
+{
+    const met_global_block& g = met_global;
+    const temp_unit unit = r.units->t;
+    double t = g.mflag;
+    if (present(g.tmp_col)) {
+        if (r.units->tmp_kind) {
+            t = raw_at(r.in, g.tmp_col);
+            if (!is_missing(t)) {
+                t = to_celsius(t, unit);
+            } else if (r.first()) {
+                stop_no_temperature();
+            } else {
+                t = r.prev_row[5];
+            }
+        }
+    } else {
+        if (!present(g.tmp1_col) || !present(g.tmp2_col)) stop_no_temperature();
+        const double tmin = raw_at(r.in, g.tmp1_col);
+        const double tmax = raw_at(r.in, g.tmp2_col);
+        if (!is_missing(tmin) && !is_missing(tmax)) {
+            t = to_celsius(0.5 * (tmin + tmax), unit);
+        } else if (r.first()) {
+            stop_no_temperature();
+        } else {
+            t = r.prev_row[5];
+        }
+    }
+    if (is_missing(t)) stop_no_temperature();
+    if (t < -100.0 || t > 100.0) stop_temperature_range(t, r.row[1], r.row[2]);
+    r.row[5] = t;
+}
+
+void relative_humidity(ingest_record& r, text_writer& log)
+{
+    const met_global_block& g = met_global;
+    const double t = r.row[5];
+    double h = 60.0;
+    if (present(g.rh_col)) {
+        h = raw_at(r.in, g.rh_col);
+        if (is_missing(h)) {
+            if (r.first()) {
+                h = 60.0;
+                log_code(log, humidity_default, 19);
+            } else {
+                h = r.prev_row[6];
+            }
+        } else if (h >= 0.0 && h <= 1.0) {
+            h *= 100.0;  // a fraction
+        }
+    } else if (present(g.dt_col) || present(g.dd_col)) {
+        double& dew = r.dewpt[r.icnt - 1];
+        bool known = true;
+        if (present(g.dt_col)) {
+            const double d = raw_at(r.in, g.dt_col);
+            dew = is_missing(d) ? d : to_celsius(d, r.units->dt);
+            if (is_missing(d)) {
+                if (r.first()) {
+                    known = false;
+                } else {
+                    dew = r.dewpt[r.icnt - 2];
+                }
+            }
+        } else {
+            const double dd = raw_at(r.in, g.dd_col);
+            if (!is_missing(dd)) {
+                dew = t - to_celsius(dd, r.units->dd);
+            } else if (r.first()) {
+                known = false;
+            } else {
+                // The previous record's dew point stands for this one's.
+                dew = r.dewpt[r.icnt - 2];
+            }
+        }
+        if (known) h = 100.0 * rh(dew) / rh(t);
+    } else if (r.first()) {
+        log_code(log, humidity_default, 19);
+    }
+    if (h < 0.0 || h > 100.0) {
+        log_range(log, humidity_range, h, r.row[1], r.row[2]);
+        h = 60.0;
+    }
+    r.row[6] = h;
+}
+
+void wind(ingest_record& r, text_writer& log)
+{
+    const met_global_block& g = met_global;
+    double ws = 1.2;
+    if (!present(g.ws_col)) {
+        if (r.first()) log_code(log, wind_default, 23);
+    } else {
+        ws = raw_at(r.in, g.ws_col);
+        if (!is_missing(ws)) {
+            ws *= r.units->ws;
+        } else if (r.first()) {
+            ws = 1.2;
+            log_code(log, wind_default, 23);
+        } else {
+            ws = r.prev_row[7];
+        }
+    }
+    if (ws < 0.0 || ws > 110.0) {
+        log_range(log, speed_range, ws, r.row[1], r.row[2]);
+        ws = 2.1;
+    }
+    r.row[7] = ws;
+
+    if (!present(g.wd_col)) return;  // column 9 stays missing
+    double wd = raw_at(r.in, g.wd_col);
+    if (is_missing(wd)) wd = r.first() ? 0.0 : r.prev_row[8];
+    if (wd < 0.0 || wd > 360.0) {
+        log_range(log, direction_range, wd, r.row[1], r.row[2]);
+        wd = 0.0;
+    }
+    r.row[8] = wd;
+}
+
+}  // namespace
+
+void ingest_atmosphere(ingest_record& r, text_writer& log)
+{
+    air_pressure(r, log);
+    air_temperature(r);
+    relative_humidity(r, log);
+    wind(r, log);
+}
+
+}  // namespace zarbet

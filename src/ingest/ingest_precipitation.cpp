@@ -1,0 +1,114 @@
+// Step 6 of a record: precipitation and its type, the second (snow)
+// precipitation and its type (columns 10 to 13), and the precipitation flag.
+#include <cmath>
+#include <string_view>
+
+#include "ingest/ingest_steps.hpp"
+#include "ingest/ingest_units.hpp"
+#include "ingest/met_log.hpp"
+
+namespace zarbet {
+
+namespace {
+
+struct precip_source {
+    int rate_col;           // raw column of a rate
+    bool rate_selected;     // the kind code names a rate
+    double rate_factor;     // to mm/h
+    int amount_col;         // raw column of an accumulated amount
+    double amount_factor;   // to mm
+    double* series;         // converted amounts of this call, by row - 1
+    std::string_view missing_msg;
+    std::string_view none_msg;
+    int width;
+};
+
+// A rate as converted; an accumulated amount as its increase since the
+// previous record, or in full after a drop.
+double precipitation(const ingest_record& r, const precip_source& s, text_writer& log)
+{
+    double p = 0.0;
+    if (present(s.rate_col) && s.rate_selected) {
+        p = raw_at(r.in, s.rate_col);
+        if (is_missing(p)) {
+            p = 0.0;
+            if (r.first()) log_code(log, s.missing_msg, s.width);
+        } else {
+            p *= s.rate_factor;
+        }
+    } else if (!present(s.amount_col)) {
+        if (r.first()) log_code(log, s.none_msg, s.width);
+    } else {
+        double amount = raw_at(r.in, s.amount_col);
+        if (is_missing(amount)) {
+            amount = 0.0;
+            if (r.first()) log_code(log, s.missing_msg, s.width);
+        } else {
+            amount *= s.amount_factor;
+        }
+        s.series[r.icnt - 1] = amount;
+        p = amount;
+        if (!r.first()) {
+            const double increase = amount - s.series[r.icnt - 2];
+            if (increase >= 0.0) p = increase;
+        }
+    }
+    if (p < 0.0) p = 0.0;
+    return p;
+}
+
+bool is_zero(double x) noexcept { return std::fabs(x) <= eps; }
+
+}  // namespace
+
+void ingest_precipitation(ingest_record& r, text_writer& log)
+{
+    const met_global_block& g = met_global;
+    double* row = r.row;
+
+    const precip_source first_source{
+        g.prcp_col,
+        r.units->rate,
+        r.units->p,
+        g.pa_col,
+        r.units->pa,
+        r.temp_prec,
+        "1     used default precipitation rate of 0 mm/step, met_id = ",
+        "1     used default precipitation rate of 0 mm/step, met_id = ",
+        13};
+    const precip_source second_source{
+        g.prcp2_col,
+        r.units->rate2,
+        r.units->p2,
+        g.pa2_col,
+        r.units->pa2,
+        r.temp_prec2,
+        "1     used default snow precipitation rate of 0 mm/step, met_id = ",
+        "1     used default snow precipition rate of 0 mm/step, met_id = ",
+        10};
+
+    // Column 10 and its type: from the file when usable, else rain above
+    // the threshold temperature and snow at or below it.
+    const double p = precipitation(r, first_source, log);
+    row[9] = p;
+    double type = g.mflag;
+    if (present(g.pt_col)) type = std::trunc(raw_at(r.in, g.pt_col));
+    if (!present(g.pt_col) || is_code_missing(type)) {
+        type = is_zero(p) ? 1.0 : (row[5] > r.t_rain_snow ? 2.0 : 3.0);
+    }
+    if (type == 0.0 && is_zero(p)) type = 1.0;
+    row[10] = type;
+
+    // Column 12 and its type: snow whenever there is any.
+    const double p2 = precipitation(r, second_source, log);
+    row[11] = p2;
+    double type2 = g.mflag;
+    if (present(g.pt2_col)) type2 = std::trunc(raw_at(r.in, g.pt2_col));
+    if (!present(g.pt2_col) || is_code_missing(type2)) type2 = is_zero(p2) ? 1.0 : 3.0;
+    if (type2 == 0.0 && is_zero(p2)) type2 = 1.0;
+    row[12] = type2;
+
+    r.precip_present = std::fabs(row[10] - 1.0) > eps || std::fabs(row[12] - 1.0) > eps ? 1 : 0;
+}
+
+}  // namespace zarbet

@@ -1,0 +1,251 @@
+// Ingestion of one data position: its header lines, the site line and the
+// record loop that runs the per-record steps in their fixed order.
+#include "ingest/read_met.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/met_global.hpp"
+#include "common/numbers.hpp"
+#include "ingest/ingest_steps.hpp"
+#include "ingest/ingest_units.hpp"
+
+namespace zarbet {
+
+bool is_code_missing(double x) noexcept
+{
+    return is_missing(x) || std::trunc(x) == std::trunc(met_global.mflag);
+}
+
+namespace {
+
+temp_unit temp_code(const fixed_text<2>& code) noexcept
+{
+    if (code == "tk") return temp_unit::kelvin;
+    if (code == "tf") return temp_unit::fahrenheit;
+    return temp_unit::celsius;
+}
+
+double rate_factor(const fixed_text<3>& code) noexcept
+{
+    if (code == "iph") return 25.4;
+    if (code == "fph") return 304.8;
+    if (code == "mph") return 1000.0;
+    return 1.0;
+}
+
+double amount_factor(const fixed_text<1>& code) noexcept
+{
+    if (code == "i") return 25.4;
+    if (code == "f") return 304.8;
+    if (code == "a") return 1000.0;
+    if (code == "c") return 10.0;
+    return 1.0;
+}
+
+// The first header line is held in this many characters; longer ones are cut.
+constexpr int header_len = 300;
+
+char upper(char c) noexcept { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Positions (1-based, inclusive) of one label word; 0 when not found.
+struct label_word {
+    int first = 0;
+    int last = 0;
+};
+
+// Text from position a to position b (1-based, inclusive); empty when b < a.
+std::string_view span(const char* h, int a, int b) noexcept
+{
+    if (b < a) return {};
+    return {h + (a - 1), static_cast<std::size_t>(b - a + 1)};
+}
+
+double site_real(const text_reader& raw, std::string_view text, std::string_view what)
+{
+    std::string_view rest = text, token;
+    double v = 0.0;
+    if (!next_token(rest, token)) raw.fail(what, "a number", text);
+    if (!parse_real(token, v)) raw.fail(what, "a number", token);
+    return v;
+}
+
+// Cut toward zero to ten decimal places.
+double ten_decimals(double x) noexcept { return std::trunc(x * 1e10) * 1e-10; }
+
+// Site line: the labels of latitude (LA...), longitude (LO...), elevation
+// (E...) and station (M...) words, each followed by its value.
+void read_site_line(text_reader& raw, std::string_view line)
+{
+    char h[header_len];
+    const std::size_t n = line.size() < header_len ? line.size() : header_len;
+    for (std::size_t i = 0; i < header_len; ++i) h[i] = i < n ? line[i] : ' ';
+    int last = header_len;
+    while (last > 0 && h[last - 1] == ' ') --last;
+
+    label_word lat_w, lon_w, elev_w, met_w;
+    int i = 1;
+    while (i <= last) {
+        const char c = upper(h[i - 1]);
+        const char next = i < header_len ? upper(h[i]) : ' ';
+        label_word* w = nullptr;
+        if (c == 'L' && next == 'A') {
+            w = &lat_w;
+        } else if (c == 'L' && next == 'O') {
+            w = &lon_w;
+        } else if (c == 'E') {
+            w = &elev_w;
+        } else if (c == 'M') {
+            w = &met_w;
+        }
+        if (w == nullptr) {
+            ++i;
+            continue;
+        }
+        // A word without a blank after it ends with the line.
+        int j = i + 1;
+        while (j <= header_len && h[j - 1] != ' ') ++j;
+        w->first = i;
+        w->last = j - 1;
+        i = j;
+    }
+
+    met_global_block& g = met_global;
+    const double lat = site_real(raw, span(h, lat_w.last + 1, lon_w.first - 1), "site latitude");
+    const double mlong =
+        site_real(raw, span(h, lon_w.last + 1, elev_w.first - 1), "site longitude");
+    const double elev =
+        site_real(raw, span(h, elev_w.last + 1, met_w.first - 1), "site elevation");
+    const std::string_view id_text = span(h, met_w.last + 1, last);
+    std::string_view rest = id_text, token;
+    int id = 0;
+    if (!next_token(rest, token)) raw.fail("station number", "a whole number", id_text);
+    if (!parse_int(token, id)) raw.fail("station number", "a whole number", token);
+    g.lat = ten_decimals(lat);
+    g.mlong = ten_decimals(mlong);
+    g.elev = ten_decimals(elev);
+    g.vitd_index = id;
+}
+
+void read_header(text_reader& raw, int nhead)
+{
+    std::string_view line;
+    for (int k = 1; k <= nhead; ++k) {
+        if (!raw.read_line(line)) raw.fail_at_end("header of a data position", "a header line");
+        if (k == 1) read_site_line(raw, line);
+    }
+}
+
+// "record 3 of station 7", composed without allocating.
+class record_label {
+public:
+    std::string_view of(int record, int station) noexcept
+    {
+        used_ = 0;
+        put("record ");
+        put_int(record);
+        put(" of station ");
+        put_int(station);
+        return {buf_, used_};
+    }
+
+private:
+    void put(std::string_view s) noexcept
+    {
+        for (char c : s) {
+            if (used_ < sizeof buf_) buf_[used_++] = c;
+        }
+    }
+    void put_int(int v) noexcept
+    {
+        char digits[16];
+        const auto res = std::to_chars(digits, digits + sizeof digits, v);
+        put(std::string_view(digits, static_cast<std::size_t>(res.ptr - digits)));
+    }
+    char buf_[48];
+    std::size_t used_ = 0;
+};
+
+}  // namespace
+
+void resolve_units(ingest_units& u) noexcept
+{
+    const met_global_block& g = met_global;
+    u.t = temp_code(g.tflag);
+    u.dt = temp_code(g.dtflag);
+    u.dd = temp_code(g.ddflag);
+    u.ap = g.apflag == "pa" ? 0.01 : 1.0;
+    u.ws = g.wsflag == "fps" ? 0.3048 : 1.0;
+    u.p = rate_factor(g.pflag);
+    u.p2 = rate_factor(g.p2flag);
+    u.pa = amount_factor(g.paflag);
+    u.pa2 = amount_factor(g.pa2flag);
+    u.tmp_kind = g.ttflag == "1" || g.ttflag == "2";
+    u.rate = g.prcp_flag == "1";
+    u.rate2 = g.prcp2_flag == "1";
+}
+
+void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files)
+{
+    met_global_block& g = met_global;
+    text_reader& raw = *files.raw;
+    text_writer& log = *files.log;
+
+    read_header(raw, nhead);
+
+    // Working storage of this call; the record loop allocates nothing.
+    const int nlines = g.nlines;
+    const int mxcol = g.mxcol;
+    const std::size_t ncol = mxcol > 0 ? static_cast<std::size_t>(mxcol) : 0;
+    const std::size_t nrow = nlines > 0 ? static_cast<std::size_t>(nlines) : 0;
+    std::vector<double> in_data(ncol, 0.0);
+    std::vector<double> tmp(ncol, 0.0);
+    std::vector<double> temp_prec(nrow, 0.0);
+    std::vector<double> temp_prec2(nrow, 0.0);
+    std::vector<double> dewpt(nrow, 0.0);
+
+    ingest_units units;
+    resolve_units(units);
+
+    ingest_record r;
+    r.t_rain_snow = t_rain_snow;
+    r.temp_prec = temp_prec.data();
+    r.temp_prec2 = temp_prec2.data();
+    r.dewpt = dewpt.data();
+    r.units = &units;
+    // Without a year column every position starts from the metadata year.
+    r.year = g.year0;
+
+    // The previous record is kept by swapping the two buffers.
+    double* cur = in_data.data();
+    double* prev = tmp.data();
+    record_label label;
+
+    g.icnt = 1;
+    while (g.icnt <= nlines) {
+        const int icnt = g.icnt;
+        raw.read_reals(cur, mxcol, label.of(icnt, g.vitd_index));
+        r.in = cur;
+        r.prev_in = prev;
+        r.icnt = icnt;
+        r.row = met.row(icnt);
+        r.prev_row = icnt > 1 ? met.row(icnt - 1) : nullptr;
+        r.precip_present = 0;
+
+        ingest_time(r);
+        ingest_atmosphere(r, log);
+        ingest_precipitation(r, log);
+        ingest_clouds(r, log);
+        ingest_radiation(r, log);
+        ingest_ground(r, log);
+
+        std::swap(cur, prev);
+        g.icnt = icnt + 1;
+    }
+}
+
+}  // namespace zarbet

@@ -1,0 +1,36 @@
+// Decimal year of a record time: the year plus the day, hour and minute as
+// fractions of the length of that year.
+#include <cmath>
+
+#include "common/met_global.hpp"
+#include "output/met_out.hpp"
+
+namespace zarbet {
+
+namespace {
+
+// Reciprocals of the year length in days, hours and minutes.
+constexpr double day_leap = 0.00273224043715847;         // 1 / 366
+constexpr double hour_leap = 0.00011384335154826958;     // 1 / (24 * 366)
+constexpr double minute_leap = 1.8973891924711598e-06;   // 1 / (1440 * 366)
+constexpr double day_common = 0.0027397260273972603;     // 1 / 365
+constexpr double hour_common = 0.00011415525114155251;   // 1 / (24 * 365)
+constexpr double minute_common = 1.902587519025875e-06;  // 1 / (1440 * 365)
+
+}  // namespace
+
+void met_date(int& ndays, double year, double day, double hour, double minute, double& dec_year)
+{
+    // Every year divisible by 4 is a leap year, century years included.
+    const double r = year - 4.0 * std::trunc(0.25 * year);
+    const bool leap = r <= eps;
+    ndays = leap ? 366 : 365;
+    // The day enters as it is, not as day - 1.
+    if (leap) {
+        dec_year = year + day * day_leap + hour * hour_leap + minute * minute_leap;
+    } else {
+        dec_year = year + day * day_common + hour * hour_common + minute * minute_common;
+    }
+}
+
+}  // namespace zarbet

@@ -1,0 +1,68 @@
+// Output met file, normal mode, and the line writers of every block.
+#include "output/met_out.hpp"
+
+#include "common/fixed_edit.hpp"
+#include "common/met_global.hpp"
+#include "output/met_block.hpp"
+
+namespace zarbet {
+
+namespace {
+
+void put_field(line_buffer& line, const field_edit& e, double v) noexcept
+{
+    line.blanks(e.blanks);
+    if (e.d < 0) {
+        line.i(e.w, v);
+    } else {
+        line.f(e.w, e.d, v);
+    }
+}
+
+}  // namespace
+
+void write_block_head(text_writer& out, long long count, int npos)
+{
+    const met_global_block& g = met_global;
+    line_buffer line;
+    // Fields 1, 2, 6 and 7 are integers; count may exceed a 4-byte integer.
+    line.blanks(header_layout[0].blanks);
+    line.i(header_layout[0].w, static_cast<double>(count));
+    line.blanks(header_layout[1].blanks).i(header_layout[1].w, record_nvalues);
+    put_field(line, header_layout[2], g.lat);
+    put_field(line, header_layout[3], g.mlong);
+    put_field(line, header_layout[4], g.elev);
+    line.blanks(header_layout[5].blanks).i(header_layout[5].w, g.vitd_index);
+    line.blanks(header_layout[6].blanks).i(header_layout[6].w, npos);
+    put_field(line, header_layout[7], g.timeoffset);
+    put_field(line, header_layout[8], g.timstep);
+    put_field(line, header_layout[9], g.mflag);
+    put_field(line, header_layout[10], g.iheight);
+    out.write_line(line.view());
+    out.write_line(title_line);
+    out.write_line(units_line);
+}
+
+void write_record(text_writer& out, const double* row)
+{
+    line_buffer line;
+    for (int k = 0; k < record_nvalues; ++k) put_field(line, record_layout[k], row[k]);
+    line.newline();
+    out.write(line.view());
+}
+
+void met_out(int n, const met_table& met, run_files& files)
+{
+    if (met_global.infer_test == 1) {
+        met_out_initmet(n, met, files);
+        return;
+    }
+    if (files.out == nullptr) return;
+    // The records are written straight from the table: a copy would hold the
+    // same values.
+    const int count = n < 0 ? 0 : (n > met.rows() ? met.rows() : n);
+    write_block_head(*files.out, count, met_global.ndatpos);
+    for (int r = 1; r <= count; ++r) write_record(*files.out, met.row(r));
+}
+
+}  // namespace zarbet

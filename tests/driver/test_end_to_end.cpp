@@ -1,0 +1,80 @@
+// Whole runs on small fixtures: every folder under tests/data/e2e, and every
+// example under examples/, holds the inputs of a run (weather.inp and the
+// files it names) and, under expected/, the files the run must produce byte
+// for byte, its standard output ("stdout") and its exit status ("status", 0
+// when absent).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "test_support.hpp"
+
+using namespace zarbet_test;
+
+namespace {
+
+// Case names: "fixture_<folder>" under tests/data/e2e, "example_<folder>"
+// under examples.
+std::vector<std::string> case_names()
+{
+    std::vector<std::string> names;
+    for (const auto& [prefix, root] : {std::pair{"fixture_", data_path("e2e")},
+                                       std::pair{"example_", fs::path(ZARBET_EXAMPLES)}}) {
+        if (!fs::exists(root)) continue;
+        for (const auto& e : fs::directory_iterator(root)) {
+            if (e.is_directory() && fs::exists(e.path() / "expected")) {
+                names.push_back(prefix + e.path().filename().string());
+            }
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+fs::path case_folder(const std::string& name)
+{
+    if (name.rfind("fixture_", 0) == 0) return data_path("e2e") / name.substr(8);
+    return fs::path(ZARBET_EXAMPLES) / name.substr(8);
+}
+
+class EndToEnd : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EndToEnd, OutputsMatch)
+{
+    const fs::path src = case_folder(GetParam());
+    temp_dir dir;
+    for (const auto& e : fs::directory_iterator(src)) {
+        if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename().string());
+    }
+    const run_result r = run_zarbet(dir.path());
+    const fs::path expected = src / "expected";
+    int status = 0;
+    if (fs::exists(expected / "status")) status = std::stoi(read_file(expected / "status"));
+    EXPECT_EQ(r.status, status) << r.out << r.err;
+    EXPECT_EQ(r.out, fs::exists(expected / "stdout") ? read_file(expected / "stdout") : "");
+    if (fs::exists(expected / "stderr")) {
+        EXPECT_EQ(r.err, read_file(expected / "stderr"));
+    }
+    for (const auto& e : fs::directory_iterator(expected)) {
+        const std::string name = e.path().filename().string();
+        if (name == "status" || name == "stdout" || name == "stderr") continue;
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(fs::exists(dir / name)) << name << " was not written";
+        EXPECT_EQ(read_file(dir / name), read_file(e.path()));
+    }
+    // Inputs, an earlier output among them, are left as they were.
+    for (const auto& e : fs::directory_iterator(src)) {
+        const std::string name = e.path().filename().string();
+        if (!e.is_regular_file() || fs::exists(expected / name)) continue;
+        SCOPED_TRACE(name);
+        EXPECT_EQ(read_file(dir / name), read_file(e.path())) << name << " was changed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, EndToEnd, ::testing::ValuesIn(case_names()),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
+
+}  // namespace

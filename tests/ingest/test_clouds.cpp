@@ -1,0 +1,336 @@
+// Cloud amount, base height and type of the three layers, and the base
+// heights that cloudbase fills in.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "common/met_global.hpp"
+#include "common/text_io.hpp"
+#include "ingest/ingest_steps.hpp"
+#include "test_support.hpp"
+
+namespace {
+
+using namespace zarbet;
+
+constexpr int nraw = 10;
+constexpr double miss = -999.0;
+using raw_rec = std::array<double, nraw>;
+using met_row = std::array<double, 36>;
+
+// Station number 1234 shows the field width of every message.
+std::string id(int width)
+{
+    return std::string(static_cast<std::size_t>(width - 4), ' ') + "1234\n";
+}
+
+// Drives the cloud step over a few records the way read_met does: each row
+// starts as the missing flag, the previous raw record is zeros before the
+// second record.
+class cloud_step : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        reset_met_global();
+        met_global.mflag = miss;
+        met_global.mxcol = nraw;
+        met_global.vitd_index = 1234;
+        met_global.lat = 45.0;
+        ASSERT_EQ(log.open(), 0);
+    }
+
+    // Starts a fresh sequence of records with an empty log.
+    void restart()
+    {
+        raws.clear();
+        rows.clear();
+        precip.clear();
+        if (!log.is_open()) {
+            ASSERT_EQ(log.open(), 0);
+        }
+    }
+
+    // Adds a record with every raw value missing; day 200, hour 12.
+    raw_rec& add(int precip_present = 0)
+    {
+        raw_rec r;
+        r.fill(miss);
+        raws.push_back(r);
+        met_row m;
+        m.fill(miss);
+        m[1] = 200.0;
+        m[2] = 12.0;
+        rows.push_back(m);
+        precip.push_back(precip_present);
+        return raws.back();
+    }
+
+    void run()
+    {
+        const raw_rec zeros{};
+        for (std::size_t i = 0; i < raws.size(); ++i) {
+            ingest_record r;
+            r.in = raws[i].data();
+            r.prev_in = i == 0 ? zeros.data() : raws[i - 1].data();
+            r.row = rows[i].data();
+            r.prev_row = i == 0 ? nullptr : rows[i - 1].data();
+            r.icnt = static_cast<int>(i) + 1;
+            r.precip_present = precip[i];
+            ingest_clouds(r, log);
+        }
+    }
+
+    // Table column c (1-based) of record i (0-based).
+    double at(std::size_t i, int c) const { return rows[i][static_cast<std::size_t>(c - 1)]; }
+
+    std::string log_text()
+    {
+        log.close();
+        return zarbet_test::read_file(dir / "met_inferred.out");
+    }
+
+    zarbet_test::temp_dir dir;
+    text_writer log{"log", (dir / "met_inferred.out").string()};
+    std::vector<raw_rec> raws;
+    std::vector<met_row> rows;
+    std::vector<int> precip;
+};
+
+const std::string low_amount_msg =
+    "1     used default low cloud amount of 0.5 (no precipitation)\n"
+    "        or 1.0 (precipitation), met_id = " +
+    id(33);
+const std::string mid_type_line1 =
+    "1     used default middle cloud type of 3, altocumulus\n"
+    "        translucidus, 1 level, if clouds present, met_id = ";
+
+TEST_F(cloud_step, NoCloudColumnsGiveTheDefaultsAndLogEachOnceAtTheFirstRecord)
+{
+    struct case_t {
+        int precip_present;
+        double amt[3];
+        double type[3];
+    };
+    const case_t cases[] = {
+        {0, {0.5, 0.0, 0.0}, {6.0, 0.0, 0.0}},
+        {1, {1.0, 1.0, 1.0}, {6.0, 3.0, 5.0}},
+    };
+    const std::string expected_log =
+        low_amount_msg + "2     model calculated low cloud height, met_id = " + id(24) +
+        "1     used default low cloud type of 6, stratus nebulosus\n"
+        "        and/or startus fractus, if clouds present, met_id = " +
+        id(14) +
+        "1     used default middle cloud amount of 0.0 (no precipitation)\n"
+        "        or 1.0 (precipitation), met_id = " +
+        id(33) + "2     model calculated middle cloud height, met_id = " + id(21) + mid_type_line1 +
+        id(15) +
+        "1     used default high cloud amount of 0.0 (no precipitation)\n"
+        "        or 1.0 (precipitation), met_id = " +
+        id(33) + "2     model calculated high cloud height, met_id = " + id(23) +
+        "1     used default high cloud type of 5, cirrus and/or \n"
+        "        cirrostratus < 45 above horiz., if clouds present, met_id = " +
+        id(6);
+
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.precip_present);
+        restart();
+        for (int i = 0; i < 3; ++i) add(c.precip_present);
+        run();
+        for (std::size_t i = 0; i < 3; ++i) {
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(at(i, 14 + 3 * k), c.amt[k]) << "record " << i << " layer " << k;
+                EXPECT_EQ(at(i, 16 + 3 * k), c.type[k]) << "record " << i << " layer " << k;
+                // A layer with cloud gets a climatological base, one without
+                // comes back 0 under a negative missing flag.
+                if (c.amt[k] > 0.0) {
+                    EXPECT_GT(at(i, 15 + 3 * k), 0.5);
+                } else {
+                    EXPECT_EQ(at(i, 15 + 3 * k), 0.0);
+                }
+            }
+        }
+        EXPECT_EQ(log_text(), expected_log);
+    }
+}
+
+TEST_F(cloud_step, MissingAmountFollowsThePreviousRecordOnlyWhenItsRawValueWasGiven)
+{
+    struct case_t {
+        double raw[3];
+        int precip[3];
+        double expected[3];
+    };
+    const case_t cases[] = {
+        {{0.4, miss, miss}, {0, 0, 0}, {0.4, 0.4, 0.0}},
+        {{0.4, miss, miss}, {0, 1, 1}, {0.4, 1.0, 1.0}},
+        // A first-record default is not carried: the low layer drops to 0.
+        {{miss, miss, 0.7}, {0, 0, 0}, {0.5, 0.0, 0.7}},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.raw[0]);
+        restart();
+        met_global.lcld_col = 3;
+        for (int i = 0; i < 3; ++i) add(c.precip[i])[2] = c.raw[i];
+        run();
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(at(i, 14), c.expected[i]) << "record " << i;
+    }
+}
+
+TEST_F(cloud_step, AmountMissingAtTheFirstRecordIsLoggedOnce)
+{
+    met_global.mcld_col = 2;
+    for (int i = 0; i < 3; ++i) add();
+    run();
+    const std::string t = log_text();
+    const std::string msg =
+        "1     used default middle cloud amount of 0.0 (no precipitation)\n"
+        "        or 1.0 (precipitation), met_id = " +
+        id(33);
+    const auto first = t.find(msg);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(t.find(msg, first + 1), std::string::npos);
+}
+
+TEST_F(cloud_step, AmountIsLimitedToZeroToOne)
+{
+    const double cases[][2] = {{1.3, 1.0}, {-0.2, 0.0}, {1.0, 1.0}, {0.0, 0.0}, {0.35, 0.35}};
+    met_global.lcld_col = 1;
+    met_global.mcld_col = 2;
+    met_global.hcld_col = 3;
+    for (const auto& c : cases) add() = raw_rec{c[0], c[0], c[0]};
+    run();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        for (int col : {14, 17, 20}) {
+            EXPECT_EQ(at(i, col), cases[i][1]) << "raw " << cases[i][0] << " column " << col;
+        }
+    }
+}
+
+TEST_F(cloud_step, MissingHeightOfAPresentColumnIsLoggedAtEveryRecord)
+{
+    met_global.mcld_col = 1;
+    met_global.mhgt_col = 2;
+    for (int i = 0; i < 3; ++i) add()[0] = 0.6;
+    run();
+    const std::string msg = "2     model calculated middle cloud height, met_id = " + id(21);
+    const std::string t = log_text();
+    std::size_t n = 0;
+    for (auto p = t.find(msg); p != std::string::npos; p = t.find(msg, p + 1)) ++n;
+    EXPECT_EQ(n, 3u);
+    // Each missing height of a cloudy layer is filled from climatology
+    // (latitude 45, day 200).
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(at(i, 18), 4.343, 1e-3);
+}
+
+TEST_F(cloud_step, HeightsAreConvertedGivenOrFilledByCloudbase)
+{
+    struct case_t {
+        double day;
+        const char* unit;
+        double raw;
+        double amount;
+        double expected;
+        double tol;
+    };
+    const case_t cases[] = {
+        {200.0, "k", 2.5, 0.0, 2.5, 0.0},  // a given height stays, even without cloud
+        {200.0, "k", 2.5, 0.6, 2.5, 0.0},     {200.0, "m", 2.0, 0.6, 2.0 * 1.609344, 0.0},
+        {200.0, "m", miss, 0.6, 4.343, 1e-3},  // the missing flag is not converted
+        {20.0, "m", miss, 0.6, 3.797, 1e-3},   // the record's day picks the season
+        {200.0, "k", -0.3, 0.6, 0.0, 0.0},    {200.0, "k", miss, 0.0, 0.0, 0.0},
+    };
+    met_global.mcld_col = 1;
+    met_global.mhgt_col = 2;
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.unit << " " << c.raw << " day " << c.day);
+        restart();
+        met_global.mcflag.set(c.unit);
+        raw_rec& r = add();
+        r[0] = c.amount;
+        r[1] = c.raw;
+        rows.back()[1] = c.day;
+        run();
+        EXPECT_NEAR(at(0, 18), c.expected, c.tol);
+    }
+}
+
+TEST_F(cloud_step, LowAndMiddleHeightUnitsAreNotMixedUp)
+{
+    met_global.lcld_col = 1;
+    met_global.lhgt_col = 2;
+    met_global.mcld_col = 3;
+    met_global.mhgt_col = 4;
+    met_global.hcld_col = 5;
+    met_global.hhgt_col = 6;
+    met_global.lcflag.set("k");
+    met_global.mcflag.set("m");
+    met_global.hcflag.set("k");
+    add() = raw_rec{0.5, 1.0, 0.5, 1.0, 0.5, 1.0};
+    run();
+    EXPECT_EQ(at(0, 15), 1.0);
+    EXPECT_EQ(at(0, 18), 1.609344);
+    EXPECT_EQ(at(0, 21), 1.0);
+}
+
+TEST_F(cloud_step, TypeWithoutColumnDependsOnTheFinalAmount)
+{
+    // An amount above 0 but within eps counts as cloud for the middle layer
+    // only; the low layer needs an amount above eps.
+    met_global.lcld_col = 1;
+    met_global.mcld_col = 2;
+    met_global.hcld_col = 3;
+    add() = raw_rec{1e-17, 1e-17, 0.0};
+    add() = raw_rec{0.3, 0.3, 0.3};
+    run();
+    EXPECT_EQ(at(0, 16), 0.0);
+    EXPECT_EQ(at(0, 19), 3.0);
+    EXPECT_EQ(at(0, 22), 0.0);
+    EXPECT_EQ(at(1, 16), 6.0);
+    EXPECT_EQ(at(1, 19), 3.0);
+    EXPECT_EQ(at(1, 22), 5.0);
+}
+
+TEST_F(cloud_step, CodeMissingTypeTakesPreviousTypeOrDefault)
+{
+    // Middle layer: amount column 1, type column 2.
+    met_global.mcld_col = 1;
+    met_global.mct_col = 2;
+    struct rec_t {
+        double amount;
+        double type;
+        double expected;
+    };
+    const rec_t recs[] = {
+        {0.6, 2.5, 2.5},     // a type from the file is kept unrounded
+        {0.6, miss, 2.5},    // previous type
+        {0.6, -999.7, 2.5},  // whole-number part of the flag: code-missing
+        {0.0, miss, 0.0},    // no cloud, no type
+        {0.6, miss, 3.0},    // previous type 0: the layer's default
+        {0.6, 7.0, 7.0},
+    };
+    for (const rec_t& r : recs) add() = raw_rec{r.amount, r.type};
+    run();
+    for (std::size_t i = 0; i < std::size(recs); ++i) EXPECT_EQ(at(i, 19), recs[i].expected) << i;
+    // Nothing at the first record was lacking.
+    EXPECT_EQ(log_text().find("middle cloud type"), std::string::npos);
+}
+
+TEST_F(cloud_step, CodeMissingTypeAtTheFirstRecordUsesTheDefaultWithItsOwnFieldWidth)
+{
+    met_global.mcld_col = 1;
+    met_global.mct_col = 2;
+    met_global.lct_col = 3;
+    add() = raw_rec{0.6, miss, 4.0};
+    add() = raw_rec{0.6, miss, miss};
+    run();
+    EXPECT_EQ(at(0, 19), 3.0);
+    EXPECT_EQ(at(0, 16), 4.0);
+    EXPECT_EQ(at(1, 16), 4.0);  // low amount 0.5 by default, previous low type
+    const std::string t = log_text();
+    EXPECT_NE(t.find(mid_type_line1 + id(10)), std::string::npos) << t;
+    EXPECT_EQ(t.find("low cloud type"), std::string::npos) << t;
+}
+
+}  // namespace

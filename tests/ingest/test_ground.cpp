@@ -1,0 +1,310 @@
+// Ground surface temperature, density, snow depth, visibility, aerosol code
+// and particle diameter.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "common/met_global.hpp"
+#include "common/text_io.hpp"
+#include "ingest/ingest_steps.hpp"
+#include "test_support.hpp"
+
+namespace {
+
+using namespace zarbet;
+
+constexpr int nraw = 8;
+constexpr double miss = -999.0;
+using raw_rec = std::array<double, nraw>;
+using met_row = std::array<double, 36>;
+
+std::string id(int width)
+{
+    return std::string(static_cast<std::size_t>(width - 4), ' ') + "1234\n";
+}
+
+const std::string tsoil_msg =
+    "2     TALMO will calculate soil surface temperature, met_id = " + id(12);
+const std::string snow_msg = "2     TALMO will calculate snow depth, met_id = " + id(26);
+
+class ground_step : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        reset_met_global();
+        met_global.mflag = miss;
+        met_global.mxcol = nraw;
+        met_global.vitd_index = 1234;
+        ASSERT_EQ(log.open(), 0);
+    }
+
+    void restart()
+    {
+        raws.clear();
+        rows.clear();
+        if (!log.is_open()) {
+            ASSERT_EQ(log.open(), 0);
+        }
+    }
+
+    // Adds a record with every raw value missing; day 150, hour 6; the
+    // precipitation columns as the precipitation step left them.
+    raw_rec& add(double p = 0.0, double p2 = 0.0)
+    {
+        raw_rec r;
+        r.fill(miss);
+        raws.push_back(r);
+        met_row m;
+        m.fill(miss);
+        m[1] = 150.0;
+        m[2] = 6.0;
+        m[9] = p;
+        m[11] = p2;
+        rows.push_back(m);
+        return raws.back();
+    }
+
+    void run()
+    {
+        const raw_rec zeros{};
+        for (std::size_t i = 0; i < raws.size(); ++i) {
+            ingest_record r;
+            r.in = raws[i].data();
+            r.prev_in = i == 0 ? zeros.data() : raws[i - 1].data();
+            r.row = rows[i].data();
+            r.prev_row = i == 0 ? nullptr : rows[i - 1].data();
+            r.icnt = static_cast<int>(i) + 1;
+            ingest_ground(r, log);
+        }
+    }
+
+    double at(std::size_t i, int c) const { return rows[i][static_cast<std::size_t>(c - 1)]; }
+
+    std::string log_text()
+    {
+        log.close();
+        return zarbet_test::read_file(dir / "met_inferred.out");
+    }
+
+    zarbet_test::temp_dir dir;
+    text_writer log{"log", (dir / "met_inferred.out").string()};
+    std::vector<raw_rec> raws;
+    std::vector<met_row> rows;
+};
+
+TEST_F(ground_step, GroundTemperatureIsConvertedToKelvinAndChecked)
+{
+    struct case_t {
+        const char* unit;
+        double raw;
+        double expected;  // miss: out of range
+    };
+    const case_t cases[] = {
+        {"tc", 15.0, 288.15},   {"tf", 59.0, 288.15}, {"tk", 280.0, 280.0}, {"tk", 373.15, 373.15},
+        {"tk", 173.15, 173.15}, {"tc", -101.0, miss}, {"tk", 400.0, miss},
+    };
+    met_global.tsoil_col = 1;
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.unit << " " << c.raw);
+        restart();
+        met_global.stflag.set(c.unit);
+        add()[0] = c.raw;
+        run();
+        EXPECT_DOUBLE_EQ(at(0, 32), c.expected);
+        const std::string t = log_text();
+        EXPECT_EQ(t.find(" Surface temperautres out of range") != std::string::npos,
+                  c.expected == miss)
+            << t;
+    }
+}
+
+TEST_F(ground_step, GroundTemperatureBlockText)
+{
+    met_global.tsoil_col = 1;
+    met_global.stflag.set("tk");
+    met_global.sndepth_col = 2;  // keeps the snow message out of the log
+    add() = raw_rec{400.0, 0.0};
+    run();
+    EXPECT_EQ(log_text(), " Surface temperautres out of range, vitd_index = " + id(25) +
+                              "   173.15 < surface temp < 373.15 K, your value  is:            "
+                              "   400.000\n"
+                              "   On day   150 hour   6\n"
+                              "   TALMO will calculate soil surface temperature, met_id = " +
+                              id(15));
+}
+
+TEST_F(ground_step, GroundTemperatureMissingIsCarriedAfterTheFirstRecord)
+{
+    met_global.tsoil_col = 1;
+    met_global.sndepth_col = 2;
+    add() = raw_rec{miss, 0.0};
+    add() = raw_rec{290.0, 0.0};
+    add() = raw_rec{miss, 0.0};
+    run();
+    EXPECT_EQ(at(0, 32), miss);
+    EXPECT_EQ(at(1, 32), 290.0);
+    EXPECT_EQ(at(2, 32), 290.0);
+    EXPECT_EQ(log_text(), tsoil_msg);
+}
+
+TEST_F(ground_step, SnowDepthFromDepthOrWaterEquivalent)
+{
+    struct case_t {
+        const char* kind;  // sdflag1
+        const char* unit;  // sdflag2
+        double raw;
+        const char* dunit;  // dflag
+        double density;     // raw density
+        double expected;
+    };
+    const case_t cases[] = {
+        {"2", "a", 0.1, "0", 0.25, 0.4},    {"2", "a", 0.1, "0", miss, 0.1 * 3.0},
+        {"2", "c", 10.0, "k", 250.0, 0.4},  // density converted before it is used
+        {"1", "c", 25.0, "0", 0.25, 0.25},  // a depth ignores the density
+        {"1", "i", 10.0, "0", miss, 0.254}, {"1", "f", 2.0, "0", miss, 0.6096},
+        {"1", "m", 150.0, "0", miss, 0.15}, {"1", "a", -0.01, "0", miss, 0.0},
+    };
+    met_global.sndepth_col = 1;
+    met_global.denmat_col = 2;
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << c.unit << " " << c.raw);
+        restart();
+        met_global.sdflag1.set(c.kind);
+        met_global.sdflag2.set(c.unit);
+        met_global.dflag.set(c.dunit);
+        add() = raw_rec{c.raw, c.density};
+        run();
+        EXPECT_DOUBLE_EQ(at(0, 31), c.expected);
+    }
+}
+
+TEST_F(ground_step, SnowDoesNotGrowWithoutPrecipitation)
+{
+    struct case_t {
+        double depth[2];
+        double precip;
+        double expected;
+    };
+    const case_t cases[] = {
+        {{0.20, 0.25}, 0.0, 0.20}, {{0.20, 0.25}, 1e-17, 0.20},  // within eps of no precipitation
+        {{0.20, 0.25}, 0.5, 0.25}, {{0.20, 0.25}, -0.5, 0.25},  {{0.20, 0.15}, 0.0, 0.15},
+    };
+    met_global.sndepth_col = 1;
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.depth[1] << " precip " << c.precip);
+        restart();
+        add(c.precip)[0] = c.depth[0];
+        add(c.precip)[0] = c.depth[1];
+        run();
+        EXPECT_EQ(at(0, 31), c.depth[0]);
+        EXPECT_EQ(at(1, 31), c.expected);
+    }
+}
+
+TEST_F(ground_step, MissingSnowDepth)
+{
+    struct case_t {
+        double mflag;
+        bool column;
+        double expected[3];
+    };
+    // Records: missing, 0.3, missing.
+    const case_t cases[] = {
+        // Without a column the flag stays, even a negative one.
+        {-999.0, false, {-999.0, -999.0, -999.0}},
+        {999.0, false, {999.0, 999.0, 999.0}},
+        // With a column a negative flag stored in it becomes 0, and snow
+        // cannot grow from that 0 without precipitation.
+        {-999.0, true, {0.0, 0.0, 0.0}},
+        // A positive flag stays and is no limit for the next record.
+        {999.0, true, {999.0, 0.3, 0.3}},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mflag << (c.column ? " column" : " no column"));
+        restart();
+        met_global.mflag = c.mflag;
+        met_global.sndepth_col = c.column ? 1 : absent_col;
+        met_global.tsoil_col = 2;
+        for (double v : {c.mflag, 0.3, c.mflag}) add() = raw_rec{v, 280.0};
+        for (met_row& m : rows) std::replace(m.begin(), m.end(), miss, c.mflag);
+        run();
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(at(i, 31), c.expected[i]) << i;
+        EXPECT_EQ(log_text(), snow_msg);
+    }
+}
+
+TEST_F(ground_step, ParticleDiameter)
+{
+    struct case_t {
+        bool column;
+        const char* unit;
+        double raw;
+        double p, p2;
+        double expected;
+    };
+    const case_t cases[] = {
+        {false, "0", 0.0, 0.0, 0.0, 0.0},  {false, "0", 0.0, 1.0, 0.0, 0.0},
+        {false, "0", 0.0, 0.0, 2.0, 0.0},  {false, "0", 0.0, 1e-17, 2.0, 0.0},
+        {false, "0", 0.0, 1.0, 2.0, miss}, {true, "m", 0.002, 1.0, 2.0, 2.0},
+        {true, "c", 0.2, 0.0, 0.0, 2.0},   {true, "f", 0.01, 0.0, 0.0, 3.048},
+        {true, "i", 0.1, 0.0, 0.0, 2.54},  {true, "0", 1.5, 0.0, 0.0, 1.5},
+        {true, "c", miss, 0.0, 0.0, miss},  // the flag is not converted
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.unit << " " << c.raw << " P " << c.p << " P2 " << c.p2);
+        restart();
+        met_global.precdiam_col = c.column ? 1 : absent_col;
+        met_global.pdflag.set(c.unit);
+        add(c.p, c.p2)[0] = c.raw;
+        run();
+        EXPECT_DOUBLE_EQ(at(0, 36), c.expected);
+    }
+}
+
+TEST_F(ground_step, VisibilityDensityAndAerosolCode)
+{
+    struct case_t {
+        const char* vunit;
+        const char* dunit;
+        double vis, density, aerosol;
+        double e_vis, e_density, e_aerosol;
+    };
+    const case_t cases[] = {
+        {"m", "p", 10.0, 10.0, 3.7, 16.09344, 0.1602, 3.7},
+        {"0", "k", 10.0, 250.0, -999.3, 10.0, 0.25, miss},  // code-missing aerosol
+        {"m", "0", miss, 0.9, 2.0, miss, 0.9, 2.0},
+        {"0", "p", 5.0, miss, miss, 5.0, miss, miss},
+    };
+    met_global.visdis_col = 1;
+    met_global.denmat_col = 2;
+    met_global.vistype_col = 3;
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.vis << " " << c.density << " " << c.aerosol);
+        restart();
+        met_global.vdflag.set(c.vunit);
+        met_global.dflag.set(c.dunit);
+        add() = raw_rec{c.vis, c.density, c.aerosol};
+        run();
+        EXPECT_DOUBLE_EQ(at(0, 33), c.e_vis);
+        EXPECT_DOUBLE_EQ(at(0, 35), c.e_density);
+        EXPECT_DOUBLE_EQ(at(0, 34), c.e_aerosol);
+    }
+}
+
+TEST_F(ground_step, AbsentColumnsAreMissingAndOnlyGroundAndSnowAreLogged)
+{
+    add() = raw_rec{1.0, 2.0, 3.0, 4.0, 5.0, 6.0};
+    add() = raw_rec{1.0, 2.0, 3.0, 4.0, 5.0, 6.0};
+    run();
+    for (std::size_t i = 0; i < 2; ++i) {
+        for (int col : {31, 32, 33, 34, 35}) EXPECT_EQ(at(i, col), miss) << col;
+        EXPECT_EQ(at(i, 36), 0.0);
+    }
+    EXPECT_EQ(log_text(), tsoil_msg + snow_msg);
+}
+
+}  // namespace

@@ -1,0 +1,281 @@
+// Observed shortwave and infrared fluxes and solar angles: nothing is
+// defaulted, lacking or implausible values become missing and are logged.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "common/met_global.hpp"
+#include "common/text_io.hpp"
+#include "ingest/ingest_steps.hpp"
+#include "test_support.hpp"
+
+namespace {
+
+using namespace zarbet;
+
+constexpr int nraw = 10;
+constexpr double miss = -999.0;
+using raw_rec = std::array<double, nraw>;
+using met_row = std::array<double, 36>;
+
+std::string id(int width)
+{
+    return std::string(static_cast<std::size_t>(width - 4), ' ') + "1234\n";
+}
+
+class radiation_step : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        reset_met_global();
+        met_global.mflag = miss;
+        met_global.mxcol = nraw;
+        met_global.vitd_index = 1234;
+        ASSERT_EQ(log.open(), 0);
+    }
+
+    void restart()
+    {
+        raws.clear();
+        rows.clear();
+        if (!log.is_open()) {
+            ASSERT_EQ(log.open(), 0);
+        }
+    }
+
+    // Adds a record with every raw value missing; day 100, hour 12.
+    raw_rec& add()
+    {
+        raw_rec r;
+        r.fill(miss);
+        raws.push_back(r);
+        met_row m;
+        m.fill(miss);
+        m[1] = 100.0;
+        m[2] = 12.0;
+        rows.push_back(m);
+        return raws.back();
+    }
+
+    void run()
+    {
+        const raw_rec zeros{};
+        for (std::size_t i = 0; i < raws.size(); ++i) {
+            ingest_record r;
+            r.in = raws[i].data();
+            r.prev_in = i == 0 ? zeros.data() : raws[i - 1].data();
+            r.row = rows[i].data();
+            r.prev_row = i == 0 ? nullptr : rows[i - 1].data();
+            r.icnt = static_cast<int>(i) + 1;
+            ingest_radiation(r, log);
+        }
+    }
+
+    double at(std::size_t i, int c) const { return rows[i][static_cast<std::size_t>(c - 1)]; }
+
+    std::string log_text()
+    {
+        log.close();
+        return zarbet_test::read_file(dir / "met_inferred.out");
+    }
+
+    // Gives every column after the shortwave ones a valid value, so that only
+    // the shortwave columns can write to the log.
+    void quiet_others()
+    {
+        met_global.upsol_col = 4;
+        met_global.ir_col = 5;
+        met_global.irup_col = 6;
+        met_global.zen_col = 7;
+        met_global.az_col = 8;
+        for (raw_rec& r : raws) {
+            r[3] = 50.0;
+            r[4] = 300.0;
+            r[5] = 350.0;
+            r[6] = 60.0;
+            r[7] = 180.0;
+        }
+    }
+
+    zarbet_test::temp_dir dir;
+    text_writer log{"log", (dir / "met_inferred.out").string()};
+    std::vector<raw_rec> raws;
+    std::vector<met_row> rows;
+};
+
+const std::string total_msg = "2     model calculated total solar radiation, met_id = " + id(19);
+const std::string diffuse_msg =
+    "2     model calculated diffuse solar radiation, met_id = " + id(17);
+const std::string direct_msg = "2     model calculated direct solar radiation, met_id = " + id(18);
+
+// A four-line block for a record of day 100, hour 12.
+std::string block(const std::string& head, int head_width, const std::string& limits,
+                  const std::string& value, const std::string& action, int action_width)
+{
+    return head + id(head_width) + limits + value + "\n   On day   100 hour  12\n" + action +
+           id(action_width);
+}
+
+std::string total_block(const char* value)
+{
+    return block(" Incoming shortwave radiation out of range, met_id = ", 21,
+                 "   0 < incoming < 1355 W/m^2, your value is:                    ", value,
+                 "   model calculated total solar radiation, met_id = ", 22);
+}
+
+std::string direct_block(const char* value)
+{
+    return block(" Direct shortwave radiation out of range, met_id = ", 23,
+                 "   0 < direct < 1355 W/m^2, your value is:                      ", value,
+                 "   model calculated direct solar radiation, met_id = ", 21);
+}
+
+TEST_F(radiation_step, ShortwaveColumnsAreCompletedCheckedAndLogged)
+{
+    constexpr double none = -1.0e30;  // marks an absent column
+    struct case_t {
+        const char* name;
+        double total, direct, diffuse;        // raw values
+        double e_total, e_direct, e_diffuse;  // table values
+        std::string log;
+    };
+    const case_t cases[] = {
+        {"total from its parts", miss, 300.0, 100.0, 400.0, 300.0, 100.0, ""},
+        {"total from parts, no total column", none, 300.0, 100.0, 400.0, 300.0, 100.0, ""},
+        {"night-time negative total", -2.0, none, none, miss, miss, miss,
+         total_msg + diffuse_msg + direct_msg},
+        {"negative parts give no total", miss, -1.0, 100.0, miss, miss, 100.0,
+         total_msg + direct_msg},
+        {"limits are valid", 1355.0, 0.0, 1355.0, 1355.0, 0.0, 1355.0, ""},
+        // The derived total is checked too; blocks in the order total, direct.
+        {"too large", none, 1400.0, 100.0, miss, miss, 100.0,
+         total_block("  1500.000") + direct_block("  1400.000")},
+        {"messages before blocks", 1355.001, miss, none, miss, miss, miss,
+         diffuse_msg + direct_msg + total_block("  1355.001")},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        raw_rec& r = add();
+        r[0] = c.total;
+        r[1] = c.direct;
+        r[2] = c.diffuse;
+        met_global.tsol_col = c.total == none ? absent_col : 1;
+        met_global.dirsol_col = c.direct == none ? absent_col : 2;
+        met_global.difsol_col = c.diffuse == none ? absent_col : 3;
+        quiet_others();
+        run();
+        EXPECT_EQ(at(0, 23), c.e_total);
+        EXPECT_EQ(at(0, 24), c.e_direct);
+        EXPECT_EQ(at(0, 25), c.e_diffuse);
+        EXPECT_EQ(log_text(), c.log);
+    }
+}
+
+TEST_F(radiation_step, ShortwaveMissingAfterTheFirstRecordIsNotLoggedNorCarried)
+{
+    met_global.tsol_col = 1;
+    add()[0] = 500.0;
+    add();
+    quiet_others();
+    run();
+    EXPECT_EQ(at(1, 23), miss);
+    const std::string t = log_text();
+    EXPECT_EQ(t, diffuse_msg + direct_msg);
+}
+
+TEST_F(radiation_step, OutOfRangeValuesGetTheirBlockAndBecomeMissing)
+{
+    struct case_t {
+        int col;
+        double value;
+        std::string block;  // empty: accepted
+    };
+    const case_t cases[] = {
+        {27, 2000.0,
+         block(" Downwelling IR radiation out of range, met_id = ", 25,
+               "   0 < Downwelling IR < 1355 W/m^2, your value is:              ", "  2000.000",
+               "   model calculated downwelling IR, met_id = ", 29)},
+        {27, 1355.0, ""},
+        {26, -0.5,
+         block(" Reflected shortwave radiation out of range, met_id = ", 20,
+               "   0 < reflected < 1355 W/m^2, your value is: ", "    -0.500",
+               "   TALMO will calculate reflected solar radiation, met_id = ", 14)},
+        {28, 1400.0,
+         block(" Upwelling IR radiation out of range, met_id = ", 27,
+               "   0 < upwelling IR < 1355 W/m^2, your value is:                ", "  1400.000",
+               "   TALMO will calculate upwelling IR, met_id = ", 27)},
+        {29, 181.0,
+         block(" Solar Zenith angle out of range, vitd_index = ", 27,
+               "   0 < solar zenith < 180, your value is:                       ", "  181.0000",
+               "   model calculated solar zenith angle, met_id = ", 25)},
+        {29, 180.0, ""},
+        {29, 0.0, ""},
+        {30, 360.0, ""},
+        {30, 360.25,
+         block(" Solar Azimuth angle out of range, vitd_index = ", 26,
+               "   0 < solar azimuth < 360, your value is:                      ", "  360.2500",
+               "   model calculated solar azimuth angle, met_id = ", 24)},
+    };
+    met_global.tsol_col = 1;
+    met_global.dirsol_col = 2;
+    met_global.difsol_col = 3;
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << c.col << " value " << c.value);
+        restart();
+        add() = raw_rec{500.0, 300.0, 200.0};
+        quiet_others();
+        raws[0][static_cast<std::size_t>(c.col - 23)] = c.value;
+        run();
+        EXPECT_EQ(at(0, c.col), c.block.empty() ? c.value : miss);
+        EXPECT_EQ(log_text(), c.block);
+    }
+}
+
+TEST_F(radiation_step, CarriedAndNotCarriedColumns)
+{
+    // Reflected (26), downwelling (27), upwelling IR (28) carry the previous
+    // record's value; zenith (29) and azimuth (30) do not.
+    met_global.upsol_col = 1;
+    met_global.ir_col = 2;
+    met_global.irup_col = 3;
+    met_global.zen_col = 4;
+    met_global.az_col = 5;
+    add();
+    for (int i = 2; i <= 4; ++i) {
+        const double v = 10.0 * i;
+        add() = raw_rec{v, v, v, v, v};
+    }
+    add();
+    run();
+    // Record 1: everything missing; the reflected column writes nothing.
+    for (int col = 26; col <= 30; ++col) EXPECT_EQ(at(0, col), miss) << col;
+    for (int col = 26; col <= 28; ++col) EXPECT_EQ(at(4, col), 40.0) << col;
+    for (int col = 29; col <= 30; ++col) EXPECT_EQ(at(4, col), miss) << col;
+    const std::string t = log_text();
+    EXPECT_EQ(t.find("reflected"), std::string::npos) << t;
+    EXPECT_NE(t.find("2     model calculated downwelling IR, met_id = " + id(26)),
+              std::string::npos);
+    EXPECT_NE(t.find("2     TALMO will calculate upwelling IR, met_id = " + id(24)),
+              std::string::npos);
+}
+
+TEST_F(radiation_step, AbsentColumnsAreMissingAndLoggedOnceInColumnOrder)
+{
+    add() = raw_rec{1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0};
+    add() = raw_rec{1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0};
+    run();
+    for (std::size_t i = 0; i < 2; ++i) {
+        for (int col = 23; col <= 30; ++col) EXPECT_EQ(at(i, col), miss) << col;
+    }
+    EXPECT_EQ(log_text(), total_msg + diffuse_msg + direct_msg +
+                              "2     TALMO will calculate reflected solar radiation, met_id = " +
+                              id(11) + "2     model calculated downwelling IR, met_id = " + id(26) +
+                              "2     TALMO will calculate upwelling IR, met_id = " + id(24) +
+                              "2     model calculated solar zenith angle, met_id = " + id(22) +
+                              "2     model calculated solar azimuth angle, met_id = " + id(21));
+}
+
+}  // namespace

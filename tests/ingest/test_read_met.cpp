@@ -1,0 +1,251 @@
+// read_met as a whole: the header lines and the site line, the record loop,
+// read errors and the stops of the run.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "ingest/ingest_steps.hpp"
+#include "test_read_met_fixture.hpp"
+
+namespace zarbet_test {
+namespace {
+
+using zarbet::met_global;
+
+class site_line_test : public read_met_test {};
+
+TEST_F(site_line_test, LabelsAndValuesSetTheSite)
+{
+    struct site_case {
+        std::string line;
+        double lat, mlong, elev;
+        int id;
+    };
+    const std::string blanks_to_300 = std::string(300 - 21 - 1, ' ');
+    const site_case cases[] = {
+        {"LAT 45.5 LON -110.5 ELE 1520.0 MET 7", 45.5, -110.5, 1520.0, 7},
+        // Lower case, long label words, commas and more blanks.
+        {"latitude  -12.25, longitude 130 elevation 250 met_id 31", -12.25, 130.0, 250.0, 31},
+        // Cut, not rounded, to ten decimals.
+        {"LAT 1.23456789016 LON -1.23456789016 ELE 0.00000000009 MET 1", 1.2345678901,
+         -1.2345678901, 0.0, 1},
+        // A word with L followed by neither A nor O is passed over; a second
+        // number after a value is ignored.
+        {"LAT 45.5 LX LON -110.5 ELE 1520.0 MET 7 8", 45.5, -110.5, 1520.0, 7},
+        // The station number ends in column 300 of the line.
+        {"LAT 1 LON 2 ELE 3 MET" + blanks_to_300 + "9", 1.0, 2.0, 3.0, 9},
+    };
+    for (const site_case& c : cases) {
+        SCOPED_TRACE(c.line);
+        SetUp();
+        const zarbet::met_table met = run(c.line + "\n100 12 5.0\n", 1);
+        EXPECT_NEAR(met_global.lat, c.lat, 1e-13);
+        EXPECT_NEAR(met_global.mlong, c.mlong, 1e-13);
+        EXPECT_NEAR(met_global.elev, c.elev, 1e-13);
+        EXPECT_EQ(met_global.vitd_index, c.id);
+        EXPECT_EQ(met(1, 6), 5.0);
+    }
+}
+
+TEST_F(site_line_test, ExampleSiteIsExact)
+{
+    run(site_line + "100 12 5.0\n", 1);
+    EXPECT_EQ(met_global.lat, 45.5);
+    EXPECT_EQ(met_global.mlong, -110.5);
+    EXPECT_EQ(met_global.elev, 1520.0);
+    EXPECT_EQ(met_global.vitd_index, 7);
+}
+
+TEST_F(site_line_test, UnreadableSiteValuesAreReadErrors)
+{
+    struct bad_case {
+        std::string line;
+        std::string names;  // part of the error text
+    };
+    const bad_case cases[] = {
+        {"LAT abc LON -110.5 ELE 1520.0 MET 7", "site latitude: expected a number, found 'abc'"},
+        {"LAT 45.5 LON ELE 1520.0 MET 7", "site longitude: expected a number, found ''"},
+        {"LAT 45.5 LON -110.5 ELE 1520.0 MET 7.0",
+         "station number: expected a whole number, found '7.0'"},
+        {"LAT 45.5 LON -110.5 ELE 1520.0 MET", "station number"},
+        {"45.5 -110.5 1520.0 7", "site"},
+        // Beyond column 300 the line is cut: the station number is lost.
+        {"LAT 1 LON 2 ELE 3 MET" + std::string(300 - 21, ' ') + "9", "station number"},
+    };
+    for (const bad_case& c : cases) {
+        SCOPED_TRACE(c.line);
+        SetUp();
+        const zarbet::run_stop s = stop_of([&] { run(c.line + "\n100 12 5.0\n", 1); });
+        EXPECT_TRUE(s.stdout_text().empty());
+        EXPECT_NE(s.stderr_text().find("raw.txt', line 1: "), std::string::npos)
+            << s.stderr_text();
+        EXPECT_NE(s.stderr_text().find(c.names), std::string::npos) << s.stderr_text();
+    }
+}
+
+TEST_F(site_line_test, OnlyTheFirstHeaderLineIsInterpreted)
+{
+    const zarbet::met_table met =
+        run(site_line + "LAT 1 LON 2 ELE 3 MET 8\nrest of the header\n100 12 5.0\n", 1, 3);
+    EXPECT_EQ(met_global.vitd_index, 7);
+    EXPECT_EQ(met(1, 2), 100.0);
+}
+
+TEST_F(site_line_test, WithoutHeaderLinesTheSiteIsKept)
+{
+    met_global.lat = 10.0;
+    met_global.mlong = 20.0;
+    met_global.elev = 30.0;
+    met_global.vitd_index = 4;
+    const zarbet::met_table met = run("100 12 5.0\n", 1, 0);
+    EXPECT_EQ(met_global.lat, 10.0);
+    EXPECT_EQ(met_global.mlong, 20.0);
+    EXPECT_EQ(met_global.elev, 30.0);
+    EXPECT_EQ(met_global.vitd_index, 4);
+    EXPECT_EQ(met(1, 2), 100.0);
+}
+
+TEST_F(site_line_test, MissingHeaderLineIsAReadError)
+{
+    const zarbet::run_stop s = stop_of([&] { run(site_line, 1, 2); });
+    EXPECT_NE(s.stderr_text().find("line 2: "), std::string::npos) << s.stderr_text();
+    EXPECT_NE(s.stderr_text().find("end of the file"), std::string::npos) << s.stderr_text();
+}
+
+TEST_F(read_met_test, RecordsAreReadAsLists)
+{
+    // Split over two lines, commas, numbers beyond the third ignored.
+    const zarbet::met_table met = run(site_line + "100\n  12\n5.0\n101,13,6.5,99,98\n102 14 7\n", 3);
+    const double want[3][3] = {{100, 12, 5.0}, {101, 13, 6.5}, {102, 14, 7.0}};
+    for (int row = 1; row <= 3; ++row) {
+        EXPECT_EQ(met(row, 2), want[row - 1][0]) << row;
+        EXPECT_EQ(met(row, 3), want[row - 1][1]) << row;
+        EXPECT_EQ(met(row, 6), want[row - 1][2]) << row;
+    }
+    EXPECT_EQ(met_global.icnt, 4);
+}
+
+TEST_F(read_met_test, PositionsFollowEachOther)
+{
+    open(site_line + "100 12 5.0\n100 13 6.0\n" +
+         "LAT 50 LON 10 ELE 200 MET 8\n200 1 -3.0\n200 2 -4.0\n");
+    const zarbet::met_table a = next(2);
+    EXPECT_EQ(met_global.vitd_index, 7);
+    EXPECT_EQ(met_global.icnt, 3);
+    const zarbet::met_table b = next(2);
+    EXPECT_EQ(met_global.vitd_index, 8);
+    EXPECT_EQ(met_global.lat, 50.0);
+    EXPECT_EQ(a(2, 6), 6.0);
+    EXPECT_EQ(b(1, 2), 200.0);
+    EXPECT_EQ(b(2, 6), -4.0);
+    // Each position logs its own first-record defaults.
+    const std::string log = close_log();
+    EXPECT_EQ(count_of(log, "1     used default air pressure of 1000.0 mbar, met_id = " +
+                                std::string(16, ' ') + "7\n"),
+              1);
+    EXPECT_EQ(count_of(log, "1     used default air pressure of 1000.0 mbar, met_id = " +
+                                std::string(16, ' ') + "8\n"),
+              1);
+}
+
+TEST_F(read_met_test, ShortOrUnreadableRecordsAreReadErrors)
+{
+    struct bad_case {
+        std::string records;
+        std::string where;  // line and record named in the error
+    };
+    const bad_case cases[] = {
+        {"100 12 5.0\n101 13\n", "line 4: record 2 of station 7: expected a number, found the end"},
+        {"100 12 5.0\n", "line 3: record 2 of station 7: expected a number, found the end"},
+        {"100 12 5.0\n101 x13 6.0\n", "line 3: record 2 of station 7: expected a number, found 'x13'"},
+        {"100 12 5.0\n101 13 6.0.1\n", "line 3: record 2 of station 7: expected a number"},
+    };
+    for (const bad_case& c : cases) {
+        SCOPED_TRACE(c.records);
+        SetUp();
+        const zarbet::run_stop s = stop_of([&] { run(site_line + c.records, 2); });
+        EXPECT_TRUE(s.stdout_text().empty());
+        EXPECT_NE(s.stderr_text().find(c.where), std::string::npos) << s.stderr_text();
+    }
+}
+
+TEST_F(read_met_test, ColumnOutsideTheRecordReadsAsMissing)
+{
+    met_global.ap_col = 4;   // beyond mxcol
+    met_global.ws_col = 0;   // not a column
+    met_global.wd_col = -5;  // not a column
+    const zarbet::met_table met = run(site_line + "100 12 5.0 1013.0\n100 13 6.0 1013.0\n", 2);
+    for (int row = 1; row <= 2; ++row) {
+        EXPECT_EQ(met(row, 5), 1000.0);
+        EXPECT_EQ(met(row, 8), 1.2);
+        EXPECT_EQ(met(row, 9), 0.0);
+    }
+    EXPECT_EQ(count_of(log_text, "1     used default air pressure of 1000.0 mbar, met_id = " +
+                                     std::string(9, ' ') + "7\n"),
+              1);
+    EXPECT_EQ(count_of(log_text, "1     used default wind speed of 1.2 m/s, met_id = " +
+                                     std::string(22, ' ') + "7\n"),
+              1);
+}
+
+TEST_F(read_met_test, StopsOfTheRun)
+{
+    struct stop_case {
+        const char* name;
+        std::function<void()> set;
+        std::string records;
+        std::string out;
+    };
+    zarbet::met_global_block& g = met_global;
+    const stop_case cases[] = {
+        {"no day column", [&] { g.jday_col = zarbet::absent_col; }, "100 12 5.0\n",
+         " No DOY information, STOPPING\n"},
+        {"no hour column", [&] { g.hr_col = zarbet::absent_col; }, "100 12 5.0\n",
+         " No hour information, STOPPING\n"},
+        {"no temperature column", [&] { g.tmp_col = zarbet::absent_col; }, "100 12 5.0\n",
+         " No temperature information, STOPPING\n"},
+        {"temperature above 100", [] {}, "100 12 5.0\n100 13 100.001\n",
+         " Air temperature out of range, STOPPING\n"
+         " -100 < air temp < 100 C, your value is:    100.001\n"
+         " On day   100 hour  13\n"},
+        {"temperature below -100", [] {}, "100 12 -100.5\n",
+         " Air temperature out of range, STOPPING\n"
+         " -100 < air temp < 100 C, your value is:   -100.500\n"
+         " On day   100 hour  12\n"},
+        // No columns at all: every raw value reads as missing.
+        {"no numbers per record", [&] { g.mxcol = 0; }, "100 12 5.0\n",
+         " No temperature information, STOPPING\n"},
+    };
+    for (const stop_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.set();
+        const zarbet::run_stop s = stop_of([&] { run(site_line + c.records, 2); });
+        EXPECT_EQ(s.stdout_text(), c.out);
+        EXPECT_TRUE(s.stderr_text().empty());
+        EXPECT_EQ(log_text.find("Air temperature"), std::string::npos);
+    }
+}
+
+TEST(is_code_missing, WholeNumberPartOfTheFlag)
+{
+    struct code_case {
+        double mflag, x;
+        bool missing;
+    };
+    const code_case cases[] = {
+        {-999.0, -999.0, true},  {-999.0, -999.7, true}, {-999.0, -998.9, false},
+        {-999.0, 3.0, false},    {-999.9, -999.0, true}, {-999.9, -999.9, true},
+        {99.0, 99.5, true},      {99.0, 100.0, false},
+    };
+    const double saved = zarbet::met_global.mflag;
+    for (const code_case& c : cases) {
+        zarbet::met_global.mflag = c.mflag;
+        EXPECT_EQ(zarbet::is_code_missing(c.x), c.missing) << c.mflag << " " << c.x;
+    }
+    zarbet::met_global.mflag = saved;
+}
+
+}  // namespace
+}  // namespace zarbet_test
