@@ -15,12 +15,17 @@ namespace zarbet {
 
 // Saturation ratio in the Magnus form exp(a t / (t + b)), a = 22.452,
 // b = 272.55 degrees Celsius; humidity = 100 rh(dew point) / rh(air).
-double rh(double t) { return std::exp(22.452 * t / (t + 272.55)); }
+double rh(double t)
+{
+    return std::exp(22.452 * t / (t + 272.55));
+}
 
 namespace {
 
-constexpr std::string_view pressure_default = "1     used default air pressure of 1000.0 mbar, met_id = ";
-constexpr std::string_view humidity_default = "1     used default relative humidity of 60 %, met_id = ";
+constexpr std::string_view pressure_default =
+    "1     used default air pressure of 1000.0 mbar, met_id = ";
+constexpr std::string_view humidity_default =
+    "1     used default relative humidity of 60 %, met_id = ";
 constexpr std::string_view wind_default = "1     used default wind speed of 1.2 m/s, met_id = ";
 
 constexpr range_block pressure_range{
@@ -147,30 +152,23 @@ void relative_humidity(ingest_record& r, text_writer& log)
             h *= 100.0;  // a fraction
         }
     } else if (present(g.dt_col) || present(g.dd_col)) {
+        // The dew point of this row; the missing flag while none is known.
         double& dew = r.dewpt[r.icnt - 1];
-        bool known = true;
-        if (present(g.dt_col)) {
-            const double d = raw_at(r.in, g.dt_col);
-            dew = is_missing(d) ? d : to_celsius(d, r.units->dt);
-            if (is_missing(d)) {
-                if (r.first()) {
-                    known = false;
-                } else {
-                    dew = r.dewpt[r.icnt - 2];
-                }
-            }
+        const double raw = present(g.dt_col) ? raw_at(r.in, g.dt_col) : raw_at(r.in, g.dd_col);
+        if (!is_missing(raw)) {
+            dew = present(g.dt_col) ? to_celsius(raw, r.units->dt)
+                                    : t - difference_to_celsius(raw, r.units->dd);
         } else {
-            const double dd = raw_at(r.in, g.dd_col);
-            if (!is_missing(dd)) {
-                dew = t - to_celsius(dd, r.units->dd);
-            } else if (r.first()) {
-                known = false;
-            } else {
-                // The previous record's dew point stands for this one's.
-                dew = r.dewpt[r.icnt - 2];
-            }
+            // The previous record's dew point stands for this one's.
+            dew = r.first() ? g.mflag : r.dewpt[r.icnt - 2];
         }
-        if (known) h = 100.0 * rh(dew) / rh(t);
+        if (!is_missing(dew)) {
+            // The ratio first, so that a dew point equal to the air
+            // temperature gives exactly 100.
+            h = 100.0 * (rh(dew) / rh(t));
+        } else if (!r.first()) {
+            h = r.prev_row[6];
+        }
     } else if (r.first()) {
         log_code(log, humidity_default, 19);
     }

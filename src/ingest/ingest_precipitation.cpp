@@ -12,12 +12,12 @@ namespace zarbet {
 namespace {
 
 struct precip_source {
-    int rate_col;           // raw column of a rate
-    bool rate_selected;     // the kind code names a rate
-    double rate_factor;     // to mm/h
-    int amount_col;         // raw column of an accumulated amount
-    double amount_factor;   // to mm
-    double* series;         // converted amounts of this call, by row - 1
+    int rate_col;          // raw column of a rate
+    bool rate_selected;    // the kind code names a rate
+    double rate_factor;    // to mm/h
+    int amount_col;        // raw column of an accumulated amount
+    double amount_factor;  // to mm
+    double* series;        // converted amounts of this call, by row - 1
     std::string_view missing_msg;
     std::string_view none_msg;
     int width;
@@ -57,7 +57,10 @@ double precipitation(const ingest_record& r, const precip_source& s, text_writer
     return p;
 }
 
-bool is_zero(double x) noexcept { return std::fabs(x) <= eps; }
+bool is_zero(double x) noexcept
+{
+    return std::fabs(x) <= eps;
+}
 
 }  // namespace
 

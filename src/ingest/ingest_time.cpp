@@ -15,7 +15,10 @@ double widen_year(double y) noexcept
     return y;
 }
 
-bool same_day(double a, double b) noexcept { return std::fabs(a - b) <= eps; }
+bool same_day(double a, double b) noexcept
+{
+    return std::fabs(a - b) <= eps;
+}
 
 }  // namespace
 

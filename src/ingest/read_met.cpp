@@ -50,7 +50,10 @@ double amount_factor(const fixed_text<1>& code) noexcept
 // The first header line is held in this many characters; longer ones are cut.
 constexpr int header_len = 300;
 
-char upper(char c) noexcept { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper(char c) noexcept
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Positions (1-based, inclusive) of one label word; 0 when not found.
 struct label_word {
@@ -67,15 +70,19 @@ std::string_view span(const char* h, int a, int b) noexcept
 
 double site_real(const text_reader& raw, std::string_view text, std::string_view what)
 {
-    std::string_view rest = text, token;
+    std::string_view rest = text;
+    std::string_view token;
     double v = 0.0;
-    if (!next_token(rest, token)) raw.fail(what, "a number", text);
+    if (!next_token(rest, token)) raw.fail(what, "a number", {});
     if (!parse_real(token, v)) raw.fail(what, "a number", token);
     return v;
 }
 
 // Cut toward zero to ten decimal places.
-double ten_decimals(double x) noexcept { return std::trunc(x * 1e10) * 1e-10; }
+double ten_decimals(double x) noexcept
+{
+    return std::trunc(x * 1e10) * 1e-10;
+}
 
 // Site line: the labels of latitude (LA...), longitude (LO...), elevation
 // (E...) and station (M...) words, each followed by its value.
@@ -118,12 +125,11 @@ void read_site_line(text_reader& raw, std::string_view line)
     const double lat = site_real(raw, span(h, lat_w.last + 1, lon_w.first - 1), "site latitude");
     const double mlong =
         site_real(raw, span(h, lon_w.last + 1, elev_w.first - 1), "site longitude");
-    const double elev =
-        site_real(raw, span(h, elev_w.last + 1, met_w.first - 1), "site elevation");
-    const std::string_view id_text = span(h, met_w.last + 1, last);
-    std::string_view rest = id_text, token;
+    const double elev = site_real(raw, span(h, elev_w.last + 1, met_w.first - 1), "site elevation");
+    std::string_view rest = span(h, met_w.last + 1, last);
+    std::string_view token;
     int id = 0;
-    if (!next_token(rest, token)) raw.fail("station number", "a whole number", id_text);
+    if (!next_token(rest, token)) raw.fail("station number", "a whole number", {});
     if (!parse_int(token, id)) raw.fail("station number", "a whole number", token);
     g.lat = ten_decimals(lat);
     g.mlong = ten_decimals(mlong);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 #include "common/fixed_edit.hpp"
@@ -55,10 +54,11 @@ double read_fixed_field(text_reader& meta, std::string_view key, std::string_vie
     if (n == 0) return 0.0;
     const std::string_view t(packed, n);
 
-    std::size_t i = t[0] == '+' || t[0] == '-' ? 1 : 0;
+    const std::size_t signs = t[0] == '+' || t[0] == '-' ? 1 : 0;
+    std::size_t i = signs;
     while (i < n && ((t[i] >= '0' && t[i] <= '9') || t[i] == '.')) ++i;
-    const std::string_view sign = t.substr(0, t[0] == '+' || t[0] == '-' ? 1 : 0);
-    const std::string_view mant = t.substr(sign.size(), i - sign.size());
+    const std::string_view sign = t.substr(0, signs);
+    const std::string_view mant = t.substr(signs, i - signs);
     std::string_view expo = t.substr(i);
     if (!expo.empty()) {
         const char c = expo[0];
@@ -447,6 +447,8 @@ void datatrans(int& nhrd_lines, int& nsubhrd_lines, text_reader& meta)
         console_write(
             "Calculated number of columns does not agree with the maximum number of columns in "
             "the mta file.\n");
+        // Free-format line: one leading blank, the texts as written, each
+        // number right-aligned in 12 characters.
         line_buffer out;
         out.text(" calculated ").i(12, g.ncols).text(" mta file ").i(12, g.mxcol).newline();
         console_write(out.view());

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/convert.hpp"
 #include "common/met_global.hpp"
 
 namespace zarbet {
@@ -15,6 +16,9 @@ constexpr double deg_to_rad = 0.017453292522222223;       // rad_pi / 180
 constexpr double rad_to_deg = 57.29577950560105;          // 180 / rad_pi
 constexpr double day_angle_common = 0.01721420632328767;  // 2 rad_pi / 365
 constexpr double day_angle_leap = 0.017167172972677596;   // 2 rad_pi / 366
+
+static_assert(deg_to_rad == rad_pi / 180.0 && rad_to_deg == 180.0 / rad_pi);
+static_assert(day_angle_common == 2.0 * rad_pi / 365.0 && day_angle_leap == 2.0 * rad_pi / 366.0);
 
 // Missing test of the radiation routines: within 0.00001 of the flag.
 bool is_missing(double x)
@@ -260,7 +264,7 @@ void solflx(std::array<int, 3>& cloud_type, double zenith, double day, double pr
     double q = 0.0;
     double qb = 0.0;
     double qd = 0.0;
-    insol(static_cast<int>(std::trunc(day)), cloud_type, std::cos(solflx_deg_to_rad * zenith),
+    insol(trunc_to_int(day), cloud_type, std::cos(solflx_deg_to_rad * zenith),
           0.001 * precip, cloud_hgt, cloud_amt, q, qb, qd);
 
     if (is_missing(solar_total)) solar_total = q;

@@ -78,8 +78,7 @@ TEST_F(site_line_test, UnreadableSiteValuesAreReadErrors)
         SetUp();
         const zarbet::run_stop s = stop_of([&] { run(c.line + "\n100 12 5.0\n", 1); });
         EXPECT_TRUE(s.stdout_text().empty());
-        EXPECT_NE(s.stderr_text().find("raw.txt', line 1: "), std::string::npos)
-            << s.stderr_text();
+        EXPECT_NE(s.stderr_text().find("raw.txt', line 1: "), std::string::npos) << s.stderr_text();
         EXPECT_NE(s.stderr_text().find(c.names), std::string::npos) << s.stderr_text();
     }
 }
@@ -116,7 +115,8 @@ TEST_F(site_line_test, MissingHeaderLineIsAReadError)
 TEST_F(read_met_test, RecordsAreReadAsLists)
 {
     // Split over two lines, commas, numbers beyond the third ignored.
-    const zarbet::met_table met = run(site_line + "100\n  12\n5.0\n101,13,6.5,99,98\n102 14 7\n", 3);
+    const zarbet::met_table met =
+        run(site_line + "100\n  12\n5.0\n101,13,6.5,99,98\n102 14 7\n", 3);
     const double want[3][3] = {{100, 12, 5.0}, {101, 13, 6.5}, {102, 14, 7.0}};
     for (int row = 1; row <= 3; ++row) {
         EXPECT_EQ(met(row, 2), want[row - 1][0]) << row;
@@ -158,7 +158,8 @@ TEST_F(read_met_test, ShortOrUnreadableRecordsAreReadErrors)
     const bad_case cases[] = {
         {"100 12 5.0\n101 13\n", "line 4: record 2 of station 7: expected a number, found the end"},
         {"100 12 5.0\n", "line 3: record 2 of station 7: expected a number, found the end"},
-        {"100 12 5.0\n101 x13 6.0\n", "line 3: record 2 of station 7: expected a number, found 'x13'"},
+        {"100 12 5.0\n101 x13 6.0\n",
+         "line 3: record 2 of station 7: expected a number, found 'x13'"},
         {"100 12 5.0\n101 13 6.0.1\n", "line 3: record 2 of station 7: expected a number"},
     };
     for (const bad_case& c : cases) {
@@ -235,9 +236,9 @@ TEST(is_code_missing, WholeNumberPartOfTheFlag)
         bool missing;
     };
     const code_case cases[] = {
-        {-999.0, -999.0, true},  {-999.0, -999.7, true}, {-999.0, -998.9, false},
-        {-999.0, 3.0, false},    {-999.9, -999.0, true}, {-999.9, -999.9, true},
-        {99.0, 99.5, true},      {99.0, 100.0, false},
+        {-999.0, -999.0, true}, {-999.0, -999.7, true}, {-999.0, -998.9, false},
+        {-999.0, 3.0, false},   {-999.9, -999.0, true}, {-999.9, -999.9, true},
+        {99.0, 99.5, true},     {99.0, 100.0, false},
     };
     const double saved = zarbet::met_global.mflag;
     for (const code_case& c : cases) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,18 @@ namespace zarbet_test {
 
 // Site line of station 7.
 inline const std::string site_line = "LAT 45.5 LON -110.5 ELE 1520.0 MET 7\n";
+
+// One raw record: the numbers separated by blanks, then a line end.
+inline std::string record_line(std::initializer_list<double> values)
+{
+    std::string line;
+    for (double v : values) {
+        if (!line.empty()) line.push_back(' ');
+        line.append(std::to_string(v));
+    }
+    line.push_back('\n');
+    return line;
+}
 
 // Number of times needle occurs in hay.
 inline int count_of(const std::string& hay, const std::string& needle)
@@ -50,6 +63,8 @@ class read_met_test : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Load-time state first: the reset leaves the unit codes alone.
+        zarbet::met_global = zarbet::met_global_block{};
         zarbet::reset_met_global();
         zarbet::met_global_block& g = zarbet::met_global;
         g.mflag = -999.0;

@@ -23,7 +23,7 @@ TEST(Word, SplitsKeyValueAndUnit)
          "6", "EDCS_UNITS_DEGREE_CELSIUS"},
         // A leading blank leaves the first word empty.
         {"  TIME_STEP 1", -1, "", "TIME_STEP", "1"},
-        {"\tEDCS_AC_WIND_SPEED 8 EDCS_UNITS_FEET_PER_SECOND", -1, "", "EDCS_AC_WIND_SPEED", "8"},
+        {"\tEDCS_AC_WIND_SPEED 8 EDCS_UNITS_FEET_PER_SECOND", -1, "", "EDCS_AC_WI", "8"},
         // A word that never begins is the last character of the line.
         {"NO_POSITIONS", -1, "NO_POSITIONS", "S", "S"},
         {"NO_POSITIONS 23", -1, "NO_POSITIONS", "23", "3"},

@@ -32,10 +32,10 @@ void set_site()
 // A record in which every value has its own text.
 void fill_row(met_table& met, int r)
 {
-    const double v[36] = {2004,  45,     13,     30,      1013.25, -5.5,   85,    3.2,     270,
-                          0.254, 2,      0,      1,       0.5,     1.2,    6,     0.3,     3.5,
-                          3,     0.1,    8,      5,       450.5,   300.25, 150.2, 90.1,    250.75,
-                          310.4, 60.12,  180.06, 0.125,   272.15,  20.5,   3,     0.1,     1.5};
+    const double v[36] = {2004,  45,    13,     30,    1013.25, -5.5,   85,    3.2,  270,
+                          0.254, 2,     0,      1,     0.5,     1.2,    6,     0.3,  3.5,
+                          3,     0.1,   8,      5,     450.5,   300.25, 150.2, 90.1, 250.75,
+                          310.4, 60.12, 180.06, 0.125, 272.15,  20.5,   3,     0.1,  1.5};
     for (int c = 1; c <= 36; ++c) met(r, c) = v[c - 1];
 }
 
@@ -57,26 +57,26 @@ TEST(MetOutLayout, HeaderTitleAndUnitsLines)
 
     const std::string header = std::string("     2") + " " + " 34" + " " + " 40.500" + " " +
                                " -105.250" + " " + " 1650.000" + " " + "    724000" + " " +
-                               "     3" + " " + "  7.00" + " " + " 1.00" + " " + "-9999.00" +
-                               " " + "   2.000";
+                               "     3" + " " + "  7.00" + " " + " 1.00" + " " + "-9999.00" + " " +
+                               "   2.000";
     EXPECT_EQ(lines[0], header);
     EXPECT_EQ(lines[0].size(), 87u);
 
     const std::string& title = lines[1];
     EXPECT_EQ(title.size(), 257u);
     const std::vector<std::pair<const char*, std::size_t>> labels = {
-        {"Year", 1},    {"JD", 7},      {"Hr", 11},    {"M ", 16},     {"APres", 20},
-        {"ATemp", 28},  {"RH", 38},     {"WnSp", 45},  {"WDir", 53},   {"Prec ", 61},
-        {"PT ", 68},    {"Prec2", 73},  {"PT2", 80},   {"LCAmt", 86},  {"LCHt", 95},
-        {"LCT", 101},   {"MCAmt", 107}, {"MCHt", 116}, {"MCT", 122},   {"HCAmt", 128},
-        {"HCHt", 137},  {"HCT", 143},   {"STot", 151}, {"SDir", 160},  {"SDif", 169},
-        {"UpSol", 177}, {"IR ", 188},   {"IRUp", 195}, {"SZen", 204},  {"SAz", 214},
-        {"Snow", 223},  {"Grtemp", 232}, {"Vis", 245}, {"Aer", 255}};
+        {"Year", 1},   {"JD", 7},       {"Hr", 11},    {"M ", 16},    {"APres", 20},  {"ATemp", 28},
+        {"RH", 38},    {"WnSp", 45},    {"WDir", 53},  {"Prec ", 61}, {"PT ", 68},    {"Prec2", 73},
+        {"PT2", 80},   {"LCAmt", 86},   {"LCHt", 95},  {"LCT", 101},  {"MCAmt", 107}, {"MCHt", 116},
+        {"MCT", 122},  {"HCAmt", 128},  {"HCHt", 137}, {"HCT", 143},  {"STot", 151},  {"SDir", 160},
+        {"SDif", 169}, {"UpSol", 177},  {"IR ", 188},  {"IRUp", 195}, {"SZen", 204},  {"SAz", 214},
+        {"Snow", 223}, {"Grtemp", 232}, {"Vis", 245},  {"Aer", 255}};
     std::size_t letters = 0;
     for (const auto& [label, col] : labels) {
         EXPECT_EQ(title.compare(col - 1, std::string(label).size(), label), 0) << label;
-        letters += std::string(label).find(' ') == std::string::npos ? std::string(label).size()
-                                                                     : std::string(label).size() - 1;
+        letters += std::string(label).find(' ') == std::string::npos
+                       ? std::string(label).size()
+                       : std::string(label).size() - 1;
     }
     // Nothing but the labels and blanks.
     std::size_t non_blank = 0;
@@ -86,10 +86,10 @@ TEST(MetOutLayout, HeaderTitleAndUnitsLines)
     const std::string& units = lines[2];
     EXPECT_EQ(units.size(), 247u);
     const std::vector<std::pair<const char*, std::size_t>> unit_labels = {
-        {"mbar", 21},  {"C", 30},      {"%", 38},      {"m/s", 46},    {"mm/stp", 59},
-        {"mm/stp", 72}, {"km", 95},    {"km", 116},    {"km", 137},    {"W/m^2", 150},
+        {"mbar", 21},   {"C", 30},      {"%", 38},      {"m/s", 46},    {"mm/stp", 59},
+        {"mm/stp", 72}, {"km", 95},     {"km", 116},    {"km", 137},    {"W/m^2", 150},
         {"W/m^2", 159}, {"W/m^2", 168}, {"W/m^2", 177}, {"W/m^2", 186}, {"W/m^2", 195},
-        {"m", 225},    {"K", 236},     {"km", 246}};
+        {"m", 225},     {"K", 236},     {"km", 246}};
     std::size_t unit_letters = 0;
     for (const auto& [label, col] : unit_labels) {
         EXPECT_EQ(units.compare(col - 1, std::string(label).size(), label), 0) << label << col;
@@ -112,13 +112,14 @@ TEST(MetOutLayout, RecordLineColumns)
     ASSERT_EQ(rec.size(), 258u);
 
     const char* expected[34] = {
-        "2004",     "  45",     "  13",     "  30",     " 1013.25", "   -5.50", "   85.00",
-        "    3.20", "  270.00", "   0.254", "    2",    "   0.000", "    1",    "    0.50",
-        "    1.20", "    6",    "    0.30", "    3.50", "    3",    "    0.10", "    8.00",
-        "    5",    "  450.50", "  300.25", "  150.20", "   90.10", "  250.75", "  310.40",
+        "2004",     "  45",     "  13",        "  30",     " 1013.25",  "   -5.50", "   85.00",
+        "    3.20", "  270.00", "   0.254",    "    2",    "   0.000",  "    1",    "    0.50",
+        "    1.20", "    6",    "    0.30",    "    3.50", "    3",     "    0.10", "    8.00",
+        "    5",    "  450.50", "  300.25",    "  150.20", "   90.10",  "  250.75", "  310.40",
         "   60.12", "  180.06", "      0.125", "  272.15", "    20.50", "    3"};
     for (int k = 1; k <= 34; ++k) EXPECT_EQ(field(rec, k), expected[k - 1]) << "value " << k;
-    for (int col : {146, 155, 164, 173, 182, 191, 200, 209, 218, 230, 239, 249, 250, 251, 252, 253}) {
+    for (int col :
+         {146, 155, 164, 173, 182, 191, 200, 209, 218, 230, 239, 249, 250, 251, 252, 253}) {
         EXPECT_EQ(rec[static_cast<std::size_t>(col - 1)], ' ') << "column " << col;
     }
 }
@@ -131,17 +132,14 @@ TEST(MetOutLayout, EditingOfValues)
         const char* text;
     };
     const std::vector<edit_case> cases = {
-        {10, -1000.0, "********"},   // nine characters needed in F8.3
-        {11, 1.9999999, "    1"},    // truncation, not rounding
-        {13, -0.5, "    0"},         // -0.5 truncates to 0
-        {16, -2.9, "   -2"},
-        {9, flag, "-9999.00"},       // fills its field, touching WnSp
-        {14, 0.005, "    0.01"},     // 0.005 is stored just above 0.005
-        {5, 0.125, "    0.12"},      // exactly 0.125: ties to even
-        {6, -0.001, "   -0.00"},
-        {31, 123456.7891, " 123456.789"},
-        {2, 12345.0, "****"},
-        {34, -9999.0, "-9999"},
+        {10, -1000.0, "********"},                         // nine characters needed in F8.3
+        {11, 1.9999999, "    1"},                          // truncation, not rounding
+        {13, -0.5, "    0"},                               // -0.5 truncates to 0
+        {16, -2.9, "   -2"},       {9, flag, "-9999.00"},  // fills its field, touching WnSp
+        {14, 0.005, "    0.01"},                           // 0.005 is stored just above 0.005
+        {5, 0.125, "    0.12"},                            // exactly 0.125: ties to even
+        {6, -0.001, "   -0.00"},   {31, 123456.7891, " 123456.789"},
+        {2, 12345.0, "****"},      {34, -9999.0, "-9999"},
     };
     global_guard guard;
     set_site();

@@ -80,8 +80,9 @@ struct block {
     [[nodiscard]] int count() const { return std::atoi(header.substr(0, 6).c_str()); }
     [[nodiscard]] double header_value(int first, int last) const
     {
-        return std::strtod(header.substr(static_cast<std::size_t>(first - 1),
-                                         static_cast<std::size_t>(last - first + 1))
+        return std::strtod(header
+                               .substr(static_cast<std::size_t>(first - 1),
+                                       static_cast<std::size_t>(last - first + 1))
                                .c_str(),
                            nullptr);
     }

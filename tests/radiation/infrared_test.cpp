@@ -73,6 +73,7 @@ TEST(DnIrFlx, CloudTermsAndEffectiveCovers)
         {"low overcast", 45.0, 20.0, 1.0, 3.0, 8.0, 1.0, 0.5, 0.5, 327.22 + 88.2, 0.0, 0.0},
         // At absolute zero only the cloud term remains: 94 - 5.8 * 1.
         {"absolute zero", 45.0, -273.15, 1.0, flag, flag, 1.0, 0.0, 0.0, 88.2, 0.0, 0.0},
+        {"below absolute zero", 45.0, -300.0, 1.0, flag, flag, 1.0, 0.0, 0.0, 88.2, 0.0, 0.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -126,8 +126,9 @@ TEST_F(Insolation, PrecipitationDefaultOnlyWhenNoCloudGiven)
     EXPECT_NEAR(f.total, 918.50, 0.005);
 }
 
-// A high cloud of type 3 under a low cloud (type 1) of amount 0, 0.3, 0.5:
-// class 3, 1 and 2. Reference values from an independent calculation.
+// A high cloud of type 3 under a low cloud (type 1): class 3 without low
+// cloud, class 1 up to a low amount of 0.4, class 2 above. Reference values from an independent
+// calculation.
 TEST_F(Insolation, HighLayerClassFollowsLowAmount)
 {
     struct class_case {
@@ -135,8 +136,8 @@ TEST_F(Insolation, HighLayerClassFollowsLowAmount)
         flux want;
     };
     constexpr class_case cases[] = {
-        {0.0, {825.67, 615.44, 210.22}},
-        {0.3, {852.63, 666.90, 185.73}},
+        {0.0, {825.67, 615.44, 210.22}}, {0.3, {852.63, 666.90, 185.73}},
+        {0.4, {836.94, 633.79, 203.15}}, {0.45, {807.30, 574.92, 232.39}},
         {0.5, {795.09, 550.13, 244.95}},
     };
     for (const auto& c : cases) {

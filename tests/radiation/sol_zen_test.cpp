@@ -111,10 +111,12 @@ TEST(SolZen, DegenerateGeometryGivesNoNaN)
     };
     // On day 105 of 2001 the sun stands over latitude 9.4807705, longitude
     // 0.0601 at 12:00; cos Z rounds to exactly 1 there, and a few hundredths
-    // of a degree off it the azimuth cosine rounds below -1.
+    // of a degree off it the azimuth cosine rounds below -1. On day 14 at
+    // the second site cos Z rounds to one ulp above 1.
     constexpr degenerate_case cases[] = {
         {"sun at the zenith", 9.4807705, 0.0601, 105.0, 12.0},
         {"near the zenith", 9.4764, 0.0601, 105.0, 12.0},
+        {"cos Z rounds above 1", -21.4470340, 2.0669769, 14.0, 12.0},
         {"north pole noon", 90.0, 0.0, 172.0, 12.0},
         {"north pole morning", 90.0, 0.0, 172.0, 6.0},
         {"north pole evening", 90.0, 0.0, 172.0, 21.0},

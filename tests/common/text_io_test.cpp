@@ -1,0 +1,222 @@
+#include "common/text_io.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/run_stop.hpp"
+#include "test_support.hpp"
+
+namespace {
+
+using zarbet::text_reader;
+
+class TextIo : public ::testing::Test {
+protected:
+    // A reader over a file holding content.
+    text_reader& reader(const std::string& content)
+    {
+        zarbet_test::write_file(path(), content);
+        reader_.emplace("raw met file", path().string());
+        EXPECT_EQ(reader_->open(), 0);
+        return *reader_;
+    }
+
+    static std::vector<std::string> all_lines(text_reader& r)
+    {
+        std::vector<std::string> lines;
+        std::string_view line;
+        while (r.read_line(line)) lines.emplace_back(line);
+        return lines;
+    }
+
+    // The stderr text of the stop that f causes.
+    template <class F>
+    static std::string stop_of(F f)
+    {
+        try {
+            f();
+        } catch (const zarbet::run_stop& s) {
+            EXPECT_EQ(s.stdout_text(), "");
+            return s.stderr_text();
+        }
+        ADD_FAILURE() << "the run did not stop";
+        return {};
+    }
+
+    std::string prefix() const { return "zarbet: raw met file '" + path().string() + "', "; }
+    zarbet_test::fs::path path() const { return dir_ / "raw.dat"; }
+
+    zarbet_test::temp_dir dir_;
+    std::optional<text_reader> reader_;
+};
+
+using lines = std::vector<std::string>;
+
+TEST_F(TextIo, ReadsLinesWithoutTheirLineEnds)
+{
+    struct lines_case {
+        std::string content;
+        lines expect;
+    };
+    const lines_case cases[] = {
+        {"", {}},
+        {"\n", {""}},
+        {"a\nb\n", {"a", "b"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"last without end", {"last without end"}},
+        {"a\nlast\r", {"a", "last"}},
+        // Only a carriage return just before the line end is dropped.
+        {"a\rb\n", {"a\rb"}},
+    };
+    for (const lines_case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.content));
+        EXPECT_EQ(all_lines(reader(c.content)), c.expect);
+    }
+}
+
+TEST_F(TextIo, LinesAcrossAndBeyondTheBuffer)
+{
+    constexpr std::size_t mib = std::size_t{1} << 20;
+    // A carriage return as the buffer's last byte, its line end in the next fill;
+    // then a line three times the buffer.
+    const std::string first(mib - 1, 'a');
+    const std::string huge(3 * mib + 5, 'b');
+    text_reader& r = reader(first + "\r\n" + huge + "\nshort\n" + huge);
+    std::string_view line;
+    ASSERT_TRUE(r.read_line(line));
+    EXPECT_EQ(line.size(), first.size());
+    EXPECT_EQ(line.back(), 'a');
+    ASSERT_TRUE(r.read_line(line));
+    EXPECT_EQ(line, huge);
+    ASSERT_TRUE(r.read_line(line));
+    EXPECT_EQ(line, "short");
+    ASSERT_TRUE(r.read_line(line));
+    EXPECT_EQ(line, huge);
+    EXPECT_EQ(r.line_number(), 4);
+    EXPECT_FALSE(r.read_line(line));
+}
+
+TEST_F(TextIo, ReadRealsContinuesOverLinesAndSkipsTheRest)
+{
+    text_reader& r = reader("1 2\n\n3, 4 5 ignored\nskip me\n6.5\n-7 8\n");
+    double v[4] = {};
+    r.read_reals(v, 4, "record");
+    EXPECT_EQ(std::vector<double>(v, v + 4), (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(r.line_number(), 3);
+    // Zero numbers consume one line.
+    r.read_reals(nullptr, 0, "header");
+    EXPECT_EQ(r.line_number(), 4);
+    r.read_reals(v, 1, "record");
+    EXPECT_EQ(v[0], 6.5);
+    int n[2] = {};
+    r.read_ints(n, 2, "record");
+    EXPECT_EQ(n[0], -7);
+    EXPECT_EQ(n[1], 8);
+    r.rewind();
+    EXPECT_EQ(r.line_number(), 0);
+    r.read_reals(v, 1, "record");
+    EXPECT_EQ(v[0], 1.0);
+}
+
+TEST_F(TextIo, ReadErrorsNameFileLineAndValue)
+{
+    struct error_case {
+        std::string content;
+        int k;
+        bool ints;
+        std::string what;
+        std::string message;  // after the file prefix
+    };
+    const error_case cases[] = {
+        {"1 x 3\n", 3, false, "record", "line 1: record: expected a number, found 'x'"},
+        {"1\n\n2 3e\n", 3, false, "record", "line 3: record: expected a number, found '3e'"},
+        {"1 2\n", 3, false, "record",
+         "line 2: record: expected a number, found the end of the file"},
+        {"", 0, false, "header", "line 1: header: expected a number, found the end of the file"},
+        {"3 4.0\n", 2, true, "count", "line 1: count: expected a whole number, found '4.0'"},
+        {"x\n", 1, false, "", "line 1: expected a number, found 'x'"},
+        {"1\tnan\n", 2, false, "record", "line 1: record: expected a number, found 'nan'"},
+    };
+    for (const error_case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.content));
+        text_reader& r = reader(c.content);
+        const std::string err = stop_of([&] {
+            double v[4];
+            int n[4];
+            if (c.ints) {
+                r.read_ints(n, c.k, c.what);
+            } else {
+                r.read_reals(v, c.k, c.what);
+            }
+        });
+        EXPECT_EQ(err, prefix() + c.message);
+    }
+}
+
+TEST_F(TextIo, TryReadRealsStopsAtABadTokenOrTheEnd)
+{
+    struct try_case {
+        std::string content;
+        int k;
+        bool ok;
+        std::vector<double> got;
+        std::string next_line;  // what the following read_line gives
+    };
+    const try_case cases[] = {
+        {"1 2\n3 4\nnext\n", 3, true, {1, 2, 3}, "next"},
+        {"1 2 x 4\nnext\n", 4, false, {1, 2}, "next"},
+        {"1\n2", 3, false, {1, 2}, ""},
+        {"", 1, false, {}, ""},
+    };
+    for (const try_case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.content));
+        text_reader& r = reader(c.content);
+        double v[4] = {};
+        int got = -1;
+        EXPECT_EQ(r.try_read_reals(v, c.k, got), c.ok);
+        EXPECT_EQ(std::vector<double>(v, v + got), c.got);
+        std::string_view line;
+        EXPECT_EQ(r.read_line(line) ? std::string(line) : std::string(), c.next_line);
+    }
+}
+
+TEST_F(TextIo, OpenReportsAMissingFile)
+{
+    text_reader r("raw met file", (dir_ / "missing.dat").string());
+    EXPECT_NE(r.open(), 0);
+    EXPECT_FALSE(r.is_open());
+    std::string_view line;
+    EXPECT_FALSE(r.read_line(line));
+}
+
+TEST_F(TextIo, WriterKeepsOrderAcrossItsBuffer)
+{
+    const std::string big((std::size_t{1} << 21) + 3, 'z');
+    {
+        zarbet::text_writer w("output met file", (dir_ / "out.dat").string());
+        ASSERT_EQ(w.open(), 0);
+        w.write_line("head");
+        w.write(big);
+        w.write_line("");
+        w.write_line("tail");
+        w.close();
+    }
+    EXPECT_EQ(zarbet_test::read_file(dir_ / "out.dat"), "head\n" + big + "\ntail\n");
+}
+
+TEST_F(TextIo, WriterStopsWhenTheDeviceIsFull)
+{
+    if (!zarbet_test::fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    zarbet::text_writer w("output met file", "/dev/full");
+    ASSERT_EQ(w.open(), 0);
+    w.write_line("x");
+    const std::string err = stop_of([&] { w.close(); });
+    EXPECT_EQ(err.rfind("zarbet: cannot write output met file '/dev/full': ", 0), 0u) << err;
+}
+
+}  // namespace

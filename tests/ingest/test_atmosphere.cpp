@@ -1,0 +1,410 @@
+// Air pressure, air temperature, relative humidity and wind: conversions,
+// defaults, carrying the previous value, range checks and their log lines.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "test_read_met_fixture.hpp"
+
+namespace zarbet_test {
+namespace {
+
+using zarbet::met_global;
+using zarbet::rh;
+
+// Station 7 in a field of w characters.
+std::string id7(int w)
+{
+    return std::string(static_cast<std::size_t>(w - 1), ' ') + "7\n";
+}
+
+const std::string pressure_msg = "1     used default air pressure of 1000.0 mbar, met_id = ";
+const std::string humidity_msg = "1     used default relative humidity of 60 %, met_id = ";
+const std::string wind_msg = "1     used default wind speed of 1.2 m/s, met_id = ";
+
+class atmosphere_test : public read_met_test {
+protected:
+    // Raw column 4 holds the quantity; records "day hour temperature value".
+    void fourth_column(int zarbet::met_global_block::*col)
+    {
+        met_global.*col = 4;
+        met_global.mxcol = 4;
+    }
+    // One record per value of column 4, day 100, hours 12, 13, ...
+    static std::string records(const std::vector<std::string>& values, double t = 5.0)
+    {
+        std::string text = site_line;
+        int hour = 12;
+        for (const std::string& v : values) {
+            std::string line = record_line({100.0, static_cast<double>(hour++), t});
+            line.pop_back();
+            line.append(" ").append(v).append("\n");
+            text += line;
+        }
+        return text;
+    }
+};
+
+TEST_F(atmosphere_test, UnitConversions)
+{
+    struct conversion_case {
+        const char* name;
+        std::function<void()> set;
+        std::string record;  // day hour temperature [value]
+        int column;
+        double want;
+        bool exact;  // the formula's order of operations shows in the last bit
+    };
+    zarbet::met_global_block& g = met_global;
+    const conversion_case cases[] = {
+        {"pressure in pascal", [&] { g.ap_col = 4, g.apflag.set("pa"); }, "100 12 5 101325", 5,
+         1013.25, false},
+        {"pressure in mbar", [&] { g.ap_col = 4, g.apflag.set("mb"); }, "100 12 5 1013", 5, 1013,
+         true},
+        {"Fahrenheit", [&] { g.tflag.set("tf"); }, "100 12 212", 6, 100.0, false},
+        {"Fahrenheit, order of operations", [&] { g.tflag.set("tf"); }, "100 12 -39.9", 6,
+         -39.94444444444444, true},
+        {"kelvin", [&] { g.tflag.set("tk"); }, "100 12 250", 6, 250.0 - 273.15, true},
+        {"Celsius", [&] { g.tflag.set("tc"); }, "100 12 5.5", 6, 5.5, true},
+        {"mean of minimum and maximum in Fahrenheit",
+         [&] {
+             g.tmp_col = zarbet::absent_col;
+             g.tmp1_col = 3;
+             g.tmp2_col = 4;
+             g.tflag.set("tf");
+         },
+         "100 12 32 68", 6, 10.0, false},
+        {"wind in feet per second", [&] { g.ws_col = 4, g.wsflag.set("fps"); }, "100 12 5 10", 8,
+         3.048, false},
+        {"dew point in Fahrenheit", [&] { g.dt_col = 4, g.dtflag.set("tf"); }, "100 12 10 50", 7,
+         100.0, false},
+        // A depression is a temperature difference: a kelvin is a degree
+        // Celsius and a degree Fahrenheit five ninths of one.
+        {"depression in kelvin", [&] { g.dd_col = 4, g.ddflag.set("tk"); }, "100 12 10 0", 7,
+         100.0, true},
+        {"depression in Fahrenheit", [&] { g.dd_col = 4, g.ddflag.set("tf"); }, "100 12 10 9", 7,
+         100.0 * (zarbet::rh(5.0) / zarbet::rh(10.0)), false},
+    };
+    for (const conversion_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        met_global.mxcol = 4;
+        c.set();
+        const zarbet::met_table met = run(site_line + c.record + " 0\n", 1);
+        if (c.exact) {
+            EXPECT_EQ(met(1, c.column), c.want);
+        } else {
+            EXPECT_DOUBLE_EQ(met(1, c.column), c.want);
+        }
+    }
+}
+
+TEST_F(atmosphere_test, PressureWithoutColumn)
+{
+    const zarbet::met_table met = run(records({"", "", ""}), 3);
+    for (int row = 1; row <= 3; ++row) EXPECT_EQ(met(row, 5), 1000.0);
+    EXPECT_EQ(count_of(log_text, pressure_msg + id7(17)), 1);
+    EXPECT_EQ(count_of(log_text, "air pressure"), 1);
+}
+
+TEST_F(atmosphere_test, PressureMissingTakesDefaultThenPrevious)
+{
+    fourth_column(&zarbet::met_global_block::ap_col);
+    const zarbet::met_table met = run(records({"-999", "990", "-999"}), 3);
+    EXPECT_EQ(met(1, 5), 1000.0);
+    EXPECT_EQ(met(2, 5), 990.0);
+    EXPECT_EQ(met(3, 5), 990.0);
+    EXPECT_EQ(count_of(log_text, pressure_msg + id7(10)), 1);
+    EXPECT_EQ(count_of(log_text, "air pressure"), 1);
+}
+
+TEST_F(atmosphere_test, PressureRange)
+{
+    fourth_column(&zarbet::met_global_block::ap_col);
+    const zarbet::met_table met = run(records({"0", "1500", "1600", "-0.1"}), 4);
+    EXPECT_EQ(met(1, 5), 0.0);
+    EXPECT_EQ(met(2, 5), 1500.0);
+    EXPECT_EQ(met(3, 5), 1000.0);
+    EXPECT_EQ(met(4, 5), 1000.0);
+    const std::string block =
+        " Air pressure out of range, met_id =                                     7\n"
+        "   0 < air pressure < 1500 mbar, your value is:                 1600.00000\n"
+        "   On day   100, hour  14\n"
+        "   used default air pressure of 1000.0 mbar, met_id =                    7\n";
+    EXPECT_EQ(count_of(log_text, block), 1) << log_text;
+    EXPECT_EQ(count_of(log_text, "your value is:                   -0.10000\n"), 1);
+    EXPECT_EQ(count_of(log_text, " Air pressure out of range"), 2);
+}
+
+TEST_F(atmosphere_test, TemperatureAcceptedOrCarried)
+{
+    struct temp_case {
+        const char* name;
+        std::function<void()> set;
+        std::vector<std::string> records;
+        std::vector<double> want;
+    };
+    zarbet::met_global_block& g = met_global;
+    auto min_max = [&] {
+        g.tmp_col = zarbet::absent_col;
+        g.tmp1_col = 3;
+        g.tmp2_col = 4;
+        g.mxcol = 4;
+    };
+    const temp_case cases[] = {
+        {"limits", [] {}, {"100 12 100", "100 13 -100"}, {100.0, -100.0}},
+        {"missing later", [] {}, {"100 12 5", "100 13 -999", "100 14 -999"}, {5.0, 5.0, 5.0}},
+        {"mean temperature kind", [&] { g.ttflag.set("2"); }, {"100 12 7.5"}, {7.5}},
+        {"mean of minimum and maximum",
+         min_max,
+         {"100 12 2 5", "100 13 -999 5", "100 14 4 -999"},
+         {3.5, 3.5, 3.5}},
+    };
+    for (const temp_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.set();
+        std::string text = site_line;
+        for (const std::string& r : c.records) text += r + " 0\n";
+        const int n = static_cast<int>(c.records.size());
+        const zarbet::met_table met = run(text, n);
+        for (int row = 1; row <= n; ++row) EXPECT_EQ(met(row, 6), c.want[row - 1]) << row;
+    }
+}
+
+TEST_F(atmosphere_test, TemperatureLackingStops)
+{
+    struct lack_case {
+        const char* name;
+        std::function<void()> set;
+        std::string record;
+    };
+    zarbet::met_global_block& g = met_global;
+    const lack_case cases[] = {
+        {"missing at the first record", [] {}, "100 12 -999"},
+        {"no temperature kind", [&] { g.ttflag.set("0"); }, "100 12 5"},
+        {"minimum without maximum column",
+         [&] {
+             g.tmp_col = zarbet::absent_col;
+             g.tmp1_col = 3;
+         },
+         "100 12 5"},
+        {"maximum missing at the first record",
+         [&] {
+             g.tmp_col = zarbet::absent_col;
+             g.tmp1_col = 3;
+             g.tmp2_col = 4;
+             g.mxcol = 4;
+         },
+         "100 12 5 -999"},
+    };
+    for (const lack_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.set();
+        const zarbet::run_stop s = stop_of([&] { run(site_line + c.record + " 0\n", 1); });
+        EXPECT_EQ(s.stdout_text(), " No temperature information, STOPPING\n");
+    }
+}
+
+TEST_F(atmosphere_test, HumidityFractionsAndRange)
+{
+    struct rh_case {
+        const char* raw;
+        double want;
+    };
+    const rh_case cases[] = {{"0.8", 80.0},  {"1.0", 100.0}, {"1.5", 1.5}, {"0", 0.0},
+                             {"100", 100.0}, {"120", 60.0},  {"-1", 60.0}};
+    for (const rh_case& c : cases) {
+        SCOPED_TRACE(c.raw);
+        SetUp();
+        fourth_column(&zarbet::met_global_block::rh_col);
+        const zarbet::met_table met = run(records({c.raw}), 1);
+        EXPECT_DOUBLE_EQ(met(1, 7), c.want);
+    }
+}
+
+TEST_F(atmosphere_test, HumidityOutOfRangeBlock)
+{
+    fourth_column(&zarbet::met_global_block::rh_col);
+    run(records({"50", "120"}), 2);
+    const std::string block =
+        " Relative humidity out of range, met_id =                                7\n"
+        "   0 < RH < 100, your value is:                                  120.00000\n"
+        "   On day   100, hour  13\n"
+        "   used default relative humidity of 60 %, met_id =                      7\n";
+    EXPECT_EQ(count_of(log_text, block), 1) << log_text;
+}
+
+TEST_F(atmosphere_test, HumidityMissingTakesDefaultThenPrevious)
+{
+    fourth_column(&zarbet::met_global_block::rh_col);
+    const zarbet::met_table met = run(records({"-999", "0.5", "-999"}), 3);
+    EXPECT_EQ(met(1, 7), 60.0);
+    EXPECT_EQ(met(2, 7), 50.0);
+    EXPECT_EQ(met(3, 7), 50.0);
+    EXPECT_EQ(count_of(log_text, humidity_msg + id7(19)), 1);
+}
+
+TEST_F(atmosphere_test, HumidityWithoutColumn)
+{
+    const zarbet::met_table met = run(records({"", "", ""}), 3);
+    for (int row = 1; row <= 3; ++row) EXPECT_EQ(met(row, 7), 60.0);
+    EXPECT_EQ(count_of(log_text, humidity_msg + id7(19)), 1);
+    EXPECT_EQ(count_of(log_text, "relative humidity"), 1);
+}
+
+TEST_F(atmosphere_test, HumidityFromDewPoint)
+{
+    struct dew_case {
+        const char* name;
+        int zarbet::met_global_block::*col;
+        std::vector<std::string> records;  // day hour temperature value
+        std::vector<double> want;
+    };
+    const double from_15_at_20 = 100.0 * (rh(15.0) / rh(20.0));
+    const double from_15_at_25 = 100.0 * (rh(15.0) / rh(25.0));
+    const dew_case cases[] = {
+        {"dew point equal to the air temperature",
+         &zarbet::met_global_block::dt_col,
+         {"100 12 12.5 12.5"},
+         {100.0}},
+        {"dew point missing: first default, later the previous dew point",
+         &zarbet::met_global_block::dt_col,
+         {"100 12 20 -999", "100 13 20 15", "100 14 25 -999"},
+         {60.0, from_15_at_20, from_15_at_25}},
+        {"dew point above the air temperature",
+         &zarbet::met_global_block::dt_col,
+         {"100 12 10 12"},
+         {60.0}},
+        {"depression missing: first default, later the previous dew point",
+         &zarbet::met_global_block::dd_col,
+         {"100 12 20 -999", "100 13 20 5", "100 14 25 -999"},
+         {60.0, from_15_at_20, from_15_at_25}},
+        {"no depression", &zarbet::met_global_block::dd_col, {"100 12 7 0"}, {100.0}},
+        // No dew point known yet: the humidity is carried, never computed
+        // from the missing flag or from a dew point nobody gave.
+        {"dew point missing at the first records",
+         &zarbet::met_global_block::dt_col,
+         {"100 12 20 -999", "100 13 21 -999", "100 14 22 15"},
+         {60.0, 60.0, 100.0 * (rh(15.0) / rh(22.0))}},
+        {"depression missing at the first records",
+         &zarbet::met_global_block::dd_col,
+         {"100 12 20 -999", "100 13 21 -999", "100 14 22 2"},
+         {60.0, 60.0, 100.0 * (rh(20.0) / rh(22.0))}},
+    };
+    for (const dew_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        fourth_column(c.col);
+        std::string text = site_line;
+        for (const std::string& r : c.records) text += r + "\n";
+        const int n = static_cast<int>(c.records.size());
+        const zarbet::met_table met = run(text, n);
+        for (int row = 1; row <= n; ++row) EXPECT_DOUBLE_EQ(met(row, 7), c.want[row - 1]) << row;
+        // A lacking dew point at the first record is not logged.
+        EXPECT_EQ(count_of(log_text, humidity_msg), 0);
+    }
+}
+
+TEST_F(atmosphere_test, DewPointEqualToAirTemperatureIsSaturation)
+{
+    // Every temperature of a fine grid, where the product before the
+    // quotient would come out a last bit above 100 for some of them.
+    met_global.dt_col = 4;
+    met_global.mxcol = 4;
+    std::string text = site_line;
+    int n = 0;
+    for (int k = -400; k <= 400; k += 1) {
+        const std::string t = std::to_string(k * 0.025);
+        text += "100 12 " + t + " " + t + "\n";
+        ++n;
+    }
+    met_global.nlines = n;
+    const zarbet::met_table met = run(text, n);
+    for (int row = 1; row <= n; ++row) EXPECT_EQ(met(row, 7), 100.0) << row;
+    EXPECT_EQ(count_of(log_text, "out of range"), 0);
+}
+
+TEST_F(atmosphere_test, HumidityColumnBeforeDewPoint)
+{
+    met_global.rh_col = 4;
+    met_global.dt_col = 5;
+    met_global.mxcol = 5;
+    const zarbet::met_table met = run(site_line + "100 12 20 45 20\n", 1);
+    EXPECT_EQ(met(1, 7), 45.0);
+}
+
+TEST(rh, SaturationRatio)
+{
+    EXPECT_EQ(rh(0.0), 1.0);
+    EXPECT_NEAR(rh(20.0), 4.6409, 1e-4);  // exp(449.04 / 292.55)
+    EXPECT_LT(rh(-10.0), 1.0);
+}
+
+TEST_F(atmosphere_test, WindWithoutColumns)
+{
+    const zarbet::met_table met = run(records({"", "", ""}), 3);
+    for (int row = 1; row <= 3; ++row) {
+        EXPECT_EQ(met(row, 8), 1.2);
+        EXPECT_EQ(met(row, 9), -999.0);
+    }
+    EXPECT_EQ(count_of(log_text, wind_msg + id7(23)), 1);
+    EXPECT_EQ(count_of(log_text, "wind"), 1);
+}
+
+TEST_F(atmosphere_test, WindMissingTakesDefaultThenPrevious)
+{
+    met_global.ws_col = 4;
+    met_global.wd_col = 5;
+    met_global.mxcol = 5;
+    const zarbet::met_table met =
+        run(site_line + "100 12 5 -999 -999\n100 13 5 3.5 270\n100 14 5 -999 -999\n", 3);
+    const double speed[] = {1.2, 3.5, 3.5};
+    const double direction[] = {0.0, 270.0, 270.0};
+    for (int row = 1; row <= 3; ++row) {
+        EXPECT_EQ(met(row, 8), speed[row - 1]) << row;
+        EXPECT_EQ(met(row, 9), direction[row - 1]) << row;
+    }
+    EXPECT_EQ(count_of(log_text, wind_msg + id7(23)), 1);
+    EXPECT_EQ(count_of(log_text, "wind direction"), 0);
+}
+
+TEST_F(atmosphere_test, WindRange)
+{
+    met_global.ws_col = 4;
+    met_global.wd_col = 5;
+    met_global.mxcol = 5;
+    const zarbet::met_table met = run(site_line +
+                                          "100 12 5 -0.5 360\n"
+                                          "100 13 5 110 361\n"
+                                          "100 14 5 120 -1\n"
+                                          "100 15 5 0 0\n",
+                                      4);
+    const double speed[] = {2.1, 110.0, 2.1, 0.0};
+    const double direction[] = {360.0, 0.0, 0.0, 0.0};
+    for (int row = 1; row <= 4; ++row) {
+        EXPECT_EQ(met(row, 8), speed[row - 1]) << row;
+        EXPECT_EQ(met(row, 9), direction[row - 1]) << row;
+    }
+    const std::string speed_block =
+        " Wind speeds out of range, met_id =                                      7\n"
+        "   0 < WS < 110 m/s, your value is:                               -0.50000\n"
+        "   On day   100, hour  12\n"
+        "   used default wind speed of 2.1 m/s, met_id =                          7\n";
+    const std::string dir_block =
+        " Wind direction out of range, met_id =                                   7\n"
+        "   0 < wind dir < 360, your value is:                              361.000\n"
+        "   On day   100, hour  13\n"
+        "   used default wind direction of 0.0, met_id =                          7\n";
+    EXPECT_EQ(count_of(log_text, speed_block), 1) << log_text;
+    EXPECT_EQ(count_of(log_text, dir_block), 1) << log_text;
+    EXPECT_EQ(count_of(log_text, " Wind speeds out of range"), 2);
+    EXPECT_EQ(count_of(log_text, " Wind direction out of range"), 2);
+    EXPECT_EQ(count_of(log_text, "your value is:                               -1.000\n"), 1);
+}
+
+}  // namespace
+}  // namespace zarbet_test

@@ -1,0 +1,312 @@
+// Precipitation and its type, the second (snow) precipitation and its type,
+// and the precipitation flag of the record.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ingest/ingest_steps.hpp"
+#include "ingest/ingest_units.hpp"
+#include "test_read_met_fixture.hpp"
+
+namespace zarbet_test {
+namespace {
+
+using zarbet::met_global;
+using zarbet::met_global_block;
+
+std::string id7(int w)
+{
+    return std::string(static_cast<std::size_t>(w - 1), ' ') + "7\n";
+}
+
+const std::string rain_msg = "1     used default precipitation rate of 0 mm/step, met_id = ";
+const std::string snow_msg = "1     used default snow precipitation rate of 0 mm/step, met_id = ";
+const std::string snow_none_msg =
+    "1     used default snow precipition rate of 0 mm/step, met_id = ";
+
+class precipitation_test : public read_met_test {
+protected:
+    // Records "100 hour 5.0 v4 v5" for the given values of raw columns 4
+    // and 5; values not given are 0.
+    static std::string records(const std::vector<std::vector<double>>& values)
+    {
+        std::string text = site_line;
+        int hour = 1;
+        for (const auto& v : values) {
+            text += record_line({100.0, static_cast<double>(hour++), 5.0, v.size() > 0 ? v[0] : 0.0,
+                                 v.size() > 1 ? v[1] : 0.0});
+        }
+        return text;
+    }
+};
+
+TEST_F(precipitation_test, AccumulatedAmountsGiveIncreases)
+{
+    struct acc_case {
+        const char* name;
+        std::function<void()> set;
+        std::vector<std::vector<double>> raw;  // columns 4 and 5
+        std::vector<double> prec, prec2;       // table columns 10 and 12
+    };
+    met_global_block& g = met_global;
+    auto first = [&] {
+        g.pa_col = 4;
+        g.prcp_flag.set("3");
+    };
+    const acc_case cases[] = {
+        {"drop counts as a new amount",
+         first,
+         {{0.0, 0}, {0.2, 0}, {0.5, 0}, {0.5, 0}, {0.1, 0}},
+         {0.0, 0.2, 0.3, 0.0, 0.1},
+         {0, 0, 0, 0, 0}},
+        {"first amount in full", first, {{12.7, 0}}, {12.7}, {0}},
+        {"amounts in inches",
+         [&] {
+             first();
+             g.paflag.set("i");
+         },
+         {{0.5, 0}, {1.0, 0}},
+         {12.7, 12.7},
+         {0, 0}},
+        {"missing amount reads 0",
+         first,
+         {{1.0, 0}, {-999, 0}, {0.5, 0}},
+         {1.0, 0.0, 0.5},
+         {0, 0, 0}},
+        {"each series against its own previous amount",
+         [&] {
+             first();
+             g.pa2_col = 5;
+             g.prcp2_flag.set("3");
+         },
+         {{1, 5}, {2, 5}, {3, 6}, {2, 7}},
+         {1, 1, 1, 2},
+         {5, 0, 1, 1}},
+    };
+    for (const acc_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        met_global.mxcol = 5;
+        c.set();
+        const int n = static_cast<int>(c.raw.size());
+        const zarbet::met_table met = run(records(c.raw), n);
+        for (int row = 1; row <= n; ++row) {
+            EXPECT_DOUBLE_EQ(met(row, 10), c.prec[row - 1]) << row;
+            EXPECT_DOUBLE_EQ(met(row, 12), c.prec2[row - 1]) << row;
+        }
+    }
+}
+
+TEST_F(precipitation_test, UnitConversions)
+{
+    struct unit_case {
+        const char* name;
+        bool second;  // column 12 instead of 10
+        bool rate;    // a rate column, else an accumulated amount
+        const char* code;
+        double raw, want;
+    };
+    const unit_case cases[] = {
+        {"inches per hour", false, true, "iph", 0.1, 2.54},
+        {"feet per hour", false, true, "fph", 0.1, 30.48},
+        {"metres per hour", false, true, "mph", 0.001, 1.0},
+        {"millimetres per hour", false, true, "mmh", 2.0, 2.0},
+        {"inches", false, false, "i", 1.0, 25.4},
+        {"feet", false, false, "f", 1.0, 304.8},
+        {"metres", false, false, "a", 0.001, 1.0},
+        {"centimetres", false, false, "c", 1.0, 10.0},
+        {"millimetres", false, false, "m", 3.0, 3.0},
+        {"second rate in inches per hour", true, true, "iph", 0.1, 2.54},
+        {"second amount in feet", true, false, "f", 1.0, 304.8},
+    };
+    for (const unit_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        met_global_block& g = met_global;
+        g.mxcol = 4;
+        if (c.rate) {
+            (c.second ? g.prcp2_col : g.prcp_col) = 4;
+            (c.second ? g.prcp2_flag : g.prcp_flag).set("1");
+            (c.second ? g.p2flag : g.pflag).set(c.code);
+        } else {
+            (c.second ? g.pa2_col : g.pa_col) = 4;
+            (c.second ? g.prcp2_flag : g.prcp_flag).set("3");
+            (c.second ? g.pa2flag : g.paflag).set(c.code);
+        }
+        const zarbet::met_table met = run(records({{c.raw}}), 1);
+        EXPECT_DOUBLE_EQ(met(1, c.second ? 12 : 10), c.want);
+        EXPECT_EQ(met(1, c.second ? 10 : 12), 0.0);
+    }
+}
+
+TEST_F(precipitation_test, DefaultMessages)
+{
+    struct msg_case {
+        const char* name;
+        std::function<void()> set;
+        std::vector<std::vector<double>> raw;
+        std::vector<std::string> lines;  // each written once
+    };
+    met_global_block& g = met_global;
+    const msg_case cases[] = {
+        {"no precipitation columns",
+         [] {},
+         {{}, {}, {}},
+         {rain_msg + id7(13), snow_none_msg + id7(10)}},
+        {"rates missing",
+         [&] {
+             g.prcp_col = 4;
+             g.prcp_flag.set("1");
+             g.prcp2_col = 5;
+             g.prcp2_flag.set("1");
+         },
+         {{-999, -999}, {-999, -999}, {-999, -999}},
+         {rain_msg + id7(13), snow_msg + id7(10)}},
+        {"amounts missing",
+         [&] {
+             g.pa_col = 4;
+             g.prcp_flag.set("3");
+             g.pa2_col = 5;
+             g.prcp2_flag.set("3");
+         },
+         {{-999, -999}, {-999, -999}, {-999, -999}},
+         {rain_msg + id7(13), snow_msg + id7(10)}},
+        // A rate column without the rate kind code is not read.
+        {"rate column of another kind",
+         [&] {
+             g.prcp_col = 4;
+             g.prcp_flag.set("3");
+         },
+         {{2.0, 0}, {2.0, 0}, {2.0, 0}},
+         {rain_msg + id7(13), snow_none_msg + id7(10)}},
+    };
+    for (const msg_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        met_global.mxcol = 5;
+        c.set();
+        const zarbet::met_table met = run(records(c.raw), 3);
+        for (int row = 1; row <= 3; ++row) {
+            EXPECT_EQ(met(row, 10), 0.0) << row;
+            EXPECT_EQ(met(row, 11), 1.0) << row;
+            EXPECT_EQ(met(row, 12), 0.0) << row;
+            EXPECT_EQ(met(row, 13), 1.0) << row;
+        }
+        for (const std::string& line : c.lines) EXPECT_EQ(count_of(log_text, line), 1) << line;
+        EXPECT_EQ(count_of(log_text, "mm/step"), 2) << log_text;
+    }
+}
+
+TEST_F(precipitation_test, NegativeRateIsZero)
+{
+    met_global.prcp_col = 4;
+    met_global.prcp_flag.set("1");
+    met_global.mxcol = 4;
+    const zarbet::met_table met = run(records({{-0.5}, {1.5}}), 2);
+    EXPECT_EQ(met(1, 10), 0.0);
+    EXPECT_EQ(met(2, 10), 1.5);
+    EXPECT_EQ(count_of(log_text, rain_msg), 0);
+}
+
+// The type of each precipitation from raw columns: 4 the precipitation
+// rate, 5 its type (when the type column is present).
+struct type_case {
+    const char* name;
+    bool type_col;
+    double type_raw;
+    double prec;
+    double t, t_rain_snow;
+    double want;
+};
+
+TEST_F(precipitation_test, PrecipitationType)
+{
+    const type_case cases[] = {
+        {"no type column, no precipitation", false, 0, 0.0, 5.0, 0.5, 1},
+        {"no type column, above the threshold", false, 0, 1.5, 0.6, 0.5, 2},
+        {"no type column, at the threshold", false, 0, 1.5, 0.5, 0.5, 3},
+        {"no type column, below the threshold", false, 0, 1.5, -3.0, 0.5, 3},
+        {"type cut to a whole number", true, 2.7, 1.5, 5.0, 0.5, 2},
+        {"other whole numbers pass", true, 7.0, 1.5, 5.0, 0.5, 7},
+        {"type 0 without precipitation", true, 0.0, 0.0, 5.0, 0.5, 1},
+        {"type 0 with precipitation", true, 0.0, 1.5, 5.0, 0.5, 0},
+        {"missing type, rain", true, -999.0, 1.5, 5.0, 0.5, 2},
+        {"missing type by its whole part, snow", true, -999.4, 1.5, 0.0, 0.5, 3},
+        {"missing type, no precipitation", true, -999.0, 0.0, 0.0, 0.5, 1},
+    };
+    for (const type_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        met_global_block& g = met_global;
+        g.prcp_col = 4;
+        g.prcp_flag.set("1");
+        g.mxcol = 5;
+        if (c.type_col) g.pt_col = 5;
+        const std::string text = site_line + record_line({100, 12, c.t, c.prec, c.type_raw});
+        const zarbet::met_table met = run(text, 1, 1, c.t_rain_snow);
+        EXPECT_EQ(met(1, 11), c.want);
+        EXPECT_EQ(met(1, 13), 1.0);
+    }
+}
+
+TEST_F(precipitation_test, SecondPrecipitationType)
+{
+    const type_case cases[] = {
+        {"no type column, no precipitation", false, 0, 0.0, 5.0, 0.5, 1},
+        {"no type column, precipitation is snow at any temperature", false, 0, 1.5, 20.0, 0.5, 3},
+        {"type cut to a whole number", true, 2.7, 1.5, 5.0, 0.5, 2},
+        {"type 0 without precipitation", true, 0.0, 0.0, 5.0, 0.5, 1},
+        {"type 0 with precipitation", true, 0.0, 1.5, 5.0, 0.5, 0},
+        {"missing type with precipitation", true, -999.0, 1.5, 20.0, 0.5, 3},
+        {"missing type without precipitation", true, -999.0, 0.0, 20.0, 0.5, 1},
+    };
+    for (const type_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        met_global_block& g = met_global;
+        g.prcp2_col = 4;
+        g.prcp2_flag.set("1");
+        g.mxcol = 5;
+        if (c.type_col) g.pt2_col = 5;
+        const std::string text = site_line + record_line({100, 12, c.t, c.prec, c.type_raw});
+        const zarbet::met_table met = run(text, 1, 1, c.t_rain_snow);
+        EXPECT_EQ(met(1, 13), c.want);
+        EXPECT_EQ(met(1, 11), 1.0);
+    }
+}
+
+// The flag is read by the cloud step only, so the step is run on its own.
+TEST_F(precipitation_test, PrecipitationPresentFlag)
+{
+    struct flag_case {
+        double type_raw, type2_raw;  // no precipitation: type 0 becomes 1
+        int want;
+    };
+    const flag_case cases[] = {{1, 1, 0}, {2, 1, 1}, {1, 3, 1}, {0, 1, 0}, {1.5, 1.9, 0}};
+    met_global_block& g = met_global;
+    g.pt_col = 1;
+    g.pt2_col = 2;
+    g.mxcol = 2;
+    zarbet::ingest_units units;
+    zarbet::resolve_units(units);
+    zarbet::text_writer log("inference log", (dir / "log.txt").string());
+    ASSERT_EQ(log.open(), 0);
+    for (const flag_case& c : cases) {
+        const double in[2] = {c.type_raw, c.type2_raw};
+        double row[zarbet::met_ncol] = {};
+        row[5] = 5.0;
+        zarbet::ingest_record r;
+        r.in = in;
+        r.row = row;
+        r.units = &units;
+        r.precip_present = -1;
+        zarbet::ingest_precipitation(r, log);
+        EXPECT_EQ(r.precip_present, c.want) << c.type_raw << " " << c.type2_raw;
+    }
+    log.close();
+}
+
+}  // namespace
+}  // namespace zarbet_test
