@@ -14,6 +14,8 @@
 #   BENCH_N       records per position (default 8760, 876 with --quick)
 #   BENCH_REPEAT  measured runs of each program per size, after one unmeasured
 #                 run; the fastest counts (default 5)
+#   BENCH_MIN_SECONDS  more runs, up to 50, until zarbet's runs add up to about
+#                 this many seconds (default 3)
 #   BENCH_PRESET  CMake preset to build with (default "default")
 #   BENCH_BUILD_DIR  folder of the built programs (default build/<preset>)
 #   BENCH_KEEP    1 keeps the output files of the last run of each size
@@ -26,7 +28,7 @@ for arg in "$@"; do
   case "$arg" in
     --quick) quick=1 ;;
     --no-build) build=0 ;;
-    -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,22p' "$0"; exit 0 ;;
     *) echo "run_bench.sh: unknown argument '$arg'" >&2; exit 2 ;;
   esac
 done
@@ -36,6 +38,7 @@ if [ "$quick" = 1 ]; then n="${BENCH_N:-876}"; else n="${BENCH_N:-8760}"; fi
 repeat="${BENCH_REPEAT:-5}"
 preset="${BENCH_PRESET:-default}"
 keep="${BENCH_KEEP:-0}"
+min_seconds="${BENCH_MIN_SECONDS:-3}"
 
 # The build folder of a preset is build/<preset> (CMakePresets.json).
 bin="${BENCH_BUILD_DIR:-$root/build/$preset}"
@@ -92,7 +95,7 @@ row() {  # row LABEL PROGRAM RECORDS WALL CPU PEAK_KIB
     printf "%-14s %-7s %12.0f %9.3f %9.3f %10.1f\n", l, p, r / w, w, c, k / 1024 }'
 }
 
-echo "zarbet benchmark: N = $n hourly records per position, best of $repeat runs"
+echo "zarbet benchmark: N = $n hourly records per position, fastest of at least $repeat runs"
 echo "machine: $(nproc) cores, $(uname -sr)"
 printf "%-14s %-7s %12s %9s %9s %10s\n" "size" "program" "records/s" "wall s" "CPU s" "peak MiB"
 
@@ -108,10 +111,14 @@ for p in $sizes; do
 
   # One unmeasured run of each, then the measured runs, alternating so that
   # both programs meet the same machine load.
+  # Short runs are repeated more often: their times scatter more on a shared
+  # machine, and the fastest run is the one that met the least disturbance.
   measure_once "$dir" floor "${floor_cmd[@]}"
   measure_once "$dir" zarbet "$zarbet" weather.inp
+  runs="$(awk -v r="$repeat" -v t="$min_seconds" -v w="$wall" 'BEGIN {
+    n = w > 0 ? int(t / w + 0.999) : r; if (n < r) n = r; if (n > 50) n = 50; print n }')"
   f_wall="" f_cpu="" f_kib="" z_wall="" z_cpu="" z_kib=""
-  for ((i = 1; i <= repeat; i++)); do
+  for ((i = 1; i <= runs; i++)); do
     measure_once "$dir" floor "${floor_cmd[@]}"
     keep_best f
     measure_once "$dir" zarbet "$zarbet" weather.inp
