@@ -136,8 +136,8 @@ for p in $sizes; do
   label="P=$p N=$n"
   row "$label" zarbet "$records" "$z_wall" "$z_cpu" "$z_kib"
   row "" floor "$records" "$f_wall" "$f_cpu" "$f_kib"
-  awk -v zw="$z_wall" -v fw="$f_wall" -v zc="$z_cpu" -v fc="$f_cpu" 'BEGIN {
-    printf "%-14s ratio zarbet/floor: wall %.2f, CPU %.2f\n", "", zw / fw, zc / fc }'
+  awk -v zw="$z_wall" -v fw="$f_wall" -v zc="$z_cpu" -v fc="$f_cpu" -v k="$runs" 'BEGIN {
+    printf "%-14s ratio zarbet/floor: wall %.2f, CPU %.2f (fastest of %d runs)\n", "", zw / fw, zc / fc, k }'
 
   z_rss[$p]="$z_kib"
   z_rate[$p]="$(awk -v r="$records" -v w="$z_wall" 'BEGIN { printf "%.6f", r / w }')"

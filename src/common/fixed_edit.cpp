@@ -47,7 +47,8 @@ char* put_f(char* p, int w, int d, double v) noexcept
     if (std::isnan(v)) return right_align(p, w, "NaN", 3);
     if (std::isinf(v)) {
         const bool neg = v < 0;
-        if (w >= (neg ? 9 : 8)) return right_align(p, w, neg ? "-Infinity" : "Infinity", neg ? 9 : 8);
+        if (w >= (neg ? 9 : 8))
+            return right_align(p, w, neg ? "-Infinity" : "Infinity", neg ? 9 : 8);
         return right_align(p, w, neg ? "-Inf" : "Inf", neg ? 4 : 3);
     }
     // Any value this large is wider than every field written.

@@ -49,7 +49,8 @@ public:
 private:
     bool room(int w) const noexcept
     {
-        return w >= 0 && static_cast<std::size_t>(p_ - buf_) + static_cast<std::size_t>(w) <= capacity;
+        return w >= 0 &&
+               static_cast<std::size_t>(p_ - buf_) + static_cast<std::size_t>(w) <= capacity;
     }
     char buf_[capacity];
     char* p_ = buf_;

@@ -26,7 +26,10 @@ bool next_token(std::string_view& rest, std::string_view& token) noexcept
 
 namespace {
 
-bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
+bool is_digit(char c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
 
 // Checks the syntax; on success gives the positions of the exponent letter
 // (npos when none) and whether a leading '+' must be dropped.

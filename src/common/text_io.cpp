@@ -72,7 +72,8 @@ bool text_reader::read_line(std::string_view& line)
         const char* start = buf_.data() + scan_from;
         const void* nl = std::memchr(start, '\n', end_ - scan_from);
         if (nl != nullptr) {
-            const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(nl) - buf_.data());
+            const std::size_t at =
+                static_cast<std::size_t>(static_cast<const char*>(nl) - buf_.data());
             std::size_t len = at - pos_;
             if (len > 0 && buf_[pos_ + len - 1] == '\r') --len;
             line = std::string_view(buf_.data() + pos_, len);
@@ -165,7 +166,10 @@ text_writer::text_writer(std::string label, std::string path)
 {
 }
 
-text_writer::~text_writer() { abandon(); }
+text_writer::~text_writer()
+{
+    abandon();
+}
 
 int text_writer::open()
 {
@@ -179,7 +183,8 @@ int text_writer::open()
 
 void text_writer::fail_write(int err) const
 {
-    stop_with_error("cannot write " + label_ + " '" + path_ + "': " + std::strerror(err != 0 ? err : EIO));
+    stop_with_error("cannot write " + label_ + " '" + path_ +
+                    "': " + std::strerror(err != 0 ? err : EIO));
 }
 
 void text_writer::write_through(std::string_view s)

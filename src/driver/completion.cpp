@@ -11,7 +11,10 @@ namespace zarbet {
 
 namespace {
 
-bool missing(double x) noexcept { return std::fabs(x - met_global.mflag) <= eps; }
+bool missing(double x) noexcept
+{
+    return std::fabs(x - met_global.mflag) <= eps;
+}
 
 // Calls the insolation model for a row and stores back the cloud
 // description it may have replaced.
@@ -68,12 +71,18 @@ int radiation_sub_steps()
 {
     if (!(met_global.ttflag == "2")) return 1;
     switch (met_global.ave_period) {
-        case 16: return 4;
-        case 17: return 6;
-        case 18: return 8;
-        case 19: return 12;
-        case 20: return 24;
-        default: return 1;
+        case 16:
+            return 4;
+        case 17:
+            return 6;
+        case 18:
+            return 8;
+        case 19:
+            return 12;
+        case 20:
+            return 24;
+        default:
+            return 1;
     }
 }
 

@@ -1,3 +1,6 @@
 #include "driver/zarbet_run.hpp"
 
-int main(int argc, char** argv) { return zarbet::zarbet_main(argc, argv); }
+int main(int argc, char** argv)
+{
+    return zarbet::zarbet_main(argc, argv);
+}

@@ -28,7 +28,10 @@ std::string temp_name_for(const std::string& path)
 
 output_target::output_target(std::string path) : path_(std::move(path)) {}
 
-output_target::~output_target() { discard(); }
+output_target::~output_target()
+{
+    discard();
+}
 
 int output_target::open()
 {

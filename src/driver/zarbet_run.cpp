@@ -121,8 +121,8 @@ void run(int argc, char** argv)
         datatrans(nhrd_lines, nsubhrd_lines, meta);
         check_sizes(meta);
     }
-    const position_start start{met_global.lat, met_global.mlong, met_global.elev,
-                               met_global.mflag, met_global.iheight};
+    const position_start start{met_global.lat, met_global.mlong, met_global.elev, met_global.mflag,
+                               met_global.iheight};
 
     // 4. The files that stay open for the whole run.
     text_reader raw("raw met file", cv.met_file_name);

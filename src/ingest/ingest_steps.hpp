@@ -37,7 +37,10 @@ struct ingest_record {
 [[nodiscard]] bool is_code_missing(double x) noexcept;
 
 // Column present: its index is not the absent marker.
-[[nodiscard]] inline bool present(int col) noexcept { return col != absent_col; }
+[[nodiscard]] inline bool present(int col) noexcept
+{
+    return col != absent_col;
+}
 
 // Raw value of a raw column as read from the current (or previous) record;
 // an index outside 1..mxcol reads as the missing flag.

@@ -264,8 +264,8 @@ void solflx(std::array<int, 3>& cloud_type, double zenith, double day, double pr
     double q = 0.0;
     double qb = 0.0;
     double qd = 0.0;
-    insol(trunc_to_int(day), cloud_type, std::cos(solflx_deg_to_rad * zenith),
-          0.001 * precip, cloud_hgt, cloud_amt, q, qb, qd);
+    insol(trunc_to_int(day), cloud_type, std::cos(solflx_deg_to_rad * zenith), 0.001 * precip,
+          cloud_hgt, cloud_amt, q, qb, qd);
 
     if (is_missing(solar_total)) solar_total = q;
     const double ratio = q > eps ? solar_total / q : 0.0;

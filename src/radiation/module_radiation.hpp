@@ -19,13 +19,13 @@ void insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
 
 // Entry point of the insolation model; splits an observed or modelled total.
 void solflx(std::array<int, 3>& cloud_type, double zenith, double day, double precip,
-            double& solar_total, std::array<double, 3>& cloud_amt,
-            std::array<double, 3>& cloud_hgt, double& solar_direct, double& solar_diffuse);
+            double& solar_total, std::array<double, 3>& cloud_amt, std::array<double, 3>& cloud_hgt,
+            double& solar_direct, double& solar_diffuse);
 
 // Climatological cloud base heights for layers whose height is missing.
 void cloudbase(double day, double latitude, double hgt_low, double hgt_mid, double hgt_high,
-               double amt_low, double amt_mid, double amt_high, double& base_low,
-               double& base_mid, double& base_high);
+               double amt_low, double amt_mid, double amt_high, double& base_low, double& base_mid,
+               double& base_high);
 
 // Clear-sky emissivity of the atmosphere.
 void emisatm(double t_air, double rel_hum, double& emis_atm);

@@ -121,10 +121,10 @@ TEST(CompletionPass, MeanTemperaturesAverageOverTheirPeriod)
         const char* ttflag;
         int steps;
     };
-    for (const period_case& c : {period_case{16, "2", 4}, period_case{17, "2", 6},
-                                 period_case{18, "2", 8}, period_case{19, "2", 12},
-                                 period_case{20, "2", 24}, period_case{15, "2", 1},
-                                 period_case{21, "2", 1}, period_case{18, "1", 1}}) {
+    for (const period_case& c :
+         {period_case{16, "2", 4}, period_case{17, "2", 6}, period_case{18, "2", 8},
+          period_case{19, "2", 12}, period_case{20, "2", 24}, period_case{15, "2", 1},
+          period_case{21, "2", 1}, period_case{18, "1", 1}}) {
         met_global.ttflag.set(c.ttflag);
         met_global.ave_period = c.ave_period;
         EXPECT_EQ(zarbet::radiation_sub_steps(), c.steps) << c.ave_period << c.ttflag;

@@ -14,7 +14,10 @@ using namespace zarbet_test;
 
 namespace {
 
-std::string padded(const std::string& name) { return name + std::string(512 - name.size(), ' '); }
+std::string padded(const std::string& name)
+{
+    return name + std::string(512 - name.size(), ' ');
+}
 
 struct control_case {
     const char* text;
@@ -72,7 +75,8 @@ TEST(FirstPositionCount, Rules)
 {
     const std::vector<count_case> cases = {
         {"records until the next position header", 2, 1,
-         "file header\nLAT 1 LON 2 ELE 3 MET 4\n1 2\n2 3\n.5 1\n-1 2\nLAT 1 LON 2 ELE 3 MET 5\n1 2\n",
+         "file header\nLAT 1 LON 2 ELE 3 MET 4\n1 2\n2 3\n.5 1\n-1 2\nLAT 1 LON 2 ELE 3 MET 5\n1 "
+         "2\n",
          4},
         {"file ends after the records", 2, 1, "h\nLAT\n1\n2\n3\n", 3},
         {"a blank line ends the count", 1, 1, "LAT\n1\n   \n2\n", 1},
@@ -127,7 +131,8 @@ const char* const minimal_raw =
     "100 12 10.5\n"
     "100 13 11.0\n";
 
-void write_minimal_run(const temp_dir& dir, const std::string& control = "site.mta\nraw.txt\nout.met\n0\n0.2 0.5\n")
+void write_minimal_run(const temp_dir& dir,
+                       const std::string& control = "site.mta\nraw.txt\nout.met\n0\n0.2 0.5\n")
 {
     write_file(dir / "weather.inp", control);
     write_file(dir / "site.mta", minimal_meta);
@@ -271,8 +276,8 @@ TEST(Run, LongitudeAgainstOffsetStops)
 {
     temp_dir dir;
     write_minimal_run(dir);
-    write_file(dir / "site.mta",
-               std::string(minimal_meta) + "EDCS_AC_SPATIAL_GEODETIC_LONGITUDE 12.5\nGMT-LOCAL_TIME 1\n");
+    write_file(dir / "site.mta", std::string(minimal_meta) +
+                                     "EDCS_AC_SPATIAL_GEODETIC_LONGITUDE 12.5\nGMT-LOCAL_TIME 1\n");
     write_file(dir / "out.met", "earlier output\n");
     const run_result r = run_zarbet(dir.path());
     EXPECT_EQ(r.status, 1);

@@ -82,8 +82,8 @@ TEST_F(atmosphere_test, UnitConversions)
          100.0, false},
         // A depression is a temperature difference: a kelvin is a degree
         // Celsius and a degree Fahrenheit five ninths of one.
-        {"depression in kelvin", [&] { g.dd_col = 4, g.ddflag.set("tk"); }, "100 12 10 0", 7,
-         100.0, true},
+        {"depression in kelvin", [&] { g.dd_col = 4, g.ddflag.set("tk"); }, "100 12 10 0", 7, 100.0,
+         true},
         {"depression in Fahrenheit", [&] { g.dd_col = 4, g.ddflag.set("tf"); }, "100 12 10 9", 7,
          100.0 * (zarbet::rh(5.0) / zarbet::rh(10.0)), false},
     };

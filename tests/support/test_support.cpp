@@ -20,9 +20,9 @@ temp_dir::temp_dir()
     std::random_device rd;
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path p = fs::temp_directory_path() /
-                     ("zarbet-test-" + std::to_string(rd()) + "-" + std::to_string(stamp) + "-" +
-                      std::to_string(counter++));
+        fs::path p =
+            fs::temp_directory_path() / ("zarbet-test-" + std::to_string(rd()) + "-" +
+                                         std::to_string(stamp) + "-" + std::to_string(counter++));
         if (fs::create_directory(p)) {
             path_ = p;
             return;
@@ -56,8 +56,8 @@ run_result run_zarbet(const fs::path& dir, const std::string& args)
 {
     const fs::path out = dir / ".stdout";
     const fs::path err = dir / ".stderr";
-    const std::string cmd = "cd \"" + dir.string() + "\" && \"" ZARBET_EXE "\" " + args +
-                            " >\"" + out.string() + "\" 2>\"" + err.string() + "\" </dev/null";
+    const std::string cmd = "cd \"" + dir.string() + "\" && \"" ZARBET_EXE "\" " + args + " >\"" +
+                            out.string() + "\" 2>\"" + err.string() + "\" </dev/null";
     const int rc = std::system(cmd.c_str());
     run_result r;
 #if defined(__unix__) || defined(__APPLE__)
@@ -72,6 +72,9 @@ run_result run_zarbet(const fs::path& dir, const std::string& args)
     return r;
 }
 
-fs::path data_path(const std::string& rel) { return fs::path(ZARBET_TEST_DATA) / rel; }
+fs::path data_path(const std::string& rel)
+{
+    return fs::path(ZARBET_TEST_DATA) / rel;
+}
 
 }  // namespace zarbet_test

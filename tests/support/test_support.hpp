@@ -27,9 +27,9 @@ std::string read_file(const fs::path& p);
 void write_file(const fs::path& p, const std::string& content);
 
 struct run_result {
-    int status = -1;     // exit status of the program
-    std::string out;     // standard output
-    std::string err;     // standard error
+    int status = -1;  // exit status of the program
+    std::string out;  // standard output
+    std::string err;  // standard error
 };
 
 // Runs zarbet in folder dir with the given argument text (already quoted).
