@@ -7,7 +7,9 @@
 # with --quick) it generates the inputs, runs zarbet and bench/floor on the
 # same raw file and prints records per second, wall and CPU seconds and peak
 # resident memory of each, the ratio zarbet / floor, and how zarbet's memory
-# and throughput change from the smallest to the largest size.
+# and throughput change from the smallest to the largest size. "floor" edits
+# fixed-point values by exact integer arithmetic, "floor-l" (floor
+# --library-fixed) by std::to_chars on the double; both write the same text.
 #
 # Settings from the environment:
 #   BENCH_SIZES   positions to run (default "10 50 200")
@@ -28,7 +30,7 @@ for arg in "$@"; do
   case "$arg" in
     --quick) quick=1 ;;
     --no-build) build=0 ;;
-    -h|--help) sed -n '2,22p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
     *) echo "run_bench.sh: unknown argument '$arg'" >&2; exit 2 ;;
   esac
 done
@@ -106,6 +108,7 @@ for p in $sizes; do
   "$gen" "$dir" "$p" "$n"
   records=$((p * n))
   floor_cmd=("$floor" raw.txt floor.met "$header_lines" "$columns" "$n")
+  lib_cmd=("$floor" --library-fixed raw.txt floor_lib.met "$header_lines" "$columns" "$n")
   # Read the raw file once so that every run finds it in the page cache.
   cat "$dir/raw.txt" >/dev/null
 
@@ -114,13 +117,16 @@ for p in $sizes; do
   # Short runs are repeated more often: their times scatter more on a shared
   # machine, and the fastest run is the one that met the least disturbance.
   measure_once "$dir" floor "${floor_cmd[@]}"
+  measure_once "$dir" floor_lib "${lib_cmd[@]}"
   measure_once "$dir" zarbet "$zarbet" weather.inp
   runs="$(awk -v r="$repeat" -v t="$min_seconds" -v w="$wall" 'BEGIN {
     n = w > 0 ? int(t / w + 0.999) : r; if (n < r) n = r; if (n > 50) n = 50; print n }')"
-  f_wall="" f_cpu="" f_kib="" z_wall="" z_cpu="" z_kib=""
+  f_wall="" f_cpu="" f_kib="" l_wall="" l_cpu="" l_kib="" z_wall="" z_cpu="" z_kib=""
   for ((i = 1; i <= runs; i++)); do
     measure_once "$dir" floor "${floor_cmd[@]}"
     keep_best f
+    measure_once "$dir" floor_lib "${lib_cmd[@]}"
+    keep_best l
     measure_once "$dir" zarbet "$zarbet" weather.inp
     keep_best z
   done
@@ -132,18 +138,26 @@ for p in $sizes; do
     echo "run_bench.sh: expected $expect output lines, zarbet wrote $z_lines, floor $f_lines" >&2
     exit 1
   fi
+  # Both editings of the floor give the same text.
+  if ! cmp -s "$dir/floor.met" "$dir/floor_lib.met"; then
+    echo "run_bench.sh: floor and floor --library-fixed wrote different files" >&2
+    exit 1
+  fi
 
   label="P=$p N=$n"
   row "$label" zarbet "$records" "$z_wall" "$z_cpu" "$z_kib"
   row "" floor "$records" "$f_wall" "$f_cpu" "$f_kib"
+  row "" floor-l "$records" "$l_wall" "$l_cpu" "$l_kib"
   awk -v zw="$z_wall" -v fw="$f_wall" -v zc="$z_cpu" -v fc="$f_cpu" -v k="$runs" 'BEGIN {
     printf "%-14s ratio zarbet/floor: wall %.2f, CPU %.2f (fastest of %d runs)\n", "", zw / fw, zc / fc, k }'
+  awk -v zw="$z_wall" -v fw="$l_wall" -v zc="$z_cpu" -v fc="$l_cpu" 'BEGIN {
+    printf "%-14s ratio zarbet/floor-l: wall %.2f, CPU %.2f\n", "", zw / fw, zc / fc }'
 
   z_rss[$p]="$z_kib"
   z_rate[$p]="$(awk -v r="$records" -v w="$z_wall" 'BEGIN { printf "%.6f", r / w }')"
   [ -n "$first_p" ] || first_p="$p"
   last_p="$p"
-  if [ "$keep" != 1 ]; then rm -f "$dir/out.met" "$dir/floor.met"; fi
+  if [ "$keep" != 1 ]; then rm -f "$dir/out.met" "$dir/floor.met" "$dir/floor_lib.met"; fi
 done
 
 if [ "$first_p" != "$last_p" ]; then

@@ -23,6 +23,39 @@ char* right_align(char* p, int w, const char* s, std::size_t n) noexcept
     return p + w;
 }
 
+constexpr double pow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+constexpr unsigned long long upow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
+// Fixed-point text of a value whose scaled value v * 10^d rounds to the
+// same whole number as the exact binary value would: the rounded product
+// is off by at most half an ulp, so unless its fraction lies within a few
+// ulps of one half the result is the correctly rounded one. Returns the
+// length written to buf, or 0 when the value needs the exact conversion.
+std::size_t fast_fixed(char* buf, int d, double v) noexcept
+{
+    const double a = std::fabs(v);
+    if (d < 0 || d > 6 || !(a < 1e15 / pow10[d])) return 0;
+    const double s = a * pow10[d];
+    const double fl = std::floor(s);
+    const double frac = s - fl;
+    if (std::fabs(frac - 0.5) <= s * 8.9e-16 + 1e-300) return 0;
+    const auto n = static_cast<unsigned long long>(frac > 0.5 ? fl + 1.0 : fl);
+    const unsigned long long ip = n / upow10[d];
+    unsigned long long fp = n % upow10[d];
+    char* q = buf;
+    if (std::signbit(v)) *q++ = '-';
+    q = std::to_chars(q, q + 24, ip).ptr;
+    if (d > 0) {
+        *q++ = '.';
+        for (int i = d - 1; i >= 0; --i) {
+            q[i] = static_cast<char>('0' + fp % 10);
+            fp /= 10;
+        }
+        q += d;
+    }
+    return static_cast<std::size_t>(q - buf);
+}
+
 }  // namespace
 
 char* put_i(char* p, int w, long long v) noexcept
@@ -51,9 +84,10 @@ char* put_f(char* p, int w, int d, double v) noexcept
             return right_align(p, w, neg ? "-Infinity" : "Infinity", neg ? 9 : 8);
         return right_align(p, w, neg ? "-Inf" : "Inf", neg ? 4 : 3);
     }
+    char buf[96];
+    if (const std::size_t n = fast_fixed(buf, d, v); n > 0) return right_align(p, w, buf, n);
     // Any value this large is wider than every field written.
     if (std::fabs(v) >= 1e40) return stars(p, w);
-    char buf[96];
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, d);
     if (r.ec != std::errc()) return stars(p, w);
     return right_align(p, w, buf, static_cast<std::size_t>(r.ptr - buf));

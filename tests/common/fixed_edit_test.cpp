@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -86,6 +89,38 @@ TEST(FixedEdit, FixedPointFieldRoundsTheBinaryValue)
     for (const f_case& c : cases) {
         SCOPED_TRACE(testing::Message() << "F" << c.w << "." << c.d << " of " << c.v);
         EXPECT_EQ(edit_f(c.w, c.d, c.v), c.out);
+    }
+}
+
+// Every value, whatever path the editor takes, reads exactly as the exact
+// conversion of the binary value: values on a decimal grid (where ties and
+// near-ties sit), their neighbours one ulp away, and values spread over
+// every magnitude that fits a field.
+TEST(FixedEdit, FixedPointFieldAgreesWithExactConversion)
+{
+    std::mt19937_64 gen(20261222);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<double> values;
+    for (int k = -200000; k <= 200000; k += 7) {
+        const double grid = k * 0.0005;  // ties of two and three decimals nearby
+        values.insert(values.end(), {grid, std::nextafter(grid, 1e9), std::nextafter(grid, -1e9)});
+    }
+    for (int i = 0; i < 200000; ++i) {
+        const double mag = std::pow(10.0, -6.0 + 14.0 * unit(gen));
+        values.push_back((unit(gen) < 0.5 ? -mag : mag));
+    }
+    for (double x : {0.125, 0.375, 2.5, 1e-300, -1e-300, 999999.5, 4503599627370495.5}) {
+        values.push_back(x);
+    }
+    char want[128];
+    for (int d : {0, 1, 2, 3, 4, 5, 6}) {
+        for (double v : values) {
+            const auto r = std::to_chars(want, want + sizeof want, v, std::chars_format::fixed, d);
+            const std::string exact(want, r.ptr);
+            const int w = 40;
+            const std::string got = edit_f(w, d, v);
+            ASSERT_EQ(got, std::string(w - exact.size(), ' ') + exact) << v << " with " << d;
+        }
     }
 }
 
