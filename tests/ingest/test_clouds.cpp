@@ -6,96 +6,28 @@
 #include <string>
 #include <vector>
 
-#include "common/met_global.hpp"
-#include "common/text_io.hpp"
-#include "ingest/ingest_steps.hpp"
-#include "test_support.hpp"
+#include "step_fixture.hpp"
 
 namespace {
 
 using namespace zarbet;
+using namespace step_test;
 
-constexpr int nraw = 10;
-constexpr double miss = -999.0;
-using raw_rec = std::array<double, nraw>;
-using met_row = std::array<double, 36>;
-
-// Station number 1234 shows the field width of every message.
-std::string id(int width)
-{
-    return std::string(static_cast<std::size_t>(width - 4), ' ') + "1234\n";
-}
-
-// Drives the cloud step over a few records the way read_met does: each row
-// starts as the missing flag, the previous raw record is zeros before the
-// second record.
-class cloud_step : public ::testing::Test {
+class cloud_step : public step_fixture {
 protected:
     void SetUp() override
     {
-        reset_met_global();
-        met_global.mflag = miss;
-        met_global.mxcol = nraw;
-        met_global.vitd_index = 1234;
+        step_fixture::SetUp();
         met_global.lat = 45.0;
-        ASSERT_EQ(log.open(), 0);
     }
-
-    // Starts a fresh sequence of records with an empty log.
-    void restart()
-    {
-        raws.clear();
-        rows.clear();
-        precip.clear();
-        if (!log.is_open()) {
-            ASSERT_EQ(log.open(), 0);
-        }
-    }
-
-    // Adds a record with every raw value missing; day 200, hour 12.
+    // A record at day 200, hour 12.
     raw_rec& add(int precip_present = 0)
     {
-        raw_rec r;
-        r.fill(miss);
-        raws.push_back(r);
-        met_row m;
-        m.fill(miss);
-        m[1] = 200.0;
-        m[2] = 12.0;
-        rows.push_back(m);
-        precip.push_back(precip_present);
-        return raws.back();
+        raw_rec& r = add_record(200.0, 12.0);
+        precip.back() = precip_present;
+        return r;
     }
-
-    void run()
-    {
-        const raw_rec zeros{};
-        for (std::size_t i = 0; i < raws.size(); ++i) {
-            ingest_record r;
-            r.in = raws[i].data();
-            r.prev_in = i == 0 ? zeros.data() : raws[i - 1].data();
-            r.row = rows[i].data();
-            r.prev_row = i == 0 ? nullptr : rows[i - 1].data();
-            r.icnt = static_cast<int>(i) + 1;
-            r.precip_present = precip[i];
-            ingest_clouds(r, log);
-        }
-    }
-
-    // Table column c (1-based) of record i (0-based).
-    double at(std::size_t i, int c) const { return rows[i][static_cast<std::size_t>(c - 1)]; }
-
-    std::string log_text()
-    {
-        log.close();
-        return zarbet_test::read_file(dir / "met_inferred.out");
-    }
-
-    zarbet_test::temp_dir dir;
-    text_writer log{"log", (dir / "met_inferred.out").string()};
-    std::vector<raw_rec> raws;
-    std::vector<met_row> rows;
-    std::vector<int> precip;
+    void run() { run_step(ingest_clouds); }
 };
 
 const std::string low_amount_msg =

@@ -7,92 +7,29 @@
 #include <string>
 #include <vector>
 
-#include "common/met_global.hpp"
-#include "common/text_io.hpp"
-#include "ingest/ingest_steps.hpp"
-#include "test_support.hpp"
+#include "step_fixture.hpp"
 
 namespace {
 
 using namespace zarbet;
-
-constexpr int nraw = 8;
-constexpr double miss = -999.0;
-using raw_rec = std::array<double, nraw>;
-using met_row = std::array<double, 36>;
-
-std::string id(int width)
-{
-    return std::string(static_cast<std::size_t>(width - 4), ' ') + "1234\n";
-}
+using namespace step_test;
 
 const std::string tsoil_msg =
     "2     TALMO will calculate soil surface temperature, met_id = " + id(12);
 const std::string snow_msg = "2     TALMO will calculate snow depth, met_id = " + id(26);
 
-class ground_step : public ::testing::Test {
+class ground_step : public step_fixture {
 protected:
-    void SetUp() override
-    {
-        reset_met_global();
-        met_global.mflag = miss;
-        met_global.mxcol = nraw;
-        met_global.vitd_index = 1234;
-        ASSERT_EQ(log.open(), 0);
-    }
-
-    void restart()
-    {
-        raws.clear();
-        rows.clear();
-        if (!log.is_open()) {
-            ASSERT_EQ(log.open(), 0);
-        }
-    }
-
-    // Adds a record with every raw value missing; day 150, hour 6; the
-    // precipitation columns as the precipitation step left them.
+    // A record at day 150, hour 6, with the precipitation columns as the
+    // precipitation step left them.
     raw_rec& add(double p = 0.0, double p2 = 0.0)
     {
-        raw_rec r;
-        r.fill(miss);
-        raws.push_back(r);
-        met_row m;
-        m.fill(miss);
-        m[1] = 150.0;
-        m[2] = 6.0;
-        m[9] = p;
-        m[11] = p2;
-        rows.push_back(m);
-        return raws.back();
+        raw_rec& r = add_record(150.0, 6.0);
+        rows.back()[9] = p;
+        rows.back()[11] = p2;
+        return r;
     }
-
-    void run()
-    {
-        const raw_rec zeros{};
-        for (std::size_t i = 0; i < raws.size(); ++i) {
-            ingest_record r;
-            r.in = raws[i].data();
-            r.prev_in = i == 0 ? zeros.data() : raws[i - 1].data();
-            r.row = rows[i].data();
-            r.prev_row = i == 0 ? nullptr : rows[i - 1].data();
-            r.icnt = static_cast<int>(i) + 1;
-            ingest_ground(r, log);
-        }
-    }
-
-    double at(std::size_t i, int c) const { return rows[i][static_cast<std::size_t>(c - 1)]; }
-
-    std::string log_text()
-    {
-        log.close();
-        return zarbet_test::read_file(dir / "met_inferred.out");
-    }
-
-    zarbet_test::temp_dir dir;
-    text_writer log{"log", (dir / "met_inferred.out").string()};
-    std::vector<raw_rec> raws;
-    std::vector<met_row> rows;
+    void run() { run_step(ingest_ground); }
 };
 
 TEST_F(ground_step, GroundTemperatureIsConvertedToKelvinAndChecked)

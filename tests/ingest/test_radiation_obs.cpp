@@ -6,80 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "common/met_global.hpp"
-#include "common/text_io.hpp"
-#include "ingest/ingest_steps.hpp"
-#include "test_support.hpp"
+#include "step_fixture.hpp"
 
 namespace {
 
 using namespace zarbet;
+using namespace step_test;
 
-constexpr int nraw = 10;
-constexpr double miss = -999.0;
-using raw_rec = std::array<double, nraw>;
-using met_row = std::array<double, 36>;
-
-std::string id(int width)
-{
-    return std::string(static_cast<std::size_t>(width - 4), ' ') + "1234\n";
-}
-
-class radiation_step : public ::testing::Test {
+class radiation_step : public step_fixture {
 protected:
-    void SetUp() override
-    {
-        reset_met_global();
-        met_global.mflag = miss;
-        met_global.mxcol = nraw;
-        met_global.vitd_index = 1234;
-        ASSERT_EQ(log.open(), 0);
-    }
-
-    void restart()
-    {
-        raws.clear();
-        rows.clear();
-        if (!log.is_open()) {
-            ASSERT_EQ(log.open(), 0);
-        }
-    }
-
-    // Adds a record with every raw value missing; day 100, hour 12.
-    raw_rec& add()
-    {
-        raw_rec r;
-        r.fill(miss);
-        raws.push_back(r);
-        met_row m;
-        m.fill(miss);
-        m[1] = 100.0;
-        m[2] = 12.0;
-        rows.push_back(m);
-        return raws.back();
-    }
-
-    void run()
-    {
-        const raw_rec zeros{};
-        for (std::size_t i = 0; i < raws.size(); ++i) {
-            ingest_record r;
-            r.in = raws[i].data();
-            r.prev_in = i == 0 ? zeros.data() : raws[i - 1].data();
-            r.row = rows[i].data();
-            r.prev_row = i == 0 ? nullptr : rows[i - 1].data();
-            r.icnt = static_cast<int>(i) + 1;
-            ingest_radiation(r, log);
-        }
-    }
-
-    double at(std::size_t i, int c) const { return rows[i][static_cast<std::size_t>(c - 1)]; }
-
-    std::string log_text()
-    {
-        log.close();
-        return zarbet_test::read_file(dir / "met_inferred.out");
-    }
+    // A record at day 100, hour 12.
+    raw_rec& add() { return add_record(100.0, 12.0); }
+    void run() { run_step(ingest_radiation); }
 
     // Gives every column after the shortwave ones a valid value, so that only
     // the shortwave columns can write to the log.
@@ -98,11 +36,6 @@ protected:
             r[7] = 180.0;
         }
     }
-
-    zarbet_test::temp_dir dir;
-    text_writer log{"log", (dir / "met_inferred.out").string()};
-    std::vector<raw_rec> raws;
-    std::vector<met_row> rows;
 };
 
 const std::string total_msg = "2     model calculated total solar radiation, met_id = " + id(19);
