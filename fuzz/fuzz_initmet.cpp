@@ -9,8 +9,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     zarbet_fuzz::init(argc, argv, "fuzz_initmet");
     zarbet_fuzz::put("weather.inp", zarbet_fuzz::control_initmet);
-    zarbet_fuzz::put("site.mta", zarbet_fuzz::all_columns_metadata);
-    zarbet_fuzz::put("raw.txt", zarbet_fuzz::all_columns_raw);
+    zarbet_fuzz::put("site.mta", zarbet_fuzz::fixed_file("all_columns.mta"));
+    zarbet_fuzz::put("raw.txt", zarbet_fuzz::fixed_file("two_stations_raw.txt"));
     return 0;
 }
 

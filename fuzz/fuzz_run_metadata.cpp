@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     zarbet_fuzz::init(argc, argv, "fuzz_run_metadata");
     zarbet_fuzz::put("weather.inp", zarbet_fuzz::control_new);
-    zarbet_fuzz::put("raw.txt", zarbet_fuzz::all_columns_raw);
+    zarbet_fuzz::put("raw.txt", zarbet_fuzz::fixed_file("two_stations_raw.txt"));
     return 0;
 }
 

@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     zarbet_fuzz::init(argc, argv, "fuzz_run_raw");
     zarbet_fuzz::put("weather.inp", zarbet_fuzz::control_new);
-    zarbet_fuzz::put("site.mta", zarbet_fuzz::all_columns_metadata);
+    zarbet_fuzz::put("site.mta", zarbet_fuzz::fixed_file("all_columns.mta"));
     return 0;
 }
 

@@ -130,6 +130,14 @@ void init(int* argc, char*** argv, std::string_view harness)
     }
 }
 
+std::string fixed_file(std::string_view name)
+{
+    const fs::path p = fs::path(ZARBET_FUZZ_FIXED) / name;
+    std::ifstream in(p, std::ios::binary);
+    if (!in) violation("cannot read a fixed input", p.string());
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::string path_of(std::string_view name) { return (state().scratch / name).string(); }
 
 void put(std::string_view name, std::string_view content)

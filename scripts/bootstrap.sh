@@ -13,8 +13,22 @@ fi
 if [ "${ZARBET_NEED_VALGRIND:-0}" = 1 ] && ! command -v valgrind >/dev/null 2>&1; then
   need+=(valgrind)
 fi
-if [ "${ZARBET_NEED_CLANG:-0}" = 1 ] && ! command -v clang++ >/dev/null 2>&1; then
-  need+=(clang)
+# The fuzzing harnesses need clang++ with its libFuzzer and sanitizer
+# runtimes: a tiny harness must link with -fsanitize=fuzzer.
+clang_links_fuzzer() {
+  command -v clang++ >/dev/null 2>&1 || return 1
+  local dir rc=0
+  dir="$(mktemp -d)"
+  printf '%s\n' '#include <cstddef>' '#include <cstdint>' \
+    'extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) { return 0; }' \
+    >"$dir/probe.cpp"
+  clang++ -fsanitize=fuzzer,address,undefined "$dir/probe.cpp" -o "$dir/probe" \
+    >/dev/null 2>&1 || rc=1
+  rm -rf "$dir"
+  return "$rc"
+}
+if [ "${ZARBET_NEED_CLANG:-0}" = 1 ] && ! clang_links_fuzzer; then
+  need+=(clang libclang-rt-dev)
 fi
 
 if [ ${#need[@]} -gt 0 ]; then

@@ -24,36 +24,54 @@ char* right_align(char* p, int w, const char* s, std::size_t n) noexcept
 }
 
 constexpr double pow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
-constexpr unsigned long long upow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 
-// Fixed-point text of a value whose scaled value v * 10^d rounds to the
-// same whole number as the exact binary value would: the rounded product
-// is off by at most half an ulp, so unless its fraction lies within a few
-// ulps of one half the result is the correctly rounded one. Returns the
-// length written to buf, or 0 when the value needs the exact conversion.
-std::size_t fast_fixed(char* buf, int d, double v) noexcept
+// Writes the digits of n backwards ending at q; returns the first digit.
+char* digits_backwards(char* q, unsigned long long n) noexcept
+{
+    do {
+        *--q = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    return q;
+}
+
+// Right-aligns text that was built backwards ending at end, starting at
+// first, into the field [p, p + w); asterisks when it does not fit.
+char* align_backwards(char* p, int w, char* first, char* end) noexcept
+{
+    const std::size_t n = static_cast<std::size_t>(end - first);
+    if (n > static_cast<std::size_t>(w)) return stars(p, w);
+    const std::size_t pad = static_cast<std::size_t>(w) - n;
+    std::memset(p, ' ', pad);
+    std::memmove(p + pad, first, n);
+    return p + w;
+}
+
+// Fw.d of a value whose scaled value v * 10^d rounds to the same whole
+// number as the exact binary value would: the rounded product is off by at
+// most half an ulp, so unless its fraction lies within a few ulps of one half
+// the result is the correctly rounded one. Returns nullptr when the value
+// needs the exact conversion.
+char* fast_fixed(char* p, int w, int d, double v) noexcept
 {
     const double a = std::fabs(v);
-    if (d < 0 || d > 6 || !(a < 1e15 / pow10[d])) return 0;
+    if (d < 0 || d > 6 || !(a < 1e15 / pow10[d])) return nullptr;
     const double s = a * pow10[d];
     const double fl = std::floor(s);
     const double frac = s - fl;
-    if (std::fabs(frac - 0.5) <= s * 8.9e-16 + 1e-300) return 0;
-    const auto n = static_cast<unsigned long long>(frac > 0.5 ? fl + 1.0 : fl);
-    const unsigned long long ip = n / upow10[d];
-    unsigned long long fp = n % upow10[d];
-    char* q = buf;
-    if (std::signbit(v)) *q++ = '-';
-    q = std::to_chars(q, q + 24, ip).ptr;
-    if (d > 0) {
-        *q++ = '.';
-        for (int i = d - 1; i >= 0; --i) {
-            q[i] = static_cast<char>('0' + fp % 10);
-            fp /= 10;
-        }
-        q += d;
+    if (std::fabs(frac - 0.5) <= s * 8.9e-16 + 1e-300) return nullptr;
+    unsigned long long n = static_cast<unsigned long long>(frac > 0.5 ? fl + 1.0 : fl);
+    char buf[48];
+    char* const end = buf + sizeof buf;
+    char* q = end;
+    for (int i = 0; i < d; ++i) {
+        *--q = static_cast<char>('0' + n % 10);
+        n /= 10;
     }
-    return static_cast<std::size_t>(q - buf);
+    if (d > 0) *--q = '.';
+    q = digits_backwards(q, n);
+    if (std::signbit(v)) *--q = '-';
+    return align_backwards(p, w, q, end);
 }
 
 }  // namespace
@@ -63,8 +81,10 @@ char* put_i(char* p, int w, long long v) noexcept
     if (w <= 0) return p;
     if (v < -2147483648LL || v > 2147483647LL) return stars(p, w);
     char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return right_align(p, w, buf, static_cast<std::size_t>(r.ptr - buf));
+    char* const end = buf + sizeof buf;
+    char* q = digits_backwards(end, static_cast<unsigned long long>(v < 0 ? -v : v));
+    if (v < 0) *--q = '-';
+    return align_backwards(p, w, q, end);
 }
 
 char* put_i(char* p, int w, double v) noexcept
@@ -84,8 +104,8 @@ char* put_f(char* p, int w, int d, double v) noexcept
             return right_align(p, w, neg ? "-Infinity" : "Infinity", neg ? 9 : 8);
         return right_align(p, w, neg ? "-Inf" : "Inf", neg ? 4 : 3);
     }
+    if (char* q = fast_fixed(p, w, d, v)) return q;
     char buf[96];
-    if (const std::size_t n = fast_fixed(buf, d, v); n > 0) return right_align(p, w, buf, n);
     // Any value this large is wider than every field written.
     if (std::fabs(v) >= 1e40) return stars(p, w);
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, d);

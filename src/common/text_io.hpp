@@ -88,6 +88,14 @@ public:
         std::copy(s.begin(), s.end(), buf_.begin() + static_cast<std::ptrdiff_t>(used_));
         used_ += s.size();
     }
+    // Room for n bytes written in place, then commit(n) to keep them; n must
+    // not exceed the buffer (1 MiB).
+    char* reserve(std::size_t n)
+    {
+        if (n > buf_.size() - used_) flush_buffer();
+        return buf_.data() + used_;
+    }
+    void commit(std::size_t n) noexcept { used_ += n; }
     void write_line(std::string_view s)
     {
         write(s);

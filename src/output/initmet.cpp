@@ -314,7 +314,10 @@ void write_gap(const std::vector<double>& kept, long long nkeep, long long ngap,
     const double timstep = g.timstep;
     const bool clock_hours =
         std::fabs((timstep - std::trunc(timstep)) * 10.0) <= eps && last[3] < 60.0;
-    const int cmax = std::min(g.ncols, met_ncol);
+    // Every column of the table: the highest raw-column index has nothing to
+    // do with which table columns a record holds, and bounding by it would
+    // leave the temperature of a narrow raw file missing in every gap.
+    const int cmax = met_ncol;
     const double weight_den = static_cast<double>(ngap + 1);
     record rec;
     for (long long j = 1; j <= ngap; ++j) {

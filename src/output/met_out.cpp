@@ -45,10 +45,17 @@ void write_block_head(text_writer& out, long long count, int npos)
 
 void write_record(text_writer& out, const double* row)
 {
-    line_buffer line;
-    for (int k = 0; k < record_nvalues; ++k) put_field(line, record_layout[k], row[k]);
-    line.newline();
-    out.write(line.view());
+    // Edited in place in the writer's buffer: one record line per record is
+    // the bulk of every output file.
+    char* const start = out.reserve(record_width + 1);
+    char* p = start;
+    for (int k = 0; k < record_nvalues; ++k) {
+        const field_edit& e = record_layout[k];
+        for (int b = 0; b < e.blanks; ++b) *p++ = ' ';
+        p = e.d < 0 ? put_i(p, e.w, row[k]) : put_f(p, e.w, e.d, row[k]);
+    }
+    *p++ = '\n';
+    out.commit(static_cast<std::size_t>(p - start));
 }
 
 void met_out(int n, const met_table& met, run_files& files)

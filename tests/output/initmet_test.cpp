@@ -245,6 +245,38 @@ TEST(Initmet, ShortGapInterpolatesAndTakesTheEarlierHeader)
     EXPECT_TRUE(out.log.empty());
 }
 
+// A raw file of a few columns (its highest column index is 5) still gives
+// gap records whose every quantity is interpolated or repeated.
+TEST(Initmet, NarrowRawFileGapIsFilledInEveryColumn)
+{
+    global_guard guard;
+    set_run(1.0);
+    met_global.ncols = 5;
+    temp_dir dir;
+    met_table old = series(4, 2004, 172, 8, 0, 1);
+    write_earlier(dir / "old.met", {{100, &old}});
+    met_table now = series(2, 2004, 172, 14, 0, 1);
+    for (int r = 1; r <= 2; ++r) now(r, 6) = 20.0;
+    const run_output out = run_initmet(dir, dir / "old.met", {{100, &now}});
+    ASSERT_EQ(out.blocks.size(), 1u);
+    const block& b = out.blocks[0];
+    ASSERT_EQ(b.records.size(), 4u + 2u + 2u);
+    for (int j = 1; j <= 2; ++j) {
+        SCOPED_TRACE(j);
+        const std::string& rec = b.records[3 + j];
+        expect_time(rec, 2004, 172, 11 + j, 0);
+        EXPECT_NEAR(value(rec, 6), 10.0 + 10.0 * j / 3.0, 0.005);
+        EXPECT_NEAR(value(rec, 7), 50.0, 1e-9);
+        EXPECT_NEAR(value(rec, 8), 2.0, 1e-9);
+        EXPECT_EQ(value(rec, 11), 1);  // no precipitation
+        // Midsummer midday: short-wave and infrared are modelled.
+        EXPECT_LT(value(rec, 29), 90.0);
+        EXPECT_GT(value(rec, 23), 100.0);
+        EXPECT_GT(value(rec, 27), 100.0);
+        EXPECT_LT(value(rec, 27), 500.0);
+    }
+}
+
 TEST(Initmet, HourlyGapRepeatsTheLastDay)
 {
     global_guard guard;

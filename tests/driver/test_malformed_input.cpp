@@ -1,0 +1,498 @@
+// Malformed inputs, as loggers, spreadsheets and other programs write them:
+// every run either completes with a met file or stops with one clear
+// message and exit status 1, and a stopped run leaves the earlier output
+// byte for byte as it was and no temporary file behind.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "test_support.hpp"
+
+using namespace zarbet_test;
+
+namespace {
+
+// An earlier output with bytes a text rewrite would not keep.
+const std::string earlier_output = std::string("earlier output\r\n\0\xff end", 22);
+
+// Day, hour and temperature of station 42, two hourly records.
+constexpr std::string_view base_metadata =
+    "NHRD_LINES 2\n"
+    "NSUBHRD_LINES 1\n"
+    "NO_POSITIONS 1\n"
+    "MISSING_FLAG -999\n"
+    "TIME_STEP 1\n"
+    "GMT-LOCAL_TIME 7\n"
+    "EDCS_AC_SPATIAL_GEODETIC_LATITUDE 40.0\n"
+    "EDCS_AC_SPATIAL_GEODETIC_LONGITUDE -105.0\n"
+    "EDCS_CC_TERRAIN_ELEVATION 1600.0\n"
+    "NO_OBSERVATIONS 2\n"
+    "NO_DATA_COLUMNS 3\n"
+    "EDCS_AC_YEAR_COMMON_ERA 2005\n"
+    "EDCS_AC_DAY_OF_YEAR 1\n"
+    "EDCS_AC_HOUR_OF_DAY 2\n"
+    "EDCS_AC_AIR_TEMPERATURE 3\n";
+
+constexpr std::string_view site_line = "LAT 40.01 LON -105.27 ELE 1655.0 MET 42\n";
+
+std::string raw_with(std::string_view records)
+{
+    return "station file\n" + std::string(site_line) + std::string(records);
+}
+
+const std::string base_raw = raw_with("10 2 30\n10 3 31\n");
+
+constexpr std::string_view base_control = "site.mta\nraw.txt\nout.met\n0\n0.2 0.5\n";
+
+// The metadata with the line of key replaced (removed when line is empty).
+std::string metadata_with(std::string_view key, std::string_view line)
+{
+    std::string m(base_metadata);
+    const std::size_t at = m.find(std::string(key) + " ");
+    if (at == std::string::npos) return m + std::string(line);
+    const std::size_t end = m.find('\n', at) + 1;
+    m.replace(at, end - at, line);
+    return m;
+}
+
+std::string read_error(std::string_view file, std::string_view rest)
+{
+    return "zarbet: " + std::string(file) + ", " + std::string(rest) + "\n";
+}
+
+std::string raw_error(int line, std::string_view rest)
+{
+    return read_error("raw met file 'raw.txt'",
+                      "line " + std::to_string(line) + ": " + std::string(rest));
+}
+
+std::string record_error(int record, int line, std::string_view found)
+{
+    return raw_error(line, "record " + std::to_string(record) +
+                               " of station 42: expected a number, found " + std::string(found));
+}
+
+std::string meta_error(int line, std::string_view rest)
+{
+    return read_error("metadata file 'site.mta'", "line " + std::to_string(line) + ": " +
+                                                      std::string(rest));
+}
+
+std::string control_error(int line, std::string_view rest)
+{
+    return read_error("control file 'weather.inp'", "line " + std::to_string(line) + ": " +
+                                                        std::string(rest));
+}
+
+std::string size_error(std::string_view rest)
+{
+    return "zarbet: metadata file 'site.mta': " + std::string(rest) + "\n";
+}
+
+// Bytes 1 to 31 and 127 to 255 that are not blanks, tabs, commas or line ends.
+std::string binary_garbage()
+{
+    std::string s;
+    for (int i = 0; i < 3; ++i) {
+        for (int c = 1; c < 256; ++c) {
+            if (c == '\t' || c == '\n' || c == '\r' || (c >= 32 && c < 127)) continue;
+            s.push_back(static_cast<char>(c));
+        }
+    }
+    return s;
+}
+
+std::string question_marks(std::size_t n) { return std::string(n, '?'); }
+
+// The excerpt of a long unreadable token in a message: 44 characters, "...".
+std::string excerpt_of(std::string_view token)
+{
+    if (token.size() <= 44) return std::string(token);
+    return std::string(token.substr(0, 44)) + "...";
+}
+
+struct malformed_case {
+    std::string name;
+    std::string control = std::string(base_control);
+    std::string metadata = std::string(base_metadata);
+    std::string raw = base_raw;
+    int status = 1;
+    std::string out;  // standard output, exactly
+    std::string err;  // standard error, exactly
+    // A run that completes: the records of its first block (out.met then
+    // holds the run's blocks); -1: no block is written, the earlier output
+    // stays.
+    int records = -1;
+};
+
+std::vector<malformed_case> malformed_cases()
+{
+    const std::string long_number(5'000'000, '7');
+    std::vector<malformed_case> v = {
+        // Control file.
+        {.name = "control_empty",
+         .control = "",
+         .err = control_error(1, "metadata file name: expected a file name, found the end of "
+                                 "the file")},
+        {.name = "control_without_switch_and_albedo",
+         .control = "site.mta\nraw.txt\nout.met\n",
+         .err = control_error(4, "initmet switch: expected a whole number, found the end of "
+                                 "the file")},
+        {.name = "control_without_threshold",
+         .control = "site.mta\nraw.txt\nout.met\n0\n0.2\n",
+         .err = control_error(6, "ground albedo and rain/snow threshold: expected a number, "
+                                 "found the end of the file")},
+        {.name = "control_switch_is_text",
+         .control = "site.mta\nraw.txt\nout.met\nno\n0.2 0.5\n",
+         .err = control_error(4, "initmet switch: expected a whole number, found 'no'")},
+        {.name = "control_albedo_is_nan",
+         .control = "site.mta\nraw.txt\nout.met\n0\nnan 0.5\n",
+         .err = control_error(5, "ground albedo and rain/snow threshold: expected a number, "
+                                 "found 'nan'")},
+
+        // Metadata file.
+        {.name = "metadata_empty", .metadata = "", .status = 0},
+        {.name = "metadata_value_too_long_for_its_field",
+         .metadata = metadata_with("TIME_STEP", "TIME_STEP 1.0000000E+00\n"),
+         .err = meta_error(5, "TIME_STEP: expected a number, found '1.0000000E'")},
+        {.name = "metadata_text_for_a_count",
+         .metadata = metadata_with("NO_OBSERVATIONS", "NO_OBSERVATIONS two\n"),
+         .err = meta_error(10, "NO_OBSERVATIONS: expected a whole number, found 'two'")},
+        {.name = "metadata_key_without_value",
+         .metadata = metadata_with("MISSING_FLAG", "MISSING_FLAG\n"),
+         .err = meta_error(4, "MISSING_FLAG: expected a number, found 'G'")},
+        {.name = "metadata_number_beyond_a_real",
+         .metadata = metadata_with("MISSING_FLAG", "MISSING_FLAG -1e999\n"),
+         .err = meta_error(4, "MISSING_FLAG: expected a number, found '-1e999'")},
+        {.name = "metadata_nan",
+         .metadata = metadata_with("EDCS_AC_SPATIAL_GEODETIC_LATITUDE",
+                                   "EDCS_AC_SPATIAL_GEODETIC_LATITUDE NaN\n"),
+         .err = meta_error(7, "EDCS_AC_SPATIAL_GEODETIC_LATITUDE: expected a number, found "
+                              "'NaN'")},
+        {.name = "metadata_binary_value",
+         .metadata = metadata_with("NO_DATA_COLUMNS", "NO_DATA_COLUMNS \x01\x80\xfe\n"),
+         .err = meta_error(11, "NO_DATA_COLUMNS: expected a whole number, found '???'")},
+        {.name = "metadata_line_of_megabytes_is_cut",
+         .metadata = std::string(base_metadata) + "COMMENT " + std::string(3'000'000, 'x') + "\n",
+         .status = 0,
+         .records = 2},
+        {.name = "metadata_no_data_columns_zero",
+         .metadata = metadata_with("NO_DATA_COLUMNS", "NO_DATA_COLUMNS 0\n"),
+         .out = "Calculated number of columns does not agree with the maximum number of columns "
+                "in the mta file.\n calculated            3 mta file            0\n",
+         .err = size_error("NO_DATA_COLUMNS must be at least 1, found 0")},
+        {.name = "metadata_no_data_columns_negative",
+         .metadata = metadata_with("NO_DATA_COLUMNS", "NO_DATA_COLUMNS -3\n"),
+         .out = "Calculated number of columns does not agree with the maximum number of columns "
+                "in the mta file.\n calculated            3 mta file           -3\n",
+         .err = size_error("NO_DATA_COLUMNS must be at least 1, found -3")},
+        {.name = "metadata_no_observations_negative",
+         .metadata = metadata_with("NO_OBSERVATIONS", "NO_OBSERVATIONS -2\n"),
+         .err = size_error("NO_OBSERVATIONS must not be negative, found -2")},
+        {.name = "metadata_no_positions_negative",
+         .metadata = metadata_with("NO_POSITIONS", "NO_POSITIONS -1\n"),
+         .err = size_error("NO_POSITIONS must not be negative, found -1")},
+        // Column 0 holds nothing: the temperature is missing in every record.
+        {.name = "metadata_column_zero",
+         .metadata = metadata_with("EDCS_AC_AIR_TEMPERATURE", "EDCS_AC_AIR_TEMPERATURE 0\n"),
+         .out = " No temperature information, STOPPING\n"},
+        // A column beyond the record is reported and reads as missing.
+        {.name = "metadata_column_beyond_the_record",
+         .metadata = metadata_with("EDCS_AC_AIR_TEMPERATURE", "EDCS_AC_AIR_TEMPERATURE 9\n"),
+         .out = "Calculated number of columns does not agree with the maximum number of columns "
+                "in the mta file.\n calculated            9 mta file            3\n"
+                " No temperature information, STOPPING\n"},
+        {.name = "metadata_more_positions_than_the_raw_file",
+         .metadata = metadata_with("NO_POSITIONS", "NO_POSITIONS 2\n"),
+         .err = raw_error(5, "header of a data position: expected a header line, found the end "
+                             "of the file")},
+
+        // Raw met file.
+        {.name = "raw_empty",
+         .raw = "",
+         .err = raw_error(1, "file header: expected a header line, found the end of the file")},
+        {.name = "raw_ends_inside_a_record",
+         .raw = raw_with("10 2 30\n10 3"),
+         .err = record_error(2, 5, "the end of the file")},
+        {.name = "raw_ends_inside_a_record_after_a_line_end",
+         .raw = raw_with("10 2 30\n10\n"),
+         .err = record_error(2, 5, "the end of the file")},
+        {.name = "raw_text_for_a_number",
+         .raw = raw_with("10 2 30\n10 3 warm\n"),
+         .err = record_error(2, 4, "'warm'")},
+        {.name = "raw_number_with_text_in_it",
+         .raw = raw_with("10 2 30\n10 3 3l.5\n"),
+         .err = record_error(2, 4, "'3l.5'")},
+        {.name = "raw_lone_minus", .raw = raw_with("10 2 -\n"), .err = record_error(1, 3, "'-'")},
+        {.name = "raw_lone_plus", .raw = raw_with("10 + 30\n"), .err = record_error(1, 3, "'+'")},
+        {.name = "raw_lone_point", .raw = raw_with(". 2 30\n"), .err = record_error(1, 3, "'.'")},
+        {.name = "raw_beyond_a_real",
+         .raw = raw_with("10 2 1e999\n10 3 31\n"),
+         .err = record_error(1, 3, "'1e999'")},
+        {.name = "raw_beyond_a_real_negative",
+         .raw = raw_with("10 2 30\n10 3 -1.0D999\n"),
+         .err = record_error(2, 4, "'-1.0D999'")},
+        {.name = "raw_nan", .raw = raw_with("10 2 NaN\n10 3 31\n"), .err = record_error(1, 3, "'NaN'")},
+        {.name = "raw_nan_lower_case",
+         .raw = raw_with("10 2 30\n10 3 nan\n"),
+         .err = record_error(2, 4, "'nan'")},
+        {.name = "raw_infinity",
+         .raw = raw_with("10 2 inf\n10 3 31\n"),
+         .err = record_error(1, 3, "'inf'")},
+        {.name = "raw_infinity_spelled_out",
+         .raw = raw_with("10 2 30\n10 3 -Infinity\n"),
+         .err = record_error(2, 4, "'-Infinity'")},
+        {.name = "raw_hexadecimal",
+         .raw = raw_with("10 2 0x1e\n10 3 31\n"),
+         .err = record_error(1, 3, "'0x1e'")},
+        {.name = "raw_nul_bytes",
+         .raw = raw_with(std::string_view("10 2 3\0\0\n10 3 31\n", 17)),
+         .err = record_error(1, 3, "'3??'")},
+        {.name = "raw_binary_garbage",
+         .raw = raw_with("10 2 " + binary_garbage() + "\n10 3 31\n"),
+         .err = record_error(1, 3, "'" + question_marks(44) + "...'")},
+        {.name = "raw_binary_file",
+         .raw = binary_garbage() + "\n" + binary_garbage(),
+         .err = raw_error(2, "site latitude: expected a number, found ''")},
+        {.name = "raw_number_of_megabytes",
+         .raw = raw_with("10 2 " + long_number + "\n10 3 31\n"),
+         .err = record_error(1, 3, "'" + excerpt_of(long_number) + "'")},
+        {.name = "raw_blanks_of_megabytes_within_a_record",
+         .raw = raw_with("10 2" + std::string(5'000'000, ' ') + "30\n10 3 31\n"),
+         .status = 0,
+         .records = 2},
+        {.name = "raw_line_ends_of_a_spreadsheet",
+         .raw = "station file\r\nLAT 40.01 LON -105.27 ELE 1655.0 MET 42\r\n10,2,30\r\n10,3,31\r\n",
+         .status = 0,
+         .records = 2},
+        {.name = "raw_header_line_without_labels",
+         .raw = "station file\n40.01 -105.27 1655.0 42\n10 2 30\n10 3 31\n",
+         .err = raw_error(2, "site latitude: expected a number, found ''")},
+        {.name = "raw_header_labels_without_values",
+         .raw = "station file\nLAT LON ELE MET\n10 2 30\n10 3 31\n",
+         .err = raw_error(2, "site latitude: expected a number, found ''")},
+        {.name = "raw_station_number_not_whole",
+         .raw = "station file\nLAT 40.01 LON -105.27 ELE 1655.0 MET 4.2\n10 2 30\n10 3 31\n",
+         .err = raw_error(2, "station number: expected a whole number, found '4.2'")},
+    };
+    return v;
+}
+
+bool has_temporary_file(const fs::path& dir)
+{
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.path().filename().string().find(".tmp-") != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Header of the first block: its record count in the first 6 characters.
+int first_block_records(const std::string& met)
+{
+    if (met.size() < 6) return -2;
+    return std::atoi(met.substr(0, 6).c_str());
+}
+
+class MalformedInput : public ::testing::TestWithParam<malformed_case> {};
+
+TEST_P(MalformedInput, CompletesOrStopsCleanly)
+{
+    const malformed_case& c = GetParam();
+    temp_dir dir;
+    write_file(dir / "weather.inp", c.control);
+    write_file(dir / "site.mta", c.metadata);
+    write_file(dir / "raw.txt", c.raw);
+    write_file(dir / "out.met", earlier_output);
+
+    const run_result r = run_zarbet(dir.path(), "weather.inp");
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_FALSE(has_temporary_file(dir.path()));
+    const std::string out = read_file(dir / "out.met");
+    if (c.status != 0 || c.records < 0) {
+        EXPECT_EQ(out, earlier_output) << "the earlier output was changed";
+    } else {
+        EXPECT_EQ(first_block_records(out), c.records) << out.substr(0, 100);
+    }
+    // Inputs are only read.
+    EXPECT_EQ(read_file(dir / "raw.txt"), c.raw);
+    EXPECT_EQ(read_file(dir / "site.mta"), c.metadata);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MalformedInput, ::testing::ValuesIn(malformed_cases()),
+                         [](const ::testing::TestParamInfo<malformed_case>& p) {
+                             return p.param.name;
+                         });
+
+// An earlier met file to continue: the run of the base inputs one day
+// earlier, then damaged. A damaged block is continued as far as it can be
+// read, and a block that cannot be read is taken as absent; the run
+// completes with the new records.
+struct initmet_case {
+    const char* name;
+    std::function<std::string(const std::string&)> damage;
+    int records;  // records of the block written
+};
+
+TEST(MalformedInitmet, DamagedBlocksAreContinuedAsFarAsTheyCanBeRead)
+{
+    temp_dir earlier;
+    write_file(earlier / "weather.inp", std::string(base_control));
+    write_file(earlier / "site.mta", std::string(base_metadata));
+    write_file(earlier / "raw.txt", raw_with("9 2 28\n9 3 29\n"));
+    ASSERT_EQ(run_zarbet(earlier.path()).status, 0);
+    const std::string good = read_file(earlier / "out.met");
+    // Header, title and units lines, then the two records of day 9.
+    const std::size_t records_at = [&] {
+        std::size_t at = 0;
+        for (int i = 0; i < 3; ++i) at = good.find('\n', at) + 1;
+        return at;
+    }();
+    ASSERT_EQ(first_block_records(good), 2);
+
+    // Day 9 hours 2 and 3, 21 hours synthesised up to day 10 hour 1, then
+    // the two new records.
+    const std::vector<initmet_case> cases = {
+        {"intact", [](const std::string& s) { return s; }, 25},
+        {"empty", [](const std::string&) { return std::string(); }, 2},
+        {"ends_after_the_header",
+         [](const std::string& s) { return s.substr(0, s.find('\n') + 1); }, 2},
+        {"ends_inside_the_first_record",
+         [&](const std::string& s) { return s.substr(0, records_at + 100); }, 24},
+        {"ends_inside_the_last_record",
+         [&](const std::string& s) { return s.substr(0, s.size() - 100); }, 25},
+        {"garbled_header",
+         [](const std::string& s) { return "    #2" + s.substr(6); }, 2},
+        {"header_with_nan",
+         [](const std::string& s) { return s.substr(0, 12) + "    NaN" + s.substr(19); }, 2},
+        {"binary_garbage", [](const std::string&) { return binary_garbage(); }, 2},
+        {"nul_bytes_in_a_record",
+         [&](const std::string& s) {
+             std::string d = s;
+             d[records_at + 30] = '\0';
+             return d;
+         },
+         25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_dir dir;
+        write_file(dir / "weather.inp", "site.mta\nraw.txt\nout.met\n1\nearlier.met\n0.2 0.5\n");
+        write_file(dir / "site.mta", std::string(base_metadata));
+        write_file(dir / "raw.txt", base_raw);
+        const std::string damaged = c.damage(good);
+        write_file(dir / "earlier.met", damaged);
+        write_file(dir / "out.met", earlier_output);
+        const run_result r = run_zarbet(dir.path());
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_FALSE(has_temporary_file(dir.path()));
+        EXPECT_EQ(read_file(dir / "earlier.met"), damaged);
+        const std::string out = read_file(dir / "out.met");
+        EXPECT_EQ(first_block_records(out), c.records);
+        // The new records end the block.
+        EXPECT_NE(out.find("\n2005  10   3   0"), std::string::npos);
+    }
+}
+
+// Failures to write: the output file or the log on a full device, or in a
+// folder where no file can be created. One message, exit status 1, and an
+// earlier output left as it was.
+struct write_failure_case {
+    const char* name;
+    std::function<void(const temp_dir&)> prepare;
+    const char* control;
+    std::string out;
+    std::string err;
+};
+
+TEST(WriteFailure, StopsWithOneMessageAndKeepsTheEarlierOutput)
+{
+    const std::vector<write_failure_case> cases = {
+        {"output_on_a_full_device", [](const temp_dir&) {},
+         "site.mta\nraw.txt\n/dev/full\n0\n0.2 0.5\n", "",
+         "zarbet: cannot write output file '/dev/full': No space left on device\n"},
+        {"log_on_a_full_device",
+         [](const temp_dir& d) { fs::create_symlink("/dev/full", d / "met_inferred.out"); },
+         "site.mta\nraw.txt\nout.met\n0\n0.2 0.5\n", "",
+         "zarbet: cannot write log file 'met_inferred.out': No space left on device\n"},
+        {"output_where_no_file_can_be_created", [](const temp_dir&) {},
+         "site.mta\nraw.txt\n/proc/zarbet-out.met\n0\n0.2 0.5\n",
+         " Error opening output1, error=  2\n\n/proc/zarbet-out.met" + std::string(492, ' ') +
+             "\n",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_dir dir;
+        write_file(dir / "weather.inp", c.control);
+        write_file(dir / "site.mta", std::string(base_metadata));
+        write_file(dir / "raw.txt", base_raw);
+        write_file(dir / "out.met", earlier_output);
+        c.prepare(dir);
+        const run_result r = run_zarbet(dir.path());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(read_file(dir / "out.met"), earlier_output);
+        EXPECT_FALSE(has_temporary_file(dir.path()));
+    }
+}
+
+// A folder made read-only; skipped where permissions do not hold (root).
+bool is_read_only(const fs::path& dir)
+{
+    const fs::path probe = dir / "probe";
+    write_file(probe, "x");
+    const bool written = fs::exists(probe);
+    fs::remove(probe);
+    return !written;
+}
+
+TEST(WriteFailure, ReadOnlyFolders)
+{
+    // The output in a read-only folder that holds an earlier output.
+    {
+        temp_dir dir;
+        write_file(dir / "weather.inp", "site.mta\nraw.txt\nro/out.met\n0\n0.2 0.5\n");
+        write_file(dir / "site.mta", std::string(base_metadata));
+        write_file(dir / "raw.txt", base_raw);
+        fs::create_directory(dir / "ro");
+        write_file(dir / "ro" / "out.met", earlier_output);
+        fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+        if (!is_read_only(dir / "ro")) GTEST_SKIP() << "folder permissions do not hold here";
+        const run_result r = run_zarbet(dir.path());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, " Error opening output1, error= 13\n\nro/out.met" +
+                             std::string(502, ' ') + "\n");
+        EXPECT_EQ(read_file(dir / "ro" / "out.met"), earlier_output);
+        EXPECT_FALSE(has_temporary_file(dir / "ro"));
+    }
+    // The log in a read-only working folder.
+    {
+        temp_dir dir;
+        write_file(dir / "weather.inp", "site.mta\nraw.txt\nout.met\n0\n0.2 0.5\n");
+        write_file(dir / "site.mta", std::string(base_metadata));
+        write_file(dir / "raw.txt", base_raw);
+        write_file(dir / "out.met", earlier_output);
+        temp_dir results;
+        fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+        const std::string cmd = "cd \"" + dir.path().string() + "\" && \"" ZARBET_EXE "\" >\"" +
+                                (results / "out").string() + "\" 2>\"" +
+                                (results / "err").string() + "\"";
+        const int rc = std::system(cmd.c_str());
+        EXPECT_NE(rc, 0);
+        EXPECT_EQ(read_file(results / "out"),
+                  " Error opening the log file met_inferred.out, error= 13\n\nmet_inferred.out\n");
+        EXPECT_EQ(read_file(dir / "out.met"), earlier_output);
+        EXPECT_FALSE(has_temporary_file(dir.path()));
+    }
+}
+
+}  // namespace
