@@ -23,9 +23,18 @@ char* right_align(char* p, int w, const char* s, std::size_t n) noexcept
     return p + w;
 }
 
-constexpr double pow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+// Number of decimal digits of n (at least 1).
+int digit_count(unsigned long long n) noexcept
+{
+    int k = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++k;
+    }
+    return k;
+}
 
-// Writes the digits of n backwards ending at q; returns the first digit.
+// Writes the decimal digits of n so that they end at q; returns the first.
 char* digits_backwards(char* q, unsigned long long n) noexcept
 {
     do {
@@ -35,17 +44,28 @@ char* digits_backwards(char* q, unsigned long long n) noexcept
     return q;
 }
 
-// Right-aligns text that was built backwards ending at end, starting at
-// first, into the field [p, p + w); asterisks when it does not fit.
-char* align_backwards(char* p, int w, char* first, char* end) noexcept
+// Right-aligns, in the field [p, p + w), a sign, the digits of ip and, when
+// d > 0, a point and the d digits of fp; asterisks when it does not fit.
+// Fields are short, so plain loops beat calls into the C library.
+char* put_digits(char* p, int w, bool neg, unsigned long long ip, int d,
+                 unsigned long long fp) noexcept
 {
-    const std::size_t n = static_cast<std::size_t>(end - first);
-    if (n > static_cast<std::size_t>(w)) return stars(p, w);
-    const std::size_t pad = static_cast<std::size_t>(w) - n;
-    std::memset(p, ' ', pad);
-    std::memmove(p + pad, first, n);
+    const int len = (neg ? 1 : 0) + digit_count(ip) + (d > 0 ? d + 1 : 0);
+    if (len > w) return stars(p, w);
+    char* q = p + w;
+    for (int i = 0; i < d; ++i) {
+        *--q = static_cast<char>('0' + fp % 10);
+        fp /= 10;
+    }
+    if (d > 0) *--q = '.';
+    q = digits_backwards(q, ip);
+    if (neg) *--q = '-';
+    while (q > p) *--q = ' ';
     return p + w;
 }
+
+constexpr double pow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+constexpr unsigned long long upow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 
 // Fw.d of a value whose scaled value v * 10^d rounds to the same whole
 // number as the exact binary value would: the rounded product is off by at
@@ -60,18 +80,9 @@ char* fast_fixed(char* p, int w, int d, double v) noexcept
     const double fl = std::floor(s);
     const double frac = s - fl;
     if (std::fabs(frac - 0.5) <= s * 8.9e-16 + 1e-300) return nullptr;
-    unsigned long long n = static_cast<unsigned long long>(frac > 0.5 ? fl + 1.0 : fl);
-    char buf[48];
-    char* const end = buf + sizeof buf;
-    char* q = end;
-    for (int i = 0; i < d; ++i) {
-        *--q = static_cast<char>('0' + n % 10);
-        n /= 10;
-    }
-    if (d > 0) *--q = '.';
-    q = digits_backwards(q, n);
-    if (std::signbit(v)) *--q = '-';
-    return align_backwards(p, w, q, end);
+    const auto n = static_cast<unsigned long long>(frac > 0.5 ? fl + 1.0 : fl);
+    const unsigned long long ip = n / upow10[d];
+    return put_digits(p, w, std::signbit(v), ip, d, n - ip * upow10[d]);
 }
 
 }  // namespace
@@ -80,11 +91,7 @@ char* put_i(char* p, int w, long long v) noexcept
 {
     if (w <= 0) return p;
     if (v < -2147483648LL || v > 2147483647LL) return stars(p, w);
-    char buf[24];
-    char* const end = buf + sizeof buf;
-    char* q = digits_backwards(end, static_cast<unsigned long long>(v < 0 ? -v : v));
-    if (v < 0) *--q = '-';
-    return align_backwards(p, w, q, end);
+    return put_digits(p, w, v < 0, static_cast<unsigned long long>(v < 0 ? -v : v), 0, 0);
 }
 
 char* put_i(char* p, int w, double v) noexcept

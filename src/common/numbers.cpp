@@ -92,6 +92,19 @@ bool magnitude_is_large(std::string_view t, std::size_t exp_pos) noexcept
 
 bool parse_real(std::string_view t, double& value) noexcept
 {
+    // The common case first: a plain decimal number that the conversion takes
+    // whole. What it does not take (a leading '+', a D exponent, a value out
+    // of range) or takes wrongly for this syntax (NaN, infinity) is settled
+    // by the full check below.
+    if (!t.empty() &&
+        (t.front() == '-' || t.front() == '.' || (t.front() >= '0' && t.front() <= '9'))) {
+        double v = 0.0;
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+        if (r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(v)) {
+            value = v;
+            return true;
+        }
+    }
     std::size_t exp_pos = 0;
     if (!check_real_syntax(t, exp_pos)) return false;
     // from_chars takes neither a leading '+' nor a D exponent.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "common/numbers.hpp"
@@ -115,8 +117,39 @@ void text_reader::read_list(T* out, int k, std::string_view what, std::string_vi
 
 void text_reader::read_reals(double* out, int k, std::string_view what)
 {
-    read_list(out, k, what, "a number",
-              [](std::string_view t, double& v) { return parse_real(t, v); });
+    // The raw records pass through here: a plain decimal number is converted
+    // where it stands and ends at a separator or the line end; anything else
+    // (a sign '+', a D exponent, a range error, text) takes the full check.
+    std::string_view line;
+    if (!read_line(line)) fail_at_end(what, "a number");
+    const char* p = line.data();
+    const char* end = p + line.size();
+    int got = 0;
+    while (got < k) {
+        while (p < end && is_separator(*p)) ++p;
+        if (p == end) {
+            if (!read_line(line)) fail_at_end(what, "a number");
+            p = line.data();
+            end = p + line.size();
+            continue;
+        }
+        const char* q = p;
+        while (q < end && !is_separator(*q)) ++q;
+        const char c = *p;
+        if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
+            double v = 0.0;
+            const auto r = std::from_chars(p, q, v);
+            if (r.ec == std::errc() && r.ptr == q && std::isfinite(v)) {
+                out[got++] = v;
+                p = q;
+                continue;
+            }
+        }
+        const std::string_view token(p, static_cast<std::size_t>(q - p));
+        if (!parse_real(token, out[got])) fail(what, "a number", token);
+        ++got;
+        p = q;
+    }
 }
 
 void text_reader::read_ints(int* out, int k, std::string_view what)

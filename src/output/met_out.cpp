@@ -1,6 +1,8 @@
 // Output met file, normal mode, and the line writers of every block.
 #include "output/met_out.hpp"
 
+#include <utility>
+
 #include "common/fixed_edit.hpp"
 #include "common/met_global.hpp"
 #include "output/met_block.hpp"
@@ -43,17 +45,36 @@ void write_block_head(text_writer& out, long long count, int npos)
     out.write_line(units_line);
 }
 
+namespace {
+
+// Value k of a record line, its width and decimals fixed at compile time.
+template <std::size_t K>
+char* put_record_value(char* p, const double* row) noexcept
+{
+    constexpr field_edit e = record_layout[K];
+    for (int b = 0; b < e.blanks; ++b) *p++ = ' ';
+    if constexpr (e.d < 0) {
+        return put_i_fixed<e.w>(p, row[K]);
+    } else {
+        return put_f_fixed<e.w, e.d>(p, row[K]);
+    }
+}
+
+template <std::size_t... K>
+char* put_record_values(char* p, const double* row, std::index_sequence<K...>) noexcept
+{
+    ((p = put_record_value<K>(p, row)), ...);
+    return p;
+}
+
+}  // namespace
+
 void write_record(text_writer& out, const double* row)
 {
     // Edited in place in the writer's buffer: one record line per record is
     // the bulk of every output file.
     char* const start = out.reserve(record_width + 1);
-    char* p = start;
-    for (int k = 0; k < record_nvalues; ++k) {
-        const field_edit& e = record_layout[k];
-        for (int b = 0; b < e.blanks; ++b) *p++ = ' ';
-        p = e.d < 0 ? put_i(p, e.w, row[k]) : put_f(p, e.w, e.d, row[k]);
-    }
+    char* p = put_record_values(start, row, std::make_index_sequence<record_nvalues>{});
     *p++ = '\n';
     out.commit(static_cast<std::size_t>(p - start));
 }
