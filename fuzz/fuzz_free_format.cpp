@@ -1,6 +1,7 @@
 // The free-format reader and the number syntax beneath it. The first byte
-// chooses the read (reals, whole numbers, or the read that does not stop)
-// and how many numbers each read takes; the rest is the file. Every token
+// chooses the read (reals or whole numbers) and how many numbers each read
+// takes; the rest is the file. Reals are read twice, by the read that stops
+// the run and by the one that does not, which must agree. Every token
 // of the file is also checked against the C library's conversion, and each
 // accepted real against the fixed-width edits it may be written with.
 #include <cerrno>
@@ -21,6 +22,41 @@
 namespace {
 
 using zarbet_fuzz::violation;
+
+// The compile-time edits of the record lines against the general ones.
+template <int W, int D>
+void check_fixed_f(double v, std::string_view token)
+{
+    char a[32];
+    char b[32];
+    const char* pa = zarbet::put_f_fixed<W, D>(a, v);
+    const char* pb = zarbet::put_f(b, W, D, v);
+    if (pa - a != W || pb - b != W || std::string_view(a, W) != std::string_view(b, W)) {
+        violation("put_f_fixed differs from put_f", token);
+    }
+}
+
+template <int W>
+void check_fixed_i(double v, std::string_view token)
+{
+    char a[32];
+    char b[32];
+    const char* pa = zarbet::put_i_fixed<W>(a, v);
+    const char* pb = zarbet::put_i(b, W, v);
+    if (pa - a != W || pb - b != W || std::string_view(a, W) != std::string_view(b, W)) {
+        violation("put_i_fixed differs from put_i", token);
+    }
+}
+
+void check_fixed_edits(double v, std::string_view token)
+{
+    check_fixed_f<8, 2>(v, token);
+    check_fixed_f<8, 3>(v, token);
+    check_fixed_f<9, 2>(v, token);
+    check_fixed_f<11, 3>(v, token);
+    check_fixed_i<4>(v, token);
+    check_fixed_i<5>(v, token);
+}
 
 // parse_real against strtod (with a D exponent read as E): an accepted
 // token is finite and, unless it under- or overflows, the correctly
@@ -49,7 +85,8 @@ void check_real(std::string_view token)
         char buf[16];
         const char* p = zarbet::put_f(buf, e[0], e[1], v);
         const std::string_view field(buf, static_cast<std::size_t>(p - buf));
-        if (field.size() != static_cast<std::size_t>(e[0])) violation("Fw.d of the wrong width", token);
+        if (field.size() != static_cast<std::size_t>(e[0]))
+            violation("Fw.d of the wrong width", token);
         if (field.find('*') != std::string_view::npos) continue;
         std::string_view rest = field, t;
         double back = 0.0;
@@ -59,6 +96,11 @@ void check_real(std::string_view token)
         const double tol = 0.5 * std::pow(10.0, -e[1]) + std::fabs(v) * 1e-15;
         if (std::fabs(back - v) > tol) violation("Fw.d not within half a unit", field);
     }
+    check_fixed_edits(v, token);
+    // Scaled, so that values near the rounding ties of two and three
+    // decimals are reached from short tokens too.
+    check_fixed_edits(v * 1e-3, token);
+    check_fixed_edits(std::nextafter(v, 0.0), token);
     for (const int w : {4, 5, 6, 10}) {
         char buf[16];
         const char* p = zarbet::put_i(buf, w, v);
@@ -106,6 +148,14 @@ void check_tokens(std::string_view text)
     }
 }
 
+// A read error is one line of text.
+void check_stop(const zarbet::run_stop& stop)
+{
+    const std::string& msg = stop.stderr_text();
+    if (msg.empty() || msg.find('\n') != std::string::npos)
+        violation("a read error is not one line", msg);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -117,42 +167,63 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) return 0;
-    const int mode = data[0] % 3;
-    const int k = 1 + (data[0] / 3) % 40;
+    const bool whole_numbers = data[0] % 2 == 1;
+    const int k = 1 + (data[0] / 2) % 40;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     check_tokens(text);
 
     zarbet_fuzz::put("free.txt", text);
-    zarbet::text_reader in("raw met file", zarbet_fuzz::path_of("free.txt"));
+    const std::string path = zarbet_fuzz::path_of("free.txt");
+    zarbet::text_reader in("raw met file", path);
     if (in.open() != 0) violation("cannot open the scratch file");
-    std::vector<double> reals(static_cast<std::size_t>(k), 0.0);
-    std::vector<int> ints(static_cast<std::size_t>(k), 0);
     // Every read consumes at least one line, so the lines bound the reads.
     const std::size_t max_reads = text.size() + 2;
-    try {
-        for (std::size_t n = 0; n < max_reads; ++n) {
-            const long line_before = in.line_number();
-            if (mode == 0) {
-                in.read_reals(reals.data(), k, "record");
-                for (double v : reals) {
-                    if (!std::isfinite(v)) violation("read_reals gave a value that is not finite");
-                }
-            } else if (mode == 1) {
+
+    if (whole_numbers) {
+        std::vector<int> ints(static_cast<std::size_t>(k), 0);
+        try {
+            for (std::size_t n = 0; n < max_reads; ++n) {
+                const long line_before = in.line_number();
                 in.read_ints(ints.data(), k, "record");
-            } else {
-                int got = -1;
-                const bool all = in.try_read_reals(reals.data(), k, got);
-                if (got < 0 || got > k || (all && got != k)) violation("try_read_reals count");
-                if (!all && in.line_number() == line_before) return 0;  // end of the file
+                if (in.line_number() <= line_before) violation("a read consumed no line");
             }
-            if (in.line_number() <= line_before) violation("a read consumed no line");
+        } catch (const zarbet::run_stop& stop) {
+            check_stop(stop);
+            return 0;
         }
-    } catch (const zarbet::run_stop& stop) {
-        const std::string& msg = stop.stderr_text();
-        if (msg.empty() || msg.find('\n') != std::string::npos) {
-            violation("a read error is not one line", msg);
+        violation("more reads than lines");
+    }
+
+    // The read that stops the run and the one that does not must agree on
+    // every value, on the lines they consume and on where they fail.
+    zarbet::text_reader twin("raw met file", path);
+    if (twin.open() != 0) violation("cannot open the scratch file");
+    std::vector<double> reals(static_cast<std::size_t>(k), 0.0);
+    std::vector<double> twin_reals(static_cast<std::size_t>(k), 0.0);
+    for (std::size_t n = 0; n < max_reads; ++n) {
+        const long line_before = in.line_number();
+        bool stopped = false;
+        try {
+            in.read_reals(reals.data(), k, "record");
+        } catch (const zarbet::run_stop& stop) {
+            check_stop(stop);
+            stopped = true;
         }
-        return 0;
+        int got = -1;
+        const bool all = twin.try_read_reals(twin_reals.data(), k, got);
+        if (got < 0 || got > k || (all && got != k)) violation("try_read_reals count");
+        if (stopped != !all) violation("read_reals and try_read_reals disagree on a failure");
+        if (stopped) return 0;
+        if (in.line_number() <= line_before) violation("a read consumed no line");
+        if (in.line_number() != twin.line_number()) violation("the two reads consumed other lines");
+        for (int i = 0; i < k; ++i) {
+            const double a = reals[static_cast<std::size_t>(i)];
+            const double b = twin_reals[static_cast<std::size_t>(i)];
+            if (!std::isfinite(a)) violation("read_reals gave a value that is not finite");
+            if (a != b || std::signbit(a) != std::signbit(b)) {
+                violation("read_reals and try_read_reals read other values");
+            }
+        }
     }
     violation("more reads than lines");
 }

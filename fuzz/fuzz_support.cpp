@@ -25,6 +25,7 @@ namespace {
 constexpr std::string_view earlier_output = "earlier output, to be kept when a run stops\n";
 
 struct harness_state {
+    int report_fd = 2;  // standard error as it was before libFuzzer closed it
     fs::path scratch;
     fs::path started_in;
     std::string artifact_flag;
@@ -65,6 +66,15 @@ std::vector<std::string_view> split_lines(std::string_view text)
     return lines;
 }
 
+// A met file holds numbers, the missing flag or asterisks, never a value
+// that is not a number.
+void check_finite(std::string_view line)
+{
+    if (line.find("NaN") != std::string_view::npos || line.find("Inf") != std::string_view::npos) {
+        violation("met file: a value that is not a number", line);
+    }
+}
+
 bool is_number_field(std::string_view f)
 {
     return f.find_first_not_of(' ') != std::string_view::npos &&
@@ -72,7 +82,8 @@ bool is_number_field(std::string_view f)
 }
 
 // One block per data position: a header of 87 characters that announces
-// the records, the title and units lines, and records of 258 characters.
+// the records, the title and units lines, and records of 258 characters,
+// every value a number.
 void check_met_file(std::string_view text, int npos)
 {
     const std::vector<std::string_view> lines = split_lines(text);
@@ -83,6 +94,7 @@ void check_met_file(std::string_view text, int npos)
         if (head.size() != static_cast<std::size_t>(zarbet::header_width)) {
             violation("met file: block header of the wrong width", head);
         }
+        check_finite(head);
         const std::string_view count_field = head.substr(0, 6);
         if (!is_number_field(count_field)) violation("met file: record count unreadable", head);
         const long count = std::strtol(std::string(count_field).c_str(), nullptr, 10);
@@ -99,6 +111,7 @@ void check_met_file(std::string_view text, int npos)
             if (rec.size() != static_cast<std::size_t>(zarbet::record_width)) {
                 violation("met file: record of the wrong width", rec);
             }
+            check_finite(rec);
         }
     }
     if (at != lines.size()) violation("met file: lines after the last block", lines[at]);
@@ -109,6 +122,9 @@ void check_met_file(std::string_view text, int npos)
 void init(int* argc, char*** argv, std::string_view harness)
 {
     harness_state& s = state();
+    // -close_fd_mask closes standard error after this call; the reports of
+    // the checks keep a copy of it.
+    if (const int fd = ::dup(2); fd >= 0) s.report_fd = fd;
     s.started_in = fs::current_path();
     s.scratch = fs::temp_directory_path() /
                 ("zarbet-" + std::string(harness) + "-" + std::to_string(::getpid()));
@@ -138,7 +154,10 @@ std::string fixed_file(std::string_view name)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string path_of(std::string_view name) { return (state().scratch / name).string(); }
+std::string path_of(std::string_view name)
+{
+    return (state().scratch / name).string();
+}
 
 void put(std::string_view name, std::string_view content)
 {
@@ -160,11 +179,14 @@ std::string get(std::string_view name)
 
 void violation(std::string_view what, std::string_view detail)
 {
-    std::fprintf(stderr, "\n*** zarbet fuzz check failed: %.*s\n", static_cast<int>(what.size()),
-                 what.data());
+    std::string text = "\n*** zarbet fuzz check failed: " + std::string(what) + "\n";
     if (!detail.empty()) {
-        const int n = detail.size() > 400 ? 400 : static_cast<int>(detail.size());
-        std::fprintf(stderr, "*** at: '%.*s'\n", n, detail.data());
+        text += "*** at: '" + std::string(detail.substr(0, 400)) + "'\n";
+    }
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(state().report_fd, text.data() + done, text.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
     }
     std::abort();
 }

@@ -28,8 +28,8 @@ std::string path_of(std::string_view name);
 // Runs zarbet on weather.inp in the scratch folder and checks what the run
 // leaves: exit status 0 or 1, no temporary output file, an earlier output
 // (out.met) kept byte for byte when the run stops, a well-formed met file
-// with one block per data position when it completes, and the input named
-// unchanged left as it was.
+// with one block per data position and no NaN or infinity when it
+// completes, and the input named unchanged left as it was.
 void run_and_check(std::string_view unchanged = {});
 
 // Control file of the run: metadata site.mta, raw file raw.txt, output
@@ -38,11 +38,12 @@ inline constexpr std::string_view control_new = "site.mta\nraw.txt\nout.met\n0\n
 inline constexpr std::string_view control_initmet =
     "site.mta\nraw.txt\nout.met\n1\nearlier.met\n0.2 0.5\n";
 
-// A file of fuzz/fixed (read from the source tree): all_columns.mta names all 36 columns, in station
-// units, for two data positions of up to 48 hourly records;
-// two_stations_raw.txt holds stations 42 and 43, four records of 36 numbers
-// each of day 45 of 2006, with missing values, commas and a record over two
-// lines.
+// A file of fuzz/fixed (read from the source tree): all_columns.mta names
+// all 36 columns, in station units, for two data positions of up to 48
+// hourly records; two_stations_raw.txt holds stations 42 and 43, four
+// records of 36 numbers each of day 45 of 2006, with missing values, commas
+// and a record over two lines; earlier.met is the met file of those records
+// one day earlier.
 std::string fixed_file(std::string_view name);
 
 }  // namespace zarbet_fuzz

@@ -26,23 +26,23 @@ done
 cases+=("fixed|$fixed/all_columns.mta|$fixed/two_stations_raw.txt")
 
 # The first byte of a free-format seed chooses the read of k numbers:
-# byte = 3 (k - 1) for reals, + 1 for whole numbers, + 2 for the read that
-# does not stop.
+# byte = 2 (k - 1) for reals, + 1 for whole numbers.
 free_seed() {  # mode k file out
-  local b=$((3 * ($2 - 1) + $1))
+  local b=$((2 * ($2 - 1) + $1))
   { printf "\\$(printf '%03o' "$b")"; cat "$3"; } >"$4"
 }
 
 for c in "${cases[@]}"; do
   IFS='|' read -r name mta raw <<<"$c"
+  # Large examples only slow the free-format harness down.
+  free=0; [ "$(wc -c <"$raw")" -gt 4096 ] || free=1
   cp "$mta" "$corpus/fuzz_metadata/$name.mta"
   cp "$mta" "$corpus/fuzz_run_metadata/$name.mta"
   cp "$raw" "$corpus/fuzz_run_raw/$name.txt"
   k="$(awk '$1 == "NO_DATA_COLUMNS" { print $2 }' "$mta")"
   k="${k:-4}"
   [ "$k" -ge 1 ] && [ "$k" -le 40 ] || k=4
-  free_seed 0 "$k" "$raw" "$corpus/fuzz_free_format/$name.reals"
-  free_seed 2 "$k" "$raw" "$corpus/fuzz_free_format/$name.try"
+  if [ "$free" = 1 ]; then free_seed 0 "$k" "$raw" "$corpus/fuzz_free_format/$name.reals"; fi
 done
 for d in "$e2e"/*/; do
   free_seed 1 1 "$d/weather.inp" "$corpus/fuzz_free_format/$(basename "$d").control"

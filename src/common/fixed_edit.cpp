@@ -104,13 +104,9 @@ char* put_i(char* p, int w, double v) noexcept
 char* put_f(char* p, int w, int d, double v) noexcept
 {
     if (w <= 0) return p;
-    if (std::isnan(v)) return right_align(p, w, "NaN", 3);
-    if (std::isinf(v)) {
-        const bool neg = v < 0;
-        if (w >= (neg ? 9 : 8))
-            return right_align(p, w, neg ? "-Infinity" : "Infinity", neg ? 9 : 8);
-        return right_align(p, w, neg ? "-Inf" : "Inf", neg ? 4 : 3);
-    }
+    // Not a number or infinite: no number fits, as for Iw. A met file holds
+    // numbers and asterisks only, so that a reader finds no NaN to take.
+    if (!std::isfinite(v)) return stars(p, w);
     if (char* q = fast_fixed(p, w, d, v)) return q;
     char buf[96];
     // Any value this large is wider than every field written.

@@ -16,7 +16,7 @@ char* put_i(char* p, int w, long long v) noexcept;
 
 // Fw.d: the exact binary value rounded to d decimals (to nearest, ties to
 // even), a 0 before the point when the integer part is 0, a negative zero
-// keeping its sign.
+// keeping its sign. Not a number and infinity fill the field with asterisks.
 char* put_f(char* p, int w, int d, double v) noexcept;
 
 // The same edits with the width and decimals known at compile time, for the

@@ -81,7 +81,10 @@ double site_real(const text_reader& raw, std::string_view text, std::string_view
 // Cut toward zero to ten decimal places.
 double ten_decimals(double x) noexcept
 {
-    return std::trunc(x * 1e10) * 1e-10;
+    const double scaled = x * 1e10;
+    // A value too large for the scaling has no decimals to cut.
+    if (!std::isfinite(scaled)) return x;
+    return std::trunc(scaled) * 1e-10;
 }
 
 // Site line: the labels of latitude (LA...), longitude (LO...), elevation

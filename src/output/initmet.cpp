@@ -440,6 +440,15 @@ void met_out_initmet(int n, const met_table& met, run_files& files)
                             whole_number(ngap) + " time steps before the new records of station " +
                             std::to_string(g.vitd_index) + " is longer than ten years");
         }
+        // A short time step over a long gap can ask for more records than
+        // the six characters of a block's record count can announce.
+        constexpr double max_block_records = 999999.0;
+        if (static_cast<double>(nkeep) + ngap + static_cast<double>(nnew) > max_block_records) {
+            stop_with_error("initmet file '" + files.initmet->path() +
+                            "': the gap before the new records of station " +
+                            std::to_string(g.vitd_index) +
+                            " needs more records than a block holds (999999)");
+        }
         if (ngap > std::trunc(2.0 * steps_per_day)) {
             write_gap_message(last_read, first.data(), files);
         }

@@ -3,7 +3,9 @@
 // message and exit status 1, and a stopped run leaves the earlier output
 // byte for byte as it was and no temporary file behind.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -11,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "output/met_block.hpp"
 #include "test_support.hpp"
 
 using namespace zarbet_test;
@@ -79,14 +82,14 @@ std::string record_error(int record, int line, std::string_view found)
 
 std::string meta_error(int line, std::string_view rest)
 {
-    return read_error("metadata file 'site.mta'", "line " + std::to_string(line) + ": " +
-                                                      std::string(rest));
+    return read_error("metadata file 'site.mta'",
+                      "line " + std::to_string(line) + ": " + std::string(rest));
 }
 
 std::string control_error(int line, std::string_view rest)
 {
-    return read_error("control file 'weather.inp'", "line " + std::to_string(line) + ": " +
-                                                        std::string(rest));
+    return read_error("control file 'weather.inp'",
+                      "line " + std::to_string(line) + ": " + std::string(rest));
 }
 
 std::string size_error(std::string_view rest)
@@ -107,7 +110,10 @@ std::string binary_garbage()
     return s;
 }
 
-std::string question_marks(std::size_t n) { return std::string(n, '?'); }
+std::string question_marks(std::size_t n)
+{
+    return std::string(n, '?');
+}
 
 // The excerpt of a long unreadable token in a message: 44 characters, "...".
 std::string excerpt_of(std::string_view token)
@@ -115,6 +121,8 @@ std::string excerpt_of(std::string_view token)
     if (token.size() <= 44) return std::string(token);
     return std::string(token.substr(0, 44)) + "...";
 }
+
+enum class input { control, metadata, raw };
 
 struct malformed_case {
     std::string name;
@@ -130,157 +138,175 @@ struct malformed_case {
     int records = -1;
 };
 
+malformed_case with_input(std::string name, input which, std::string text)
+{
+    malformed_case c;
+    c.name = std::move(name);
+    (which == input::control    ? c.control
+     : which == input::metadata ? c.metadata
+                                : c.raw) = std::move(text);
+    return c;
+}
+
+// The run stops: exit status 1 with these texts on standard output and error.
+malformed_case stops(std::string name, input which, std::string text, std::string err,
+                     std::string out = {})
+{
+    malformed_case c = with_input(std::move(name), which, std::move(text));
+    c.err = std::move(err);
+    c.out = std::move(out);
+    return c;
+}
+
+// The run completes with a first block of this many records (-1: none).
+malformed_case completes(std::string name, input which, std::string text, int records,
+                         std::string out = {})
+{
+    malformed_case c = with_input(std::move(name), which, std::move(text));
+    c.status = 0;
+    c.records = records;
+    c.out = std::move(out);
+    return c;
+}
+
+std::string column_message(int calculated, int mta)
+{
+    auto right = [](int v) {
+        const std::string t = std::to_string(v);
+        return std::string(12 - t.size(), ' ') + t;
+    };
+    return "Calculated number of columns does not agree with the maximum number of columns in "
+           "the mta file.\n calculated " +
+           right(calculated) + " mta file " + right(mta) + "\n";
+}
+
 std::vector<malformed_case> malformed_cases()
 {
+    using enum input;
     const std::string long_number(5'000'000, '7');
-    std::vector<malformed_case> v = {
+    const std::string megabyte_blanks(5'000'000, ' ');
+    return {
         // Control file.
-        {.name = "control_empty",
-         .control = "",
-         .err = control_error(1, "metadata file name: expected a file name, found the end of "
-                                 "the file")},
-        {.name = "control_without_switch_and_albedo",
-         .control = "site.mta\nraw.txt\nout.met\n",
-         .err = control_error(4, "initmet switch: expected a whole number, found the end of "
-                                 "the file")},
-        {.name = "control_without_threshold",
-         .control = "site.mta\nraw.txt\nout.met\n0\n0.2\n",
-         .err = control_error(6, "ground albedo and rain/snow threshold: expected a number, "
-                                 "found the end of the file")},
-        {.name = "control_switch_is_text",
-         .control = "site.mta\nraw.txt\nout.met\nno\n0.2 0.5\n",
-         .err = control_error(4, "initmet switch: expected a whole number, found 'no'")},
-        {.name = "control_albedo_is_nan",
-         .control = "site.mta\nraw.txt\nout.met\n0\nnan 0.5\n",
-         .err = control_error(5, "ground albedo and rain/snow threshold: expected a number, "
-                                 "found 'nan'")},
+        stops("control_empty", control, "",
+              control_error(1,
+                            "metadata file name: expected a file name, found the end of the "
+                            "file")),
+        stops("control_without_switch_and_albedo", control, "site.mta\nraw.txt\nout.met\n",
+              control_error(4,
+                            "initmet switch: expected a whole number, found the end of the "
+                            "file")),
+        stops("control_without_threshold", control, "site.mta\nraw.txt\nout.met\n0\n0.2\n",
+              control_error(6,
+                            "ground albedo and rain/snow threshold: expected a number, found "
+                            "the end of the file")),
+        stops("control_switch_is_text", control, "site.mta\nraw.txt\nout.met\nno\n0.2 0.5\n",
+              control_error(4, "initmet switch: expected a whole number, found 'no'")),
+        stops("control_albedo_is_nan", control, "site.mta\nraw.txt\nout.met\n0\nnan 0.5\n",
+              control_error(5,
+                            "ground albedo and rain/snow threshold: expected a number, found "
+                            "'nan'")),
 
         // Metadata file.
-        {.name = "metadata_empty", .metadata = "", .status = 0},
-        {.name = "metadata_value_too_long_for_its_field",
-         .metadata = metadata_with("TIME_STEP", "TIME_STEP 1.0000000E+00\n"),
-         .err = meta_error(5, "TIME_STEP: expected a number, found '1.0000000E'")},
-        {.name = "metadata_text_for_a_count",
-         .metadata = metadata_with("NO_OBSERVATIONS", "NO_OBSERVATIONS two\n"),
-         .err = meta_error(10, "NO_OBSERVATIONS: expected a whole number, found 'two'")},
-        {.name = "metadata_key_without_value",
-         .metadata = metadata_with("MISSING_FLAG", "MISSING_FLAG\n"),
-         .err = meta_error(4, "MISSING_FLAG: expected a number, found 'G'")},
-        {.name = "metadata_number_beyond_a_real",
-         .metadata = metadata_with("MISSING_FLAG", "MISSING_FLAG -1e999\n"),
-         .err = meta_error(4, "MISSING_FLAG: expected a number, found '-1e999'")},
-        {.name = "metadata_nan",
-         .metadata = metadata_with("EDCS_AC_SPATIAL_GEODETIC_LATITUDE",
-                                   "EDCS_AC_SPATIAL_GEODETIC_LATITUDE NaN\n"),
-         .err = meta_error(7, "EDCS_AC_SPATIAL_GEODETIC_LATITUDE: expected a number, found "
-                              "'NaN'")},
-        {.name = "metadata_binary_value",
-         .metadata = metadata_with("NO_DATA_COLUMNS", "NO_DATA_COLUMNS \x01\x80\xfe\n"),
-         .err = meta_error(11, "NO_DATA_COLUMNS: expected a whole number, found '???'")},
-        {.name = "metadata_line_of_megabytes_is_cut",
-         .metadata = std::string(base_metadata) + "COMMENT " + std::string(3'000'000, 'x') + "\n",
-         .status = 0,
-         .records = 2},
-        {.name = "metadata_no_data_columns_zero",
-         .metadata = metadata_with("NO_DATA_COLUMNS", "NO_DATA_COLUMNS 0\n"),
-         .out = "Calculated number of columns does not agree with the maximum number of columns "
-                "in the mta file.\n calculated            3 mta file            0\n",
-         .err = size_error("NO_DATA_COLUMNS must be at least 1, found 0")},
-        {.name = "metadata_no_data_columns_negative",
-         .metadata = metadata_with("NO_DATA_COLUMNS", "NO_DATA_COLUMNS -3\n"),
-         .out = "Calculated number of columns does not agree with the maximum number of columns "
-                "in the mta file.\n calculated            3 mta file           -3\n",
-         .err = size_error("NO_DATA_COLUMNS must be at least 1, found -3")},
-        {.name = "metadata_no_observations_negative",
-         .metadata = metadata_with("NO_OBSERVATIONS", "NO_OBSERVATIONS -2\n"),
-         .err = size_error("NO_OBSERVATIONS must not be negative, found -2")},
-        {.name = "metadata_no_positions_negative",
-         .metadata = metadata_with("NO_POSITIONS", "NO_POSITIONS -1\n"),
-         .err = size_error("NO_POSITIONS must not be negative, found -1")},
-        // Column 0 holds nothing: the temperature is missing in every record.
-        {.name = "metadata_column_zero",
-         .metadata = metadata_with("EDCS_AC_AIR_TEMPERATURE", "EDCS_AC_AIR_TEMPERATURE 0\n"),
-         .out = " No temperature information, STOPPING\n"},
-        // A column beyond the record is reported and reads as missing.
-        {.name = "metadata_column_beyond_the_record",
-         .metadata = metadata_with("EDCS_AC_AIR_TEMPERATURE", "EDCS_AC_AIR_TEMPERATURE 9\n"),
-         .out = "Calculated number of columns does not agree with the maximum number of columns "
-                "in the mta file.\n calculated            9 mta file            3\n"
-                " No temperature information, STOPPING\n"},
-        {.name = "metadata_more_positions_than_the_raw_file",
-         .metadata = metadata_with("NO_POSITIONS", "NO_POSITIONS 2\n"),
-         .err = raw_error(5, "header of a data position: expected a header line, found the end "
-                             "of the file")},
+        completes("metadata_empty", metadata, "", -1),
+        stops("metadata_value_too_long_for_its_field", metadata,
+              metadata_with("TIME_STEP", "TIME_STEP 1.0000000E+00\n"),
+              meta_error(5, "TIME_STEP: expected a number, found '1.0000000E'")),
+        stops("metadata_text_for_a_count", metadata,
+              metadata_with("NO_OBSERVATIONS", "NO_OBSERVATIONS two\n"),
+              meta_error(10, "NO_OBSERVATIONS: expected a whole number, found 'two'")),
+        stops("metadata_key_without_value", metadata,
+              metadata_with("MISSING_FLAG", "MISSING_FLAG\n"),
+              meta_error(4, "MISSING_FLAG: expected a number, found 'G'")),
+        stops("metadata_number_beyond_a_real", metadata,
+              metadata_with("MISSING_FLAG", "MISSING_FLAG -1e999\n"),
+              meta_error(4, "MISSING_FLAG: expected a number, found '-1e999'")),
+        stops("metadata_nan", metadata,
+              metadata_with("EDCS_AC_SPATIAL_GEODETIC_LATITUDE",
+                            "EDCS_AC_SPATIAL_GEODETIC_LATITUDE NaN\n"),
+              meta_error(7, "EDCS_AC_SPATIAL_GEODETIC_LATITUDE: expected a number, found 'NaN'")),
+        stops("metadata_binary_value", metadata,
+              metadata_with("NO_DATA_COLUMNS", "NO_DATA_COLUMNS \x01\x80\xfe\n"),
+              meta_error(11, "NO_DATA_COLUMNS: expected a whole number, found '" +
+                                 question_marks(3) + "'")),
+        // Only the first 120 characters of a line are read.
+        completes("metadata_line_of_megabytes", metadata,
+                  std::string(base_metadata) + "COMMENT " + std::string(3'000'000, 'x') + "\n", 2),
+        stops("metadata_no_data_columns_zero", metadata,
+              metadata_with("NO_DATA_COLUMNS", "NO_DATA_COLUMNS 0\n"),
+              size_error("NO_DATA_COLUMNS must be at least 1, found 0"), column_message(3, 0)),
+        stops("metadata_no_data_columns_negative", metadata,
+              metadata_with("NO_DATA_COLUMNS", "NO_DATA_COLUMNS -3\n"),
+              size_error("NO_DATA_COLUMNS must be at least 1, found -3"), column_message(3, -3)),
+        stops("metadata_no_observations_negative", metadata,
+              metadata_with("NO_OBSERVATIONS", "NO_OBSERVATIONS -2\n"),
+              size_error("NO_OBSERVATIONS must not be negative, found -2")),
+        stops("metadata_no_positions_negative", metadata,
+              metadata_with("NO_POSITIONS", "NO_POSITIONS -1\n"),
+              size_error("NO_POSITIONS must not be negative, found -1")),
+        // Column 0, and a column beyond the record (which is reported), hold
+        // nothing: here the temperature is missing in every record.
+        stops("metadata_column_zero", metadata,
+              metadata_with("EDCS_AC_AIR_TEMPERATURE", "EDCS_AC_AIR_TEMPERATURE 0\n"), "",
+              " No temperature information, STOPPING\n"),
+        stops("metadata_column_beyond_the_record", metadata,
+              metadata_with("EDCS_AC_AIR_TEMPERATURE", "EDCS_AC_AIR_TEMPERATURE 9\n"), "",
+              column_message(9, 3) + " No temperature information, STOPPING\n"),
+        stops("metadata_more_positions_than_the_raw_file", metadata,
+              metadata_with("NO_POSITIONS", "NO_POSITIONS 2\n"),
+              raw_error(5,
+                        "header of a data position: expected a header line, found the end "
+                        "of the file")),
 
         // Raw met file.
-        {.name = "raw_empty",
-         .raw = "",
-         .err = raw_error(1, "file header: expected a header line, found the end of the file")},
-        {.name = "raw_ends_inside_a_record",
-         .raw = raw_with("10 2 30\n10 3"),
-         .err = record_error(2, 5, "the end of the file")},
-        {.name = "raw_ends_inside_a_record_after_a_line_end",
-         .raw = raw_with("10 2 30\n10\n"),
-         .err = record_error(2, 5, "the end of the file")},
-        {.name = "raw_text_for_a_number",
-         .raw = raw_with("10 2 30\n10 3 warm\n"),
-         .err = record_error(2, 4, "'warm'")},
-        {.name = "raw_number_with_text_in_it",
-         .raw = raw_with("10 2 30\n10 3 3l.5\n"),
-         .err = record_error(2, 4, "'3l.5'")},
-        {.name = "raw_lone_minus", .raw = raw_with("10 2 -\n"), .err = record_error(1, 3, "'-'")},
-        {.name = "raw_lone_plus", .raw = raw_with("10 + 30\n"), .err = record_error(1, 3, "'+'")},
-        {.name = "raw_lone_point", .raw = raw_with(". 2 30\n"), .err = record_error(1, 3, "'.'")},
-        {.name = "raw_beyond_a_real",
-         .raw = raw_with("10 2 1e999\n10 3 31\n"),
-         .err = record_error(1, 3, "'1e999'")},
-        {.name = "raw_beyond_a_real_negative",
-         .raw = raw_with("10 2 30\n10 3 -1.0D999\n"),
-         .err = record_error(2, 4, "'-1.0D999'")},
-        {.name = "raw_nan", .raw = raw_with("10 2 NaN\n10 3 31\n"), .err = record_error(1, 3, "'NaN'")},
-        {.name = "raw_nan_lower_case",
-         .raw = raw_with("10 2 30\n10 3 nan\n"),
-         .err = record_error(2, 4, "'nan'")},
-        {.name = "raw_infinity",
-         .raw = raw_with("10 2 inf\n10 3 31\n"),
-         .err = record_error(1, 3, "'inf'")},
-        {.name = "raw_infinity_spelled_out",
-         .raw = raw_with("10 2 30\n10 3 -Infinity\n"),
-         .err = record_error(2, 4, "'-Infinity'")},
-        {.name = "raw_hexadecimal",
-         .raw = raw_with("10 2 0x1e\n10 3 31\n"),
-         .err = record_error(1, 3, "'0x1e'")},
-        {.name = "raw_nul_bytes",
-         .raw = raw_with(std::string_view("10 2 3\0\0\n10 3 31\n", 17)),
-         .err = record_error(1, 3, "'3??'")},
-        {.name = "raw_binary_garbage",
-         .raw = raw_with("10 2 " + binary_garbage() + "\n10 3 31\n"),
-         .err = record_error(1, 3, "'" + question_marks(44) + "...'")},
-        {.name = "raw_binary_file",
-         .raw = binary_garbage() + "\n" + binary_garbage(),
-         .err = raw_error(2, "site latitude: expected a number, found ''")},
-        {.name = "raw_number_of_megabytes",
-         .raw = raw_with("10 2 " + long_number + "\n10 3 31\n"),
-         .err = record_error(1, 3, "'" + excerpt_of(long_number) + "'")},
-        {.name = "raw_blanks_of_megabytes_within_a_record",
-         .raw = raw_with("10 2" + std::string(5'000'000, ' ') + "30\n10 3 31\n"),
-         .status = 0,
-         .records = 2},
-        {.name = "raw_line_ends_of_a_spreadsheet",
-         .raw = "station file\r\nLAT 40.01 LON -105.27 ELE 1655.0 MET 42\r\n10,2,30\r\n10,3,31\r\n",
-         .status = 0,
-         .records = 2},
-        {.name = "raw_header_line_without_labels",
-         .raw = "station file\n40.01 -105.27 1655.0 42\n10 2 30\n10 3 31\n",
-         .err = raw_error(2, "site latitude: expected a number, found ''")},
-        {.name = "raw_header_labels_without_values",
-         .raw = "station file\nLAT LON ELE MET\n10 2 30\n10 3 31\n",
-         .err = raw_error(2, "site latitude: expected a number, found ''")},
-        {.name = "raw_station_number_not_whole",
-         .raw = "station file\nLAT 40.01 LON -105.27 ELE 1655.0 MET 4.2\n10 2 30\n10 3 31\n",
-         .err = raw_error(2, "station number: expected a whole number, found '4.2'")},
+        stops("raw_empty", raw, "",
+              raw_error(1, "file header: expected a header line, found the end of the file")),
+        stops("raw_ends_inside_a_record", raw, raw_with("10 2 30\n10 3"),
+              record_error(2, 5, "the end of the file")),
+        stops("raw_ends_inside_a_record_after_a_line_end", raw, raw_with("10 2 30\n10\n"),
+              record_error(2, 5, "the end of the file")),
+        stops("raw_text_for_a_number", raw, raw_with("10 2 30\n10 3 warm\n"),
+              record_error(2, 4, "'warm'")),
+        stops("raw_number_with_text_in_it", raw, raw_with("10 2 30\n10 3 3l.5\n"),
+              record_error(2, 4, "'3l.5'")),
+        stops("raw_lone_minus", raw, raw_with("10 2 -\n"), record_error(1, 3, "'-'")),
+        stops("raw_lone_plus", raw, raw_with("10 + 30\n"), record_error(1, 3, "'+'")),
+        stops("raw_lone_point", raw, raw_with(". 2 30\n"), record_error(1, 3, "'.'")),
+        stops("raw_beyond_a_real", raw, raw_with("10 2 1e999\n10 3 31\n"),
+              record_error(1, 3, "'1e999'")),
+        stops("raw_beyond_a_real_negative", raw, raw_with("10 2 30\n10 3 -1.0D999\n"),
+              record_error(2, 4, "'-1.0D999'")),
+        stops("raw_nan", raw, raw_with("10 2 NaN\n10 3 31\n"), record_error(1, 3, "'NaN'")),
+        stops("raw_nan_lower_case", raw, raw_with("10 2 30\n10 3 nan\n"),
+              record_error(2, 4, "'nan'")),
+        stops("raw_infinity", raw, raw_with("10 2 inf\n10 3 31\n"), record_error(1, 3, "'inf'")),
+        stops("raw_infinity_spelled_out", raw, raw_with("10 2 30\n10 3 -Infinity\n"),
+              record_error(2, 4, "'-Infinity'")),
+        stops("raw_hexadecimal", raw, raw_with("10 2 0x1e\n10 3 31\n"),
+              record_error(1, 3, "'0x1e'")),
+        stops("raw_nul_bytes", raw, raw_with(std::string_view("10 2 3\0\0\n10 3 31\n", 17)),
+              record_error(1, 3, "'3" + question_marks(2) + "'")),
+        stops("raw_binary_garbage", raw, raw_with("10 2 " + binary_garbage() + "\n10 3 31\n"),
+              record_error(1, 3, "'" + question_marks(44) + "...'")),
+        stops("raw_binary_file", raw, binary_garbage() + "\n" + binary_garbage(),
+              raw_error(2, "site latitude: expected a number, found ''")),
+        stops("raw_number_of_megabytes", raw, raw_with("10 2 " + long_number + "\n10 3 31\n"),
+              record_error(1, 3, "'" + excerpt_of(long_number) + "'")),
+        completes("raw_blanks_of_megabytes_within_a_record", raw,
+                  raw_with("10 2" + megabyte_blanks + "30\n10 3 31\n"), 2),
+        completes("raw_line_ends_and_commas_of_a_spreadsheet", raw,
+                  "station file\r\nLAT 40.01 LON -105.27 ELE 1655.0 MET 42\r\n10,2,30\r\n"
+                  "10,3,31\r\n",
+                  2),
+        stops("raw_header_line_without_labels", raw,
+              "station file\n40.01 -105.27 1655.0 42\n10 2 30\n10 3 31\n",
+              raw_error(2, "site latitude: expected a number, found ''")),
+        stops("raw_header_labels_without_values", raw,
+              "station file\nLAT LON ELE MET\n10 2 30\n10 3 31\n",
+              raw_error(2, "site latitude: expected a number, found ''")),
+        stops("raw_station_number_not_whole", raw,
+              "station file\nLAT 40.01 LON -105.27 ELE 1655.0 MET 4.2\n10 2 30\n10 3 31\n",
+              raw_error(2, "station number: expected a whole number, found '4.2'")),
     };
-    return v;
 }
 
 bool has_temporary_file(const fs::path& dir)
@@ -340,14 +366,23 @@ struct initmet_case {
     int records;  // records of the block written
 };
 
-TEST(MalformedInitmet, DamagedBlocksAreContinuedAsFarAsTheyCanBeRead)
+// The met file of the base inputs one day earlier (day 9, hours 2 and 3).
+std::string earlier_met()
 {
     temp_dir earlier;
     write_file(earlier / "weather.inp", std::string(base_control));
     write_file(earlier / "site.mta", std::string(base_metadata));
     write_file(earlier / "raw.txt", raw_with("9 2 28\n9 3 29\n"));
-    ASSERT_EQ(run_zarbet(earlier.path()).status, 0);
-    const std::string good = read_file(earlier / "out.met");
+    EXPECT_EQ(run_zarbet(earlier.path()).status, 0);
+    return read_file(earlier / "out.met");
+}
+
+constexpr std::string_view initmet_control =
+    "site.mta\nraw.txt\nout.met\n1\nearlier.met\n0.2 0.5\n";
+
+TEST(MalformedInitmet, DamagedBlocksAreContinuedAsFarAsTheyCanBeRead)
+{
+    const std::string good = earlier_met();
     // Header, title and units lines, then the two records of day 9.
     const std::size_t records_at = [&] {
         std::size_t at = 0;
@@ -356,21 +391,21 @@ TEST(MalformedInitmet, DamagedBlocksAreContinuedAsFarAsTheyCanBeRead)
     }();
     ASSERT_EQ(first_block_records(good), 2);
 
-    // Day 9 hours 2 and 3, 21 hours synthesised up to day 10 hour 1, then
-    // the two new records.
+    // Two earlier records (day 9, hours 2 and 3), 22 synthesised (day 9 hour 4
+    // to day 10 hour 1), then the two new records; with only the first
+    // earlier record read, 23 are synthesised.
     const std::vector<initmet_case> cases = {
-        {"intact", [](const std::string& s) { return s; }, 25},
+        {"intact", [](const std::string& s) { return s; }, 26},
         {"empty", [](const std::string&) { return std::string(); }, 2},
         {"ends_after_the_header",
          [](const std::string& s) { return s.substr(0, s.find('\n') + 1); }, 2},
         {"ends_inside_the_first_record",
-         [&](const std::string& s) { return s.substr(0, records_at + 100); }, 24},
+         [&](const std::string& s) { return s.substr(0, records_at + 100); }, 26},
         {"ends_inside_the_last_record",
-         [&](const std::string& s) { return s.substr(0, s.size() - 100); }, 25},
-        {"garbled_header",
-         [](const std::string& s) { return "    #2" + s.substr(6); }, 2},
+         [&](const std::string& s) { return s.substr(0, s.size() - 100); }, 26},
+        {"garbled_header", [](const std::string& s) { return "    #2" + s.substr(6); }, 2},
         {"header_with_nan",
-         [](const std::string& s) { return s.substr(0, 12) + "    NaN" + s.substr(19); }, 2},
+         [](const std::string& s) { return s.substr(0, 11) + "    NaN" + s.substr(18); }, 2},
         {"binary_garbage", [](const std::string&) { return binary_garbage(); }, 2},
         {"nul_bytes_in_a_record",
          [&](const std::string& s) {
@@ -378,12 +413,12 @@ TEST(MalformedInitmet, DamagedBlocksAreContinuedAsFarAsTheyCanBeRead)
              d[records_at + 30] = '\0';
              return d;
          },
-         25},
+         26},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         temp_dir dir;
-        write_file(dir / "weather.inp", "site.mta\nraw.txt\nout.met\n1\nearlier.met\n0.2 0.5\n");
+        write_file(dir / "weather.inp", std::string(initmet_control));
         write_file(dir / "site.mta", std::string(base_metadata));
         write_file(dir / "raw.txt", base_raw);
         const std::string damaged = c.damage(good);
@@ -399,6 +434,131 @@ TEST(MalformedInitmet, DamagedBlocksAreContinuedAsFarAsTheyCanBeRead)
         // The new records end the block.
         EXPECT_NE(out.find("\n2005  10   3   0"), std::string::npos);
     }
+}
+
+// A time step so short that the 23 hours between the earlier and the new
+// records need more records than a block can announce: the run stops
+// instead of writing them (for 1e-300 hours their count is not even a
+// whole number that can be held).
+TEST(MalformedInitmet, GapOfMoreRecordsThanABlockHoldsStops)
+{
+    const std::string good = earlier_met();
+    for (const char* step : {"TIME_STEP 1e-300\n", "TIME_STEP 1e-6\n", "TIME_STEP 0.00002\n"}) {
+        SCOPED_TRACE(step);
+        temp_dir dir;
+        write_file(dir / "weather.inp", std::string(initmet_control));
+        write_file(dir / "site.mta", metadata_with("TIME_STEP", step));
+        write_file(dir / "raw.txt", base_raw);
+        write_file(dir / "earlier.met", good);
+        write_file(dir / "out.met", earlier_output);
+        const run_result r = run_zarbet(dir.path());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err,
+                  "zarbet: initmet file 'earlier.met': the gap before the new records of station "
+                  "42 needs more records than a block holds (999999)\n");
+        EXPECT_EQ(read_file(dir / "out.met"), earlier_output);
+        EXPECT_FALSE(has_temporary_file(dir.path()));
+    }
+}
+
+// Values at the edge of an 8-byte real: the run completes, and what cannot
+// be written, a value too wide or one that the computations turn into no
+// number at all, fills its field with asterisks. No NaN or infinity is
+// ever written.
+bool has_no_number_text(const std::string& met)
+{
+    return met.find("NaN") == std::string::npos && met.find("Inf") == std::string::npos &&
+           met.find("nan") == std::string::npos && met.find("inf") == std::string::npos;
+}
+
+// Field k (1-based) of a header or record line, by its fixed columns.
+template <std::size_t N>
+std::string field_of(std::string_view line, const std::array<zarbet::field_edit, N>& layout, int k)
+{
+    std::size_t at = 0;
+    for (int i = 0; i < k - 1; ++i) {
+        at += static_cast<std::size_t>(layout[static_cast<std::size_t>(i)].blanks +
+                                       layout[static_cast<std::size_t>(i)].w);
+    }
+    const zarbet::field_edit& e = layout[static_cast<std::size_t>(k - 1)];
+    return std::string(
+        line.substr(at + static_cast<std::size_t>(e.blanks), static_cast<std::size_t>(e.w)));
+}
+
+TEST(EdgeOfTheRange, SiteValuesAreWrittenAsAsterisks)
+{
+    struct site_case {
+        const char* site;
+        int field;  // the header field that does not fit
+        const char* text;
+        bool sun_unknown;  // the solar angles cannot be computed
+    };
+    // The site values are cut to ten decimals by a scaling that must not
+    // overflow to infinity: the sun's position at a latitude of 1e300 is
+    // still a number. A longitude this large turns the hour angle of the
+    // sun into no number.
+    const site_case cases[] = {
+        {"LAT 1E300 LON -105.27 ELE 1655.0 MET 42\n", 3, "*******", false},
+        {"LAT 40.01 LON -1.7976931348623157D308 ELE 1655.0 MET 42\n", 4, "*********", true},
+        {"LAT 40.01 LON -105.27 ELE -1.0D300 MET 42\n", 5, "*********", false},
+    };
+    for (const site_case& c : cases) {
+        SCOPED_TRACE(c.site);
+        temp_dir dir;
+        write_file(dir / "weather.inp", std::string(base_control));
+        write_file(dir / "site.mta", std::string(base_metadata));
+        write_file(dir / "raw.txt", "station file\n" + std::string(c.site) + "10 2 30\n10 3 31\n");
+        const run_result r = run_zarbet(dir.path());
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        const std::string out = read_file(dir / "out.met");
+        EXPECT_EQ(first_block_records(out), 2);
+        EXPECT_EQ(field_of(out, zarbet::header_layout, c.field), c.text);
+        EXPECT_TRUE(has_no_number_text(out)) << out;
+        // Solar zenith and azimuth of the last record.
+        const std::string last = out.substr(out.rfind('\n', out.size() - 2) + 1);
+        const std::string stars(8, '*');
+        EXPECT_EQ(field_of(last, zarbet::record_layout, 29) == stars, c.sun_unknown) << last;
+        EXPECT_EQ(field_of(last, zarbet::record_layout, 30) == stars, c.sun_unknown) << last;
+    }
+}
+
+// A visibility of 1.7e308 in an earlier met file: the records that fill the
+// gap towards the new visibility of 20 km overflow in the interpolation.
+TEST(EdgeOfTheRange, GapRecordsFromAnEarlierValueAtTheLimit)
+{
+    // Visibility in raw column 33, so that the gap records fill it.
+    const std::string meta =
+        metadata_with("NO_DATA_COLUMNS", "NO_DATA_COLUMNS 33\n") + "VISIBILITY_DISTANCE 33\n";
+    const auto records = [](const char* day, const char* vis) {
+        std::string rec;
+        for (const char* hour : {" 2 30", " 3 30"}) {
+            rec.append(day).append(hour);
+            for (int c = 4; c < 33; ++c) rec.append(" -999");
+            rec.append(" ").append(vis).append("\n");
+        }
+        return rec;
+    };
+    temp_dir earlier;
+    write_file(earlier / "weather.inp", std::string(base_control));
+    write_file(earlier / "site.mta", meta);
+    write_file(earlier / "raw.txt", raw_with(records("9", "12.34")));
+    ASSERT_EQ(run_zarbet(earlier.path()).status, 0);
+    std::string met = read_file(earlier / "out.met");
+    const std::size_t vis = met.rfind("    12.34");
+    ASSERT_NE(vis, std::string::npos);
+    met.replace(vis, 9, "  1.7e308");
+
+    temp_dir dir;
+    write_file(dir / "weather.inp", "site.mta\nraw.txt\nout.met\n1\nearlier.met\n0.2 0.5\n");
+    write_file(dir / "site.mta", meta);
+    write_file(dir / "raw.txt", raw_with(records("10", "20.0")));
+    write_file(dir / "earlier.met", met);
+    const run_result r = run_zarbet(dir.path());
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    const std::string out = read_file(dir / "out.met");
+    EXPECT_EQ(first_block_records(out), 26);
+    EXPECT_TRUE(has_no_number_text(out)) << out;
+    EXPECT_NE(out.find("*********"), std::string::npos);
 }
 
 // Failures to write: the output file or the log on a full device, or in a
@@ -424,8 +584,7 @@ TEST(WriteFailure, StopsWithOneMessageAndKeepsTheEarlierOutput)
          "zarbet: cannot write log file 'met_inferred.out': No space left on device\n"},
         {"output_where_no_file_can_be_created", [](const temp_dir&) {},
          "site.mta\nraw.txt\n/proc/zarbet-out.met\n0\n0.2 0.5\n",
-         " Error opening output1, error=  2\n\n/proc/zarbet-out.met" + std::string(492, ' ') +
-             "\n",
+         " Error opening output1, error=  2\n\n/proc/zarbet-out.met" + std::string(492, ' ') + "\n",
          ""},
     };
     for (const auto& c : cases) {
@@ -466,11 +625,13 @@ TEST(WriteFailure, ReadOnlyFolders)
         fs::create_directory(dir / "ro");
         write_file(dir / "ro" / "out.met", earlier_output);
         fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
-        if (!is_read_only(dir / "ro")) GTEST_SKIP() << "folder permissions do not hold here";
+        const bool read_only = is_read_only(dir / "ro");
         const run_result r = run_zarbet(dir.path());
+        fs::permissions(dir / "ro", fs::perms::owner_all);
+        if (!read_only) GTEST_SKIP() << "folder permissions do not hold here";
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, " Error opening output1, error= 13\n\nro/out.met" +
-                             std::string(502, ' ') + "\n");
+        EXPECT_EQ(r.out,
+                  " Error opening output1, error= 13\n\nro/out.met" + std::string(502, ' ') + "\n");
         EXPECT_EQ(read_file(dir / "ro" / "out.met"), earlier_output);
         EXPECT_FALSE(has_temporary_file(dir / "ro"));
     }
@@ -487,12 +648,35 @@ TEST(WriteFailure, ReadOnlyFolders)
                                 (results / "out").string() + "\" 2>\"" +
                                 (results / "err").string() + "\"";
         const int rc = std::system(cmd.c_str());
-        EXPECT_NE(rc, 0);
+        EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1);
         EXPECT_EQ(read_file(results / "out"),
                   " Error opening the log file met_inferred.out, error= 13\n\nmet_inferred.out\n");
         EXPECT_EQ(read_file(dir / "out.met"), earlier_output);
         EXPECT_FALSE(has_temporary_file(dir.path()));
     }
+}
+
+// The log where no file can be created, whatever the privileges: the
+// working folder is /proc, the other files are named by absolute paths.
+TEST(WriteFailure, LogWhereNoFileCanBeCreated)
+{
+    if (!fs::is_directory("/proc")) GTEST_SKIP() << "no /proc here";
+    temp_dir dir;
+    write_file(dir / "weather.inp", (dir / "site.mta").string() + "\n" +
+                                        (dir / "raw.txt").string() + "\n" +
+                                        (dir / "out.met").string() + "\n0\n0.2 0.5\n");
+    write_file(dir / "site.mta", std::string(base_metadata));
+    write_file(dir / "raw.txt", base_raw);
+    write_file(dir / "out.met", earlier_output);
+    const std::string cmd = "cd /proc && \"" ZARBET_EXE "\" \"" + (dir / "weather.inp").string() +
+                            "\" >\"" + (dir / "stdout").string() + "\" 2>&1";
+    const int rc = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1);
+    const std::string out = read_file(dir / "stdout");
+    EXPECT_EQ(out.rfind(" Error opening the log file met_inferred.out, error=", 0), 0u) << out;
+    EXPECT_EQ(out.substr(out.find('\n')), "\n\nmet_inferred.out\n");
+    EXPECT_EQ(read_file(dir / "out.met"), earlier_output);
+    EXPECT_FALSE(has_temporary_file(dir.path()));
 }
 
 }  // namespace

@@ -171,6 +171,20 @@ TEST_F(read_met_test, ShortOrUnreadableRecordsAreReadErrors)
     }
 }
 
+// The steps that look at the previous record as read get it from the loop:
+// a low cloud amount of 0.4, missing, missing gives 0.4 (the previous
+// amount, its raw value being present), then 0 (both raw values missing).
+TEST_F(read_met_test, PreviousRawRecordReachesTheSteps)
+{
+    met_global.lcld_col = 4;
+    met_global.mxcol = 4;
+    const zarbet::met_table met =
+        run(site_line + "100 12 5.0 0.4\n100 13 5.0 -999\n100 14 5.0 -999\n", 3);
+    EXPECT_EQ(met(1, 14), 0.4);
+    EXPECT_EQ(met(2, 14), 0.4);
+    EXPECT_EQ(met(3, 14), 0.0);
+}
+
 TEST_F(read_met_test, ColumnOutsideTheRecordReadsAsMissing)
 {
     met_global.ap_col = 4;   // beyond mxcol
