@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "common/fixed_edit.hpp"
 #include "common/met_global.hpp"
@@ -90,8 +91,15 @@ void check_sizes(const text_reader& meta)
     };
     if (met_global.nlines < 0) bad("NO_OBSERVATIONS", met_global.nlines, "must not be negative");
     if (met_global.ndatpos < 0) bad("NO_POSITIONS", met_global.ndatpos, "must not be negative");
-    if (met_global.ndatpos > 0 && met_global.nlines > 0 && met_global.mxcol < 1) {
-        bad("NO_DATA_COLUMNS", met_global.mxcol, "must be at least 1");
+    if (met_global.ndatpos <= 0 || met_global.nlines <= 0) return;
+    if (met_global.mxcol < 1) bad("NO_DATA_COLUMNS", met_global.mxcol, "must be at least 1");
+    // Any other quantity read outside the record is missing and has its
+    // rules; a day or hour without a value would be written as the flag.
+    const std::string within =
+        "must name a raw column from 1 to " + std::to_string(met_global.mxcol);
+    for (const auto& [key, col] : {std::pair{"EDCS_AC_DAY_OF_YEAR", met_global.jday_col},
+                                   std::pair{"EDCS_AC_HOUR_OF_DAY", met_global.hr_col}}) {
+        if (col != absent_col && (col < 1 || col > met_global.mxcol)) bad(key, col, within);
     }
 }
 

@@ -27,7 +27,7 @@ inline std::string id(int width)
     return std::string(static_cast<std::size_t>(width - 4), ' ') + "1234\n";
 }
 
-class step_fixture : public ::testing::Test {
+class StepFixture : public ::testing::Test {
 protected:
     using step_fn = void (*)(zarbet::ingest_record&, zarbet::text_writer&);
 

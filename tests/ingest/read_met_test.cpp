@@ -6,16 +6,16 @@
 #include <string>
 
 #include "ingest/ingest_steps.hpp"
-#include "test_read_met_fixture.hpp"
+#include "read_met_fixture.hpp"
 
 namespace zarbet_test {
 namespace {
 
 using zarbet::met_global;
 
-class site_line_test : public read_met_test {};
+class SiteLine : public ReadMet {};
 
-TEST_F(site_line_test, LabelsAndValuesSetTheSite)
+TEST_F(SiteLine, LabelsAndValuesSetTheSite)
 {
     struct site_case {
         std::string line;
@@ -48,7 +48,7 @@ TEST_F(site_line_test, LabelsAndValuesSetTheSite)
     }
 }
 
-TEST_F(site_line_test, ExampleSiteIsExact)
+TEST_F(SiteLine, ExampleSiteIsExact)
 {
     run(site_line + "100 12 5.0\n", 1);
     EXPECT_EQ(met_global.lat, 45.5);
@@ -57,7 +57,7 @@ TEST_F(site_line_test, ExampleSiteIsExact)
     EXPECT_EQ(met_global.vitd_index, 7);
 }
 
-TEST_F(site_line_test, UnreadableSiteValuesAreReadErrors)
+TEST_F(SiteLine, UnreadableSiteValuesAreReadErrors)
 {
     struct bad_case {
         std::string line;
@@ -83,7 +83,7 @@ TEST_F(site_line_test, UnreadableSiteValuesAreReadErrors)
     }
 }
 
-TEST_F(site_line_test, OnlyTheFirstHeaderLineIsInterpreted)
+TEST_F(SiteLine, OnlyTheFirstHeaderLineIsInterpreted)
 {
     const zarbet::met_table met =
         run(site_line + "LAT 1 LON 2 ELE 3 MET 8\nrest of the header\n100 12 5.0\n", 1, 3);
@@ -91,7 +91,7 @@ TEST_F(site_line_test, OnlyTheFirstHeaderLineIsInterpreted)
     EXPECT_EQ(met(1, 2), 100.0);
 }
 
-TEST_F(site_line_test, WithoutHeaderLinesTheSiteIsKept)
+TEST_F(SiteLine, WithoutHeaderLinesTheSiteIsKept)
 {
     met_global.lat = 10.0;
     met_global.mlong = 20.0;
@@ -105,14 +105,14 @@ TEST_F(site_line_test, WithoutHeaderLinesTheSiteIsKept)
     EXPECT_EQ(met(1, 2), 100.0);
 }
 
-TEST_F(site_line_test, MissingHeaderLineIsAReadError)
+TEST_F(SiteLine, MissingHeaderLineIsAReadError)
 {
     const zarbet::run_stop s = stop_of([&] { run(site_line, 1, 2); });
     EXPECT_NE(s.stderr_text().find("line 2: "), std::string::npos) << s.stderr_text();
     EXPECT_NE(s.stderr_text().find("end of the file"), std::string::npos) << s.stderr_text();
 }
 
-TEST_F(read_met_test, RecordsAreReadAsLists)
+TEST_F(ReadMet, RecordsAreReadAsLists)
 {
     // Split over two lines, commas, numbers beyond the third ignored.
     const zarbet::met_table met =
@@ -126,7 +126,7 @@ TEST_F(read_met_test, RecordsAreReadAsLists)
     EXPECT_EQ(met_global.icnt, 4);
 }
 
-TEST_F(read_met_test, PositionsFollowEachOther)
+TEST_F(ReadMet, PositionsFollowEachOther)
 {
     open(site_line + "100 12 5.0\n100 13 6.0\n" +
          "LAT 50 LON 10 ELE 200 MET 8\n200 1 -3.0\n200 2 -4.0\n");
@@ -149,7 +149,7 @@ TEST_F(read_met_test, PositionsFollowEachOther)
               1);
 }
 
-TEST_F(read_met_test, ShortOrUnreadableRecordsAreReadErrors)
+TEST_F(ReadMet, ShortOrUnreadableRecordsAreReadErrors)
 {
     struct bad_case {
         std::string records;
@@ -174,7 +174,7 @@ TEST_F(read_met_test, ShortOrUnreadableRecordsAreReadErrors)
 // The steps that look at the previous record as read get it from the loop:
 // a low cloud amount of 0.4, missing, missing gives 0.4 (the previous
 // amount, its raw value being present), then 0 (both raw values missing).
-TEST_F(read_met_test, PreviousRawRecordReachesTheSteps)
+TEST_F(ReadMet, PreviousRawRecordReachesTheSteps)
 {
     met_global.lcld_col = 4;
     met_global.mxcol = 4;
@@ -185,7 +185,7 @@ TEST_F(read_met_test, PreviousRawRecordReachesTheSteps)
     EXPECT_EQ(met(3, 14), 0.0);
 }
 
-TEST_F(read_met_test, ColumnOutsideTheRecordReadsAsMissing)
+TEST_F(ReadMet, ColumnOutsideTheRecordReadsAsMissing)
 {
     met_global.ap_col = 4;   // beyond mxcol
     met_global.ws_col = 0;   // not a column
@@ -204,7 +204,7 @@ TEST_F(read_met_test, ColumnOutsideTheRecordReadsAsMissing)
               1);
 }
 
-TEST_F(read_met_test, StopsOfTheRun)
+TEST_F(ReadMet, StopsOfTheRun)
 {
     struct stop_case {
         const char* name;
@@ -243,7 +243,7 @@ TEST_F(read_met_test, StopsOfTheRun)
     }
 }
 
-TEST(is_code_missing, WholeNumberPartOfTheFlag)
+TEST(CodeMissing, WholeNumberPartOfTheFlag)
 {
     struct code_case {
         double mflag, x;

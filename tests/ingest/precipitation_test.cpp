@@ -8,7 +8,7 @@
 
 #include "ingest/ingest_steps.hpp"
 #include "ingest/ingest_units.hpp"
-#include "test_read_met_fixture.hpp"
+#include "read_met_fixture.hpp"
 
 namespace zarbet_test {
 namespace {
@@ -26,7 +26,7 @@ const std::string snow_msg = "1     used default snow precipitation rate of 0 mm
 const std::string snow_none_msg =
     "1     used default snow precipition rate of 0 mm/step, met_id = ";
 
-class precipitation_test : public read_met_test {
+class Precipitation : public ReadMet {
 protected:
     // Records "100 hour 5.0 v4 v5" for the given values of raw columns 4
     // and 5; values not given are 0.
@@ -42,7 +42,7 @@ protected:
     }
 };
 
-TEST_F(precipitation_test, AccumulatedAmountsGiveIncreases)
+TEST_F(Precipitation, AccumulatedAmountsGiveIncreases)
 {
     struct acc_case {
         const char* name;
@@ -99,7 +99,7 @@ TEST_F(precipitation_test, AccumulatedAmountsGiveIncreases)
     }
 }
 
-TEST_F(precipitation_test, UnitConversions)
+TEST_F(Precipitation, UnitConversions)
 {
     struct unit_case {
         const char* name;
@@ -141,7 +141,7 @@ TEST_F(precipitation_test, UnitConversions)
     }
 }
 
-TEST_F(precipitation_test, DefaultMessages)
+TEST_F(Precipitation, DefaultMessages)
 {
     struct msg_case {
         const char* name;
@@ -199,7 +199,7 @@ TEST_F(precipitation_test, DefaultMessages)
     }
 }
 
-TEST_F(precipitation_test, NegativeRateIsZero)
+TEST_F(Precipitation, NegativeRateIsZero)
 {
     met_global.prcp_col = 4;
     met_global.prcp_flag.set("1");
@@ -221,7 +221,7 @@ struct type_case {
     double want;
 };
 
-TEST_F(precipitation_test, PrecipitationType)
+TEST_F(Precipitation, PrecipitationType)
 {
     const type_case cases[] = {
         {"no type column, no precipitation", false, 0, 0.0, 5.0, 0.5, 1},
@@ -251,7 +251,7 @@ TEST_F(precipitation_test, PrecipitationType)
     }
 }
 
-TEST_F(precipitation_test, SecondPrecipitationType)
+TEST_F(Precipitation, SecondPrecipitationType)
 {
     const type_case cases[] = {
         {"no type column, no precipitation", false, 0, 0.0, 5.0, 0.5, 1},
@@ -278,7 +278,7 @@ TEST_F(precipitation_test, SecondPrecipitationType)
 }
 
 // The flag is read by the cloud step only, so the step is run on its own.
-TEST_F(precipitation_test, PrecipitationPresentFlag)
+TEST_F(Precipitation, PrecipitationPresentFlag)
 {
     struct flag_case {
         double type_raw, type2_raw;  // no precipitation: type 0 becomes 1

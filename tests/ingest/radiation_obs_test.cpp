@@ -13,7 +13,7 @@ namespace {
 using namespace zarbet;
 using namespace step_test;
 
-class radiation_step : public step_fixture {
+class RadiationStep : public StepFixture {
 protected:
     // A record at day 100, hour 12.
     raw_rec& add() { return add_record(100.0, 12.0); }
@@ -65,7 +65,7 @@ std::string direct_block(const char* value)
                  "   model calculated direct solar radiation, met_id = ", 21);
 }
 
-TEST_F(radiation_step, ShortwaveColumnsAreCompletedCheckedAndLogged)
+TEST_F(RadiationStep, ShortwaveColumnsAreCompletedCheckedAndLogged)
 {
     constexpr double none = -1.0e30;  // marks an absent column
     struct case_t {
@@ -107,7 +107,7 @@ TEST_F(radiation_step, ShortwaveColumnsAreCompletedCheckedAndLogged)
     }
 }
 
-TEST_F(radiation_step, ShortwaveMissingAfterTheFirstRecordIsNotLoggedNorCarried)
+TEST_F(RadiationStep, ShortwaveMissingAfterTheFirstRecordIsNotLoggedNorCarried)
 {
     met_global.tsol_col = 1;
     add()[0] = 500.0;
@@ -119,7 +119,7 @@ TEST_F(radiation_step, ShortwaveMissingAfterTheFirstRecordIsNotLoggedNorCarried)
     EXPECT_EQ(t, diffuse_msg + direct_msg);
 }
 
-TEST_F(radiation_step, OutOfRangeValuesGetTheirBlockAndBecomeMissing)
+TEST_F(RadiationStep, OutOfRangeValuesGetTheirBlockAndBecomeMissing)
 {
     struct case_t {
         int col;
@@ -167,7 +167,7 @@ TEST_F(radiation_step, OutOfRangeValuesGetTheirBlockAndBecomeMissing)
     }
 }
 
-TEST_F(radiation_step, CarriedAndNotCarriedColumns)
+TEST_F(RadiationStep, CarriedAndNotCarriedColumns)
 {
     // Reflected (26), downwelling (27), upwelling IR (28) carry the previous
     // record's value; zenith (29) and azimuth (30) do not.
@@ -195,7 +195,7 @@ TEST_F(radiation_step, CarriedAndNotCarriedColumns)
               std::string::npos);
 }
 
-TEST_F(radiation_step, AbsentColumnsAreMissingAndLoggedOnceInColumnOrder)
+TEST_F(RadiationStep, AbsentColumnsAreMissingAndLoggedOnceInColumnOrder)
 {
     add() = raw_rec{1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0};
     add() = raw_rec{1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0};

@@ -59,7 +59,7 @@ inline zarbet::run_stop stop_of(const std::function<void()>& f)
 
 // Shared run state of a raw file of three columns: day, hour and air
 // temperature in degrees Celsius; missing flag -999, metadata year 2001.
-class read_met_test : public ::testing::Test {
+class ReadMet : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -13,11 +13,11 @@ namespace {
 using namespace zarbet;
 using namespace step_test;
 
-class cloud_step : public step_fixture {
+class CloudStep : public StepFixture {
 protected:
     void SetUp() override
     {
-        step_fixture::SetUp();
+        StepFixture::SetUp();
         met_global.lat = 45.0;
     }
     // A record at day 200, hour 12.
@@ -38,7 +38,7 @@ const std::string mid_type_line1 =
     "1     used default middle cloud type of 3, altocumulus\n"
     "        translucidus, 1 level, if clouds present, met_id = ";
 
-TEST_F(cloud_step, NoCloudColumnsGiveTheDefaultsAndLogEachOnceAtTheFirstRecord)
+TEST_F(CloudStep, NoCloudColumnsGiveTheDefaultsAndLogEachOnceAtTheFirstRecord)
 {
     struct case_t {
         int precip_present;
@@ -87,7 +87,7 @@ TEST_F(cloud_step, NoCloudColumnsGiveTheDefaultsAndLogEachOnceAtTheFirstRecord)
     }
 }
 
-TEST_F(cloud_step, MissingAmountFollowsThePreviousRecordOnlyWhenItsRawValueWasGiven)
+TEST_F(CloudStep, MissingAmountFollowsThePreviousRecordOnlyWhenItsRawValueWasGiven)
 {
     struct case_t {
         double raw[3];
@@ -110,7 +110,7 @@ TEST_F(cloud_step, MissingAmountFollowsThePreviousRecordOnlyWhenItsRawValueWasGi
     }
 }
 
-TEST_F(cloud_step, AmountMissingAtTheFirstRecordIsLoggedOnce)
+TEST_F(CloudStep, AmountMissingAtTheFirstRecordIsLoggedOnce)
 {
     met_global.mcld_col = 2;
     for (int i = 0; i < 3; ++i) add();
@@ -125,7 +125,7 @@ TEST_F(cloud_step, AmountMissingAtTheFirstRecordIsLoggedOnce)
     EXPECT_EQ(t.find(msg, first + 1), std::string::npos);
 }
 
-TEST_F(cloud_step, AmountIsLimitedToZeroToOne)
+TEST_F(CloudStep, AmountIsLimitedToZeroToOne)
 {
     const double cases[][2] = {{1.3, 1.0}, {-0.2, 0.0}, {1.0, 1.0}, {0.0, 0.0}, {0.35, 0.35}};
     met_global.lcld_col = 1;
@@ -140,7 +140,7 @@ TEST_F(cloud_step, AmountIsLimitedToZeroToOne)
     }
 }
 
-TEST_F(cloud_step, MissingHeightOfAPresentColumnIsLoggedAtEveryRecord)
+TEST_F(CloudStep, MissingHeightOfAPresentColumnIsLoggedAtEveryRecord)
 {
     met_global.mcld_col = 1;
     met_global.mhgt_col = 2;
@@ -156,7 +156,7 @@ TEST_F(cloud_step, MissingHeightOfAPresentColumnIsLoggedAtEveryRecord)
     for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(at(i, 18), 4.343, 1e-3);
 }
 
-TEST_F(cloud_step, HeightsAreConvertedGivenOrFilledByCloudbase)
+TEST_F(CloudStep, HeightsAreConvertedGivenOrFilledByCloudbase)
 {
     struct case_t {
         double day;
@@ -188,7 +188,7 @@ TEST_F(cloud_step, HeightsAreConvertedGivenOrFilledByCloudbase)
     }
 }
 
-TEST_F(cloud_step, LowAndMiddleHeightUnitsAreNotMixedUp)
+TEST_F(CloudStep, LowAndMiddleHeightUnitsAreNotMixedUp)
 {
     met_global.lcld_col = 1;
     met_global.lhgt_col = 2;
@@ -206,7 +206,7 @@ TEST_F(cloud_step, LowAndMiddleHeightUnitsAreNotMixedUp)
     EXPECT_EQ(at(0, 21), 1.0);
 }
 
-TEST_F(cloud_step, TypeWithoutColumnDependsOnTheFinalAmount)
+TEST_F(CloudStep, TypeWithoutColumnDependsOnTheFinalAmount)
 {
     // An amount above 0 but within eps counts as cloud for the middle layer
     // only; the low layer needs an amount above eps.
@@ -224,7 +224,7 @@ TEST_F(cloud_step, TypeWithoutColumnDependsOnTheFinalAmount)
     EXPECT_EQ(at(1, 22), 5.0);
 }
 
-TEST_F(cloud_step, CodeMissingTypeTakesPreviousTypeOrDefault)
+TEST_F(CloudStep, CodeMissingTypeTakesPreviousTypeOrDefault)
 {
     // Middle layer: amount column 1, type column 2.
     met_global.mcld_col = 1;
@@ -249,7 +249,7 @@ TEST_F(cloud_step, CodeMissingTypeTakesPreviousTypeOrDefault)
     EXPECT_EQ(log_text().find("middle cloud type"), std::string::npos);
 }
 
-TEST_F(cloud_step, CodeMissingTypeAtTheFirstRecordUsesTheDefaultWithItsOwnFieldWidth)
+TEST_F(CloudStep, CodeMissingTypeAtTheFirstRecordUsesTheDefaultWithItsOwnFieldWidth)
 {
     met_global.mcld_col = 1;
     met_global.mct_col = 2;

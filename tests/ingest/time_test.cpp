@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "test_read_met_fixture.hpp"
+#include "read_met_fixture.hpp"
 
 namespace zarbet_test {
 namespace {
 
 using zarbet::met_global;
 
-class time_test : public read_met_test {};
+class TimeColumns : public ReadMet {};
 
-TEST_F(time_test, HourFormsWithoutMinuteColumn)
+TEST_F(TimeColumns, HourFormsWithoutMinuteColumn)
 {
     struct hour_case {
         const char* raw;
@@ -35,7 +35,7 @@ TEST_F(time_test, HourFormsWithoutMinuteColumn)
     }
 }
 
-TEST_F(time_test, MinuteColumnTakesBothAsRead)
+TEST_F(TimeColumns, MinuteColumnTakesBothAsRead)
 {
     met_global.m_col = 4;
     met_global.mxcol = 4;
@@ -44,7 +44,7 @@ TEST_F(time_test, MinuteColumnTakesBothAsRead)
     EXPECT_EQ(met(1, 4), 7.0);
 }
 
-TEST_F(time_test, YearFromColumnOrMetadata)
+TEST_F(TimeColumns, YearFromColumnOrMetadata)
 {
     struct year_case {
         int year0;
@@ -78,7 +78,7 @@ struct roll_case {
     std::vector<std::vector<double>> stored;  // day, hour, minute
 };
 
-TEST_F(time_test, MidnightRolls)
+TEST_F(TimeColumns, MidnightRolls)
 {
     const roll_case cases[] = {
         {"hour 24 of the same day", false, {{100, 23}, {100, 24}}, {{100, 23, 0}, {101, 0, 0}}},
@@ -134,7 +134,7 @@ TEST_F(time_test, MidnightRolls)
     }
 }
 
-TEST_F(time_test, YearTurnsWithoutYearColumn)
+TEST_F(TimeColumns, YearTurnsWithoutYearColumn)
 {
     struct turn_case {
         int year0;
@@ -164,7 +164,7 @@ TEST_F(time_test, YearTurnsWithoutYearColumn)
     }
 }
 
-TEST_F(time_test, EveryPositionStartsFromTheMetadataYear)
+TEST_F(TimeColumns, EveryPositionStartsFromTheMetadataYear)
 {
     const std::string position = site_line + "365 12 5.0\n1 12 5.0\n";
     open(position + position);
@@ -177,7 +177,7 @@ TEST_F(time_test, EveryPositionStartsFromTheMetadataYear)
     EXPECT_EQ(met_global.year0, 2001);
 }
 
-TEST_F(time_test, YearColumnDoesNotTurn)
+TEST_F(TimeColumns, YearColumnDoesNotTurn)
 {
     met_global.y_col = 4;
     met_global.mxcol = 4;

@@ -18,7 +18,7 @@ const std::string tsoil_msg =
     "2     TALMO will calculate soil surface temperature, met_id = " + id(12);
 const std::string snow_msg = "2     TALMO will calculate snow depth, met_id = " + id(26);
 
-class ground_step : public step_fixture {
+class GroundStep : public StepFixture {
 protected:
     // A record at day 150, hour 6, with the precipitation columns as the
     // precipitation step left them.
@@ -32,7 +32,7 @@ protected:
     void run() { run_step(ingest_ground); }
 };
 
-TEST_F(ground_step, GroundTemperatureIsConvertedToKelvinAndChecked)
+TEST_F(GroundStep, GroundTemperatureIsConvertedToKelvinAndChecked)
 {
     struct case_t {
         const char* unit;
@@ -58,7 +58,7 @@ TEST_F(ground_step, GroundTemperatureIsConvertedToKelvinAndChecked)
     }
 }
 
-TEST_F(ground_step, GroundTemperatureBlockText)
+TEST_F(GroundStep, GroundTemperatureBlockText)
 {
     met_global.tsoil_col = 1;
     met_global.stflag.set("tk");
@@ -73,7 +73,7 @@ TEST_F(ground_step, GroundTemperatureBlockText)
                               id(15));
 }
 
-TEST_F(ground_step, GroundTemperatureMissingIsCarriedAfterTheFirstRecord)
+TEST_F(GroundStep, GroundTemperatureMissingIsCarriedAfterTheFirstRecord)
 {
     met_global.tsoil_col = 1;
     met_global.sndepth_col = 2;
@@ -87,7 +87,7 @@ TEST_F(ground_step, GroundTemperatureMissingIsCarriedAfterTheFirstRecord)
     EXPECT_EQ(log_text(), tsoil_msg);
 }
 
-TEST_F(ground_step, SnowDepthFromDepthOrWaterEquivalent)
+TEST_F(GroundStep, SnowDepthFromDepthOrWaterEquivalent)
 {
     struct case_t {
         const char* kind;  // sdflag1
@@ -118,7 +118,7 @@ TEST_F(ground_step, SnowDepthFromDepthOrWaterEquivalent)
     }
 }
 
-TEST_F(ground_step, SnowDoesNotGrowWithoutPrecipitation)
+TEST_F(GroundStep, SnowDoesNotGrowWithoutPrecipitation)
 {
     struct case_t {
         double depth[2];
@@ -141,7 +141,7 @@ TEST_F(ground_step, SnowDoesNotGrowWithoutPrecipitation)
     }
 }
 
-TEST_F(ground_step, MissingSnowDepth)
+TEST_F(GroundStep, MissingSnowDepth)
 {
     struct case_t {
         double mflag;
@@ -173,7 +173,7 @@ TEST_F(ground_step, MissingSnowDepth)
     }
 }
 
-TEST_F(ground_step, ParticleDiameter)
+TEST_F(GroundStep, ParticleDiameter)
 {
     struct case_t {
         bool column;
@@ -202,7 +202,7 @@ TEST_F(ground_step, ParticleDiameter)
     }
 }
 
-TEST_F(ground_step, VisibilityDensityAndAerosolCode)
+TEST_F(GroundStep, VisibilityDensityAndAerosolCode)
 {
     struct case_t {
         const char* vunit;
@@ -232,7 +232,7 @@ TEST_F(ground_step, VisibilityDensityAndAerosolCode)
     }
 }
 
-TEST_F(ground_step, AbsentColumnsAreMissingAndOnlyGroundAndSnowAreLogged)
+TEST_F(GroundStep, AbsentColumnsAreMissingAndOnlyGroundAndSnowAreLogged)
 {
     add() = raw_rec{1.0, 2.0, 3.0, 4.0, 5.0, 6.0};
     add() = raw_rec{1.0, 2.0, 3.0, 4.0, 5.0, 6.0};

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "test_read_met_fixture.hpp"
+#include "read_met_fixture.hpp"
 
 namespace zarbet_test {
 namespace {
@@ -24,7 +24,7 @@ const std::string pressure_msg = "1     used default air pressure of 1000.0 mbar
 const std::string humidity_msg = "1     used default relative humidity of 60 %, met_id = ";
 const std::string wind_msg = "1     used default wind speed of 1.2 m/s, met_id = ";
 
-class atmosphere_test : public read_met_test {
+class Atmosphere : public ReadMet {
 protected:
     // Raw column 4 holds the quantity; records "day hour temperature value".
     void fourth_column(int zarbet::met_global_block::*col)
@@ -47,7 +47,7 @@ protected:
     }
 };
 
-TEST_F(atmosphere_test, UnitConversions)
+TEST_F(Atmosphere, UnitConversions)
 {
     struct conversion_case {
         const char* name;
@@ -101,7 +101,7 @@ TEST_F(atmosphere_test, UnitConversions)
     }
 }
 
-TEST_F(atmosphere_test, PressureWithoutColumn)
+TEST_F(Atmosphere, PressureWithoutColumn)
 {
     const zarbet::met_table met = run(records({"", "", ""}), 3);
     for (int row = 1; row <= 3; ++row) EXPECT_EQ(met(row, 5), 1000.0);
@@ -109,7 +109,7 @@ TEST_F(atmosphere_test, PressureWithoutColumn)
     EXPECT_EQ(count_of(log_text, "air pressure"), 1);
 }
 
-TEST_F(atmosphere_test, PressureMissingTakesDefaultThenPrevious)
+TEST_F(Atmosphere, PressureMissingTakesDefaultThenPrevious)
 {
     fourth_column(&zarbet::met_global_block::ap_col);
     const zarbet::met_table met = run(records({"-999", "990", "-999"}), 3);
@@ -120,7 +120,7 @@ TEST_F(atmosphere_test, PressureMissingTakesDefaultThenPrevious)
     EXPECT_EQ(count_of(log_text, "air pressure"), 1);
 }
 
-TEST_F(atmosphere_test, PressureRange)
+TEST_F(Atmosphere, PressureRange)
 {
     fourth_column(&zarbet::met_global_block::ap_col);
     const zarbet::met_table met = run(records({"0", "1500", "1600", "-0.1"}), 4);
@@ -138,7 +138,7 @@ TEST_F(atmosphere_test, PressureRange)
     EXPECT_EQ(count_of(log_text, " Air pressure out of range"), 2);
 }
 
-TEST_F(atmosphere_test, TemperatureAcceptedOrCarried)
+TEST_F(Atmosphere, TemperatureAcceptedOrCarried)
 {
     struct temp_case {
         const char* name;
@@ -174,7 +174,7 @@ TEST_F(atmosphere_test, TemperatureAcceptedOrCarried)
     }
 }
 
-TEST_F(atmosphere_test, TemperatureLackingStops)
+TEST_F(Atmosphere, TemperatureLackingStops)
 {
     struct lack_case {
         const char* name;
@@ -209,7 +209,7 @@ TEST_F(atmosphere_test, TemperatureLackingStops)
     }
 }
 
-TEST_F(atmosphere_test, HumidityFractionsAndRange)
+TEST_F(Atmosphere, HumidityFractionsAndRange)
 {
     struct rh_case {
         const char* raw;
@@ -226,7 +226,7 @@ TEST_F(atmosphere_test, HumidityFractionsAndRange)
     }
 }
 
-TEST_F(atmosphere_test, HumidityOutOfRangeBlock)
+TEST_F(Atmosphere, HumidityOutOfRangeBlock)
 {
     fourth_column(&zarbet::met_global_block::rh_col);
     run(records({"50", "120"}), 2);
@@ -238,7 +238,7 @@ TEST_F(atmosphere_test, HumidityOutOfRangeBlock)
     EXPECT_EQ(count_of(log_text, block), 1) << log_text;
 }
 
-TEST_F(atmosphere_test, HumidityMissingTakesDefaultThenPrevious)
+TEST_F(Atmosphere, HumidityMissingTakesDefaultThenPrevious)
 {
     fourth_column(&zarbet::met_global_block::rh_col);
     const zarbet::met_table met = run(records({"-999", "0.5", "-999"}), 3);
@@ -248,7 +248,7 @@ TEST_F(atmosphere_test, HumidityMissingTakesDefaultThenPrevious)
     EXPECT_EQ(count_of(log_text, humidity_msg + id7(19)), 1);
 }
 
-TEST_F(atmosphere_test, HumidityWithoutColumn)
+TEST_F(Atmosphere, HumidityWithoutColumn)
 {
     const zarbet::met_table met = run(records({"", "", ""}), 3);
     for (int row = 1; row <= 3; ++row) EXPECT_EQ(met(row, 7), 60.0);
@@ -256,7 +256,7 @@ TEST_F(atmosphere_test, HumidityWithoutColumn)
     EXPECT_EQ(count_of(log_text, "relative humidity"), 1);
 }
 
-TEST_F(atmosphere_test, HumidityFromDewPoint)
+TEST_F(Atmosphere, HumidityFromDewPoint)
 {
     struct dew_case {
         const char* name;
@@ -309,7 +309,7 @@ TEST_F(atmosphere_test, HumidityFromDewPoint)
     }
 }
 
-TEST_F(atmosphere_test, DewPointEqualToAirTemperatureIsSaturation)
+TEST_F(Atmosphere, DewPointEqualToAirTemperatureIsSaturation)
 {
     // Every temperature of a fine grid, where the product before the
     // quotient would come out a last bit above 100 for some of them.
@@ -328,7 +328,7 @@ TEST_F(atmosphere_test, DewPointEqualToAirTemperatureIsSaturation)
     EXPECT_EQ(count_of(log_text, "out of range"), 0);
 }
 
-TEST_F(atmosphere_test, HumidityColumnBeforeDewPoint)
+TEST_F(Atmosphere, HumidityColumnBeforeDewPoint)
 {
     met_global.rh_col = 4;
     met_global.dt_col = 5;
@@ -337,14 +337,14 @@ TEST_F(atmosphere_test, HumidityColumnBeforeDewPoint)
     EXPECT_EQ(met(1, 7), 45.0);
 }
 
-TEST(rh, SaturationRatio)
+TEST(Rh, SaturationRatio)
 {
     EXPECT_EQ(rh(0.0), 1.0);
     EXPECT_NEAR(rh(20.0), 4.6409, 1e-4);  // exp(449.04 / 292.55)
     EXPECT_LT(rh(-10.0), 1.0);
 }
 
-TEST_F(atmosphere_test, WindWithoutColumns)
+TEST_F(Atmosphere, WindWithoutColumns)
 {
     const zarbet::met_table met = run(records({"", "", ""}), 3);
     for (int row = 1; row <= 3; ++row) {
@@ -355,7 +355,7 @@ TEST_F(atmosphere_test, WindWithoutColumns)
     EXPECT_EQ(count_of(log_text, "wind"), 1);
 }
 
-TEST_F(atmosphere_test, WindMissingTakesDefaultThenPrevious)
+TEST_F(Atmosphere, WindMissingTakesDefaultThenPrevious)
 {
     met_global.ws_col = 4;
     met_global.wd_col = 5;
@@ -372,7 +372,7 @@ TEST_F(atmosphere_test, WindMissingTakesDefaultThenPrevious)
     EXPECT_EQ(count_of(log_text, "wind direction"), 0);
 }
 
-TEST_F(atmosphere_test, WindRange)
+TEST_F(Atmosphere, WindRange)
 {
     met_global.ws_col = 4;
     met_global.wd_col = 5;
