@@ -13,10 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include <cstring>
 #include "common/fixed_edit.hpp"
 #include "common/numbers.hpp"
 #include "common/run_stop.hpp"
 #include "common/text_io.hpp"
+
 #include "fuzz_support.hpp"
 
 namespace {
@@ -29,10 +31,11 @@ void check_fixed_f(double v, std::string_view token)
 {
     char a[32];
     char b[32];
-    const char* pa = zarbet::put_f_fixed<W, D>(a, v);
+    std::memset(a, ' ', sizeof a);
+    zarbet::put_f_field<W, D>(a, v);
     const char* pb = zarbet::put_f(b, W, D, v);
-    if (pa - a != W || pb - b != W || std::string_view(a, W) != std::string_view(b, W)) {
-        violation("put_f_fixed differs from put_f", token);
+    if (pb - b != W || std::string_view(a, W) != std::string_view(b, W)) {
+        violation("put_f_field differs from put_f", token);
     }
 }
 
@@ -41,10 +44,11 @@ void check_fixed_i(double v, std::string_view token)
 {
     char a[32];
     char b[32];
-    const char* pa = zarbet::put_i_fixed<W>(a, v);
+    std::memset(a, ' ', sizeof a);
+    zarbet::put_i_field<W>(a, v);
     const char* pb = zarbet::put_i(b, W, v);
-    if (pa - a != W || pb - b != W || std::string_view(a, W) != std::string_view(b, W)) {
-        violation("put_i_fixed differs from put_i", token);
+    if (pb - b != W || std::string_view(a, W) != std::string_view(b, W)) {
+        violation("put_i_field differs from put_i", token);
     }
 }
 

@@ -2,6 +2,7 @@
 // right-aligned, asterisks when the value does not fit.
 #pragma once
 
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -20,52 +21,63 @@ char* put_i(char* p, int w, long long v) noexcept;
 char* put_f(char* p, int w, int d, double v) noexcept;
 
 // The same edits with the width and decimals known at compile time, for the
-// record lines that make up the bulk of every output file. Each field is
-// built right-aligned in a blank-filled scratch buffer and copied whole, so
-// no step depends on the length of the text.
+// record lines that make up the bulk of every output file. They write into
+// a field that is already blank and touch only the characters of the text.
 namespace fixed_detail {
 
 inline constexpr double pow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
-constexpr int scratch = 32;
+inline constexpr unsigned long long upow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 
-// Writes n / 10^D, a point and the D last digits of n so that they end at
-// q; returns the first character. Values of a field fit 32 bits nearly
-// always, whose division is the cheaper one.
-template <int D, class U>
-char* fixed_digits(char* q, U n) noexcept
+inline int digit_count(unsigned long long n) noexcept
 {
-    for (int i = 0; i < D; ++i) {
-        *--q = static_cast<char>('0' + n % 10);
-        n /= 10;
+    int k = 1;
+    for (; n >= 10000; n /= 10000) k += 4;
+    return n >= 1000 ? k + 3 : n >= 100 ? k + 2 : n >= 10 ? k + 1 : k;
+}
+
+// A sign, n / 10^D, a point and the D last digits of n, right-aligned in
+// the blank field [p, p + W); asterisks when that does not fit.
+template <int W, int D>
+void put_scaled(char* p, bool neg, unsigned long long n) noexcept
+{
+    constexpr unsigned long long scale = upow10[D];
+    unsigned long long ip = n / scale;
+    auto frac = static_cast<unsigned>(n - ip * scale);
+    const int nd = digit_count(ip);
+    const int len = (neg ? 1 : 0) + nd + (D > 0 ? D + 1 : 0);
+    if (len > W) {
+        std::memset(p, '*', W);
+        return;
     }
-    if constexpr (D > 0) *--q = '.';
-    do {
-        *--q = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    return q;
-}
-
-template <int D>
-char* fixed_backwards(char* q, unsigned long long n) noexcept
-{
-    if (n <= 0xFFFFFFFFull) return fixed_digits<D>(q, static_cast<unsigned>(n));
-    return fixed_digits<D>(q, n);
-}
-
-template <int W>
-char* copy_field(char* p, const char* buf) noexcept
-{
-    std::memcpy(p, buf + scratch - W, W);
-    return p + W;
+    // Backwards from the end of the field: decimals, point, integer digits.
+    char* o = p + W;
+    for (int i = 0; i < D; ++i) {
+        *--o = static_cast<char>('0' + frac % 10);
+        frac /= 10;
+    }
+    if constexpr (D > 0) *--o = '.';
+    if (ip <= 0xFFFFFFFFull) {
+        auto m = static_cast<unsigned>(ip);  // the cheaper division
+        do {
+            *--o = static_cast<char>('0' + m % 10);
+            m /= 10;
+        } while (m != 0);
+    } else {
+        do {
+            *--o = static_cast<char>('0' + ip % 10);
+            ip /= 10;
+        } while (ip != 0);
+    }
+    if (neg) *--o = '-';
 }
 
 }  // namespace fixed_detail
 
+// Fw.d into a blank field of a line.
 template <int W, int D>
-char* put_f_fixed(char* p, double v) noexcept
+void put_f_field(char* p, double v) noexcept
 {
-    static_assert(W > 0 && W < fixed_detail::scratch - 2 && D >= 0 && D <= 6);
+    static_assert(W > 0 && D >= 0 && D <= 6);
     constexpr double scale = fixed_detail::pow10[D];
     const double a = std::fabs(v);
     if (a < 1e15 / scale) {
@@ -76,31 +88,24 @@ char* put_f_fixed(char* p, double v) noexcept
         const auto t = static_cast<unsigned long long>(s);
         const double frac = s - static_cast<double>(t);
         if (std::fabs(frac - 0.5) > s * 8.9e-16 + 1e-300) {
-            const unsigned long long n = t + (frac > 0.5 ? 1 : 0);
-            char buf[fixed_detail::scratch];
-            std::memset(buf, ' ', sizeof buf);
-            char* q = fixed_detail::fixed_backwards<D>(buf + sizeof buf, n);
-            if (std::signbit(v)) *--q = '-';
-            if (buf + sizeof buf - q > W) std::memset(buf + sizeof buf - W, '*', W);
-            return fixed_detail::copy_field<W>(p, buf);
+            fixed_detail::put_scaled<W, D>(p, std::signbit(v), t + (frac > 0.5 ? 1 : 0));
+            return;
         }
     }
-    return put_f(p, W, D, v);
+    put_f(p, W, D, v);
 }
 
+// Iw into a blank field of a line.
 template <int W>
-char* put_i_fixed(char* p, double v) noexcept
+void put_i_field(char* p, double v) noexcept
 {
-    static_assert(W > 0 && W < fixed_detail::scratch - 2);
-    if (!(v > -2147483649.0 && v < 2147483648.0)) return put_i(p, W, v);
+    static_assert(W > 0);
+    if (!(v > -2147483649.0 && v < 2147483648.0)) {
+        put_i(p, W, v);
+        return;
+    }
     const auto k = static_cast<long long>(v);  // truncation toward zero
-    const auto n = static_cast<unsigned long long>(k < 0 ? -k : k);
-    char buf[fixed_detail::scratch];
-    std::memset(buf, ' ', sizeof buf);
-    char* q = fixed_detail::fixed_backwards<0>(buf + sizeof buf, n);
-    if (k < 0) *--q = '-';
-    if (buf + sizeof buf - q > W) std::memset(buf + sizeof buf - W, '*', W);
-    return fixed_detail::copy_field<W>(p, buf);
+    fixed_detail::put_scaled<W, 0>(p, k < 0, static_cast<unsigned long long>(k < 0 ? -k : k));
 }
 
 // One output line assembled in place; long enough for every line written.

@@ -1,6 +1,7 @@
 // Output met file, normal mode, and the line writers of every block.
 #include "output/met_out.hpp"
 
+#include <cstring>
 #include <utility>
 
 #include "common/fixed_edit.hpp"
@@ -47,24 +48,33 @@ void write_block_head(text_writer& out, long long count, int npos)
 
 namespace {
 
-// Value k of a record line, its width and decimals fixed at compile time.
+// Column (0-based) where value K of a record line starts.
 template <std::size_t K>
-char* put_record_value(char* p, const double* row) noexcept
+constexpr int record_offset() noexcept
+{
+    int at = 0;
+    for (std::size_t k = 0; k < K; ++k) at += record_layout[k].blanks + record_layout[k].w;
+    return at + record_layout[K].blanks;
+}
+
+// Value K of a record line, its place, width and decimals fixed at compile
+// time, into the blank line.
+template <std::size_t K>
+void put_record_value(char* line, const double* row) noexcept
 {
     constexpr field_edit e = record_layout[K];
-    for (int b = 0; b < e.blanks; ++b) *p++ = ' ';
+    char* const p = line + record_offset<K>();
     if constexpr (e.d < 0) {
-        return put_i_fixed<e.w>(p, row[K]);
+        put_i_field<e.w>(p, row[K]);
     } else {
-        return put_f_fixed<e.w, e.d>(p, row[K]);
+        put_f_field<e.w, e.d>(p, row[K]);
     }
 }
 
 template <std::size_t... K>
-char* put_record_values(char* p, const double* row, std::index_sequence<K...>) noexcept
+void put_record_values(char* line, const double* row, std::index_sequence<K...>) noexcept
 {
-    ((p = put_record_value<K>(p, row)), ...);
-    return p;
+    (put_record_value<K>(line, row), ...);
 }
 
 }  // namespace
@@ -73,10 +83,11 @@ void write_record(text_writer& out, const double* row)
 {
     // Edited in place in the writer's buffer: one record line per record is
     // the bulk of every output file.
-    char* const start = out.reserve(record_width + 1);
-    char* p = put_record_values(start, row, std::make_index_sequence<record_nvalues>{});
-    *p++ = '\n';
-    out.commit(static_cast<std::size_t>(p - start));
+    char* const line = out.reserve(record_width + 1);
+    std::memset(line, ' ', record_width);
+    put_record_values(line, row, std::make_index_sequence<record_nvalues>{});
+    line[record_width] = '\n';
+    out.commit(record_width + 1);
 }
 
 void met_out(int n, const met_table& met, run_files& files)

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -121,6 +122,60 @@ TEST(FixedEdit, FixedPointFieldAgreesWithExactConversion)
             const std::string got = edit_f(w, d, v);
             ASSERT_EQ(got, std::string(w - exact.size(), ' ') + exact) << v << " with " << d;
         }
+    }
+}
+
+// The record-line edits, with width and decimals fixed at compile time, write
+// the same text as the general ones into a blank field.
+template <int W, int D>
+void expect_field_agrees(double v)
+{
+    char field[32];
+    std::memset(field, ' ', sizeof field);
+    if constexpr (D < 0) {
+        zarbet::put_i_field<W>(field, v);
+        ASSERT_EQ(std::string(field, W), edit_i(W, v)) << v;
+    } else {
+        zarbet::put_f_field<W, D>(field, v);
+        ASSERT_EQ(std::string(field, W), edit_f(W, D, v)) << v;
+    }
+    ASSERT_EQ(field[W], ' ') << "written past the field for " << v;
+}
+
+TEST(FixedEdit, RecordFieldsAgreeWithGeneralEdits)
+{
+    std::mt19937_64 gen(4242);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.005,
+                                  -0.005,
+                                  0.125,
+                                  99999.995,
+                                  -9999.0,
+                                  -999.0,
+                                  1e9,
+                                  -1e9,
+                                  1e300,
+                                  -1e300,
+                                  2147483647.5,
+                                  -2147483648.9,
+                                  4294967296.0,
+                                  12345678901.5,
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  std::numeric_limits<double>::infinity()};
+    for (int i = 0; i < 100000; ++i) {
+        const double mag = std::pow(10.0, -4.0 + 13.0 * unit(gen));
+        values.push_back(unit(gen) < 0.5 ? -mag : mag);
+        values.push_back(std::round(values.back() * 1000.0) / 1000.0 + 0.0005);  // near ties
+    }
+    for (double v : values) {
+        expect_field_agrees<8, 2>(v);
+        expect_field_agrees<8, 3>(v);
+        expect_field_agrees<9, 2>(v);
+        expect_field_agrees<11, 3>(v);
+        expect_field_agrees<4, -1>(v);
+        expect_field_agrees<5, -1>(v);
     }
 }
 
