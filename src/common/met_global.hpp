@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <string_view>
 
 namespace zarbet {
@@ -81,6 +82,13 @@ struct met_global_block {
     fixed_text<1> paflag, pa2flag, sdflag2;
     fixed_text<1> lcflag, mcflag, hcflag;
     fixed_text<1> pdflag, vdflag, dflag;
+
+    // Climatological cloud base heights (km) of the low, middle and high
+    // layer in the four season and latitude-band columns, worked out once
+    // for the latitude cloud_climate_lat when a position's site is known
+    // (NaN: for none), so that no record computes the same cosines again.
+    double cloud_climate_lat = std::numeric_limits<double>::quiet_NaN();
+    double cloud_climate[3][4]{};
 };
 
 // The one process-wide instance.

@@ -13,6 +13,7 @@
 #include "common/numbers.hpp"
 #include "ingest/ingest_steps.hpp"
 #include "ingest/ingest_units.hpp"
+#include "radiation/module_radiation.hpp"
 
 namespace zarbet {
 
@@ -205,6 +206,9 @@ void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files)
     text_writer& log = *files.log;
 
     read_header(raw, nhead);
+    // The site is known: the cloud heights its records may need.
+    cloud_climatology(g.lat, g.cloud_climate);
+    g.cloud_climate_lat = g.lat;
 
     // Working storage of this call; the record loop allocates nothing.
     const int nlines = g.nlines;

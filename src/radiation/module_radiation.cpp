@@ -117,15 +117,21 @@ constexpr double coef[3][4][4] = {
     {{7.0, 7.0, 7.0, 7.0}, {1.5, 1.5, 1.5, 1.5}, {3.0, 3.0, 3.0, 3.0}, {30, 30, 30, 30}},
 };
 
+double climate_height(int level, int column, double latitude)
+{
+    const double p1 = coef[level][0][column];
+    const double p2 = coef[level][1][column];
+    const double p3 = coef[level][2][column];
+    const double p4 = coef[level][3][column];
+    // The cosine argument is in degrees times p3, taken as radians.
+    return p1 - p2 * (1.0 - std::abs(std::cos((latitude - p4) * p3)));
+}
+
 double layer_base(int level, int column, double latitude, double h, double amt)
 {
     if (is_missing(h) && amt > eps) {
-        const double p1 = coef[level][0][column];
-        const double p2 = coef[level][1][column];
-        const double p3 = coef[level][2][column];
-        const double p4 = coef[level][3][column];
-        // The cosine argument is in degrees times p3, taken as radians.
-        h = p1 - p2 * (1.0 - std::abs(std::cos((latitude - p4) * p3)));
+        h = latitude == met_global.cloud_climate_lat ? met_global.cloud_climate[level][column]
+                                                     : climate_height(level, column, latitude);
     }
     return h > eps ? h : 0.0;
 }
@@ -281,6 +287,15 @@ void solflx(std::array<int, 3>& cloud_type, double zenith, double day, double pr
     } else {
         solar_diffuse = qd * ratio;
         solar_direct = std::max(solar_total - qd * ratio, 0.0);
+    }
+}
+
+void cloud_climatology(double latitude, double (&height)[3][4])
+{
+    for (int level = 0; level < 3; ++level) {
+        for (int column = 0; column < 4; ++column) {
+            height[level][column] = climate_height(level, column, latitude);
+        }
     }
 }
 

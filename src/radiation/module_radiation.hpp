@@ -27,6 +27,10 @@ void cloudbase(double day, double latitude, double hgt_low, double hgt_mid, doub
                double amt_low, double amt_mid, double amt_high, double& base_low, double& base_mid,
                double& base_high);
 
+// The climatological base heights that cloudbase gives a layer with cloud
+// and no height, for every layer and season and latitude-band column.
+void cloud_climatology(double latitude, double (&height)[3][4]);
+
 // Clear-sky emissivity of the atmosphere.
 void emisatm(double t_air, double rel_hum, double& emis_atm);
 

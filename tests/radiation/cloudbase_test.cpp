@@ -128,3 +128,39 @@ TEST_F(CloudBase, NearFlagIsMissing)
 }
 
 }  // namespace
+
+namespace {
+
+// The heights worked out once for a position's latitude are the very values
+// that cloudbase computes without them, and a table for another latitude is
+// not used.
+TEST_F(CloudBase, PositionTableGivesTheSameHeights)
+{
+    const double miss = met_global.mflag;
+    for (double lat : {-60.0, -30.0, 0.0, 24.9, 25.0, 40.01, 45.0, 80.0}) {
+        for (double day : {1.0, 64.0, 65.0, 151.0, 200.0, 331.0}) {
+            SCOPED_TRACE(testing::Message() << lat << " " << day);
+            met_global.cloud_climate_lat = std::nan("");
+            bases plain{};
+            zarbet::cloudbase(day, lat, miss, miss, miss, 0.5, 0.5, 0.5, plain[0], plain[1],
+                              plain[2]);
+            zarbet::cloud_climatology(lat, met_global.cloud_climate);
+            met_global.cloud_climate_lat = lat;
+            bases table{};
+            zarbet::cloudbase(day, lat, miss, miss, miss, 0.5, 0.5, 0.5, table[0], table[1],
+                              table[2]);
+            EXPECT_EQ(table, plain);
+            bases other{};
+            zarbet::cloudbase(day, lat + 1.0, miss, miss, miss, 0.5, 0.5, 0.5, other[0], other[1],
+                              other[2]);
+            zarbet::cloud_climatology(lat + 1.0, met_global.cloud_climate);
+            met_global.cloud_climate_lat = std::nan("");
+            bases fresh{};
+            zarbet::cloudbase(day, lat + 1.0, miss, miss, miss, 0.5, 0.5, 0.5, fresh[0], fresh[1],
+                              fresh[2]);
+            EXPECT_EQ(other, fresh);
+        }
+    }
+}
+
+}  // namespace
