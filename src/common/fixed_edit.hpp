@@ -28,6 +28,13 @@ namespace fixed_detail {
 inline constexpr double pow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
 inline constexpr unsigned long long upow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 
+// "00", "01", ... "99" one after the other.
+inline constexpr char digit_pairs[201] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546"
+    "474849"
+    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596"
+    "979899";
+
 inline int digit_count(unsigned long long n) noexcept
 {
     int k = 1;
@@ -49,24 +56,30 @@ void put_scaled(char* p, bool neg, unsigned long long n) noexcept
         std::memset(p, '*', W);
         return;
     }
-    // Backwards from the end of the field: decimals, point, integer digits.
+    // Backwards from the end of the field: decimals, point, integer digits,
+    // two digits at a time.
     char* o = p + W;
-    for (int i = 0; i < D; ++i) {
-        *--o = static_cast<char>('0' + frac % 10);
-        frac /= 10;
+    if constexpr (D > 0) {
+        int left = D;
+        for (; left >= 2; left -= 2) {
+            o -= 2;
+            std::memcpy(o, digit_pairs + 2 * (frac % 100), 2);
+            frac /= 100;
+        }
+        if (left == 1) *--o = static_cast<char>('0' + frac);
+        *--o = '.';
     }
-    if constexpr (D > 0) *--o = '.';
-    if (ip <= 0xFFFFFFFFull) {
-        auto m = static_cast<unsigned>(ip);  // the cheaper division
-        do {
-            *--o = static_cast<char>('0' + m % 10);
-            m /= 10;
-        } while (m != 0);
+    for (; ip > 0xFFFFFFFFull; ip /= 10) *--o = static_cast<char>('0' + ip % 10);
+    auto m = static_cast<unsigned>(ip);  // the cheaper division
+    for (; m >= 100; m /= 100) {
+        o -= 2;
+        std::memcpy(o, digit_pairs + 2 * (m % 100), 2);
+    }
+    if (m >= 10) {
+        o -= 2;
+        std::memcpy(o, digit_pairs + 2 * m, 2);
     } else {
-        do {
-            *--o = static_cast<char>('0' + ip % 10);
-            ip /= 10;
-        } while (ip != 0);
+        *--o = static_cast<char>('0' + m);
     }
     if (neg) *--o = '-';
 }
