@@ -93,8 +93,26 @@ struct translation {
     std::optional<zarbet::run_stop> stop;  // the stop, when the run ended
 };
 
+// A metadata file and the state it must leave ("name=value" pairs).
+struct state_case {
+    std::string file;
+    std::string expect;
+};
+
 class Datatrans : public ::testing::Test {
 protected:
+    // Each file translates without a stop into its state.
+    template <std::size_t N>
+    void expect_cases(const state_case (&cases)[N])
+    {
+        for (const state_case& c : cases) {
+            SCOPED_TRACE(c.file);
+            const translation t = translate(c.file);
+            ASSERT_FALSE(t.stop) << t.stop->what();
+            expect_state(t, c.expect);
+        }
+    }
+
     // Runs datatrans over a metadata file holding content. Unless told to
     // keep them, every variable first gets its load-time value, as at program
     // start.
@@ -149,11 +167,6 @@ private:
     zarbet_test::temp_dir dir_;
 };
 
-struct state_case {
-    std::string file;
-    std::string expect;
-};
-
 // ---------------------------------------------------------------------------
 
 TEST_F(Datatrans, ValueFormsOfFileAndSiteKeys)
@@ -200,12 +213,7 @@ TEST_F(Datatrans, ValueFormsOfFileAndSiteKeys)
         {"INSTRUMENT_HEIGHT 10 EDCS_UNITS_FOOT\n", "iheight=3.048"},
         {"INSTRUMENT_HEIGHT 2.5\n", "iheight=2.5"},
     };
-    for (const state_case& c : cases) {
-        SCOPED_TRACE(c.file);
-        const translation t = translate(c.file);
-        ASSERT_FALSE(t.stop) << t.stop->what();
-        expect_state(t, c.expect);
-    }
+    expect_cases(cases);
 }
 
 TEST_F(Datatrans, LineFormat)
@@ -227,12 +235,7 @@ TEST_F(Datatrans, LineFormat)
         // Words after the third are ignored.
         {"TIME_STEP 30 EDCS_UNITS_MINUTE EDCS_UNITS_HOUR\n", "timstep=0.5"},
     };
-    for (const state_case& c : cases) {
-        SCOPED_TRACE(c.file);
-        const translation t = translate(c.file);
-        ASSERT_FALSE(t.stop) << t.stop->what();
-        expect_state(t, c.expect);
-    }
+    expect_cases(cases);
 }
 
 TEST_F(Datatrans, FirstYearLineGivesTheYearLaterOnesTheColumn)
@@ -244,12 +247,7 @@ TEST_F(Datatrans, FirstYearLineGivesTheYearLaterOnesTheColumn)
          "year0=2005 y_col=2"},
         {"EDCS_AC_HOUR_OF_DAY 3\nEDCS_AC_YEAR_COMMON_ERA 2005\n", "year0=2005 y_col=-901"},
     };
-    for (const state_case& c : cases) {
-        SCOPED_TRACE(c.file);
-        const translation t = translate(c.file);
-        ASSERT_FALSE(t.stop) << t.stop->what();
-        expect_state(t, c.expect);
-    }
+    expect_cases(cases);
 }
 
 // Each quantity key sets its own column and no other; ncols takes every
@@ -378,12 +376,7 @@ TEST_F(Datatrans, UnitWordsSelectCodesOnlyWithinTheirGroup)
         {"EDCS_AC_PRECIPITATION_SNOW_DEPTH -901 EDCS_UNITS_INCH\n", "sdflag1=0 sdflag2=none"},
         {"EDCS_AC_PRECIPITATION_ACCUMULATED -901 EDCS_UNITS_INCH\n", "prcp_flag=0 paflag=none"},
     };
-    for (const state_case& c : cases) {
-        SCOPED_TRACE(c.file);
-        const translation t = translate(c.file);
-        ASSERT_FALSE(t.stop) << t.stop->what();
-        expect_state(t, c.expect);
-    }
+    expect_cases(cases);
 }
 
 TEST_F(Datatrans, OrderOfAlternativeLines)
@@ -464,12 +457,7 @@ TEST_F(Datatrans, OrderOfAlternativeLines)
          "EDCS_UNITS_HOUR\n",
          "t3flag=none"},
     };
-    for (const state_case& c : cases) {
-        SCOPED_TRACE(c.file);
-        const translation t = translate(c.file);
-        ASSERT_FALSE(t.stop) << t.stop->what();
-        expect_state(t, c.expect);
-    }
+    expect_cases(cases);
 }
 
 TEST_F(Datatrans, ColumnCountMessage)
