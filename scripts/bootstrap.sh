@@ -10,6 +10,9 @@ command -v make >/dev/null 2>&1 || need+=(make)
 if [ ! -e /usr/include/gtest/gtest.h ] && [ ! -e /usr/local/include/gtest/gtest.h ]; then
   need+=(libgtest-dev)
 fi
+if [ "${ZARBET_NEED_CLANG_FORMAT:-0}" = 1 ] && ! command -v clang-format >/dev/null 2>&1; then
+  need+=(clang-format)
+fi
 if [ "${ZARBET_NEED_VALGRIND:-0}" = 1 ] && ! command -v valgrind >/dev/null 2>&1; then
   need+=(valgrind)
 fi
