@@ -42,9 +42,15 @@ int output_target::open()
         writer_.emplace("output file", path_);
         return writer_->open();
     }
+    // A link to the output stays a link: the file it names is replaced.
+    target_ = path_;
+    if (fs::is_symlink(fs::symlink_status(fs::path(path_), ec))) {
+        const fs::path resolved = fs::weakly_canonical(fs::path(path_), ec);
+        if (!ec) target_ = resolved.string();
+    }
     int err = 0;
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const std::string name = temp_name_for(path_);
+        const std::string name = temp_name_for(target_);
         if (fs::exists(fs::path(name), ec)) continue;
         writer_.emplace("output file", name);
         err = writer_->open();
@@ -62,7 +68,7 @@ void output_target::commit(bool wrote_block)
     if (writer_) writer_->close();
     if (direct_ || temp_.empty()) return;
     std::error_code ec;
-    const fs::path final_path(path_);
+    const fs::path final_path(target_);
     if (!wrote_block && fs::exists(final_path, ec)) {
         fs::remove(temp_, ec);
         temp_.clear();

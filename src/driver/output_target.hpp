@@ -29,6 +29,7 @@ public:
 
 private:
     std::string path_;
+    std::string target_;  // the file put in place: path_, or what a link names
     std::filesystem::path temp_;
     bool direct_ = false;  // not a regular file: written in place
     std::optional<text_writer> writer_;

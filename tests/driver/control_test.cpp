@@ -315,6 +315,19 @@ TEST(Run, OutputThatIsNotARegularFileIsWrittenInPlace)
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
+TEST(Run, OutputThatIsALinkStaysALink)
+{
+    temp_dir dir;
+    write_minimal_run(dir);
+    fs::create_directory(dir / "store");
+    write_file(dir / "store" / "real.met", "earlier output\n");
+    fs::create_symlink(fs::path("store") / "real.met", dir / "out.met");
+    const run_result r = run_zarbet(dir.path());
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(fs::is_symlink(dir / "out.met"));
+    EXPECT_EQ(read_file(dir / "store" / "real.met").substr(0, 6), "     2");
+}
+
 TEST(Run, NegativeSizesInTheMetadataStop)
 {
     for (const char* line : {"NO_OBSERVATIONS -5\n", "NO_POSITIONS -1\n", "NO_DATA_COLUMNS 0\n"}) {
