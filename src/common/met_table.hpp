@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <vector>
 
-namespace zarbet {
+#include "common/met_columns.hpp"
 
-inline constexpr int met_ncol = 36;
+namespace zarbet {
 
 class met_table {
 public:
@@ -26,6 +26,13 @@ public:
     // 1-based row and column, as every stage numbers them.
     double& operator()(int row, int col) noexcept { return v_[index(row, col)]; }
     double operator()(int row, int col) const noexcept { return v_[index(row, col)]; }
+
+    double& operator()(int row, met_col col) noexcept { return v_[index(row, number(col))]; }
+    double operator()(int row, met_col col) const noexcept { return v_[index(row, number(col))]; }
+
+    // Record r (1-based), addressed by column name.
+    met_row record(int r) noexcept { return met_row(row(r)); }
+    const_met_row record(int r) const noexcept { return const_met_row(row(r)); }
 
     // Pointer to column 1 of a 1-based row.
     double* row(int r) noexcept { return v_.data() + index(r, 1); }
