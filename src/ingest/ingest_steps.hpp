@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/met_global.hpp"
+#include "common/missing.hpp"
 #include "common/text_io.hpp"
 
 namespace zarbet {
@@ -25,16 +26,6 @@ struct ingest_record {
     int year = 0;  // year of the records when the raw file has no year column
     [[nodiscard]] bool first() const noexcept { return icnt == 1; }
 };
-
-// A value is missing when it equals the missing flag within eps.
-[[nodiscard]] inline bool is_missing(double x) noexcept
-{
-    const double d = x - met_global.mflag;
-    return (d < 0 ? -d : d) <= eps;
-}
-
-// A code value is also missing when its whole-number part equals the flag's.
-[[nodiscard]] bool is_code_missing(double x) noexcept;
 
 // Column present: its index is not the absent marker.
 [[nodiscard]] inline bool present(int col) noexcept

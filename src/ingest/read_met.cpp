@@ -17,11 +17,6 @@
 
 namespace zarbet {
 
-bool is_code_missing(double x) noexcept
-{
-    return is_missing(x) || std::trunc(x) == std::trunc(met_global.mflag);
-}
-
 namespace {
 
 temp_unit temp_code(const fixed_text<2>& code) noexcept
