@@ -47,7 +47,7 @@ bin="${BENCH_BUILD_DIR:-$root/build/$preset}"
 if [ "$build" = 1 ]; then
   bash "$root/scripts/bootstrap.sh"
   jobs="$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2)"
-  (cd "$root" && cmake --preset "$preset" >/dev/null)
+  (cd "$root" && cmake --preset "$preset" -DZARBET_BENCH=ON >/dev/null)
   (cd "$root" && cmake --build --preset "$preset" -j "$jobs" \
      --target zarbet gen_bench floor bench_measure >/dev/null)
 fi

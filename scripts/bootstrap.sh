@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing zarbet needs when a tool is missing
-# (Debian or Ubuntu: apt-get, as root or through sudo).
+# (Debian or Ubuntu: apt-get, as root). Run by another user, it names what
+# is missing and how to install it, and installs nothing itself.
 set -euo pipefail
 
 need=()
@@ -35,10 +36,13 @@ if [ "${ZARBET_NEED_CLANG:-0}" = 1 ] && ! clang_links_fuzzer; then
 fi
 
 if [ ${#need[@]} -gt 0 ]; then
+  if [ "$(id -u)" != 0 ]; then
+    echo "bootstrap: missing ${need[*]}; install them as root:" >&2
+    echo "  apt-get install ${need[*]}" >&2
+    exit 1
+  fi
   echo "installing: ${need[*]}"
-  sudo_cmd=()
-  if [ "$(id -u)" != 0 ]; then sudo_cmd=(sudo); fi
   export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq "${need[@]}" >/dev/null
+  apt-get update -qq
+  apt-get install -y -qq "${need[@]}" >/dev/null
 fi
