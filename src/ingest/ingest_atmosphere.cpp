@@ -91,14 +91,14 @@ void air_pressure(ingest_record& r, text_writer& log)
             p = 1000.0;
             log_code(log, pressure_default, 10);
         } else {
-            p = r.prev_row[4];
+            p = r.prev_row[met_col::pressure];
         }
     }
     if (p < 0.0 || p > 1500.0) {
-        log_range(log, pressure_range, p, r.row[1], r.row[2]);
+        log_range(log, pressure_range, p, r.row[met_col::day], r.row[met_col::hour]);
         p = 1000.0;
     }
-    r.row[4] = p;
+    r.row[met_col::pressure] = p;
 }
 
 void air_temperature(ingest_record& r)
@@ -114,7 +114,7 @@ void air_temperature(ingest_record& r)
             } else if (r.first()) {
                 stop_no_temperature();
             } else {
-                t = r.prev_row[5];
+                t = r.prev_row[met_col::temperature];
             }
         }
     } else {
@@ -126,18 +126,19 @@ void air_temperature(ingest_record& r)
         } else if (r.first()) {
             stop_no_temperature();
         } else {
-            t = r.prev_row[5];
+            t = r.prev_row[met_col::temperature];
         }
     }
     if (is_missing(t)) stop_no_temperature();
-    if (t < -100.0 || t > 100.0) stop_temperature_range(t, r.row[1], r.row[2]);
-    r.row[5] = t;
+    if (t < -100.0 || t > 100.0)
+        stop_temperature_range(t, r.row[met_col::day], r.row[met_col::hour]);
+    r.row[met_col::temperature] = t;
 }
 
 void relative_humidity(ingest_record& r, text_writer& log)
 {
     const met_global_block& g = met_global;
-    const double t = r.row[5];
+    const double t = r.row[met_col::temperature];
     double h = 60.0;
     if (present(g.rh_col)) {
         h = raw_at(r.in, g.rh_col);
@@ -146,7 +147,7 @@ void relative_humidity(ingest_record& r, text_writer& log)
                 h = 60.0;
                 log_code(log, humidity_default, 19);
             } else {
-                h = r.prev_row[6];
+                h = r.prev_row[met_col::humidity];
             }
         } else if (h >= 0.0 && h <= 1.0) {
             h *= 100.0;  // a fraction
@@ -167,16 +168,16 @@ void relative_humidity(ingest_record& r, text_writer& log)
             // temperature gives exactly 100.
             h = 100.0 * (rh(dew) / rh(t));
         } else if (!r.first()) {
-            h = r.prev_row[6];
+            h = r.prev_row[met_col::humidity];
         }
     } else if (r.first()) {
         log_code(log, humidity_default, 19);
     }
     if (h < 0.0 || h > 100.0) {
-        log_range(log, humidity_range, h, r.row[1], r.row[2]);
+        log_range(log, humidity_range, h, r.row[met_col::day], r.row[met_col::hour]);
         h = 60.0;
     }
-    r.row[6] = h;
+    r.row[met_col::humidity] = h;
 }
 
 void wind(ingest_record& r, text_writer& log)
@@ -193,23 +194,23 @@ void wind(ingest_record& r, text_writer& log)
             ws = 1.2;
             log_code(log, wind_default, 23);
         } else {
-            ws = r.prev_row[7];
+            ws = r.prev_row[met_col::wind_speed];
         }
     }
     if (ws < 0.0 || ws > 110.0) {
-        log_range(log, speed_range, ws, r.row[1], r.row[2]);
+        log_range(log, speed_range, ws, r.row[met_col::day], r.row[met_col::hour]);
         ws = 2.1;
     }
-    r.row[7] = ws;
+    r.row[met_col::wind_speed] = ws;
 
     if (!present(g.wd_col)) return;  // column 9 stays missing
     double wd = raw_at(r.in, g.wd_col);
-    if (is_missing(wd)) wd = r.first() ? 0.0 : r.prev_row[8];
+    if (is_missing(wd)) wd = r.first() ? 0.0 : r.prev_row[met_col::wind_direction];
     if (wd < 0.0 || wd > 360.0) {
-        log_range(log, direction_range, wd, r.row[1], r.row[2]);
+        log_range(log, direction_range, wd, r.row[met_col::day], r.row[met_col::hour]);
         wd = 0.0;
     }
-    r.row[8] = wd;
+    r.row[met_col::wind_direction] = wd;
 }
 
 }  // namespace

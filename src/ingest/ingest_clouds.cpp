@@ -12,9 +12,7 @@ namespace zarbet {
 namespace {
 
 struct cloud_layer {
-    int amt_col;  // table columns
-    int hgt_col;
-    int type_col;
+    cloud_layer_cols cols;           // table columns
     int met_global_block::*amt_src;  // raw columns
     int met_global_block::*hgt_src;
     int met_global_block::*type_src;
@@ -35,19 +33,19 @@ constexpr std::string_view amt_msg2 = "        or 1.0 (precipitation), met_id = 
 constexpr int amt_width = 33;
 
 constexpr cloud_layer layers[3] = {
-    {14, 15, 16, &met_global_block::lcld_col, &met_global_block::lhgt_col,
+    {cloud_layers[0], &met_global_block::lcld_col, &met_global_block::lhgt_col,
      &met_global_block::lct_col, &met_global_block::lcflag, 0.5, 6.0, eps,
      "1     used default low cloud amount of 0.5 (no precipitation)",
      "2     model calculated low cloud height, met_id = ", 24,
      "1     used default low cloud type of 6, stratus nebulosus",
      "        and/or startus fractus, if clouds present, met_id = ", 14, 14},
-    {17, 18, 19, &met_global_block::mcld_col, &met_global_block::mhgt_col,
+    {cloud_layers[1], &met_global_block::mcld_col, &met_global_block::mhgt_col,
      &met_global_block::mct_col, &met_global_block::mcflag, 0.0, 3.0, 0.0,
      "1     used default middle cloud amount of 0.0 (no precipitation)",
      "2     model calculated middle cloud height, met_id = ", 21,
      "1     used default middle cloud type of 3, altocumulus",
      "        translucidus, 1 level, if clouds present, met_id = ", 10, 15},
-    {20, 21, 22, &met_global_block::hcld_col, &met_global_block::hhgt_col,
+    {cloud_layers[2], &met_global_block::hcld_col, &met_global_block::hhgt_col,
      &met_global_block::hct_col, &met_global_block::hcflag, 0.0, 5.0, 0.0,
      "1     used default high cloud amount of 0.0 (no precipitation)",
      "2     model calculated high cloud height, met_id = ", 23,
@@ -72,7 +70,7 @@ double cloud_amount(const ingest_record& r, const cloud_layer& L, text_writer& l
                 a = r.precip_present != 0 ? wet_amount : L.amt_default;
                 log_code2(log, L.amt_msg1, amt_msg2, amt_width);
             } else if (!is_missing(raw_at(r.prev_in, src))) {
-                a = r.precip_present != 0 ? wet_amount : r.prev_row[L.amt_col - 1];
+                a = r.precip_present != 0 ? wet_amount : r.prev_row[L.cols.amount];
             } else {
                 // Two missing records in a row: no cloud, whatever the layer.
                 a = r.precip_present != 0 ? wet_amount : 0.0;
@@ -115,7 +113,7 @@ double cloud_type(const ingest_record& r, const cloud_layer& L, double a, text_w
         return a > L.type_min_amt ? L.type_default : 0.0;
     }
     if (a <= eps) return 0.0;
-    const double prev = r.prev_row[L.type_col - 1];
+    const double prev = r.prev_row[L.cols.type];
     return prev > eps ? prev : L.type_default;
 }
 
@@ -123,15 +121,17 @@ double cloud_type(const ingest_record& r, const cloud_layer& L, double a, text_w
 
 void ingest_clouds(ingest_record& r, text_writer& log)
 {
-    double* row = r.row;
+    const met_row row = r.row;
     for (const cloud_layer& L : layers) {
         const double a = cloud_amount(r, L, log);
-        row[L.amt_col - 1] = a;
-        row[L.hgt_col - 1] = cloud_height(r, L, log);
-        row[L.type_col - 1] = cloud_type(r, L, a, log);
+        row[L.cols.amount] = a;
+        row[L.cols.height] = cloud_height(r, L, log);
+        row[L.cols.type] = cloud_type(r, L, a, log);
     }
-    cloudbase(row[1], met_global.lat, row[14], row[17], row[20], row[13], row[16], row[19], row[14],
-              row[17], row[20]);
+    cloudbase(row[met_col::day], met_global.lat, row[met_col::low_height], row[met_col::mid_height],
+              row[met_col::high_height], row[met_col::low_amount], row[met_col::mid_amount],
+              row[met_col::high_amount], row[met_col::low_height], row[met_col::mid_height],
+              row[met_col::high_height]);
 }
 
 }  // namespace zarbet

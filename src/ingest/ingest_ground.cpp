@@ -96,12 +96,12 @@ double abs_of(double x)
 void ingest_ground(ingest_record& r, text_writer& log)
 {
     const met_global_block& g = met_global;
-    double* row = r.row;
-    const double precip = row[9];
-    const double precip2 = row[11];
+    const met_row row = r.row;
+    const double precip = row[met_col::precip];
+    const double precip2 = row[met_col::precip2];
 
     // Ground surface temperature (32): carried forward when missing.
-    double& tsoil = row[31];
+    double& tsoil = row[met_col::ground_temp];
     if (!present(g.tsoil_col)) {
         tsoil = g.mflag;
         if (r.first()) log_code(log, tsoil_msg, tsoil_width);
@@ -112,16 +112,16 @@ void ingest_ground(ingest_record& r, text_writer& log)
         } else if (r.first()) {
             log_code(log, tsoil_msg, tsoil_width);
         } else {
-            tsoil = r.prev_row[31];
+            tsoil = r.prev_row[met_col::ground_temp];
         }
     }
     if (!is_missing(tsoil) && (tsoil < tsoil_min || tsoil > tsoil_max)) {
-        log_range(log, tsoil_block, tsoil, row[1], row[2]);
+        log_range(log, tsoil_block, tsoil, row[met_col::day], row[met_col::hour]);
         tsoil = g.mflag;
     }
 
     // Material density (35).
-    double& density = row[34];
+    double& density = row[met_col::snow_density];
     if (!present(g.denmat_col)) {
         density = g.mflag;
     } else {
@@ -131,7 +131,7 @@ void ingest_ground(ingest_record& r, text_writer& log)
 
     // Snow depth (31). Without a column it stays the missing flag, even a
     // negative one: the growth rule and the clamp at 0 are skipped.
-    double& depth = row[30];
+    double& depth = row[met_col::snow_depth];
     if (!present(g.sndepth_col)) {
         depth = g.mflag;
         if (r.first()) log_code(log, snow_msg, snow_width);
@@ -146,16 +146,17 @@ void ingest_ground(ingest_record& r, text_writer& log)
         } else if (r.first()) {
             log_code(log, snow_msg, snow_width);
         } else {
-            depth = r.prev_row[30];
+            depth = r.prev_row[met_col::snow_depth];
         }
         // Snow does not grow without precipitation.
-        if (!r.first() && depth > r.prev_row[30] && abs_of(precip) <= eps) depth = r.prev_row[30];
+        if (!r.first() && depth > r.prev_row[met_col::snow_depth] && abs_of(precip) <= eps)
+            depth = r.prev_row[met_col::snow_depth];
         // Tested on the stored value: a negative missing flag becomes 0 too.
         if (depth < 0.0) depth = 0.0;
     }
 
     // Visibility (33).
-    double& vis = row[32];
+    double& vis = row[met_col::visibility];
     if (!present(g.visdis_col)) {
         vis = g.mflag;
     } else {
@@ -164,7 +165,7 @@ void ingest_ground(ingest_record& r, text_writer& log)
     }
 
     // Aerosol code (34), kept unrounded.
-    double& aerosol = row[33];
+    double& aerosol = row[met_col::aerosol];
     if (!present(g.vistype_col)) {
         aerosol = g.mflag;
     } else {
@@ -174,7 +175,7 @@ void ingest_ground(ingest_record& r, text_writer& log)
 
     // Particle diameter (36): without a column, 0 unless both precipitations
     // are present.
-    double& diameter = row[35];
+    double& diameter = row[met_col::particle_diameter];
     if (!present(g.precdiam_col)) {
         diameter = abs_of(precip) > eps && abs_of(precip2) > eps ? g.mflag : 0.0;
     } else {

@@ -67,7 +67,7 @@ bool is_zero(double x) noexcept
 void ingest_precipitation(ingest_record& r, text_writer& log)
 {
     const met_global_block& g = met_global;
-    double* row = r.row;
+    const met_row row = r.row;
 
     const precip_source first_source{
         g.prcp_col,
@@ -93,25 +93,28 @@ void ingest_precipitation(ingest_record& r, text_writer& log)
     // Column 10 and its type: from the file when usable, else rain above
     // the threshold temperature and snow at or below it.
     const double p = precipitation(r, first_source, log);
-    row[9] = p;
+    row[met_col::precip] = p;
     double type = g.mflag;
     if (present(g.pt_col)) type = std::trunc(raw_at(r.in, g.pt_col));
     if (!present(g.pt_col) || is_code_missing(type)) {
-        type = is_zero(p) ? 1.0 : (row[5] > r.t_rain_snow ? 2.0 : 3.0);
+        type = is_zero(p) ? 1.0 : (row[met_col::temperature] > r.t_rain_snow ? 2.0 : 3.0);
     }
     if (type == 0.0 && is_zero(p)) type = 1.0;
-    row[10] = type;
+    row[met_col::precip_type] = type;
 
     // Column 12 and its type: snow whenever there is any.
     const double p2 = precipitation(r, second_source, log);
-    row[11] = p2;
+    row[met_col::precip2] = p2;
     double type2 = g.mflag;
     if (present(g.pt2_col)) type2 = std::trunc(raw_at(r.in, g.pt2_col));
     if (!present(g.pt2_col) || is_code_missing(type2)) type2 = is_zero(p2) ? 1.0 : 3.0;
     if (type2 == 0.0 && is_zero(p2)) type2 = 1.0;
-    row[12] = type2;
+    row[met_col::precip2_type] = type2;
 
-    r.precip_present = std::fabs(row[10] - 1.0) > eps || std::fabs(row[12] - 1.0) > eps ? 1 : 0;
+    r.precip_present = std::fabs(row[met_col::precip_type] - 1.0) > eps ||
+                               std::fabs(row[met_col::precip2_type] - 1.0) > eps
+                           ? 1
+                           : 0;
 }
 
 }  // namespace zarbet

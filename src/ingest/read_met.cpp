@@ -240,8 +240,8 @@ void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files)
         r.in = cur;
         r.prev_in = prev;
         r.icnt = icnt;
-        r.row = met.row(icnt);
-        r.prev_row = icnt > 1 ? met.row(icnt - 1) : nullptr;
+        r.row = met.record(icnt);
+        r.prev_row = icnt > 1 ? const_met_row(met.record(icnt - 1)) : const_met_row();
         r.precip_present = 0;
 
         ingest_time(r);

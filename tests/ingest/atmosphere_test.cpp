@@ -6,19 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "read_met_fixture.hpp"
+#include "ingest_fixture.hpp"
 
 namespace zarbet_test {
 namespace {
 
 using zarbet::met_global;
 using zarbet::rh;
-
-// Station 7 in a field of w characters.
-std::string id7(int w)
-{
-    return std::string(static_cast<std::size_t>(w - 1), ' ') + "7\n";
-}
 
 const std::string pressure_msg = "1     used default air pressure of 1000.0 mbar, met_id = ";
 const std::string humidity_msg = "1     used default relative humidity of 60 %, met_id = ";
@@ -53,21 +47,23 @@ TEST_F(Atmosphere, UnitConversions)
         const char* name;
         std::function<void()> set;
         std::string record;  // day hour temperature [value]
-        int column;
+        met_col column;
         double want;
         bool exact;  // the formula's order of operations shows in the last bit
     };
     zarbet::met_global_block& g = met_global;
     const conversion_case cases[] = {
-        {"pressure in pascal", [&] { g.ap_col = 4, g.apflag.set("pa"); }, "100 12 5 101325", 5,
-         1013.25, false},
-        {"pressure in mbar", [&] { g.ap_col = 4, g.apflag.set("mb"); }, "100 12 5 1013", 5, 1013,
+        {"pressure in pascal", [&] { g.ap_col = 4, g.apflag.set("pa"); }, "100 12 5 101325",
+         met_col::pressure, 1013.25, false},
+        {"pressure in mbar", [&] { g.ap_col = 4, g.apflag.set("mb"); }, "100 12 5 1013",
+         met_col::pressure, 1013, true},
+        {"Fahrenheit", [&] { g.tflag.set("tf"); }, "100 12 212", met_col::temperature, 100.0,
+         false},
+        {"Fahrenheit, order of operations", [&] { g.tflag.set("tf"); }, "100 12 -39.9",
+         met_col::temperature, -39.94444444444444, true},
+        {"kelvin", [&] { g.tflag.set("tk"); }, "100 12 250", met_col::temperature, 250.0 - 273.15,
          true},
-        {"Fahrenheit", [&] { g.tflag.set("tf"); }, "100 12 212", 6, 100.0, false},
-        {"Fahrenheit, order of operations", [&] { g.tflag.set("tf"); }, "100 12 -39.9", 6,
-         -39.94444444444444, true},
-        {"kelvin", [&] { g.tflag.set("tk"); }, "100 12 250", 6, 250.0 - 273.15, true},
-        {"Celsius", [&] { g.tflag.set("tc"); }, "100 12 5.5", 6, 5.5, true},
+        {"Celsius", [&] { g.tflag.set("tc"); }, "100 12 5.5", met_col::temperature, 5.5, true},
         {"mean of minimum and maximum in Fahrenheit",
          [&] {
              g.tmp_col = zarbet::absent_col;
@@ -75,17 +71,17 @@ TEST_F(Atmosphere, UnitConversions)
              g.tmp2_col = 4;
              g.tflag.set("tf");
          },
-         "100 12 32 68", 6, 10.0, false},
-        {"wind in feet per second", [&] { g.ws_col = 4, g.wsflag.set("fps"); }, "100 12 5 10", 8,
-         3.048, false},
-        {"dew point in Fahrenheit", [&] { g.dt_col = 4, g.dtflag.set("tf"); }, "100 12 10 50", 7,
-         100.0, false},
+         "100 12 32 68", met_col::temperature, 10.0, false},
+        {"wind in feet per second", [&] { g.ws_col = 4, g.wsflag.set("fps"); }, "100 12 5 10",
+         met_col::wind_speed, 3.048, false},
+        {"dew point in Fahrenheit", [&] { g.dt_col = 4, g.dtflag.set("tf"); }, "100 12 10 50",
+         met_col::humidity, 100.0, false},
         // A depression is a temperature difference: a kelvin is a degree
         // Celsius and a degree Fahrenheit five ninths of one.
-        {"depression in kelvin", [&] { g.dd_col = 4, g.ddflag.set("tk"); }, "100 12 10 0", 7, 100.0,
-         true},
-        {"depression in Fahrenheit", [&] { g.dd_col = 4, g.ddflag.set("tf"); }, "100 12 10 9", 7,
-         100.0 * (zarbet::rh(5.0) / zarbet::rh(10.0)), false},
+        {"depression in kelvin", [&] { g.dd_col = 4, g.ddflag.set("tk"); }, "100 12 10 0",
+         met_col::humidity, 100.0, true},
+        {"depression in Fahrenheit", [&] { g.dd_col = 4, g.ddflag.set("tf"); }, "100 12 10 9",
+         met_col::humidity, 100.0 * (zarbet::rh(5.0) / zarbet::rh(10.0)), false},
     };
     for (const conversion_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,8 +100,8 @@ TEST_F(Atmosphere, UnitConversions)
 TEST_F(Atmosphere, PressureWithoutColumn)
 {
     const zarbet::met_table met = run(records({"", "", ""}), 3);
-    for (int row = 1; row <= 3; ++row) EXPECT_EQ(met(row, 5), 1000.0);
-    EXPECT_EQ(count_of(log_text, pressure_msg + id7(17)), 1);
+    for (int row = 1; row <= 3; ++row) EXPECT_EQ(met(row, met_col::pressure), 1000.0);
+    EXPECT_EQ(count_of(log_text, pressure_msg + id(17)), 1);
     EXPECT_EQ(count_of(log_text, "air pressure"), 1);
 }
 
@@ -113,10 +109,10 @@ TEST_F(Atmosphere, PressureMissingTakesDefaultThenPrevious)
 {
     fourth_column(&zarbet::met_global_block::ap_col);
     const zarbet::met_table met = run(records({"-999", "990", "-999"}), 3);
-    EXPECT_EQ(met(1, 5), 1000.0);
-    EXPECT_EQ(met(2, 5), 990.0);
-    EXPECT_EQ(met(3, 5), 990.0);
-    EXPECT_EQ(count_of(log_text, pressure_msg + id7(10)), 1);
+    EXPECT_EQ(met(1, met_col::pressure), 1000.0);
+    EXPECT_EQ(met(2, met_col::pressure), 990.0);
+    EXPECT_EQ(met(3, met_col::pressure), 990.0);
+    EXPECT_EQ(count_of(log_text, pressure_msg + id(10)), 1);
     EXPECT_EQ(count_of(log_text, "air pressure"), 1);
 }
 
@@ -124,10 +120,10 @@ TEST_F(Atmosphere, PressureRange)
 {
     fourth_column(&zarbet::met_global_block::ap_col);
     const zarbet::met_table met = run(records({"0", "1500", "1600", "-0.1"}), 4);
-    EXPECT_EQ(met(1, 5), 0.0);
-    EXPECT_EQ(met(2, 5), 1500.0);
-    EXPECT_EQ(met(3, 5), 1000.0);
-    EXPECT_EQ(met(4, 5), 1000.0);
+    EXPECT_EQ(met(1, met_col::pressure), 0.0);
+    EXPECT_EQ(met(2, met_col::pressure), 1500.0);
+    EXPECT_EQ(met(3, met_col::pressure), 1000.0);
+    EXPECT_EQ(met(4, met_col::pressure), 1000.0);
     const std::string block =
         " Air pressure out of range, met_id =                                     7\n"
         "   0 < air pressure < 1500 mbar, your value is:                 1600.00000\n"
@@ -170,7 +166,8 @@ TEST_F(Atmosphere, TemperatureAcceptedOrCarried)
         for (const std::string& r : c.records) text += r + " 0\n";
         const int n = static_cast<int>(c.records.size());
         const zarbet::met_table met = run(text, n);
-        for (int row = 1; row <= n; ++row) EXPECT_EQ(met(row, 6), c.want[row - 1]) << row;
+        for (int row = 1; row <= n; ++row)
+            EXPECT_EQ(met(row, met_col::temperature), c.want[row - 1]) << row;
     }
 }
 
@@ -222,7 +219,7 @@ TEST_F(Atmosphere, HumidityFractionsAndRange)
         SetUp();
         fourth_column(&zarbet::met_global_block::rh_col);
         const zarbet::met_table met = run(records({c.raw}), 1);
-        EXPECT_DOUBLE_EQ(met(1, 7), c.want);
+        EXPECT_DOUBLE_EQ(met(1, met_col::humidity), c.want);
     }
 }
 
@@ -242,17 +239,17 @@ TEST_F(Atmosphere, HumidityMissingTakesDefaultThenPrevious)
 {
     fourth_column(&zarbet::met_global_block::rh_col);
     const zarbet::met_table met = run(records({"-999", "0.5", "-999"}), 3);
-    EXPECT_EQ(met(1, 7), 60.0);
-    EXPECT_EQ(met(2, 7), 50.0);
-    EXPECT_EQ(met(3, 7), 50.0);
-    EXPECT_EQ(count_of(log_text, humidity_msg + id7(19)), 1);
+    EXPECT_EQ(met(1, met_col::humidity), 60.0);
+    EXPECT_EQ(met(2, met_col::humidity), 50.0);
+    EXPECT_EQ(met(3, met_col::humidity), 50.0);
+    EXPECT_EQ(count_of(log_text, humidity_msg + id(19)), 1);
 }
 
 TEST_F(Atmosphere, HumidityWithoutColumn)
 {
     const zarbet::met_table met = run(records({"", "", ""}), 3);
-    for (int row = 1; row <= 3; ++row) EXPECT_EQ(met(row, 7), 60.0);
-    EXPECT_EQ(count_of(log_text, humidity_msg + id7(19)), 1);
+    for (int row = 1; row <= 3; ++row) EXPECT_EQ(met(row, met_col::humidity), 60.0);
+    EXPECT_EQ(count_of(log_text, humidity_msg + id(19)), 1);
     EXPECT_EQ(count_of(log_text, "relative humidity"), 1);
 }
 
@@ -303,7 +300,8 @@ TEST_F(Atmosphere, HumidityFromDewPoint)
         for (const std::string& r : c.records) text += r + "\n";
         const int n = static_cast<int>(c.records.size());
         const zarbet::met_table met = run(text, n);
-        for (int row = 1; row <= n; ++row) EXPECT_DOUBLE_EQ(met(row, 7), c.want[row - 1]) << row;
+        for (int row = 1; row <= n; ++row)
+            EXPECT_DOUBLE_EQ(met(row, met_col::humidity), c.want[row - 1]) << row;
         // A lacking dew point at the first record is not logged.
         EXPECT_EQ(count_of(log_text, humidity_msg), 0);
     }
@@ -324,7 +322,7 @@ TEST_F(Atmosphere, DewPointEqualToAirTemperatureIsSaturation)
     }
     met_global.nlines = n;
     const zarbet::met_table met = run(text, n);
-    for (int row = 1; row <= n; ++row) EXPECT_EQ(met(row, 7), 100.0) << row;
+    for (int row = 1; row <= n; ++row) EXPECT_EQ(met(row, met_col::humidity), 100.0) << row;
     EXPECT_EQ(count_of(log_text, "out of range"), 0);
 }
 
@@ -334,7 +332,7 @@ TEST_F(Atmosphere, HumidityColumnBeforeDewPoint)
     met_global.dt_col = 5;
     met_global.mxcol = 5;
     const zarbet::met_table met = run(site_line + "100 12 20 45 20\n", 1);
-    EXPECT_EQ(met(1, 7), 45.0);
+    EXPECT_EQ(met(1, met_col::humidity), 45.0);
 }
 
 TEST(Rh, SaturationRatio)
@@ -348,10 +346,10 @@ TEST_F(Atmosphere, WindWithoutColumns)
 {
     const zarbet::met_table met = run(records({"", "", ""}), 3);
     for (int row = 1; row <= 3; ++row) {
-        EXPECT_EQ(met(row, 8), 1.2);
-        EXPECT_EQ(met(row, 9), -999.0);
+        EXPECT_EQ(met(row, met_col::wind_speed), 1.2);
+        EXPECT_EQ(met(row, met_col::wind_direction), -999.0);
     }
-    EXPECT_EQ(count_of(log_text, wind_msg + id7(23)), 1);
+    EXPECT_EQ(count_of(log_text, wind_msg + id(23)), 1);
     EXPECT_EQ(count_of(log_text, "wind"), 1);
 }
 
@@ -365,10 +363,10 @@ TEST_F(Atmosphere, WindMissingTakesDefaultThenPrevious)
     const double speed[] = {1.2, 3.5, 3.5};
     const double direction[] = {0.0, 270.0, 270.0};
     for (int row = 1; row <= 3; ++row) {
-        EXPECT_EQ(met(row, 8), speed[row - 1]) << row;
-        EXPECT_EQ(met(row, 9), direction[row - 1]) << row;
+        EXPECT_EQ(met(row, met_col::wind_speed), speed[row - 1]) << row;
+        EXPECT_EQ(met(row, met_col::wind_direction), direction[row - 1]) << row;
     }
-    EXPECT_EQ(count_of(log_text, wind_msg + id7(23)), 1);
+    EXPECT_EQ(count_of(log_text, wind_msg + id(23)), 1);
     EXPECT_EQ(count_of(log_text, "wind direction"), 0);
 }
 
@@ -386,8 +384,8 @@ TEST_F(Atmosphere, WindRange)
     const double speed[] = {2.1, 110.0, 2.1, 0.0};
     const double direction[] = {360.0, 0.0, 0.0, 0.0};
     for (int row = 1; row <= 4; ++row) {
-        EXPECT_EQ(met(row, 8), speed[row - 1]) << row;
-        EXPECT_EQ(met(row, 9), direction[row - 1]) << row;
+        EXPECT_EQ(met(row, met_col::wind_speed), speed[row - 1]) << row;
+        EXPECT_EQ(met(row, met_col::wind_direction), direction[row - 1]) << row;
     }
     const std::string speed_block =
         " Wind speeds out of range, met_id =                                      7\n"
