@@ -86,7 +86,7 @@ void air_pressure(ingest_record& r, text_writer& log)
     } else {
         p = raw_at(r.in, g.ap_col);
         if (!is_missing(p)) {
-            p *= r.units->ap;
+            p = convert(r.units->pressure, p);
         } else if (r.first()) {
             p = 1000.0;
             log_code(log, pressure_default, 10);
@@ -104,13 +104,13 @@ void air_pressure(ingest_record& r, text_writer& log)
 void air_temperature(ingest_record& r)
 {
     const met_global_block& g = met_global;
-    const temp_unit unit = r.units->t;
+    const unit_conversion& unit = r.units->air_temperature;
     double t = g.mflag;
     if (present(g.tmp_col)) {
-        if (r.units->tmp_kind) {
+        if (r.units->temperature_kind) {
             t = raw_at(r.in, g.tmp_col);
             if (!is_missing(t)) {
-                t = to_celsius(t, unit);
+                t = convert(unit, t);
             } else if (r.first()) {
                 stop_no_temperature();
             } else {
@@ -122,7 +122,7 @@ void air_temperature(ingest_record& r)
         const double tmin = raw_at(r.in, g.tmp1_col);
         const double tmax = raw_at(r.in, g.tmp2_col);
         if (!is_missing(tmin) && !is_missing(tmax)) {
-            t = to_celsius(0.5 * (tmin + tmax), unit);
+            t = convert(unit, 0.5 * (tmin + tmax));
         } else if (r.first()) {
             stop_no_temperature();
         } else {
@@ -157,8 +157,8 @@ void relative_humidity(ingest_record& r, text_writer& log)
         double& dew = r.dewpt[r.icnt - 1];
         const double raw = present(g.dt_col) ? raw_at(r.in, g.dt_col) : raw_at(r.in, g.dd_col);
         if (!is_missing(raw)) {
-            dew = present(g.dt_col) ? to_celsius(raw, r.units->dt)
-                                    : t - difference_to_celsius(raw, r.units->dd);
+            dew = present(g.dt_col) ? convert(r.units->dew_point, raw)
+                                    : t - convert(r.units->dew_point_depression, raw);
         } else {
             // The previous record's dew point stands for this one's.
             dew = r.first() ? g.mflag : r.dewpt[r.icnt - 2];
@@ -189,7 +189,7 @@ void wind(ingest_record& r, text_writer& log)
     } else {
         ws = raw_at(r.in, g.ws_col);
         if (!is_missing(ws)) {
-            ws *= r.units->ws;
+            ws = convert(r.units->wind_speed, ws);
         } else if (r.first()) {
             ws = 1.2;
             log_code(log, wind_default, 23);

@@ -1,9 +1,12 @@
 // Steps 7 and 8 of a record: amount, base height and type of the low, middle
 // and high cloud layers, then the climatological base heights of layers
 // whose height is missing.
+#include <cstddef>
+#include <iterator>
 #include <string_view>
 
 #include "ingest/ingest_steps.hpp"
+#include "ingest/ingest_units.hpp"
 #include "ingest/met_log.hpp"
 #include "radiation/module_radiation.hpp"
 
@@ -16,7 +19,6 @@ struct cloud_layer {
     int met_global_block::*amt_src;  // raw columns
     int met_global_block::*hgt_src;
     int met_global_block::*type_src;
-    fixed_text<1> met_global_block::*hgt_unit;
     double amt_default;   // amount without precipitation
     double type_default;  // type when the layer has cloud
     double type_min_amt;  // a defaulted type needs an amount above this
@@ -34,26 +36,25 @@ constexpr int amt_width = 33;
 
 constexpr cloud_layer layers[3] = {
     {cloud_layers[0], &met_global_block::lcld_col, &met_global_block::lhgt_col,
-     &met_global_block::lct_col, &met_global_block::lcflag, 0.5, 6.0, eps,
+     &met_global_block::lct_col, 0.5, 6.0, eps,
      "1     used default low cloud amount of 0.5 (no precipitation)",
      "2     model calculated low cloud height, met_id = ", 24,
      "1     used default low cloud type of 6, stratus nebulosus",
      "        and/or startus fractus, if clouds present, met_id = ", 14, 14},
     {cloud_layers[1], &met_global_block::mcld_col, &met_global_block::mhgt_col,
-     &met_global_block::mct_col, &met_global_block::mcflag, 0.0, 3.0, 0.0,
+     &met_global_block::mct_col, 0.0, 3.0, 0.0,
      "1     used default middle cloud amount of 0.0 (no precipitation)",
      "2     model calculated middle cloud height, met_id = ", 21,
      "1     used default middle cloud type of 3, altocumulus",
      "        translucidus, 1 level, if clouds present, met_id = ", 10, 15},
     {cloud_layers[2], &met_global_block::hcld_col, &met_global_block::hhgt_col,
-     &met_global_block::hct_col, &met_global_block::hcflag, 0.0, 5.0, 0.0,
+     &met_global_block::hct_col, 0.0, 5.0, 0.0,
      "1     used default high cloud amount of 0.0 (no precipitation)",
      "2     model calculated high cloud height, met_id = ", 23,
      "1     used default high cloud type of 5, cirrus and/or ",
      "        cirrostratus < 45 above horiz., if clouds present, met_id = ", 6, 6},
 };
 
-constexpr double mile_km = 1.609344;
 constexpr double wet_amount = 1.0;  // every layer's amount when it precipitates
 
 double cloud_amount(const ingest_record& r, const cloud_layer& L, text_writer& log)
@@ -82,7 +83,8 @@ double cloud_amount(const ingest_record& r, const cloud_layer& L, text_writer& l
     return a;
 }
 
-double cloud_height(const ingest_record& r, const cloud_layer& L, text_writer& log)
+double cloud_height(const ingest_record& r, const cloud_layer& L, const unit_conversion& unit,
+                    text_writer& log)
 {
     const int src = met_global.*L.hgt_src;
     if (!present(src)) {
@@ -93,8 +95,8 @@ double cloud_height(const ingest_record& r, const cloud_layer& L, text_writer& l
     if (is_missing(h)) {
         // Reported at every record: cloudbase fills each such height.
         log_code(log, L.hgt_msg, L.hgt_width);
-    } else if (met_global.*L.hgt_unit == "m") {
-        h = h * mile_km;
+    } else {
+        h = convert(unit, h);
     }
     return h;
 }
@@ -122,10 +124,11 @@ double cloud_type(const ingest_record& r, const cloud_layer& L, double a, text_w
 void ingest_clouds(ingest_record& r, text_writer& log)
 {
     const met_row row = r.row;
-    for (const cloud_layer& L : layers) {
+    for (std::size_t k = 0; k < std::size(layers); ++k) {
+        const cloud_layer& L = layers[k];
         const double a = cloud_amount(r, L, log);
         row[L.cols.amount] = a;
-        row[L.cols.height] = cloud_height(r, L, log);
+        row[L.cols.height] = cloud_height(r, L, r.units->cloud_height[k], log);
         row[L.cols.type] = cloud_type(r, L, a, log);
     }
     cloudbase(row[met_col::day], met_global.lat, row[met_col::low_height], row[met_col::mid_height],

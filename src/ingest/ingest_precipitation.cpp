@@ -12,12 +12,12 @@ namespace zarbet {
 namespace {
 
 struct precip_source {
-    int rate_col;          // raw column of a rate
-    bool rate_selected;    // the kind code names a rate
-    double rate_factor;    // to mm/h
-    int amount_col;        // raw column of an accumulated amount
-    double amount_factor;  // to mm
-    double* series;        // converted amounts of this call, by row - 1
+    int rate_col;                        // raw column of a rate
+    bool rate_selected;                  // the kind code names a rate
+    const unit_conversion& rate_unit;    // to mm/h
+    int amount_col;                      // raw column of an accumulated amount
+    const unit_conversion& amount_unit;  // to mm
+    double* series;                      // converted amounts of this call, by row - 1
     std::string_view missing_msg;
     std::string_view none_msg;
     int width;
@@ -34,7 +34,7 @@ double precipitation(const ingest_record& r, const precip_source& s, text_writer
             p = 0.0;
             if (r.first()) log_code(log, s.missing_msg, s.width);
         } else {
-            p *= s.rate_factor;
+            p = convert(s.rate_unit, p);
         }
     } else if (!present(s.amount_col)) {
         if (r.first()) log_code(log, s.none_msg, s.width);
@@ -44,7 +44,7 @@ double precipitation(const ingest_record& r, const precip_source& s, text_writer
             amount = 0.0;
             if (r.first()) log_code(log, s.missing_msg, s.width);
         } else {
-            amount *= s.amount_factor;
+            amount = convert(s.amount_unit, amount);
         }
         s.series[r.icnt - 1] = amount;
         p = amount;
@@ -71,20 +71,20 @@ void ingest_precipitation(ingest_record& r, text_writer& log)
 
     const precip_source first_source{
         g.prcp_col,
-        r.units->rate,
-        r.units->p,
+        r.units->precip_is_rate,
+        r.units->precip_rate,
         g.pa_col,
-        r.units->pa,
+        r.units->precip_amount,
         r.temp_prec,
         "1     used default precipitation rate of 0 mm/step, met_id = ",
         "1     used default precipitation rate of 0 mm/step, met_id = ",
         13};
     const precip_source second_source{
         g.prcp2_col,
-        r.units->rate2,
-        r.units->p2,
+        r.units->precip2_is_rate,
+        r.units->precip2_rate,
         g.pa2_col,
-        r.units->pa2,
+        r.units->precip2_amount,
         r.temp_prec2,
         "1     used default snow precipitation rate of 0 mm/step, met_id = ",
         "1     used default snow precipition rate of 0 mm/step, met_id = ",

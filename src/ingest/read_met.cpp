@@ -19,30 +19,6 @@ namespace zarbet {
 
 namespace {
 
-temp_unit temp_code(const fixed_text<2>& code) noexcept
-{
-    if (code == "tk") return temp_unit::kelvin;
-    if (code == "tf") return temp_unit::fahrenheit;
-    return temp_unit::celsius;
-}
-
-double rate_factor(const fixed_text<3>& code) noexcept
-{
-    if (code == "iph") return 25.4;
-    if (code == "fph") return 304.8;
-    if (code == "mph") return 1000.0;
-    return 1.0;
-}
-
-double amount_factor(const fixed_text<1>& code) noexcept
-{
-    if (code == "i") return 25.4;
-    if (code == "f") return 304.8;
-    if (code == "a") return 1000.0;
-    if (code == "c") return 10.0;
-    return 1.0;
-}
-
 // The first header line is held in this many characters; longer ones are cut.
 constexpr int header_len = 300;
 
@@ -176,23 +152,6 @@ private:
 };
 
 }  // namespace
-
-void resolve_units(ingest_units& u) noexcept
-{
-    const met_global_block& g = met_global;
-    u.t = temp_code(g.tflag);
-    u.dt = temp_code(g.dtflag);
-    u.dd = temp_code(g.ddflag);
-    u.ap = g.apflag == "pa" ? 0.01 : 1.0;
-    u.ws = g.wsflag == "fps" ? 0.3048 : 1.0;
-    u.p = rate_factor(g.pflag);
-    u.p2 = rate_factor(g.p2flag);
-    u.pa = amount_factor(g.paflag);
-    u.pa2 = amount_factor(g.pa2flag);
-    u.tmp_kind = g.ttflag == "1" || g.ttflag == "2";
-    u.rate = g.prcp_flag == "1";
-    u.rate2 = g.prcp2_flag == "1";
-}
 
 void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files)
 {

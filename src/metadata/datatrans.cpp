@@ -10,6 +10,7 @@
 #include "common/numbers.hpp"
 #include "common/run_files.hpp"
 #include "common/run_stop.hpp"
+#include "metadata/units.hpp"
 #include "metadata/word.hpp"
 
 namespace zarbet {
@@ -142,69 +143,6 @@ constexpr std::array int_keys{
     int_key{"EDCS_AC_AVERAGING_PERIOD", 4, &gb::ave_period},
 };
 
-// ---------------------------------------------------------------------------
-// Unit words
-
-enum class unit_group {
-    none,
-    temperature,
-    period,
-    speed,
-    rate,
-    length,
-    height,
-    density,
-    diameter,
-    pressure,
-    visibility
-};
-
-struct unit_word {
-    unit_group group;
-    std::string_view word;
-    std::string_view code;
-};
-
-constexpr std::array unit_words{
-    unit_word{unit_group::temperature, "EDCS_UNITS_DEGREE_CELSIUS", "tc"},
-    unit_word{unit_group::temperature, "EDCS_UNITS_DEGREE_FAHRENHEIT", "tf"},
-    unit_word{unit_group::temperature, "EDCS_UNITS_KELVIN", "tk"},
-    unit_word{unit_group::period, "EDCS_UNITS_HOUR", "h"},
-    unit_word{unit_group::period, "EDCS_UNITS_MINUTE", "m"},
-    unit_word{unit_group::period, "EDCS_UNITS_DAY", "d"},
-    unit_word{unit_group::speed, "EDCS_UNITS_METERS_PER_SECOND", "mps"},
-    unit_word{unit_group::speed, "EDCS_UNITS_FEET_PER_SECOND", "fps"},
-    unit_word{unit_group::rate, "EDCS_UNITS_MILLIMETERS_PER_HOUR", "mmh"},
-    unit_word{unit_group::rate, "EDCS_UNITS_METERS_PER_HOUR", "mph"},
-    unit_word{unit_group::rate, "EDCS_UNITS_FEET_PER_HOUR", "fph"},
-    unit_word{unit_group::rate, "EDCS_UNITS_INCHES_PER_HOUR", "iph"},
-    unit_word{unit_group::length, "EDCS_UNITS_METER", "a"},
-    unit_word{unit_group::length, "EDCS_UNITS_INCH", "i"},
-    unit_word{unit_group::length, "EDCS_UNITS_FOOT", "f"},
-    unit_word{unit_group::length, "EDCS_UNITS_MILLIMETER", "m"},
-    unit_word{unit_group::length, "EDCS_UNITS_CENTIMETER", "c"},
-    unit_word{unit_group::height, "EDCS_UNITS_KILOMETER", "k"},
-    unit_word{unit_group::height, "EDCS_UNITS_MILE", "m"},
-    unit_word{unit_group::density, "EDCS_UNITS_KILOGRAMS_PER_CUBIC_METER", "k"},
-    unit_word{unit_group::density, "EDCS_UNITS_POUNDS_PER_CUBIC_FOOT", "p"},
-    unit_word{unit_group::diameter, "EDCS_UNITS_METERS", "m"},
-    unit_word{unit_group::diameter, "EDCS_UNITS_CENTIMETERS", "c"},
-    unit_word{unit_group::diameter, "EDCS_UNITS_FOOT", "f"},
-    unit_word{unit_group::diameter, "EDCS_UNITS_INCH", "i"},
-    // Every pressure column is millibar unless named pascal.
-    unit_word{unit_group::pressure, "EDCS_UNITS_PASCAL", "pa"},
-    unit_word{unit_group::visibility, "EDCS_UNITS_MILE", "m"},
-};
-
-// The code of a unit word within its group; empty when the group lacks it.
-std::string_view unit_code(unit_group group, std::string_view unit)
-{
-    for (const unit_word& u : unit_words) {
-        if (u.group == group && u.word == unit) return u.code;
-    }
-    return {};
-}
-
 // Sets one unit or kind code of the shared state.
 using code_setter = void (*)(std::string_view);
 template <auto Field>
@@ -229,7 +167,7 @@ struct quantity_key {
     std::string_view key;
     int gb::*col;  // for period_of: the column whose period this is
     rule how;
-    unit_group units = unit_group::none;
+    unit_group units{};  // the group of its unit words, when it has a unit code
     code_setter unit = nullptr;
     fixed_text<1> gb::*kind = nullptr;
     std::string_view kind_code = {};
