@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <string_view>
 
 #include "common/fixed_edit.hpp"
@@ -247,20 +248,6 @@ constexpr std::array quantity_keys{
     qk("VISIBILITY_TYPE", &gb::vistype_col),
 };
 
-// The columns whose largest index is ncols; the minimum and maximum
-// temperature, dew point and dew point depression columns do not count.
-constexpr std::array ncols_members{
-    &gb::y_col,      &gb::jday_col,     &gb::hr_col,      &gb::m_col,     &gb::ap_col,
-    &gb::tmp_col,    &gb::rh_col,       &gb::ws_col,      &gb::wd_col,    &gb::prcp_col,
-    &gb::pa_col,     &gb::pt_col,       &gb::prcp2_col,   &gb::pa2_col,   &gb::pt2_col,
-    &gb::lcld_col,   &gb::lhgt_col,     &gb::lct_col,     &gb::mcld_col,  &gb::mhgt_col,
-    &gb::mct_col,    &gb::hcld_col,     &gb::hhgt_col,    &gb::hct_col,   &gb::tsol_col,
-    &gb::dirsol_col, &gb::difsol_col,   &gb::upsol_col,   &gb::ir_col,    &gb::irup_col,
-    &gb::zen_col,    &gb::az_col,       &gb::sndepth_col, &gb::tsoil_col, &gb::vistype_col,
-    &gb::visdis_col, &gb::precdiam_col, &gb::denmat_col,
-};
-static_assert(ncols_members.size() == 38);
-
 void set_unit(const quantity_key& q, std::string_view unit)
 {
     if (q.unit == nullptr) return;
@@ -377,8 +364,11 @@ void datatrans(int& nhrd_lines, int& nsubhrd_lines, text_reader& meta)
         apply_line(meta, key, value, unit, nhrd_lines, nsubhrd_lines, year_seen);
     }
 
-    int ncols = g.*ncols_members[0];
-    for (auto m : ncols_members) ncols = std::max(ncols, g.*m);
+    // With no column named, every index is absent_col and so is ncols.
+    int ncols = std::numeric_limits<int>::min();
+    for (const raw_column& c : raw_columns) {
+        if (c.in_ncols) ncols = std::max(ncols, g.*c.field);
+    }
     g.ncols = ncols;
 
     if (g.mxcol < g.ncols) {

@@ -55,35 +55,19 @@ struct field {
 #x, [] { return show(met_global.x); } \
     }
 
+// The raw-column indices come from zarbet::raw_columns; these are the rest.
 const field fields[] = {
-    FIELD(y_col),       FIELD(jday_col),     FIELD(hr_col),     FIELD(m_col),
-    FIELD(ap_col),      FIELD(tmp_col),      FIELD(tmp1_col),   FIELD(tmp2_col),
-    FIELD(rh_col),      FIELD(dt_col),       FIELD(dd_col),     FIELD(ws_col),
-    FIELD(wd_col),      FIELD(prcp_col),     FIELD(pa_col),     FIELD(pt_col),
-    FIELD(prcp2_col),   FIELD(pa2_col),      FIELD(pt2_col),    FIELD(lcld_col),
-    FIELD(lhgt_col),    FIELD(lct_col),      FIELD(mcld_col),   FIELD(mhgt_col),
-    FIELD(mct_col),     FIELD(hcld_col),     FIELD(hhgt_col),   FIELD(hct_col),
-    FIELD(tsol_col),    FIELD(dirsol_col),   FIELD(difsol_col), FIELD(upsol_col),
-    FIELD(ir_col),      FIELD(irup_col),     FIELD(zen_col),    FIELD(az_col),
-    FIELD(sndepth_col), FIELD(tsoil_col),    FIELD(visdis_col), FIELD(vistype_col),
-    FIELD(denmat_col),  FIELD(precdiam_col), FIELD(nlines),     FIELD(ndatpos),
-    FIELD(mxcol),       FIELD(ncols),        FIELD(ave_period), FIELD(year0),
-    FIELD(lat),         FIELD(mlong),        FIELD(elev),       FIELD(timeoffset),
-    FIELD(timstep),     FIELD(mflag),        FIELD(iheight),    FIELD(ttflag),
-    FIELD(prcp_flag),   FIELD(prcp2_flag),   FIELD(sdflag1),    FIELD(tflag),
-    FIELD(t2flag),      FIELD(t3flag),       FIELD(dtflag),     FIELD(ddflag),
-    FIELD(stflag),      FIELD(apflag),       FIELD(wsflag),     FIELD(pflag),
-    FIELD(p2flag),      FIELD(paflag),       FIELD(pa2flag),    FIELD(sdflag2),
-    FIELD(lcflag),      FIELD(mcflag),       FIELD(hcflag),     FIELD(pdflag),
-    FIELD(vdflag),      FIELD(dflag),
+    FIELD(nlines),     FIELD(ndatpos), FIELD(mxcol),   FIELD(ncols),   FIELD(ave_period),
+    FIELD(year0),      FIELD(lat),     FIELD(mlong),   FIELD(elev),    FIELD(timeoffset),
+    FIELD(timstep),    FIELD(mflag),   FIELD(iheight), FIELD(ttflag),  FIELD(prcp_flag),
+    FIELD(prcp2_flag), FIELD(sdflag1), FIELD(tflag),   FIELD(t2flag),  FIELD(t3flag),
+    FIELD(dtflag),     FIELD(ddflag),  FIELD(stflag),  FIELD(apflag),  FIELD(wsflag),
+    FIELD(pflag),      FIELD(p2flag),  FIELD(paflag),  FIELD(pa2flag), FIELD(sdflag2),
+    FIELD(lcflag),     FIELD(mcflag),  FIELD(hcflag),  FIELD(pdflag),  FIELD(vdflag),
+    FIELD(dflag),
 };
 
 #undef FIELD
-
-bool is_column(std::string_view name)
-{
-    return name.ends_with("_col");
-}
 
 // What one run of datatrans left behind.
 struct translation {
@@ -154,6 +138,9 @@ protected:
     {
         if (name == "nhrd_lines") return show(t.nhrd_lines);
         if (name == "nsubhrd_lines") return show(t.nsubhrd_lines);
+        for (const zarbet::raw_column& c : zarbet::raw_columns) {
+            if (c.name == name) return show(met_global.*c.field);
+        }
         for (const field& f : fields) {
             if (f.name == name) return f.get();
         }
@@ -308,12 +295,62 @@ TEST_F(Datatrans, EveryQuantityKeyStoresItsColumn)
         SCOPED_TRACE(std::string(c.key));
         const translation t = translate("NO_DATA_COLUMNS 40\n" + std::string(c.key) + " 33\n");
         ASSERT_FALSE(t.stop) << t.stop->what();
-        for (const field& f : fields) {
-            if (!is_column(f.name)) continue;
-            EXPECT_EQ(f.get(), f.name == c.col ? "33" : "-901") << "for " << f.name;
+        for (const zarbet::raw_column& col : zarbet::raw_columns) {
+            EXPECT_EQ(show(met_global.*col.field), col.name == c.col ? "33" : "-901")
+                << "for " << col.name;
         }
         expect_state(t, c.in_ncols ? "ncols=33" : "ncols=-901");
     }
+}
+
+// ncols is the largest index of its columns as stored, even when every one
+// of them lies below the absent marker.
+TEST_F(Datatrans, NcolsIsTheLargestIndexEvenBelowTheAbsentMarker)
+{
+    std::string file = "EDCS_AC_YEAR_COMMON_ERA 2005\nEDCS_AC_YEAR_COMMON_ERA -950\n";
+    for (const char* key : {"EDCS_AC_DAY_OF_YEAR",
+                            "EDCS_AC_HOUR_OF_DAY",
+                            "EDCS_AC_MINUTE_OF_HOUR",
+                            "EDCS_AC_ATMOSPHERIC_PRESSURE",
+                            "EDCS_AC_AIR_TEMPERATURE",
+                            "EDCS_AC_RELATIVE_HUMIDITY",
+                            "EDCS_AC_WIND_DIRECTION",
+                            "EDCS_AC_PRECIPITATION_ACCUMULATED",
+                            "EDCS_AC_PRECIPITATION_RATE",
+                            "EDCS_AC_PRECIPITATION_TYPE",
+                            "EDCS_AC_PRECIPITATION_ACCUMULATED_SNOW",
+                            "EDCS_AC_PRECIPITATION_RATE_SNOW",
+                            "EDCS_AC_PRECIPITATION_TYPE_SNOW",
+                            "EDCS_AC_CLOUD_COVER_FRACTION_LOW",
+                            "EDCS_AC_CLOUD_LOW_TYPE",
+                            "EDCS_AC_CLOUD_BASE_HEIGHT_LOW_LEVEL",
+                            "EDCS_AC_CLOUD_COVER_FRACTION_MIDDLE",
+                            "EDCS_AC_CLOUD_MIDDLE_TYPE",
+                            "EDCS_AC_CLOUD_BASE_HEIGHT_MIDDLE_LEVEL",
+                            "EDCS_AC_CLOUD_COVER_FRACTION_HIGH",
+                            "EDCS_AC_CLOUD_HIGH_TYPE",
+                            "EDCS_AC_CLOUD_BASE_HEIGHT_HIGH_LEVEL",
+                            "RADIATION_SOLAR_GLOBAL",
+                            "EDCS_AC_RADIATION_SOLAR_DIRECT",
+                            "EDCS_AC_RADIATION_SOLAR_DIFFUSED",
+                            "RADIATION_SOLAR_REFLECTED",
+                            "EDCS_AC_RADIATION_HEAT_FLUX_INFRARED",
+                            "RADIATION_HEAT_FLUX_INFRARED_REFLECTED",
+                            "EDCS_AC_ANGLE_ELEVATION_SOLAR_HORIZONTAL",
+                            "EDCS_AC_ANGLE_AZIMUTH_SOLAR_TRUE_NORTH",
+                            "EDCS_AC_SOIL_TEMPERATURE_SURFACE_LAYER",
+                            "EDCS_AC_PRECIPITATION_SNOW_DEPTH",
+                            "EDCS_AC_DENSITY_MATERIAL",
+                            "PRECIPITATION_DIAMETER",
+                            "VISIBILITY_DISTANCE",
+                            "VISIBILITY_TYPE"}) {
+        file += std::string(key) + " -950\n";
+    }
+    // The highest of them, and a column that does not count set higher.
+    file += "EDCS_AC_WIND_SPEED -920\nEDCS_AC_DEWPOINT_TEMPERATURE -910\n";
+    const translation t = translate(file);
+    ASSERT_FALSE(t.stop) << t.stop->what();
+    expect_state(t, "ncols=-920 y_col=-950 pa_col=-950 pa2_col=-950 dt_col=-910");
 }
 
 TEST_F(Datatrans, UnitWordsSelectCodesOnlyWithinTheirGroup)
@@ -586,10 +623,8 @@ TEST_F(Datatrans, EmptyFileLeavesEveryVariableAtItsResetValue)
                      "ave_period=0 year0=0 lat=0 mlong=0 elev=0 iheight=0 timeoffset=0 "
                      "timstep=0 mflag=0 ttflag=0 prcp_flag=0 prcp2_flag=0 sdflag1=0 pdflag=0 "
                      "vdflag=0 dflag=0 tflag=none wsflag=none apflag=none");
-        for (const field& f : fields) {
-            if (is_column(f.name)) {
-                EXPECT_EQ(f.get(), "-901") << "for " << f.name;
-            }
+        for (const zarbet::raw_column& c : zarbet::raw_columns) {
+            EXPECT_EQ(show(met_global.*c.field), "-901") << "for " << c.name;
         }
     }
 }
