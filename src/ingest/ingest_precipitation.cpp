@@ -62,6 +62,22 @@ bool is_zero(double x) noexcept
     return std::fabs(x) <= eps;
 }
 
+constexpr double no_precip = 1.0;  // type codes
+constexpr double rain = 2.0;
+constexpr double snow = 3.0;
+
+// The type from the file, cut to a whole number, when usable; otherwise none
+// for no precipitation and wet_type for some. A type 0 without
+// precipitation is none as well.
+double precip_type(const ingest_record& r, int col, double p, double wet_type)
+{
+    const bool dry = is_zero(p);
+    double type = present(col) ? std::trunc(raw_at(r.in, col)) : met_global.mflag;
+    if (!present(col) || is_code_missing(type)) type = dry ? no_precip : wet_type;
+    if (type == 0.0 && dry) type = no_precip;
+    return type;
+}
+
 }  // namespace
 
 void ingest_precipitation(ingest_record& r, text_writer& log)
@@ -90,26 +106,17 @@ void ingest_precipitation(ingest_record& r, text_writer& log)
         "1     used default snow precipition rate of 0 mm/step, met_id = ",
         10};
 
-    // Column 10 and its type: from the file when usable, else rain above
-    // the threshold temperature and snow at or below it.
+    // Column 10 and its type: without a usable type, rain above the
+    // threshold temperature and snow at or below it.
     const double p = precipitation(r, first_source, log);
     row[met_col::precip] = p;
-    double type = g.mflag;
-    if (present(g.pt_col)) type = std::trunc(raw_at(r.in, g.pt_col));
-    if (!present(g.pt_col) || is_code_missing(type)) {
-        type = is_zero(p) ? 1.0 : (row[met_col::temperature] > r.t_rain_snow ? 2.0 : 3.0);
-    }
-    if (type == 0.0 && is_zero(p)) type = 1.0;
-    row[met_col::precip_type] = type;
+    const double wet_type = row[met_col::temperature] > r.t_rain_snow ? rain : snow;
+    row[met_col::precip_type] = precip_type(r, g.pt_col, p, wet_type);
 
     // Column 12 and its type: snow whenever there is any.
     const double p2 = precipitation(r, second_source, log);
     row[met_col::precip2] = p2;
-    double type2 = g.mflag;
-    if (present(g.pt2_col)) type2 = std::trunc(raw_at(r.in, g.pt2_col));
-    if (!present(g.pt2_col) || is_code_missing(type2)) type2 = is_zero(p2) ? 1.0 : 3.0;
-    if (type2 == 0.0 && is_zero(p2)) type2 = 1.0;
-    row[met_col::precip2_type] = type2;
+    row[met_col::precip2_type] = precip_type(r, g.pt2_col, p2, snow);
 
     r.precip_present = std::fabs(row[met_col::precip_type] - 1.0) > eps ||
                                std::fabs(row[met_col::precip2_type] - 1.0) > eps

@@ -151,6 +151,19 @@ private:
     std::size_t used_ = 0;
 };
 
+// The per-record steps, in their fixed order: later steps read what earlier
+// ones finished (the precipitation type needs the final air temperature,
+// the cloud defaults the precipitation flag, the snow depth the density).
+void ingest_one_record(ingest_record& r, text_writer& log)
+{
+    ingest_time(r);
+    ingest_atmosphere(r, log);
+    ingest_precipitation(r, log);
+    ingest_clouds(r, log);
+    ingest_radiation(r, log);
+    ingest_ground(r, log);
+}
+
 }  // namespace
 
 void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files)
@@ -192,8 +205,7 @@ void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files)
     double* prev = tmp.data();
     record_label label;
 
-    g.icnt = 1;
-    while (g.icnt <= nlines) {
+    for (g.icnt = 1; g.icnt <= nlines; ++g.icnt) {
         const int icnt = g.icnt;
         raw.read_reals(cur, mxcol, label.of(icnt, g.vitd_index));
         r.in = cur;
@@ -202,16 +214,8 @@ void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files)
         r.row = met.record(icnt);
         r.prev_row = icnt > 1 ? const_met_row(met.record(icnt - 1)) : const_met_row();
         r.precip_present = 0;
-
-        ingest_time(r);
-        ingest_atmosphere(r, log);
-        ingest_precipitation(r, log);
-        ingest_clouds(r, log);
-        ingest_radiation(r, log);
-        ingest_ground(r, log);
-
+        ingest_one_record(r, log);
         std::swap(cur, prev);
-        g.icnt = icnt + 1;
     }
 }
 
