@@ -77,28 +77,64 @@ static_assert(pressure_range.limits.size() == 64 && humidity_range.limits.size()
     stop_with_message(std::string(b.view()));
 }
 
-void air_pressure(ingest_record& r, text_writer& log)
+// A quantity that is defaulted when lacking, carried forward when missing
+// after the first record, and replaced when outside 0..upper.
+struct defaulted_quantity {
+    int met_global_block::*src;
+    met_col col;
+    unit_conversion ingest_units::*unit;
+    double fallback;       // when lacking
+    std::string_view msg;  // logged at the first record when lacking
+    int width_absent;      // its field width without a column
+    int width_missing;     // and with a column but a missing value
+    double upper;
+    const range_block* block;
+    double replacement;  // when out of range
+};
+
+constexpr defaulted_quantity pressure{&met_global_block::ap_col,
+                                      met_col::pressure,
+                                      &ingest_units::pressure,
+                                      1000.0,
+                                      pressure_default,
+                                      17,
+                                      10,
+                                      1500.0,
+                                      &pressure_range,
+                                      1000.0};
+constexpr defaulted_quantity wind_speed{&met_global_block::ws_col,
+                                        met_col::wind_speed,
+                                        &ingest_units::wind_speed,
+                                        1.2,
+                                        wind_default,
+                                        23,
+                                        23,
+                                        110.0,
+                                        &speed_range,
+                                        2.1};
+
+void defaulted_column(ingest_record& r, const defaulted_quantity& q, text_writer& log)
 {
-    const met_global_block& g = met_global;
-    double p = 1000.0;
-    if (!present(g.ap_col)) {
-        if (r.first()) log_code(log, pressure_default, 17);
+    const int src = met_global.*q.src;
+    double v = q.fallback;
+    if (!present(src)) {
+        if (r.first()) log_code(log, q.msg, q.width_absent);
     } else {
-        p = raw_at(r.in, g.ap_col);
-        if (!is_missing(p)) {
-            p = convert(r.units->pressure, p);
+        v = raw_at(r.in, src);
+        if (!is_missing(v)) {
+            v = convert(r.units->*q.unit, v);
         } else if (r.first()) {
-            p = 1000.0;
-            log_code(log, pressure_default, 10);
+            v = q.fallback;
+            log_code(log, q.msg, q.width_missing);
         } else {
-            p = r.prev_row[met_col::pressure];
+            v = r.prev_row[q.col];
         }
     }
-    if (p < 0.0 || p > 1500.0) {
-        log_range(log, pressure_range, p, r.row[met_col::day], r.row[met_col::hour]);
-        p = 1000.0;
+    if (v < 0.0 || v > q.upper) {
+        log_range(log, *q.block, v, r.row[met_col::day], r.row[met_col::hour]);
+        v = q.replacement;
     }
-    r.row[met_col::pressure] = p;
+    r.row[q.col] = v;
 }
 
 void air_temperature(ingest_record& r)
@@ -180,30 +216,11 @@ void relative_humidity(ingest_record& r, text_writer& log)
     r.row[met_col::humidity] = h;
 }
 
-void wind(ingest_record& r, text_writer& log)
+// Column 9 stays missing without a column.
+void wind_direction(ingest_record& r, text_writer& log)
 {
     const met_global_block& g = met_global;
-    double ws = 1.2;
-    if (!present(g.ws_col)) {
-        if (r.first()) log_code(log, wind_default, 23);
-    } else {
-        ws = raw_at(r.in, g.ws_col);
-        if (!is_missing(ws)) {
-            ws = convert(r.units->wind_speed, ws);
-        } else if (r.first()) {
-            ws = 1.2;
-            log_code(log, wind_default, 23);
-        } else {
-            ws = r.prev_row[met_col::wind_speed];
-        }
-    }
-    if (ws < 0.0 || ws > 110.0) {
-        log_range(log, speed_range, ws, r.row[met_col::day], r.row[met_col::hour]);
-        ws = 2.1;
-    }
-    r.row[met_col::wind_speed] = ws;
-
-    if (!present(g.wd_col)) return;  // column 9 stays missing
+    if (!present(g.wd_col)) return;
     double wd = raw_at(r.in, g.wd_col);
     if (is_missing(wd)) wd = r.first() ? 0.0 : r.prev_row[met_col::wind_direction];
     if (wd < 0.0 || wd > 360.0) {
@@ -217,10 +234,11 @@ void wind(ingest_record& r, text_writer& log)
 
 void ingest_atmosphere(ingest_record& r, text_writer& log)
 {
-    air_pressure(r, log);
+    defaulted_column(r, pressure, log);
     air_temperature(r);
     relative_humidity(r, log);
-    wind(r, log);
+    defaulted_column(r, wind_speed, log);
+    wind_direction(r, log);
 }
 
 }  // namespace zarbet

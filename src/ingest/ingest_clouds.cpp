@@ -14,7 +14,7 @@ namespace zarbet {
 
 namespace {
 
-struct cloud_layer {
+struct cloud_layer_rules {
     cloud_layer_cols cols;           // table columns
     int met_global_block::*amt_src;  // raw columns
     int met_global_block::*hgt_src;
@@ -34,7 +34,7 @@ struct cloud_layer {
 constexpr std::string_view amt_msg2 = "        or 1.0 (precipitation), met_id = ";
 constexpr int amt_width = 33;
 
-constexpr cloud_layer layers[3] = {
+constexpr cloud_layer_rules layers[3] = {
     {cloud_layers[0], &met_global_block::lcld_col, &met_global_block::lhgt_col,
      &met_global_block::lct_col, 0.5, 6.0, eps,
      "1     used default low cloud amount of 0.5 (no precipitation)",
@@ -57,7 +57,7 @@ constexpr cloud_layer layers[3] = {
 
 constexpr double wet_amount = 1.0;  // every layer's amount when it precipitates
 
-double cloud_amount(const ingest_record& r, const cloud_layer& L, text_writer& log)
+double cloud_amount(const ingest_record& r, const cloud_layer_rules& L, text_writer& log)
 {
     const int src = met_global.*L.amt_src;
     double a;
@@ -83,7 +83,7 @@ double cloud_amount(const ingest_record& r, const cloud_layer& L, text_writer& l
     return a;
 }
 
-double cloud_height(const ingest_record& r, const cloud_layer& L, const unit_conversion& unit,
+double cloud_height(const ingest_record& r, const cloud_layer_rules& L, const unit_conversion& unit,
                     text_writer& log)
 {
     const int src = met_global.*L.hgt_src;
@@ -101,7 +101,7 @@ double cloud_height(const ingest_record& r, const cloud_layer& L, const unit_con
     return h;
 }
 
-double cloud_type(const ingest_record& r, const cloud_layer& L, double a, text_writer& log)
+double cloud_type(const ingest_record& r, const cloud_layer_rules& L, double a, text_writer& log)
 {
     const int src = met_global.*L.type_src;
     if (!present(src)) {
@@ -125,7 +125,7 @@ void ingest_clouds(ingest_record& r, text_writer& log)
 {
     const met_row row = r.row;
     for (std::size_t k = 0; k < std::size(layers); ++k) {
-        const cloud_layer& L = layers[k];
+        const cloud_layer_rules& L = layers[k];
         const double a = cloud_amount(r, L, log);
         row[L.cols.amount] = a;
         row[L.cols.height] = cloud_height(r, L, r.units->cloud_height[k], log);

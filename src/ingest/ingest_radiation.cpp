@@ -48,7 +48,7 @@ constexpr range_block diffuse_block = {
     "   model calculated diffuse solar radiation, met_id = ",
     20};
 
-constexpr rad_column further[] = {
+constexpr rad_column flux_and_angle_columns[] = {
     {met_col::sw_up,
      &met_global_block::upsol_col,
      flux_max,
@@ -103,13 +103,15 @@ constexpr rad_column further[] = {
 
 static_assert(total_block.limits.size() == 64 && direct_block.limits.size() == 64 &&
               diffuse_block.limits.size() == 64);
-static_assert(further[0].block.limits.size() == 46 && further[1].block.limits.size() == 64 &&
-              further[2].block.limits.size() == 64 && further[3].block.limits.size() == 64 &&
-              further[4].block.limits.size() == 64);
+static_assert(flux_and_angle_columns[0].block.limits.size() == 46 &&
+              flux_and_angle_columns[1].block.limits.size() == 64 &&
+              flux_and_angle_columns[2].block.limits.size() == 64 &&
+              flux_and_angle_columns[3].block.limits.size() == 64 &&
+              flux_and_angle_columns[4].block.limits.size() == 64);
 
 // Observed shortwave value: missing when the column is absent, the value
 // missing or negative (night-time offsets of the sensors).
-double shortwave(const ingest_record& r, int src)
+double observed_shortwave(const ingest_record& r, int src)
 {
     if (!present(src)) return met_global.mflag;
     const double v = raw_at(r.in, src);
@@ -135,9 +137,9 @@ void ingest_radiation(ingest_record& r, text_writer& log)
     double& total = row[met_col::sw_total];
     double& direct = row[met_col::sw_direct];
     double& diffuse = row[met_col::sw_diffuse];
-    total = shortwave(r, met_global.tsol_col);
-    direct = shortwave(r, met_global.dirsol_col);
-    diffuse = shortwave(r, met_global.difsol_col);
+    total = observed_shortwave(r, met_global.tsol_col);
+    direct = observed_shortwave(r, met_global.dirsol_col);
+    diffuse = observed_shortwave(r, met_global.difsol_col);
     if (is_missing(total) && !is_missing(direct) && !is_missing(diffuse)) {
         total = direct + diffuse;
     }
@@ -156,7 +158,7 @@ void ingest_radiation(ingest_record& r, text_writer& log)
     range_check(direct, flux_max, direct_block, r, log);
     range_check(diffuse, flux_max, diffuse_block, r, log);
 
-    for (const rad_column& c : further) {
+    for (const rad_column& c : flux_and_angle_columns) {
         double& v = row[c.col];
         const int src = met_global.*c.src;
         if (!present(src)) {

@@ -34,13 +34,13 @@ struct label_word {
 };
 
 // Text from position a to position b (1-based, inclusive); empty when b < a.
-std::string_view span(const char* h, int a, int b) noexcept
+std::string_view text_between(const char* h, int a, int b) noexcept
 {
     if (b < a) return {};
     return {h + (a - 1), static_cast<std::size_t>(b - a + 1)};
 }
 
-double site_real(const text_reader& raw, std::string_view text, std::string_view what)
+double site_value(const text_reader& raw, std::string_view text, std::string_view what)
 {
     std::string_view rest = text;
     std::string_view token;
@@ -97,11 +97,13 @@ void read_site_line(text_reader& raw, std::string_view line)
     }
 
     met_global_block& g = met_global;
-    const double lat = site_real(raw, span(h, lat_w.last + 1, lon_w.first - 1), "site latitude");
+    const double lat =
+        site_value(raw, text_between(h, lat_w.last + 1, lon_w.first - 1), "site latitude");
     const double mlong =
-        site_real(raw, span(h, lon_w.last + 1, elev_w.first - 1), "site longitude");
-    const double elev = site_real(raw, span(h, elev_w.last + 1, met_w.first - 1), "site elevation");
-    std::string_view rest = span(h, met_w.last + 1, last);
+        site_value(raw, text_between(h, lon_w.last + 1, elev_w.first - 1), "site longitude");
+    const double elev =
+        site_value(raw, text_between(h, elev_w.last + 1, met_w.first - 1), "site elevation");
+    std::string_view rest = text_between(h, met_w.last + 1, last);
     std::string_view token;
     int id = 0;
     if (!next_token(rest, token)) raw.fail("station number", "a whole number", {});

@@ -41,7 +41,7 @@ protected:
     }
 };
 
-TEST_F(Atmosphere, UnitConversions)
+TEST_F(Atmosphere, RawValuesAreConvertedToTableUnits)
 {
     struct conversion_case {
         const char* name;
@@ -80,8 +80,11 @@ TEST_F(Atmosphere, UnitConversions)
         // Celsius and a degree Fahrenheit five ninths of one.
         {"depression in kelvin", [&] { g.dd_col = 4, g.ddflag.set("tk"); }, "100 12 10 0",
          met_col::humidity, 100.0, true},
+        // 9 F is 5 C below 10 C: dew point 5 C, humidity 100 rh(5) / rh(10)
+        // with rh(t) = exp(22.452 t / (t + 272.55)): 100 exp(112.26 / 277.55)
+        // / exp(224.52 / 282.55) = 100 * 1.4985045790 / 2.2136006014.
         {"depression in Fahrenheit", [&] { g.dd_col = 4, g.ddflag.set("tf"); }, "100 12 10 9",
-         met_col::humidity, 100.0 * (zarbet::rh(5.0) / zarbet::rh(10.0)), false},
+         met_col::humidity, 67.695345675968697, false},
     };
     for (const conversion_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,7 +100,7 @@ TEST_F(Atmosphere, UnitConversions)
     }
 }
 
-TEST_F(Atmosphere, PressureWithoutColumn)
+TEST_F(Atmosphere, PressureWithoutColumnIsTheDefaultLoggedOnce)
 {
     const zarbet::met_table met = run(records({"", "", ""}), 3);
     for (int row = 1; row <= 3; ++row) EXPECT_EQ(met(row, met_col::pressure), 1000.0);
@@ -116,7 +119,7 @@ TEST_F(Atmosphere, PressureMissingTakesDefaultThenPrevious)
     EXPECT_EQ(count_of(log_text, "air pressure"), 1);
 }
 
-TEST_F(Atmosphere, PressureRange)
+TEST_F(Atmosphere, PressureOutsideZeroTo1500IsReplacedByTheDefault)
 {
     fourth_column(&zarbet::met_global_block::ap_col);
     const zarbet::met_table met = run(records({"0", "1500", "1600", "-0.1"}), 4);
@@ -206,7 +209,7 @@ TEST_F(Atmosphere, TemperatureLackingStops)
     }
 }
 
-TEST_F(Atmosphere, HumidityFractionsAndRange)
+TEST_F(Atmosphere, HumidityFractionsBecomePercentOutOfRangeBecomesSixty)
 {
     struct rh_case {
         const char* raw;
@@ -245,7 +248,7 @@ TEST_F(Atmosphere, HumidityMissingTakesDefaultThenPrevious)
     EXPECT_EQ(count_of(log_text, humidity_msg + id(19)), 1);
 }
 
-TEST_F(Atmosphere, HumidityWithoutColumn)
+TEST_F(Atmosphere, HumidityWithoutColumnIsSixtyLoggedOnce)
 {
     const zarbet::met_table met = run(records({"", "", ""}), 3);
     for (int row = 1; row <= 3; ++row) EXPECT_EQ(met(row, met_col::humidity), 60.0);
@@ -261,8 +264,13 @@ TEST_F(Atmosphere, HumidityFromDewPoint)
         std::vector<std::string> records;  // day hour temperature value
         std::vector<double> want;
     };
-    const double from_15_at_20 = 100.0 * (rh(15.0) / rh(20.0));
-    const double from_15_at_25 = 100.0 * (rh(15.0) / rh(25.0));
+    // 100 rh(d) / rh(t), rh(t) = exp(22.452 t / (t + 272.55)), worked to
+    // more digits than a double holds: rh(15) = 3.2258775050, rh(20) =
+    // 4.6409408180, rh(22) = 5.3491864910, rh(25) = 6.5956190354.
+    const double from_15_at_20 = 69.509128246759971;
+    const double from_15_at_25 = 48.909397097563357;
+    const double from_15_at_22 = 60.305945781601953;
+    const double from_20_at_22 = 86.759749838199121;
     const dew_case cases[] = {
         {"dew point equal to the air temperature",
          &zarbet::met_global_block::dt_col,
@@ -286,11 +294,11 @@ TEST_F(Atmosphere, HumidityFromDewPoint)
         {"dew point missing at the first records",
          &zarbet::met_global_block::dt_col,
          {"100 12 20 -999", "100 13 21 -999", "100 14 22 15"},
-         {60.0, 60.0, 100.0 * (rh(15.0) / rh(22.0))}},
+         {60.0, 60.0, from_15_at_22}},
         {"depression missing at the first records",
          &zarbet::met_global_block::dd_col,
          {"100 12 20 -999", "100 13 21 -999", "100 14 22 2"},
-         {60.0, 60.0, 100.0 * (rh(20.0) / rh(22.0))}},
+         {60.0, 60.0, from_20_at_22}},
     };
     for (const dew_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,14 +343,14 @@ TEST_F(Atmosphere, HumidityColumnBeforeDewPoint)
     EXPECT_EQ(met(1, met_col::humidity), 45.0);
 }
 
-TEST(Rh, SaturationRatio)
+TEST(Rh, SaturationRatioIsOneAtZeroAndGrowsWithTemperature)
 {
     EXPECT_EQ(rh(0.0), 1.0);
     EXPECT_NEAR(rh(20.0), 4.6409, 1e-4);  // exp(449.04 / 292.55)
     EXPECT_LT(rh(-10.0), 1.0);
 }
 
-TEST_F(Atmosphere, WindWithoutColumns)
+TEST_F(Atmosphere, WindWithoutColumnsIsTheDefaultSpeedAndNoDirection)
 {
     const zarbet::met_table met = run(records({"", "", ""}), 3);
     for (int row = 1; row <= 3; ++row) {
@@ -370,7 +378,7 @@ TEST_F(Atmosphere, WindMissingTakesDefaultThenPrevious)
     EXPECT_EQ(count_of(log_text, "wind direction"), 0);
 }
 
-TEST_F(Atmosphere, WindRange)
+TEST_F(Atmosphere, WindOutsideItsRangeIsReplaced)
 {
     met_global.ws_col = 4;
     met_global.wd_col = 5;

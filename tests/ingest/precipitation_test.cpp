@@ -94,7 +94,7 @@ TEST_F(Precipitation, AccumulatedAmountsGiveIncreases)
     }
 }
 
-TEST_F(Precipitation, UnitConversions)
+TEST_F(Precipitation, RatesAndAmountsAreConvertedToMillimetres)
 {
     struct unit_case {
         const char* name;
@@ -138,7 +138,7 @@ TEST_F(Precipitation, UnitConversions)
     }
 }
 
-TEST_F(Precipitation, DefaultMessages)
+TEST_F(Precipitation, LackingPrecipitationIsZeroAndLoggedOnce)
 {
     struct msg_case {
         const char* name;
@@ -218,7 +218,7 @@ struct type_case {
     double want;
 };
 
-TEST_F(Precipitation, PrecipitationType)
+TEST_F(Precipitation, TypeFromTheFileOrFromTheThreshold)
 {
     const type_case cases[] = {
         {"no type column, no precipitation", false, 0, 0.0, 5.0, 0.5, 1},
@@ -248,7 +248,7 @@ TEST_F(Precipitation, PrecipitationType)
     }
 }
 
-TEST_F(Precipitation, SecondPrecipitationType)
+TEST_F(Precipitation, SecondTypeFromTheFileOrSnow)
 {
     const type_case cases[] = {
         {"no type column, no precipitation", false, 0, 0.0, 5.0, 0.5, 1},
@@ -275,7 +275,7 @@ TEST_F(Precipitation, SecondPrecipitationType)
 }
 
 // The flag is read by the cloud step only, so the step is run on its own.
-TEST_F(Precipitation, PrecipitationPresentFlag)
+TEST_F(Precipitation, FlagIsSetByAnyTypeButNone)
 {
     struct flag_case {
         double type_raw, type2_raw;  // no precipitation: type 0 becomes 1

@@ -171,7 +171,7 @@ TEST_F(RadiationStep, OutOfRangeValuesGetTheirBlockAndBecomeMissing)
     }
 }
 
-TEST_F(RadiationStep, CarriedAndNotCarriedColumns)
+TEST_F(RadiationStep, FluxesAreCarriedForwardAnglesAreNot)
 {
     // Reflected (26), downwelling (27), upwelling IR (28) carry the previous
     // record's value; zenith (29) and azimuth (30) do not.

@@ -48,7 +48,7 @@ TEST_F(SiteLine, LabelsAndValuesSetTheSite)
     }
 }
 
-TEST_F(SiteLine, ExampleSiteIsExact)
+TEST_F(SiteLine, ExampleSiteValuesAreExact)
 {
     run(site_line + "100 12 5.0\n", 1);
     EXPECT_EQ(met_global.lat, 45.5);
@@ -204,7 +204,7 @@ TEST_F(ReadMet, ColumnOutsideTheRecordReadsAsMissing)
               1);
 }
 
-TEST_F(ReadMet, StopsOfTheRun)
+TEST_F(ReadMet, LackingDayHourOrTemperatureStopsTheRun)
 {
     struct stop_case {
         const char* name;
@@ -243,7 +243,7 @@ TEST_F(ReadMet, StopsOfTheRun)
     }
 }
 
-TEST(CodeMissing, WholeNumberPartOfTheFlag)
+TEST(CodeMissing, CodeIsMissingWhenItsWholeNumberPartIsTheFlags)
 {
     struct code_case {
         double mflag, x;

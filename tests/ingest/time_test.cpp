@@ -78,7 +78,7 @@ struct roll_case {
     std::vector<std::vector<double>> stored;  // day, hour, minute
 };
 
-TEST_F(TimeColumns, MidnightRolls)
+TEST_F(TimeColumns, MidnightOnThePreviousDayRollsToTheNextDay)
 {
     const roll_case cases[] = {
         {"hour 24 of the same day", false, {{100, 23}, {100, 24}}, {{100, 23, 0}, {101, 0, 0}}},
