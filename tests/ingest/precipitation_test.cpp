@@ -218,7 +218,27 @@ struct type_case {
     double want;
 };
 
-TEST_F(Precipitation, TypeFromTheFileOrFromTheThreshold)
+class PrecipitationType : public Precipitation {
+protected:
+    // One record: raw column 4 the rate of the first or second
+    // precipitation, 5 its type; the other precipitation is none.
+    void expect_type(const type_case& c, bool second)
+    {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        met_global_block& g = met_global;
+        (second ? g.prcp2_col : g.prcp_col) = 4;
+        (second ? g.prcp2_flag : g.prcp_flag).set("1");
+        g.mxcol = 5;
+        if (c.type_col) (second ? g.pt2_col : g.pt_col) = 5;
+        const std::string text = site_line + record_line({100, 12, c.t, c.prec, c.type_raw});
+        const zarbet::met_table met = run(text, 1, 1, c.t_rain_snow);
+        EXPECT_EQ(met(1, second ? met_col::precip2_type : met_col::precip_type), c.want);
+        EXPECT_EQ(met(1, second ? met_col::precip_type : met_col::precip2_type), 1.0);
+    }
+};
+
+TEST_F(PrecipitationType, FromTheFileOrFromTheThreshold)
 {
     const type_case cases[] = {
         {"no type column, no precipitation", false, 0, 0.0, 5.0, 0.5, 1},
@@ -233,22 +253,10 @@ TEST_F(Precipitation, TypeFromTheFileOrFromTheThreshold)
         {"missing type by its whole part, snow", true, -999.4, 1.5, 0.0, 0.5, 3},
         {"missing type, no precipitation", true, -999.0, 0.0, 0.0, 0.5, 1},
     };
-    for (const type_case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        met_global_block& g = met_global;
-        g.prcp_col = 4;
-        g.prcp_flag.set("1");
-        g.mxcol = 5;
-        if (c.type_col) g.pt_col = 5;
-        const std::string text = site_line + record_line({100, 12, c.t, c.prec, c.type_raw});
-        const zarbet::met_table met = run(text, 1, 1, c.t_rain_snow);
-        EXPECT_EQ(met(1, met_col::precip_type), c.want);
-        EXPECT_EQ(met(1, met_col::precip2_type), 1.0);
-    }
+    for (const type_case& c : cases) expect_type(c, false);
 }
 
-TEST_F(Precipitation, SecondTypeFromTheFileOrSnow)
+TEST_F(PrecipitationType, SecondFromTheFileOrSnow)
 {
     const type_case cases[] = {
         {"no type column, no precipitation", false, 0, 0.0, 5.0, 0.5, 1},
@@ -259,19 +267,7 @@ TEST_F(Precipitation, SecondTypeFromTheFileOrSnow)
         {"missing type with precipitation", true, -999.0, 1.5, 20.0, 0.5, 3},
         {"missing type without precipitation", true, -999.0, 0.0, 20.0, 0.5, 1},
     };
-    for (const type_case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        met_global_block& g = met_global;
-        g.prcp2_col = 4;
-        g.prcp2_flag.set("1");
-        g.mxcol = 5;
-        if (c.type_col) g.pt2_col = 5;
-        const std::string text = site_line + record_line({100, 12, c.t, c.prec, c.type_raw});
-        const zarbet::met_table met = run(text, 1, 1, c.t_rain_snow);
-        EXPECT_EQ(met(1, met_col::precip2_type), c.want);
-        EXPECT_EQ(met(1, met_col::precip_type), 1.0);
-    }
+    for (const type_case& c : cases) expect_type(c, true);
 }
 
 // The flag is read by the cloud step only, so the step is run on its own.
