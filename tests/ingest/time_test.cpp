@@ -171,8 +171,8 @@ TEST_F(TimeColumns, EveryPositionStartsFromTheMetadataYear)
     const zarbet::met_table a = next(2);
     const zarbet::met_table b = next(2);
     for (const zarbet::met_table* met : {&a, &b}) {
-        EXPECT_EQ((*met)(1, 1), 2001.0);
-        EXPECT_EQ((*met)(2, 1), 2002.0);
+        EXPECT_EQ((*met)(1, met_col::year), 2001.0);
+        EXPECT_EQ((*met)(2, met_col::year), 2002.0);
     }
     EXPECT_EQ(met_global.year0, 2001);
 }
