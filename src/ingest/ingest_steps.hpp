@@ -9,7 +9,7 @@
 
 namespace zarbet {
 
-struct ingest_units;  // unit conversions of steps 1 to 6 (ingest/ingest_units.hpp)
+struct ingest_units;  // unit conversions of every step (ingest/ingest_units.hpp)
 
 struct ingest_record {
     const double* in = nullptr;       // current raw record; in[c - 1] is raw column c
