@@ -41,17 +41,18 @@ TEST(UnitTable, ConversionOfEachCodeToItsTableUnit)
         {"Fahrenheit to kelvin", g::temperature, to::kelvin, "tf", 59.3, 288.31666666666666},
         {"Celsius to kelvin", g::temperature, to::kelvin, "tc", 15.2, 288.34999999999997},
         {"kelvin stays kelvin", g::temperature, to::kelvin, "tk", 280.5, 280.5},
-        // A difference: 9.1 * 5 / 9; a kelvin is a degree Celsius.
-        {"Fahrenheit difference", g::temperature, to::celsius_difference, "tf", 9.1,
-         5.055555555555555},
+        // A difference: 8.3 * 5 / 9 (times 5/9 it is 4.611111111111112); a
+        // kelvin is a degree Celsius.
+        {"Fahrenheit difference", g::temperature, to::celsius_difference, "tf", 8.3,
+         4.611111111111111},
         {"kelvin difference", g::temperature, to::celsius_difference, "tk", 3.5, 3.5},
         {"pascal", g::pressure, to::millibar, "pa", 101325.3, 1013.253},
         {"feet per second", g::speed, to::metre_per_second, "fps", 0.7, 0.21336},
         {"inches per hour", g::rate, to::mm_per_hour, "iph", 0.1, 2.54},
         {"metres per hour", g::rate, to::mm_per_hour, "mph", 2.1, 2100.0},
         {"feet to mm", g::length, to::millimetre, "f", 0.7, 213.35999999999999},
-        // 3.3 * 0.0254 directly, not through millimetres.
-        {"inches to m", g::length, to::metre, "i", 3.3, 0.08381999999999999},
+        // 1.1 * 0.0254 directly: through millimetres it is 0.027940000000000003.
+        {"inches to m", g::length, to::metre, "i", 1.1, 0.02794},
         {"millimetres to m", g::length, to::metre, "m", 2.1, 0.0021000000000000003},
         {"metres stay m", g::length, to::metre, "a", 2.1, 2.1},
         {"miles of cloud height", g::height, to::kilometre, "m", 7.0, 11.265408},
