@@ -36,20 +36,59 @@ struct fixed_text {
     }
 };
 
+// Every raw-column index of the shared state, once: its name and whether it
+// counts toward ncols (the minimum and maximum temperature, dew point and
+// dew point depression columns do not). The struct, the reset, ncols and the
+// tests are made from this list.
+#define ZARBET_RAW_COLUMNS(X)                               \
+    X(y_col, true)        /* year */                        \
+    X(jday_col, true)     /* day of the year */             \
+    X(hr_col, true)       /* hour */                        \
+    X(m_col, true)        /* minute */                      \
+    X(ap_col, true)       /* air pressure */                \
+    X(tmp_col, true)      /* air temperature or its mean */ \
+    X(tmp1_col, false)    /* minimum air temperature */     \
+    X(tmp2_col, false)    /* maximum air temperature */     \
+    X(rh_col, true)       /* relative humidity */           \
+    X(dt_col, false)      /* dew point */                   \
+    X(dd_col, false)      /* dew point depression */        \
+    X(ws_col, true)       /* wind speed */                  \
+    X(wd_col, true)       /* wind direction */              \
+    X(prcp_col, true)     /* precipitation rate */          \
+    X(pa_col, true)       /* accumulated precipitation */   \
+    X(pt_col, true)       /* precipitation type */          \
+    X(prcp2_col, true)    /* snow precipitation rate */     \
+    X(pa2_col, true)      /* accumulated snow */            \
+    X(pt2_col, true)      /* snow precipitation type */     \
+    X(lcld_col, true)     /* low cloud amount */            \
+    X(lhgt_col, true)     /* low cloud base height */       \
+    X(lct_col, true)      /* low cloud type */              \
+    X(mcld_col, true)     /* middle cloud amount */         \
+    X(mhgt_col, true)     /* middle cloud base height */    \
+    X(mct_col, true)      /* middle cloud type */           \
+    X(hcld_col, true)     /* high cloud amount */           \
+    X(hhgt_col, true)     /* high cloud base height */      \
+    X(hct_col, true)      /* high cloud type */             \
+    X(tsol_col, true)     /* total shortwave */             \
+    X(dirsol_col, true)   /* direct shortwave */            \
+    X(difsol_col, true)   /* diffuse shortwave */           \
+    X(upsol_col, true)    /* reflected shortwave */         \
+    X(ir_col, true)       /* downwelling infrared */        \
+    X(irup_col, true)     /* upwelling infrared */          \
+    X(zen_col, true)      /* solar zenith angle */          \
+    X(az_col, true)       /* solar azimuth */               \
+    X(sndepth_col, true)  /* snow depth or water equiv. */  \
+    X(tsoil_col, true)    /* ground surface temperature */  \
+    X(visdis_col, true)   /* visibility distance */         \
+    X(vistype_col, true)  /* visibility (aerosol) type */   \
+    X(denmat_col, true)   /* material density */            \
+    X(precdiam_col, true) /* particle diameter */
+
 struct met_global_block {
     // Raw-column indices (1-based), absent_col when the raw file lacks one.
-    int y_col = 0, jday_col = 0, hr_col = 0, m_col = 0;
-    int ap_col = 0, tmp_col = 0, tmp1_col = 0, tmp2_col = 0;
-    int rh_col = 0, dt_col = 0, dd_col = 0, ws_col = 0, wd_col = 0;
-    int prcp_col = 0, pa_col = 0, pt_col = 0;
-    int prcp2_col = 0, pa2_col = 0, pt2_col = 0;
-    int lcld_col = 0, lhgt_col = 0, lct_col = 0;
-    int mcld_col = 0, mhgt_col = 0, mct_col = 0;
-    int hcld_col = 0, hhgt_col = 0, hct_col = 0;
-    int tsol_col = 0, dirsol_col = 0, difsol_col = 0, upsol_col = 0;
-    int ir_col = 0, irup_col = 0, zen_col = 0, az_col = 0;
-    int sndepth_col = 0, tsoil_col = 0, visdis_col = 0, vistype_col = 0;
-    int denmat_col = 0, precdiam_col = 0;
+#define ZARBET_DECLARE_COLUMN(name, in_ncols) int name = 0;
+    ZARBET_RAW_COLUMNS(ZARBET_DECLARE_COLUMN)
+#undef ZARBET_DECLARE_COLUMN
 
     // Sizes and counters.
     int nlines = 0;      // records per data position = rows of the table
@@ -89,6 +128,19 @@ struct met_global_block {
     // (NaN: for none), so that no record computes the same cosines again.
     double cloud_climate_lat = std::numeric_limits<double>::quiet_NaN();
     double cloud_climate[3][4]{};
+};
+
+// One raw-column index of the shared state.
+struct raw_column {
+    std::string_view name;
+    int met_global_block::*field;
+    bool in_ncols;  // counts toward ncols, the highest index among them
+};
+
+inline constexpr raw_column raw_columns[] = {
+#define ZARBET_COLUMN_ENTRY(name, in_ncols) {#name, &met_global_block::name, in_ncols},
+    ZARBET_RAW_COLUMNS(ZARBET_COLUMN_ENTRY)
+#undef ZARBET_COLUMN_ENTRY
 };
 
 // The one process-wide instance.

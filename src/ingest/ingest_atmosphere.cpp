@@ -77,44 +77,80 @@ static_assert(pressure_range.limits.size() == 64 && humidity_range.limits.size()
     stop_with_message(std::string(b.view()));
 }
 
-void air_pressure(ingest_record& r, text_writer& log)
+// A quantity that is defaulted when lacking, carried forward when missing
+// after the first record, and replaced when outside 0..upper.
+struct defaulted_quantity {
+    int met_global_block::*src;
+    met_col col;
+    unit_conversion ingest_units::*unit;
+    double fallback;       // when lacking
+    std::string_view msg;  // logged at the first record when lacking
+    int width_absent;      // its field width without a column
+    int width_missing;     // and with a column but a missing value
+    double upper;
+    const range_block* block;
+    double replacement;  // when out of range
+};
+
+constexpr defaulted_quantity pressure{&met_global_block::ap_col,
+                                      met_col::pressure,
+                                      &ingest_units::pressure,
+                                      1000.0,
+                                      pressure_default,
+                                      17,
+                                      10,
+                                      1500.0,
+                                      &pressure_range,
+                                      1000.0};
+constexpr defaulted_quantity wind_speed{&met_global_block::ws_col,
+                                        met_col::wind_speed,
+                                        &ingest_units::wind_speed,
+                                        1.2,
+                                        wind_default,
+                                        23,
+                                        23,
+                                        110.0,
+                                        &speed_range,
+                                        2.1};
+
+void defaulted_column(ingest_record& r, const defaulted_quantity& q, text_writer& log)
 {
-    const met_global_block& g = met_global;
-    double p = 1000.0;
-    if (!present(g.ap_col)) {
-        if (r.first()) log_code(log, pressure_default, 17);
+    const int src = met_global.*q.src;
+    double v = q.fallback;
+    if (!present(src)) {
+        if (r.first()) log_code(log, q.msg, q.width_absent);
     } else {
-        p = raw_at(r.in, g.ap_col);
-        if (!is_missing(p)) {
-            p *= r.units->ap;
+        v = raw_at(r.in, src);
+        if (!is_missing(v)) {
+            v = convert(r.units->*q.unit, v);
         } else if (r.first()) {
-            p = 1000.0;
-            log_code(log, pressure_default, 10);
+            v = q.fallback;
+            log_code(log, q.msg, q.width_missing);
         } else {
-            p = r.prev_row[4];
+            v = r.prev_row[q.col];
         }
     }
-    if (p < 0.0 || p > 1500.0) {
-        log_range(log, pressure_range, p, r.row[1], r.row[2]);
-        p = 1000.0;
+    if (v < 0.0 || v > q.upper) {
+        log_range(log, *q.block, v, r.row[met_col::day], r.row[met_col::hour]);
+        v = q.replacement;
     }
-    r.row[4] = p;
+    r.row[q.col] = v;
 }
 
 void air_temperature(ingest_record& r)
 {
     const met_global_block& g = met_global;
-    const temp_unit unit = r.units->t;
+    const unit_conversion& unit = r.units->air_temperature;
     double t = g.mflag;
     if (present(g.tmp_col)) {
-        if (r.units->tmp_kind) {
+        if (r.units->temperature_kind) {
             t = raw_at(r.in, g.tmp_col);
             if (!is_missing(t)) {
-                t = to_celsius(t, unit);
+                t = convert(unit, t);
             } else if (r.first()) {
                 stop_no_temperature();
             } else {
-                t = r.prev_row[5];
+                t = r.prev_row[met_col::temperature];
             }
         }
     } else {
@@ -122,22 +158,23 @@ void air_temperature(ingest_record& r)
         const double tmin = raw_at(r.in, g.tmp1_col);
         const double tmax = raw_at(r.in, g.tmp2_col);
         if (!is_missing(tmin) && !is_missing(tmax)) {
-            t = to_celsius(0.5 * (tmin + tmax), unit);
+            t = convert(unit, 0.5 * (tmin + tmax));
         } else if (r.first()) {
             stop_no_temperature();
         } else {
-            t = r.prev_row[5];
+            t = r.prev_row[met_col::temperature];
         }
     }
     if (is_missing(t)) stop_no_temperature();
-    if (t < -100.0 || t > 100.0) stop_temperature_range(t, r.row[1], r.row[2]);
-    r.row[5] = t;
+    if (t < -100.0 || t > 100.0)
+        stop_temperature_range(t, r.row[met_col::day], r.row[met_col::hour]);
+    r.row[met_col::temperature] = t;
 }
 
 void relative_humidity(ingest_record& r, text_writer& log)
 {
     const met_global_block& g = met_global;
-    const double t = r.row[5];
+    const double t = r.row[met_col::temperature];
     double h = 60.0;
     if (present(g.rh_col)) {
         h = raw_at(r.in, g.rh_col);
@@ -146,7 +183,7 @@ void relative_humidity(ingest_record& r, text_writer& log)
                 h = 60.0;
                 log_code(log, humidity_default, 19);
             } else {
-                h = r.prev_row[6];
+                h = r.prev_row[met_col::humidity];
             }
         } else if (h >= 0.0 && h <= 1.0) {
             h *= 100.0;  // a fraction
@@ -156,8 +193,8 @@ void relative_humidity(ingest_record& r, text_writer& log)
         double& dew = r.dewpt[r.icnt - 1];
         const double raw = present(g.dt_col) ? raw_at(r.in, g.dt_col) : raw_at(r.in, g.dd_col);
         if (!is_missing(raw)) {
-            dew = present(g.dt_col) ? to_celsius(raw, r.units->dt)
-                                    : t - difference_to_celsius(raw, r.units->dd);
+            dew = present(g.dt_col) ? convert(r.units->dew_point, raw)
+                                    : t - convert(r.units->dew_point_depression, raw);
         } else {
             // The previous record's dew point stands for this one's.
             dew = r.first() ? g.mflag : r.dewpt[r.icnt - 2];
@@ -167,59 +204,41 @@ void relative_humidity(ingest_record& r, text_writer& log)
             // temperature gives exactly 100.
             h = 100.0 * (rh(dew) / rh(t));
         } else if (!r.first()) {
-            h = r.prev_row[6];
+            h = r.prev_row[met_col::humidity];
         }
     } else if (r.first()) {
         log_code(log, humidity_default, 19);
     }
     if (h < 0.0 || h > 100.0) {
-        log_range(log, humidity_range, h, r.row[1], r.row[2]);
+        log_range(log, humidity_range, h, r.row[met_col::day], r.row[met_col::hour]);
         h = 60.0;
     }
-    r.row[6] = h;
+    r.row[met_col::humidity] = h;
 }
 
-void wind(ingest_record& r, text_writer& log)
+// Column 9 stays missing without a column.
+void wind_direction(ingest_record& r, text_writer& log)
 {
     const met_global_block& g = met_global;
-    double ws = 1.2;
-    if (!present(g.ws_col)) {
-        if (r.first()) log_code(log, wind_default, 23);
-    } else {
-        ws = raw_at(r.in, g.ws_col);
-        if (!is_missing(ws)) {
-            ws *= r.units->ws;
-        } else if (r.first()) {
-            ws = 1.2;
-            log_code(log, wind_default, 23);
-        } else {
-            ws = r.prev_row[7];
-        }
-    }
-    if (ws < 0.0 || ws > 110.0) {
-        log_range(log, speed_range, ws, r.row[1], r.row[2]);
-        ws = 2.1;
-    }
-    r.row[7] = ws;
-
-    if (!present(g.wd_col)) return;  // column 9 stays missing
+    if (!present(g.wd_col)) return;
     double wd = raw_at(r.in, g.wd_col);
-    if (is_missing(wd)) wd = r.first() ? 0.0 : r.prev_row[8];
+    if (is_missing(wd)) wd = r.first() ? 0.0 : r.prev_row[met_col::wind_direction];
     if (wd < 0.0 || wd > 360.0) {
-        log_range(log, direction_range, wd, r.row[1], r.row[2]);
+        log_range(log, direction_range, wd, r.row[met_col::day], r.row[met_col::hour]);
         wd = 0.0;
     }
-    r.row[8] = wd;
+    r.row[met_col::wind_direction] = wd;
 }
 
 }  // namespace
 
 void ingest_atmosphere(ingest_record& r, text_writer& log)
 {
-    air_pressure(r, log);
+    defaulted_column(r, pressure, log);
     air_temperature(r);
     relative_humidity(r, log);
-    wind(r, log);
+    defaulted_column(r, wind_speed, log);
+    wind_direction(r, log);
 }
 
 }  // namespace zarbet

@@ -1,9 +1,12 @@
 // Steps 7 and 8 of a record: amount, base height and type of the low, middle
 // and high cloud layers, then the climatological base heights of layers
 // whose height is missing.
+#include <cstddef>
+#include <iterator>
 #include <string_view>
 
 #include "ingest/ingest_steps.hpp"
+#include "ingest/ingest_units.hpp"
 #include "ingest/met_log.hpp"
 #include "radiation/module_radiation.hpp"
 
@@ -11,14 +14,11 @@ namespace zarbet {
 
 namespace {
 
-struct cloud_layer {
-    int amt_col;  // table columns
-    int hgt_col;
-    int type_col;
+struct cloud_layer_rules {
+    cloud_layer_cols cols;           // table columns
     int met_global_block::*amt_src;  // raw columns
     int met_global_block::*hgt_src;
     int met_global_block::*type_src;
-    fixed_text<1> met_global_block::*hgt_unit;
     double amt_default;   // amount without precipitation
     double type_default;  // type when the layer has cloud
     double type_min_amt;  // a defaulted type needs an amount above this
@@ -34,31 +34,30 @@ struct cloud_layer {
 constexpr std::string_view amt_msg2 = "        or 1.0 (precipitation), met_id = ";
 constexpr int amt_width = 33;
 
-constexpr cloud_layer layers[3] = {
-    {14, 15, 16, &met_global_block::lcld_col, &met_global_block::lhgt_col,
-     &met_global_block::lct_col, &met_global_block::lcflag, 0.5, 6.0, eps,
+constexpr cloud_layer_rules layers[3] = {
+    {cloud_layers[0], &met_global_block::lcld_col, &met_global_block::lhgt_col,
+     &met_global_block::lct_col, 0.5, 6.0, eps,
      "1     used default low cloud amount of 0.5 (no precipitation)",
      "2     model calculated low cloud height, met_id = ", 24,
      "1     used default low cloud type of 6, stratus nebulosus",
      "        and/or startus fractus, if clouds present, met_id = ", 14, 14},
-    {17, 18, 19, &met_global_block::mcld_col, &met_global_block::mhgt_col,
-     &met_global_block::mct_col, &met_global_block::mcflag, 0.0, 3.0, 0.0,
+    {cloud_layers[1], &met_global_block::mcld_col, &met_global_block::mhgt_col,
+     &met_global_block::mct_col, 0.0, 3.0, 0.0,
      "1     used default middle cloud amount of 0.0 (no precipitation)",
      "2     model calculated middle cloud height, met_id = ", 21,
      "1     used default middle cloud type of 3, altocumulus",
      "        translucidus, 1 level, if clouds present, met_id = ", 10, 15},
-    {20, 21, 22, &met_global_block::hcld_col, &met_global_block::hhgt_col,
-     &met_global_block::hct_col, &met_global_block::hcflag, 0.0, 5.0, 0.0,
+    {cloud_layers[2], &met_global_block::hcld_col, &met_global_block::hhgt_col,
+     &met_global_block::hct_col, 0.0, 5.0, 0.0,
      "1     used default high cloud amount of 0.0 (no precipitation)",
      "2     model calculated high cloud height, met_id = ", 23,
      "1     used default high cloud type of 5, cirrus and/or ",
      "        cirrostratus < 45 above horiz., if clouds present, met_id = ", 6, 6},
 };
 
-constexpr double mile_km = 1.609344;
 constexpr double wet_amount = 1.0;  // every layer's amount when it precipitates
 
-double cloud_amount(const ingest_record& r, const cloud_layer& L, text_writer& log)
+double cloud_amount(const ingest_record& r, const cloud_layer_rules& L, text_writer& log)
 {
     const int src = met_global.*L.amt_src;
     double a;
@@ -72,7 +71,7 @@ double cloud_amount(const ingest_record& r, const cloud_layer& L, text_writer& l
                 a = r.precip_present != 0 ? wet_amount : L.amt_default;
                 log_code2(log, L.amt_msg1, amt_msg2, amt_width);
             } else if (!is_missing(raw_at(r.prev_in, src))) {
-                a = r.precip_present != 0 ? wet_amount : r.prev_row[L.amt_col - 1];
+                a = r.precip_present != 0 ? wet_amount : r.prev_row[L.cols.amount];
             } else {
                 // Two missing records in a row: no cloud, whatever the layer.
                 a = r.precip_present != 0 ? wet_amount : 0.0;
@@ -84,7 +83,8 @@ double cloud_amount(const ingest_record& r, const cloud_layer& L, text_writer& l
     return a;
 }
 
-double cloud_height(const ingest_record& r, const cloud_layer& L, text_writer& log)
+double cloud_height(const ingest_record& r, const cloud_layer_rules& L, const unit_conversion& unit,
+                    text_writer& log)
 {
     const int src = met_global.*L.hgt_src;
     if (!present(src)) {
@@ -95,13 +95,13 @@ double cloud_height(const ingest_record& r, const cloud_layer& L, text_writer& l
     if (is_missing(h)) {
         // Reported at every record: cloudbase fills each such height.
         log_code(log, L.hgt_msg, L.hgt_width);
-    } else if (met_global.*L.hgt_unit == "m") {
-        h = h * mile_km;
+    } else {
+        h = convert(unit, h);
     }
     return h;
 }
 
-double cloud_type(const ingest_record& r, const cloud_layer& L, double a, text_writer& log)
+double cloud_type(const ingest_record& r, const cloud_layer_rules& L, double a, text_writer& log)
 {
     const int src = met_global.*L.type_src;
     if (!present(src)) {
@@ -115,7 +115,7 @@ double cloud_type(const ingest_record& r, const cloud_layer& L, double a, text_w
         return a > L.type_min_amt ? L.type_default : 0.0;
     }
     if (a <= eps) return 0.0;
-    const double prev = r.prev_row[L.type_col - 1];
+    const double prev = r.prev_row[L.cols.type];
     return prev > eps ? prev : L.type_default;
 }
 
@@ -123,15 +123,18 @@ double cloud_type(const ingest_record& r, const cloud_layer& L, double a, text_w
 
 void ingest_clouds(ingest_record& r, text_writer& log)
 {
-    double* row = r.row;
-    for (const cloud_layer& L : layers) {
+    const met_row row = r.row;
+    for (std::size_t k = 0; k < std::size(layers); ++k) {
+        const cloud_layer_rules& L = layers[k];
         const double a = cloud_amount(r, L, log);
-        row[L.amt_col - 1] = a;
-        row[L.hgt_col - 1] = cloud_height(r, L, log);
-        row[L.type_col - 1] = cloud_type(r, L, a, log);
+        row[L.cols.amount] = a;
+        row[L.cols.height] = cloud_height(r, L, r.units->cloud_height[k], log);
+        row[L.cols.type] = cloud_type(r, L, a, log);
     }
-    cloudbase(row[1], met_global.lat, row[14], row[17], row[20], row[13], row[16], row[19], row[14],
-              row[17], row[20]);
+    cloudbase(row[met_col::day], met_global.lat, row[met_col::low_height], row[met_col::mid_height],
+              row[met_col::high_height], row[met_col::low_amount], row[met_col::mid_amount],
+              row[met_col::high_amount], row[met_col::low_height], row[met_col::mid_height],
+              row[met_col::high_height]);
 }
 
 }  // namespace zarbet

@@ -1,9 +1,11 @@
 // Step 10 of a record: ground surface temperature, material density, snow
 // depth, visibility, aerosol code and precipitation particle diameter, in
 // that order (the snow depth needs the density of the same record).
+#include <cmath>
 #include <string_view>
 
 #include "ingest/ingest_steps.hpp"
+#include "ingest/ingest_units.hpp"
 #include "ingest/met_log.hpp"
 
 namespace zarbet {
@@ -30,65 +32,84 @@ constexpr double tsoil_min = 173.15;  // K
 constexpr double tsoil_max = 373.15;
 constexpr double swe_to_depth = 3.0;  // depth per water equivalent without a density
 
-// Ground surface temperature in K from the unit of stflag.
-double to_kelvin(double x)
+// The raw value of a column, converted when it is not missing; the missing
+// flag without a column.
+double converted_or_missing(const ingest_record& r, int col, const unit_conversion& unit)
 {
-    const auto& u = met_global.stflag;
-    if (u == "tc") return x + 273.15;
-    if (u == "tf") return (x - 32.0) * 5.0 / 9.0 + 273.15;
-    return x;
+    if (!present(col)) return met_global.mflag;
+    const double v = raw_at(r.in, col);
+    return is_missing(v) ? v : convert(unit, v);
 }
 
-// Snow depth in m from the unit of sdflag2.
-double snow_to_m(double x)
+// Column 32, in K: carried forward when missing, missing when implausible.
+void ground_temperature(ingest_record& r, text_writer& log)
 {
-    switch (met_global.sdflag2.c[0]) {
-        case 'i':
-            return x * 0.0254;
-        case 'f':
-            return x * 0.3048;
-        case 'c':
-            return x * 0.01;
-        case 'm':
-            return x * 0.001;
-        default:
-            return x;
+    const int col = met_global.tsoil_col;
+    double& tsoil = r.row[met_col::ground_temp];
+    tsoil = converted_or_missing(r, col, r.units->ground_temperature);
+    if (is_missing(tsoil)) {
+        if (r.first()) {
+            log_code(log, tsoil_msg, tsoil_width);
+        } else if (present(col)) {
+            tsoil = r.prev_row[met_col::ground_temp];
+        }
+    }
+    if (!is_missing(tsoil) && (tsoil < tsoil_min || tsoil > tsoil_max)) {
+        log_range(log, tsoil_block, tsoil, r.row[met_col::day], r.row[met_col::hour]);
+        tsoil = met_global.mflag;
     }
 }
 
-// Material density in g/cm^3 from the unit of dflag.
-double density_to_gcm3(double x)
+// Column 31, in m. Without a column it stays the missing flag, even a
+// negative one: the growth rule and the clamp at 0 are skipped.
+void snow_depth(ingest_record& r, text_writer& log)
 {
-    switch (met_global.dflag.c[0]) {
-        case 'k':
-            return x * 0.001;
-        case 'p':
-            return x * 0.01602;
-        default:
-            return x;
+    double& depth = r.row[met_col::snow_depth];
+    if (!present(met_global.sndepth_col)) {
+        depth = met_global.mflag;
+        if (r.first()) log_code(log, snow_msg, snow_width);
+        return;
     }
+    depth = raw_at(r.in, met_global.sndepth_col);
+    if (!is_missing(depth)) {
+        depth = convert(r.units->snow_depth, depth);
+        if (r.units->snow_water_equivalent) {
+            // A water equivalent: depth from the density of this record.
+            const double density = r.row[met_col::snow_density];
+            depth = !is_missing(density) ? depth / density : depth * swe_to_depth;
+        }
+    } else if (r.first()) {
+        log_code(log, snow_msg, snow_width);
+    } else {
+        depth = r.prev_row[met_col::snow_depth];
+    }
+    // Snow does not grow without precipitation.
+    if (!r.first() && depth > r.prev_row[met_col::snow_depth] &&
+        std::fabs(r.row[met_col::precip]) <= eps) {
+        depth = r.prev_row[met_col::snow_depth];
+    }
+    // Tested on the stored value: a negative missing flag becomes 0 too.
+    if (depth < 0.0) depth = 0.0;
 }
 
-// Particle diameter in mm from the unit of pdflag.
-double diameter_to_mm(double x)
+// Column 34, kept unrounded.
+double aerosol_code(const ingest_record& r)
 {
-    switch (met_global.pdflag.c[0]) {
-        case 'm':
-            return x * 1000.0;
-        case 'c':
-            return x * 10.0;
-        case 'f':
-            return x * 304.8;
-        case 'i':
-            return x * 25.4;
-        default:
-            return x;
-    }
+    if (!present(met_global.vistype_col)) return met_global.mflag;
+    const double code = raw_at(r.in, met_global.vistype_col);
+    return is_code_missing(code) ? met_global.mflag : code;
 }
 
-double abs_of(double x)
+// Column 36, in mm: without a column, 0 unless both precipitations are
+// present.
+double particle_diameter(const ingest_record& r)
 {
-    return x < 0.0 ? -x : x;
+    if (present(met_global.precdiam_col)) {
+        return converted_or_missing(r, met_global.precdiam_col, r.units->particle_diameter);
+    }
+    const bool both =
+        std::fabs(r.row[met_col::precip]) > eps && std::fabs(r.row[met_col::precip2]) > eps;
+    return both ? met_global.mflag : 0.0;
 }
 
 }  // namespace
@@ -96,91 +117,12 @@ double abs_of(double x)
 void ingest_ground(ingest_record& r, text_writer& log)
 {
     const met_global_block& g = met_global;
-    double* row = r.row;
-    const double precip = row[9];
-    const double precip2 = row[11];
-
-    // Ground surface temperature (32): carried forward when missing.
-    double& tsoil = row[31];
-    if (!present(g.tsoil_col)) {
-        tsoil = g.mflag;
-        if (r.first()) log_code(log, tsoil_msg, tsoil_width);
-    } else {
-        tsoil = raw_at(r.in, g.tsoil_col);
-        if (!is_missing(tsoil)) {
-            tsoil = to_kelvin(tsoil);
-        } else if (r.first()) {
-            log_code(log, tsoil_msg, tsoil_width);
-        } else {
-            tsoil = r.prev_row[31];
-        }
-    }
-    if (!is_missing(tsoil) && (tsoil < tsoil_min || tsoil > tsoil_max)) {
-        log_range(log, tsoil_block, tsoil, row[1], row[2]);
-        tsoil = g.mflag;
-    }
-
-    // Material density (35).
-    double& density = row[34];
-    if (!present(g.denmat_col)) {
-        density = g.mflag;
-    } else {
-        density = raw_at(r.in, g.denmat_col);
-        if (!is_missing(density)) density = density_to_gcm3(density);
-    }
-
-    // Snow depth (31). Without a column it stays the missing flag, even a
-    // negative one: the growth rule and the clamp at 0 are skipped.
-    double& depth = row[30];
-    if (!present(g.sndepth_col)) {
-        depth = g.mflag;
-        if (r.first()) log_code(log, snow_msg, snow_width);
-    } else {
-        depth = raw_at(r.in, g.sndepth_col);
-        if (!is_missing(depth)) {
-            depth = snow_to_m(depth);
-            if (g.sdflag1 == "2") {
-                // A water equivalent: depth from the density of this record.
-                depth = !is_missing(density) ? depth / density : depth * swe_to_depth;
-            }
-        } else if (r.first()) {
-            log_code(log, snow_msg, snow_width);
-        } else {
-            depth = r.prev_row[30];
-        }
-        // Snow does not grow without precipitation.
-        if (!r.first() && depth > r.prev_row[30] && abs_of(precip) <= eps) depth = r.prev_row[30];
-        // Tested on the stored value: a negative missing flag becomes 0 too.
-        if (depth < 0.0) depth = 0.0;
-    }
-
-    // Visibility (33).
-    double& vis = row[32];
-    if (!present(g.visdis_col)) {
-        vis = g.mflag;
-    } else {
-        vis = raw_at(r.in, g.visdis_col);
-        if (!is_missing(vis) && g.vdflag == "m") vis = vis * 1.609344;
-    }
-
-    // Aerosol code (34), kept unrounded.
-    double& aerosol = row[33];
-    if (!present(g.vistype_col)) {
-        aerosol = g.mflag;
-    } else {
-        aerosol = raw_at(r.in, g.vistype_col);
-        if (is_code_missing(aerosol)) aerosol = g.mflag;
-    }
-
-    // Particle diameter (36): without a column, 0 unless both precipitations
-    // are present.
-    double& diameter = row[35];
-    if (!present(g.precdiam_col)) {
-        diameter = abs_of(precip) > eps && abs_of(precip2) > eps ? g.mflag : 0.0;
-    } else {
-        diameter = raw_at(r.in, g.precdiam_col);
-        if (!is_missing(diameter)) diameter = diameter_to_mm(diameter);
-    }
+    ground_temperature(r, log);
+    r.row[met_col::snow_density] = converted_or_missing(r, g.denmat_col, r.units->density);
+    snow_depth(r, log);
+    r.row[met_col::visibility] = converted_or_missing(r, g.visdis_col, r.units->visibility);
+    r.row[met_col::aerosol] = aerosol_code(r);
+    r.row[met_col::particle_diameter] = particle_diameter(r);
 }
 
 }  // namespace zarbet

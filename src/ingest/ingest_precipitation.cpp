@@ -12,12 +12,12 @@ namespace zarbet {
 namespace {
 
 struct precip_source {
-    int rate_col;          // raw column of a rate
-    bool rate_selected;    // the kind code names a rate
-    double rate_factor;    // to mm/h
-    int amount_col;        // raw column of an accumulated amount
-    double amount_factor;  // to mm
-    double* series;        // converted amounts of this call, by row - 1
+    int rate_col;                        // raw column of a rate
+    bool rate_selected;                  // the kind code names a rate
+    const unit_conversion& rate_unit;    // to mm/h
+    int amount_col;                      // raw column of an accumulated amount
+    const unit_conversion& amount_unit;  // to mm
+    double* series;                      // converted amounts of this call, by row - 1
     std::string_view missing_msg;
     std::string_view none_msg;
     int width;
@@ -34,7 +34,7 @@ double precipitation(const ingest_record& r, const precip_source& s, text_writer
             p = 0.0;
             if (r.first()) log_code(log, s.missing_msg, s.width);
         } else {
-            p *= s.rate_factor;
+            p = convert(s.rate_unit, p);
         }
     } else if (!present(s.amount_col)) {
         if (r.first()) log_code(log, s.none_msg, s.width);
@@ -44,7 +44,7 @@ double precipitation(const ingest_record& r, const precip_source& s, text_writer
             amount = 0.0;
             if (r.first()) log_code(log, s.missing_msg, s.width);
         } else {
-            amount *= s.amount_factor;
+            amount = convert(s.amount_unit, amount);
         }
         s.series[r.icnt - 1] = amount;
         p = amount;
@@ -62,56 +62,66 @@ bool is_zero(double x) noexcept
     return std::fabs(x) <= eps;
 }
 
+constexpr double no_precip = 1.0;  // type codes
+constexpr double rain = 2.0;
+constexpr double snow = 3.0;
+
+// The type from the file, cut to a whole number, when usable; otherwise none
+// for no precipitation and wet_type for some. A type 0 without
+// precipitation is none as well.
+double precip_type(const ingest_record& r, int col, double p, double wet_type)
+{
+    const bool dry = is_zero(p);
+    double type = present(col) ? std::trunc(raw_at(r.in, col)) : met_global.mflag;
+    if (!present(col) || is_code_missing(type)) type = dry ? no_precip : wet_type;
+    if (type == 0.0 && dry) type = no_precip;
+    return type;
+}
+
 }  // namespace
 
 void ingest_precipitation(ingest_record& r, text_writer& log)
 {
     const met_global_block& g = met_global;
-    double* row = r.row;
+    const met_row row = r.row;
 
     const precip_source first_source{
         g.prcp_col,
-        r.units->rate,
-        r.units->p,
+        r.units->precip_is_rate,
+        r.units->precip_rate,
         g.pa_col,
-        r.units->pa,
+        r.units->precip_amount,
         r.temp_prec,
         "1     used default precipitation rate of 0 mm/step, met_id = ",
         "1     used default precipitation rate of 0 mm/step, met_id = ",
         13};
     const precip_source second_source{
         g.prcp2_col,
-        r.units->rate2,
-        r.units->p2,
+        r.units->precip2_is_rate,
+        r.units->precip2_rate,
         g.pa2_col,
-        r.units->pa2,
+        r.units->precip2_amount,
         r.temp_prec2,
         "1     used default snow precipitation rate of 0 mm/step, met_id = ",
         "1     used default snow precipition rate of 0 mm/step, met_id = ",
         10};
 
-    // Column 10 and its type: from the file when usable, else rain above
-    // the threshold temperature and snow at or below it.
+    // Column 10 and its type: without a usable type, rain above the
+    // threshold temperature and snow at or below it.
     const double p = precipitation(r, first_source, log);
-    row[9] = p;
-    double type = g.mflag;
-    if (present(g.pt_col)) type = std::trunc(raw_at(r.in, g.pt_col));
-    if (!present(g.pt_col) || is_code_missing(type)) {
-        type = is_zero(p) ? 1.0 : (row[5] > r.t_rain_snow ? 2.0 : 3.0);
-    }
-    if (type == 0.0 && is_zero(p)) type = 1.0;
-    row[10] = type;
+    row[met_col::precip] = p;
+    const double wet_type = row[met_col::temperature] > r.t_rain_snow ? rain : snow;
+    row[met_col::precip_type] = precip_type(r, g.pt_col, p, wet_type);
 
     // Column 12 and its type: snow whenever there is any.
     const double p2 = precipitation(r, second_source, log);
-    row[11] = p2;
-    double type2 = g.mflag;
-    if (present(g.pt2_col)) type2 = std::trunc(raw_at(r.in, g.pt2_col));
-    if (!present(g.pt2_col) || is_code_missing(type2)) type2 = is_zero(p2) ? 1.0 : 3.0;
-    if (type2 == 0.0 && is_zero(p2)) type2 = 1.0;
-    row[12] = type2;
+    row[met_col::precip2] = p2;
+    row[met_col::precip2_type] = precip_type(r, g.pt2_col, p2, snow);
 
-    r.precip_present = std::fabs(row[10] - 1.0) > eps || std::fabs(row[12] - 1.0) > eps ? 1 : 0;
+    r.precip_present = std::fabs(row[met_col::precip_type] - 1.0) > eps ||
+                               std::fabs(row[met_col::precip2_type] - 1.0) > eps
+                           ? 1
+                           : 0;
 }
 
 }  // namespace zarbet

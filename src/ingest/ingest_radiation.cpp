@@ -13,7 +13,7 @@ namespace {
 constexpr double flux_max = 1355.0;  // W/m^2, every flux column
 
 struct rad_column {
-    int col;                     // table column
+    met_col col;                 // table column
     int met_global_block::*src;  // raw column
     double upper;                // valid range 0..upper
     bool carry;                  // a missing value takes the previous record's
@@ -48,8 +48,8 @@ constexpr range_block diffuse_block = {
     "   model calculated diffuse solar radiation, met_id = ",
     20};
 
-constexpr rad_column further[] = {
-    {26,
+constexpr rad_column flux_and_angle_columns[] = {
+    {met_col::sw_up,
      &met_global_block::upsol_col,
      flux_max,
      true,
@@ -59,7 +59,7 @@ constexpr rad_column further[] = {
      {" Reflected shortwave radiation out of range, met_id = ", 20,
       "   0 < reflected < 1355 W/m^2, your value is: ", 3, hour_sep_plain,
       "   TALMO will calculate reflected solar radiation, met_id = ", 14}},
-    {27,
+    {met_col::ir_down,
      &met_global_block::ir_col,
      flux_max,
      true,
@@ -69,7 +69,7 @@ constexpr rad_column further[] = {
      {" Downwelling IR radiation out of range, met_id = ", 25,
       "   0 < Downwelling IR < 1355 W/m^2, your value is:              ", 3, hour_sep_plain,
       "   model calculated downwelling IR, met_id = ", 29}},
-    {28,
+    {met_col::ir_up,
      &met_global_block::irup_col,
      flux_max,
      true,
@@ -79,7 +79,7 @@ constexpr rad_column further[] = {
      {" Upwelling IR radiation out of range, met_id = ", 27,
       "   0 < upwelling IR < 1355 W/m^2, your value is:                ", 3, hour_sep_plain,
       "   TALMO will calculate upwelling IR, met_id = ", 27}},
-    {29,
+    {met_col::zenith,
      &met_global_block::zen_col,
      180.0,
      false,
@@ -89,7 +89,7 @@ constexpr rad_column further[] = {
      {" Solar Zenith angle out of range, vitd_index = ", 27,
       "   0 < solar zenith < 180, your value is:                       ", 4, hour_sep_plain,
       "   model calculated solar zenith angle, met_id = ", 25}},
-    {30,
+    {met_col::azimuth,
      &met_global_block::az_col,
      360.0,
      false,
@@ -103,13 +103,15 @@ constexpr rad_column further[] = {
 
 static_assert(total_block.limits.size() == 64 && direct_block.limits.size() == 64 &&
               diffuse_block.limits.size() == 64);
-static_assert(further[0].block.limits.size() == 46 && further[1].block.limits.size() == 64 &&
-              further[2].block.limits.size() == 64 && further[3].block.limits.size() == 64 &&
-              further[4].block.limits.size() == 64);
+static_assert(flux_and_angle_columns[0].block.limits.size() == 46 &&
+              flux_and_angle_columns[1].block.limits.size() == 64 &&
+              flux_and_angle_columns[2].block.limits.size() == 64 &&
+              flux_and_angle_columns[3].block.limits.size() == 64 &&
+              flux_and_angle_columns[4].block.limits.size() == 64);
 
 // Observed shortwave value: missing when the column is absent, the value
 // missing or negative (night-time offsets of the sensors).
-double shortwave(const ingest_record& r, int src)
+double observed_shortwave(const ingest_record& r, int src)
 {
     if (!present(src)) return met_global.mflag;
     const double v = raw_at(r.in, src);
@@ -122,7 +124,7 @@ void range_check(double& v, double upper, const range_block& b, const ingest_rec
                  text_writer& log)
 {
     if (is_missing(v) || (v >= 0.0 && v <= upper)) return;
-    log_range(log, b, v, r.row[1], r.row[2]);
+    log_range(log, b, v, r.row[met_col::day], r.row[met_col::hour]);
     v = met_global.mflag;
 }
 
@@ -130,14 +132,14 @@ void range_check(double& v, double upper, const range_block& b, const ingest_rec
 
 void ingest_radiation(ingest_record& r, text_writer& log)
 {
-    double* row = r.row;
+    const met_row row = r.row;
 
-    double& total = row[22];
-    double& direct = row[23];
-    double& diffuse = row[24];
-    total = shortwave(r, met_global.tsol_col);
-    direct = shortwave(r, met_global.dirsol_col);
-    diffuse = shortwave(r, met_global.difsol_col);
+    double& total = row[met_col::sw_total];
+    double& direct = row[met_col::sw_direct];
+    double& diffuse = row[met_col::sw_diffuse];
+    total = observed_shortwave(r, met_global.tsol_col);
+    direct = observed_shortwave(r, met_global.dirsol_col);
+    diffuse = observed_shortwave(r, met_global.difsol_col);
     if (is_missing(total) && !is_missing(direct) && !is_missing(diffuse)) {
         total = direct + diffuse;
     }
@@ -156,8 +158,8 @@ void ingest_radiation(ingest_record& r, text_writer& log)
     range_check(direct, flux_max, direct_block, r, log);
     range_check(diffuse, flux_max, diffuse_block, r, log);
 
-    for (const rad_column& c : further) {
-        double& v = row[c.col - 1];
+    for (const rad_column& c : flux_and_angle_columns) {
+        double& v = row[c.col];
         const int src = met_global.*c.src;
         if (!present(src)) {
             v = met_global.mflag;
@@ -169,7 +171,7 @@ void ingest_radiation(ingest_record& r, text_writer& log)
             if (r.first()) {
                 if (c.log_first_missing) log_code(log, c.msg, c.msg_width);
             } else if (c.carry) {
-                v = r.prev_row[c.col - 1];
+                v = r.prev_row[c.col];
             }
         }
         range_check(v, c.upper, c.block, r, log);

@@ -2,22 +2,23 @@
 // runs the steps in a fixed order on the row being built.
 #pragma once
 
+#include "common/met_columns.hpp"
 #include "common/met_global.hpp"
 #include "common/missing.hpp"
 #include "common/text_io.hpp"
 
 namespace zarbet {
 
-struct ingest_units;  // unit conversions of steps 1 to 6 (ingest/ingest_units.hpp)
+struct ingest_units;  // unit conversions of every step (ingest/ingest_units.hpp)
 
 struct ingest_record {
-    const double* in = nullptr;        // current raw record; in[c - 1] is raw column c
-    const double* prev_in = nullptr;   // previous raw record as read (zeros before the second)
-    double* row = nullptr;             // row being built; row[c - 1] is table column c
-    const double* prev_row = nullptr;  // previous row; nullptr while building row 1
-    int icnt = 1;                      // number of the row being built
-    int precip_present = 0;            // set by the precipitation step
-    double t_rain_snow = 0.0;          // rain/snow threshold, degrees Celsius
+    const double* in = nullptr;       // current raw record; in[c - 1] is raw column c
+    const double* prev_in = nullptr;  // previous raw record as read (zeros before the second)
+    met_row row;                      // row being built
+    const_met_row prev_row;           // previous row; empty while building row 1
+    int icnt = 1;                     // number of the row being built
+    int precip_present = 0;           // set by the precipitation step
+    double t_rain_snow = 0.0;         // rain/snow threshold, degrees Celsius
     // Per-call series, one entry per row, indexed by row - 1.
     double* temp_prec = nullptr;          // converted accumulated precipitation, column 10
     double* temp_prec2 = nullptr;         // the same for column 12

@@ -25,45 +25,49 @@ bool same_day(double a, double b) noexcept
 void ingest_time(ingest_record& r)
 {
     const met_global_block& g = met_global;
-    double* row = r.row;
-    const double* prev = r.prev_row;
+    const met_row row = r.row;
+    const const_met_row prev = r.prev_row;
 
-    row[0] = widen_year(present(g.y_col) ? raw_at(r.in, g.y_col) : static_cast<double>(r.year));
+    row[met_col::year] =
+        widen_year(present(g.y_col) ? raw_at(r.in, g.y_col) : static_cast<double>(r.year));
 
     if (!present(g.jday_col)) stop_with_message(" No DOY information, STOPPING\n");
-    row[1] = raw_at(r.in, g.jday_col);
+    row[met_col::day] = raw_at(r.in, g.jday_col);
     // Without a year column, day 1 after day 365 or 366 of the same year
     // starts the next year; every such turn advances the year once more. The
     // widened year is carried, so a two-digit metadata year 99 turns to 2000.
-    if (prev != nullptr && !present(g.y_col) && row[1] == 1.0 &&
-        (prev[1] == 365.0 || prev[1] == 366.0) && row[0] == prev[0]) {
-        r.year = static_cast<int>(row[0]) + 1;
-        row[0] = static_cast<double>(r.year);
+    if (prev && !present(g.y_col) && row[met_col::day] == 1.0 &&
+        (prev[met_col::day] == 365.0 || prev[met_col::day] == 366.0) &&
+        row[met_col::year] == prev[met_col::year]) {
+        r.year = static_cast<int>(row[met_col::year]) + 1;
+        row[met_col::year] = static_cast<double>(r.year);
     }
 
     if (!present(g.hr_col)) stop_with_message(" No hour information, STOPPING\n");
     const double h = raw_at(r.in, g.hr_col);
     if (present(g.m_col)) {
-        row[2] = h;
-        row[3] = raw_at(r.in, g.m_col);
+        row[met_col::hour] = h;
+        row[met_col::minute] = raw_at(r.in, g.m_col);
     } else if (h > 24.0) {
         // Clock form hhmm.
-        row[2] = std::trunc(h * 0.01);
-        row[3] = std::fmod(h, 100.0);
+        row[met_col::hour] = std::trunc(h * 0.01);
+        row[met_col::minute] = std::fmod(h, 100.0);
     } else {
         // Decimal hours: the fraction of the hour in minutes.
-        row[2] = std::trunc(h);
-        row[3] = std::fmod(h, 1.0) * 60.0;
+        row[met_col::hour] = std::trunc(h);
+        row[met_col::minute] = std::fmod(h, 1.0) * 60.0;
     }
 
     // Midnight: hour 24, or hour 0 at minute 0, on the previous record's day
     // belongs to the next day. Sub-hourly records after midnight keep their day.
-    if (prev != nullptr) {
-        if (row[2] == 24.0 && same_day(row[1], prev[1])) {
-            row[1] += 1.0;
-            row[2] = 0.0;
+    if (prev) {
+        if (row[met_col::hour] == 24.0 && same_day(row[met_col::day], prev[met_col::day])) {
+            row[met_col::day] += 1.0;
+            row[met_col::hour] = 0.0;
         }
-        if (row[2] == 0.0 && row[3] == 0.0 && same_day(row[1], prev[1])) row[1] += 1.0;
+        if (row[met_col::hour] == 0.0 && row[met_col::minute] == 0.0 &&
+            same_day(row[met_col::day], prev[met_col::day]))
+            row[met_col::day] += 1.0;
     }
 }
 

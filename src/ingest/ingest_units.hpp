@@ -1,48 +1,37 @@
-// Unit conversions and kind codes of the time, atmosphere and precipitation
-// steps, decided once per call of read_met from the codes of the shared run
-// state so that no code is compared per value.
+// Unit conversions and kind codes of every ingestion step, looked up in the
+// unit table once per call of read_met from the codes of the shared run
+// state, so that no code is compared per value.
 #pragma once
+
+#include <array>
+
+#include "metadata/units.hpp"
 
 namespace zarbet {
 
-enum class temp_unit : unsigned char { celsius, kelvin, fahrenheit };
-
 struct ingest_units {
-    temp_unit t = temp_unit::celsius;   // air temperature and the mean of min and max
-    temp_unit dt = temp_unit::celsius;  // dew point
-    temp_unit dd = temp_unit::celsius;  // dew-point depression, a temperature difference
-    double ap = 1.0;                    // air pressure to mbar
-    double ws = 1.0;                    // wind speed to m/s
-    double p = 1.0;                     // precipitation rate to mm/h
-    double p2 = 1.0;                    // second precipitation rate to mm/h
-    double pa = 1.0;                    // accumulated precipitation to mm
-    double pa2 = 1.0;                   // second accumulated precipitation to mm
-    bool tmp_kind = false;              // ttflag names an air temperature column ("1" or "2")
-    bool rate = false;                  // prcp_flag names a precipitation rate ("1")
-    bool rate2 = false;                 // prcp2_flag names a second precipitation rate ("1")
+    unit_conversion air_temperature;  // also the mean of minimum and maximum
+    unit_conversion dew_point;
+    unit_conversion dew_point_depression;  // a temperature difference
+    unit_conversion pressure;
+    unit_conversion wind_speed;
+    unit_conversion precip_rate;
+    unit_conversion precip2_rate;
+    unit_conversion precip_amount;
+    unit_conversion precip2_amount;
+    std::array<unit_conversion, 3> cloud_height;  // low, middle, high
+    unit_conversion ground_temperature;
+    unit_conversion snow_depth;
+    unit_conversion density;
+    unit_conversion visibility;
+    unit_conversion particle_diameter;
+    bool temperature_kind = false;       // ttflag names an air temperature column ("1" or "2")
+    bool precip_is_rate = false;         // prcp_flag names a precipitation rate ("1")
+    bool precip2_is_rate = false;        // prcp2_flag names a second precipitation rate ("1")
+    bool snow_water_equivalent = false;  // sdflag1 names a water equivalent ("2")
 };
 
-// Reads the codes of met_global; a unit code not listed keeps the table unit.
+// Reads the codes of met_global.
 void resolve_units(ingest_units& u) noexcept;
-
-// A temperature difference in degrees Celsius: a kelvin is a degree Celsius,
-// a degree Fahrenheit five ninths of one.
-[[nodiscard]] inline double difference_to_celsius(double x, temp_unit u) noexcept
-{
-    return u == temp_unit::fahrenheit ? x * 5.0 / 9.0 : x;
-}
-
-[[nodiscard]] inline double to_celsius(double x, temp_unit u) noexcept
-{
-    switch (u) {
-        case temp_unit::kelvin:
-            return x - 273.15;
-        case temp_unit::fahrenheit:
-            return (x - 32.0) * 5.0 / 9.0;
-        case temp_unit::celsius:
-            break;
-    }
-    return x;
-}
 
 }  // namespace zarbet

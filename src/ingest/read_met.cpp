@@ -19,30 +19,6 @@ namespace zarbet {
 
 namespace {
 
-temp_unit temp_code(const fixed_text<2>& code) noexcept
-{
-    if (code == "tk") return temp_unit::kelvin;
-    if (code == "tf") return temp_unit::fahrenheit;
-    return temp_unit::celsius;
-}
-
-double rate_factor(const fixed_text<3>& code) noexcept
-{
-    if (code == "iph") return 25.4;
-    if (code == "fph") return 304.8;
-    if (code == "mph") return 1000.0;
-    return 1.0;
-}
-
-double amount_factor(const fixed_text<1>& code) noexcept
-{
-    if (code == "i") return 25.4;
-    if (code == "f") return 304.8;
-    if (code == "a") return 1000.0;
-    if (code == "c") return 10.0;
-    return 1.0;
-}
-
 // The first header line is held in this many characters; longer ones are cut.
 constexpr int header_len = 300;
 
@@ -58,13 +34,13 @@ struct label_word {
 };
 
 // Text from position a to position b (1-based, inclusive); empty when b < a.
-std::string_view span(const char* h, int a, int b) noexcept
+std::string_view text_between(const char* h, int a, int b) noexcept
 {
     if (b < a) return {};
     return {h + (a - 1), static_cast<std::size_t>(b - a + 1)};
 }
 
-double site_real(const text_reader& raw, std::string_view text, std::string_view what)
+double site_value(const text_reader& raw, std::string_view text, std::string_view what)
 {
     std::string_view rest = text;
     std::string_view token;
@@ -121,11 +97,13 @@ void read_site_line(text_reader& raw, std::string_view line)
     }
 
     met_global_block& g = met_global;
-    const double lat = site_real(raw, span(h, lat_w.last + 1, lon_w.first - 1), "site latitude");
+    const double lat =
+        site_value(raw, text_between(h, lat_w.last + 1, lon_w.first - 1), "site latitude");
     const double mlong =
-        site_real(raw, span(h, lon_w.last + 1, elev_w.first - 1), "site longitude");
-    const double elev = site_real(raw, span(h, elev_w.last + 1, met_w.first - 1), "site elevation");
-    std::string_view rest = span(h, met_w.last + 1, last);
+        site_value(raw, text_between(h, lon_w.last + 1, elev_w.first - 1), "site longitude");
+    const double elev =
+        site_value(raw, text_between(h, elev_w.last + 1, met_w.first - 1), "site elevation");
+    std::string_view rest = text_between(h, met_w.last + 1, last);
     std::string_view token;
     int id = 0;
     if (!next_token(rest, token)) raw.fail("station number", "a whole number", {});
@@ -175,24 +153,20 @@ private:
     std::size_t used_ = 0;
 };
 
-}  // namespace
-
-void resolve_units(ingest_units& u) noexcept
+// The per-record steps, in their fixed order: later steps read what earlier
+// ones finished (the precipitation type needs the final air temperature,
+// the cloud defaults the precipitation flag, the snow depth the density).
+void ingest_one_record(ingest_record& r, text_writer& log)
 {
-    const met_global_block& g = met_global;
-    u.t = temp_code(g.tflag);
-    u.dt = temp_code(g.dtflag);
-    u.dd = temp_code(g.ddflag);
-    u.ap = g.apflag == "pa" ? 0.01 : 1.0;
-    u.ws = g.wsflag == "fps" ? 0.3048 : 1.0;
-    u.p = rate_factor(g.pflag);
-    u.p2 = rate_factor(g.p2flag);
-    u.pa = amount_factor(g.paflag);
-    u.pa2 = amount_factor(g.pa2flag);
-    u.tmp_kind = g.ttflag == "1" || g.ttflag == "2";
-    u.rate = g.prcp_flag == "1";
-    u.rate2 = g.prcp2_flag == "1";
+    ingest_time(r);
+    ingest_atmosphere(r, log);
+    ingest_precipitation(r, log);
+    ingest_clouds(r, log);
+    ingest_radiation(r, log);
+    ingest_ground(r, log);
 }
+
+}  // namespace
 
 void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files)
 {
@@ -233,26 +207,17 @@ void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files)
     double* prev = tmp.data();
     record_label label;
 
-    g.icnt = 1;
-    while (g.icnt <= nlines) {
+    for (g.icnt = 1; g.icnt <= nlines; ++g.icnt) {
         const int icnt = g.icnt;
         raw.read_reals(cur, mxcol, label.of(icnt, g.vitd_index));
         r.in = cur;
         r.prev_in = prev;
         r.icnt = icnt;
-        r.row = met.row(icnt);
-        r.prev_row = icnt > 1 ? met.row(icnt - 1) : nullptr;
+        r.row = met.record(icnt);
+        r.prev_row = icnt > 1 ? const_met_row(met.record(icnt - 1)) : const_met_row();
         r.precip_present = 0;
-
-        ingest_time(r);
-        ingest_atmosphere(r, log);
-        ingest_precipitation(r, log);
-        ingest_clouds(r, log);
-        ingest_radiation(r, log);
-        ingest_ground(r, log);
-
+        ingest_one_record(r, log);
         std::swap(cur, prev);
-        g.icnt = icnt + 1;
     }
 }
 

@@ -10,7 +10,8 @@ namespace zarbet {
 // files.raw, fills rows 1..nlines of met and appends to files.log.
 void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files);
 
-// Saturation ratio exp(22.452 t / (t + 272.55)), t in degrees Celsius.
+// Returns a saturation ratio, not a humidity: exp(22.452 t / (t + 272.55)),
+// t in degrees Celsius; humidity = 100 rh(dew point) / rh(air).
 double rh(double t);
 
 }  // namespace zarbet

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <string_view>
 
 #include "common/fixed_edit.hpp"
@@ -10,318 +11,19 @@
 #include "common/numbers.hpp"
 #include "common/run_files.hpp"
 #include "common/run_stop.hpp"
+#include "metadata/metadata_keys.hpp"
+#include "metadata/units.hpp"
+#include "metadata/value_forms.hpp"
 #include "metadata/word.hpp"
 
 namespace zarbet {
 
 namespace {
 
-using gb = met_global_block;
+using namespace metadata_keys;
 
 // Only this much of a metadata line is read.
 constexpr std::size_t card_len = 120;
-
-// ---------------------------------------------------------------------------
-// Value forms
-
-// The value word as a fixed field of w characters: blanks do not count, an
-// all-blank field reads 0, anything else must be a whole number.
-int read_int_field(text_reader& meta, std::string_view key, std::string_view value, int w)
-{
-    char digits[word_value_len];
-    std::size_t n = 0;
-    for (char c : value.substr(0, static_cast<std::size_t>(w))) {
-        if (c != ' ') digits[n++] = c;
-    }
-    if (n == 0) return 0;
-    int v = 0;
-    if (!parse_int(std::string_view(digits, n), v)) meta.fail(key, "a whole number", value);
-    return v;
-}
-
-// The first 8 characters as a fixed field with two implied decimals: without
-// a decimal point the last two digits of the mantissa are the decimals. An
-// exponent may follow, introduced by E or D, or by its sign alone.
-double read_fixed_field(text_reader& meta, std::string_view key, std::string_view value)
-{
-    constexpr std::size_t width = 8;
-    constexpr std::size_t implied_decimals = 2;
-    char packed[width];
-    std::size_t n = 0;
-    for (char c : value.substr(0, width)) {
-        if (c != ' ') packed[n++] = c;
-    }
-    if (n == 0) return 0.0;
-    const std::string_view t(packed, n);
-
-    const std::size_t signs = t[0] == '+' || t[0] == '-' ? 1 : 0;
-    std::size_t i = signs;
-    while (i < n && ((t[i] >= '0' && t[i] <= '9') || t[i] == '.')) ++i;
-    const std::string_view sign = t.substr(0, signs);
-    const std::string_view mant = t.substr(signs, i - signs);
-    std::string_view expo = t.substr(i);
-    if (!expo.empty()) {
-        const char c = expo[0];
-        if (c == 'E' || c == 'e' || c == 'D' || c == 'd') expo.remove_prefix(1);
-        int e = 0;
-        if (!parse_int(expo, e)) meta.fail(key, "a number", value);
-    }
-
-    // Rebuilt as plain decimal text so that the conversion rounds only once.
-    char text[3 * width];
-    std::size_t k = 0;
-    const auto put = [&](std::string_view s) {
-        for (char c : s) text[k++] = c;
-    };
-    put(sign);
-    if (mant.find('.') != std::string_view::npos) {
-        put(mant);
-    } else if (mant.size() <= implied_decimals) {
-        put("0.");
-        for (std::size_t z = mant.size(); z < implied_decimals; ++z) put("0");
-        put(mant);
-    } else {
-        put(mant.substr(0, mant.size() - implied_decimals));
-        put(".");
-        put(mant.substr(mant.size() - implied_decimals));
-    }
-    if (!expo.empty()) {
-        put("e");
-        put(expo);
-    }
-    double v = 0.0;
-    if (mant.empty() || !parse_real(std::string_view(text, k), v)) {
-        meta.fail(key, "a number", value);
-    }
-    return v;
-}
-
-// A free-format real: the first number anywhere in the value word.
-double read_free_field(text_reader& meta, std::string_view key, std::string_view value)
-{
-    std::string_view rest = value;
-    std::string_view token;
-    double v = 0.0;
-    if (!next_token(rest, token) || !parse_real(token, v)) meta.fail(key, "a number", value);
-    return v;
-}
-
-// ---------------------------------------------------------------------------
-// Keys of the file and the site
-
-enum class real_form { fixed, free };
-
-struct real_key {
-    std::string_view key;
-    real_form form;
-    double gb::*var;
-    std::string_view scaled_unit;  // the one unit word that scales the value
-    double factor;
-};
-
-constexpr std::array real_keys{
-    real_key{"EDCS_AC_SPATIAL_GEODETIC_LATITUDE", real_form::fixed, &gb::lat, {}, 1.0},
-    real_key{"EDCS_AC_SPATIAL_GEODETIC_LONGITUDE", real_form::fixed, &gb::mlong, {}, 1.0},
-    real_key{"EDCS_CC_TERRAIN_ELEVATION", real_form::fixed, &gb::elev, "EDCS_UNITS_FOOT", 0.3048},
-    real_key{"GMT-LOCAL_TIME", real_form::free, &gb::timeoffset, {}, 1.0},
-    real_key{"TIME_STEP", real_form::free, &gb::timstep, "EDCS_UNITS_MINUTE", 0.016666666666666666},
-    real_key{"MISSING_FLAG", real_form::free, &gb::mflag, {}, 1.0},
-    real_key{"INSTRUMENT_HEIGHT", real_form::free, &gb::iheight, "EDCS_UNITS_FOOT", 0.3048},
-};
-
-struct int_key {
-    std::string_view key;
-    int width;
-    int gb::*var;
-};
-
-constexpr std::array int_keys{
-    int_key{"NO_OBSERVATIONS", 8, &gb::nlines},
-    int_key{"NO_DATA_COLUMNS", 4, &gb::mxcol},
-    int_key{"NO_POSITIONS", 5, &gb::ndatpos},
-    int_key{"EDCS_AC_AVERAGING_PERIOD", 4, &gb::ave_period},
-};
-
-// ---------------------------------------------------------------------------
-// Unit words
-
-enum class unit_group {
-    none,
-    temperature,
-    period,
-    speed,
-    rate,
-    length,
-    height,
-    density,
-    diameter,
-    pressure,
-    visibility
-};
-
-struct unit_word {
-    unit_group group;
-    std::string_view word;
-    std::string_view code;
-};
-
-constexpr std::array unit_words{
-    unit_word{unit_group::temperature, "EDCS_UNITS_DEGREE_CELSIUS", "tc"},
-    unit_word{unit_group::temperature, "EDCS_UNITS_DEGREE_FAHRENHEIT", "tf"},
-    unit_word{unit_group::temperature, "EDCS_UNITS_KELVIN", "tk"},
-    unit_word{unit_group::period, "EDCS_UNITS_HOUR", "h"},
-    unit_word{unit_group::period, "EDCS_UNITS_MINUTE", "m"},
-    unit_word{unit_group::period, "EDCS_UNITS_DAY", "d"},
-    unit_word{unit_group::speed, "EDCS_UNITS_METERS_PER_SECOND", "mps"},
-    unit_word{unit_group::speed, "EDCS_UNITS_FEET_PER_SECOND", "fps"},
-    unit_word{unit_group::rate, "EDCS_UNITS_MILLIMETERS_PER_HOUR", "mmh"},
-    unit_word{unit_group::rate, "EDCS_UNITS_METERS_PER_HOUR", "mph"},
-    unit_word{unit_group::rate, "EDCS_UNITS_FEET_PER_HOUR", "fph"},
-    unit_word{unit_group::rate, "EDCS_UNITS_INCHES_PER_HOUR", "iph"},
-    unit_word{unit_group::length, "EDCS_UNITS_METER", "a"},
-    unit_word{unit_group::length, "EDCS_UNITS_INCH", "i"},
-    unit_word{unit_group::length, "EDCS_UNITS_FOOT", "f"},
-    unit_word{unit_group::length, "EDCS_UNITS_MILLIMETER", "m"},
-    unit_word{unit_group::length, "EDCS_UNITS_CENTIMETER", "c"},
-    unit_word{unit_group::height, "EDCS_UNITS_KILOMETER", "k"},
-    unit_word{unit_group::height, "EDCS_UNITS_MILE", "m"},
-    unit_word{unit_group::density, "EDCS_UNITS_KILOGRAMS_PER_CUBIC_METER", "k"},
-    unit_word{unit_group::density, "EDCS_UNITS_POUNDS_PER_CUBIC_FOOT", "p"},
-    unit_word{unit_group::diameter, "EDCS_UNITS_METERS", "m"},
-    unit_word{unit_group::diameter, "EDCS_UNITS_CENTIMETERS", "c"},
-    unit_word{unit_group::diameter, "EDCS_UNITS_FOOT", "f"},
-    unit_word{unit_group::diameter, "EDCS_UNITS_INCH", "i"},
-    // Every pressure column is millibar unless named pascal.
-    unit_word{unit_group::pressure, "EDCS_UNITS_PASCAL", "pa"},
-    unit_word{unit_group::visibility, "EDCS_UNITS_MILE", "m"},
-};
-
-// The code of a unit word within its group; empty when the group lacks it.
-std::string_view unit_code(unit_group group, std::string_view unit)
-{
-    for (const unit_word& u : unit_words) {
-        if (u.group == group && u.word == unit) return u.code;
-    }
-    return {};
-}
-
-// Sets one unit or kind code of the shared state.
-using code_setter = void (*)(std::string_view);
-template <auto Field>
-void set_code(std::string_view code)
-{
-    (met_global.*Field).set(code);
-}
-
-// ---------------------------------------------------------------------------
-// Quantity keys
-
-enum class rule {
-    always,          // column; kind code (if any) and unit code when named
-    first_kind,      // column; kind and unit code only while no kind is recorded
-    own_kind,        // column; kind and unit code unless this kind is recorded
-    while_no_kind,   // read only while no kind is recorded; then as always
-    period_of,       // fixed value dropped; unit code when the column is named
-    millibar_unless  // column; code "mb", then the unit code
-};
-
-struct quantity_key {
-    std::string_view key;
-    int gb::*col;  // for period_of: the column whose period this is
-    rule how;
-    unit_group units = unit_group::none;
-    code_setter unit = nullptr;
-    fixed_text<1> gb::*kind = nullptr;
-    std::string_view kind_code = {};
-};
-
-constexpr quantity_key qk(std::string_view key, int gb::*col)
-{
-    return {key, col, rule::always};
-}
-constexpr quantity_key qk(std::string_view key, int gb::*col, unit_group units, code_setter unit)
-{
-    return {key, col, rule::always, units, unit};
-}
-
-using ut = unit_group;
-
-constexpr std::array quantity_keys{
-    qk("EDCS_AC_DAY_OF_YEAR", &gb::jday_col),
-    qk("EDCS_AC_HOUR_OF_DAY", &gb::hr_col),
-    qk("EDCS_AC_MINUTE_OF_HOUR", &gb::m_col),
-    quantity_key{"EDCS_AC_ATMOSPHERIC_PRESSURE", &gb::ap_col, rule::millibar_unless, ut::pressure,
-                 &set_code<&gb::apflag>},
-    quantity_key{"EDCS_AC_AIR_TEMPERATURE", &gb::tmp_col, rule::first_kind, ut::temperature,
-                 &set_code<&gb::tflag>, &gb::ttflag, "1"},
-    quantity_key{"EDCS_AC_AIR_TEMPERATURE_MEAN", &gb::tmp_col, rule::while_no_kind, ut::temperature,
-                 &set_code<&gb::tflag>, &gb::ttflag, "2"},
-    quantity_key{"EDCS_AC_AIR_TEMPERATURE_MINIMUM", &gb::tmp1_col, rule::while_no_kind,
-                 ut::temperature, &set_code<&gb::tflag>, &gb::ttflag},
-    quantity_key{"EDCS_AC_AIR_TEMPERATURE_MAXIMUM", &gb::tmp2_col, rule::while_no_kind,
-                 ut::temperature, &set_code<&gb::t2flag>, &gb::ttflag},
-    quantity_key{"EDCS_AC_AIR_TEMPERATURE_MINIMUM_PERIOD", &gb::tmp1_col, rule::period_of,
-                 ut::period, &set_code<&gb::t3flag>},
-    quantity_key{"EDCS_AC_AIR_TEMPERATURE_MAXIMUM_PERIOD", &gb::tmp2_col, rule::period_of,
-                 ut::period, &set_code<&gb::t3flag>},
-    qk("EDCS_AC_RELATIVE_HUMIDITY", &gb::rh_col),
-    qk("EDCS_AC_DEWPOINT_TEMPERATURE", &gb::dt_col, ut::temperature, &set_code<&gb::dtflag>),
-    qk("EDCS_AC_DEWPOINT_DEPRESSION", &gb::dd_col, ut::temperature, &set_code<&gb::ddflag>),
-    qk("EDCS_AC_WIND_SPEED", &gb::ws_col, ut::speed, &set_code<&gb::wsflag>),
-    qk("EDCS_AC_WIND_DIRECTION", &gb::wd_col),
-    quantity_key{"EDCS_AC_PRECIPITATION_RATE", &gb::prcp_col, rule::own_kind, ut::rate,
-                 &set_code<&gb::pflag>, &gb::prcp_flag, "1"},
-    qk("EDCS_AC_PRECIPITATION_TYPE", &gb::pt_col),
-    quantity_key{"EDCS_AC_PRECIPITATION_ACCUMULATED", &gb::pa_col, rule::while_no_kind, ut::length,
-                 &set_code<&gb::paflag>, &gb::prcp_flag, "3"},
-    quantity_key{"EDCS_AC_PRECIPITATION_RATE_SNOW", &gb::prcp2_col, rule::own_kind, ut::rate,
-                 &set_code<&gb::p2flag>, &gb::prcp2_flag, "1"},
-    qk("EDCS_AC_PRECIPITATION_TYPE_SNOW", &gb::pt2_col),
-    quantity_key{"EDCS_AC_PRECIPITATION_ACCUMULATED_SNOW", &gb::pa2_col, rule::while_no_kind,
-                 ut::length, &set_code<&gb::pa2flag>, &gb::prcp2_flag, "3"},
-    qk("EDCS_AC_CLOUD_COVER_FRACTION_LOW", &gb::lcld_col),
-    qk("EDCS_AC_CLOUD_LOW_TYPE", &gb::lct_col),
-    qk("EDCS_AC_CLOUD_BASE_HEIGHT_LOW_LEVEL", &gb::lhgt_col, ut::height, &set_code<&gb::lcflag>),
-    qk("EDCS_AC_CLOUD_COVER_FRACTION_MIDDLE", &gb::mcld_col),
-    qk("EDCS_AC_CLOUD_MIDDLE_TYPE", &gb::mct_col),
-    qk("EDCS_AC_CLOUD_BASE_HEIGHT_MIDDLE_LEVEL", &gb::mhgt_col, ut::height, &set_code<&gb::mcflag>),
-    qk("EDCS_AC_CLOUD_COVER_FRACTION_HIGH", &gb::hcld_col),
-    qk("EDCS_AC_CLOUD_HIGH_TYPE", &gb::hct_col),
-    qk("EDCS_AC_CLOUD_BASE_HEIGHT_HIGH_LEVEL", &gb::hhgt_col, ut::height, &set_code<&gb::hcflag>),
-    qk("RADIATION_SOLAR_GLOBAL", &gb::tsol_col),
-    qk("EDCS_AC_RADIATION_SOLAR_DIRECT", &gb::dirsol_col),
-    qk("EDCS_AC_RADIATION_SOLAR_DIFFUSED", &gb::difsol_col),
-    qk("RADIATION_SOLAR_REFLECTED", &gb::upsol_col),
-    qk("EDCS_AC_RADIATION_HEAT_FLUX_INFRARED", &gb::ir_col),
-    qk("RADIATION_HEAT_FLUX_INFRARED_REFLECTED", &gb::irup_col),
-    // The elevation key names the zenith-angle column.
-    qk("EDCS_AC_ANGLE_ELEVATION_SOLAR_HORIZONTAL", &gb::zen_col),
-    qk("EDCS_AC_ANGLE_AZIMUTH_SOLAR_TRUE_NORTH", &gb::az_col),
-    qk("EDCS_AC_SOIL_TEMPERATURE_SURFACE_LAYER", &gb::tsoil_col, ut::temperature,
-       &set_code<&gb::stflag>),
-    quantity_key{"EDCS_AC_PRECIPITATION_SNOW_DEPTH", &gb::sndepth_col, rule::always, ut::length,
-                 &set_code<&gb::sdflag2>, &gb::sdflag1, "1"},
-    quantity_key{"EDCS_AC_PRECIPITATION_SNOW_DEPTH_EQUIVALENT", &gb::sndepth_col,
-                 rule::while_no_kind, ut::length, &set_code<&gb::sdflag2>, &gb::sdflag1, "2"},
-    qk("EDCS_AC_DENSITY_MATERIAL", &gb::denmat_col, ut::density, &set_code<&gb::dflag>),
-    qk("PRECIPITATION_DIAMETER", &gb::precdiam_col, ut::diameter, &set_code<&gb::pdflag>),
-    qk("VISIBILITY_DISTANCE", &gb::visdis_col, ut::visibility, &set_code<&gb::vdflag>),
-    qk("VISIBILITY_TYPE", &gb::vistype_col),
-};
-
-// The columns whose largest index is ncols; the minimum and maximum
-// temperature, dew point and dew point depression columns do not count.
-constexpr std::array ncols_members{
-    &gb::y_col,      &gb::jday_col,     &gb::hr_col,      &gb::m_col,     &gb::ap_col,
-    &gb::tmp_col,    &gb::rh_col,       &gb::ws_col,      &gb::wd_col,    &gb::prcp_col,
-    &gb::pa_col,     &gb::pt_col,       &gb::prcp2_col,   &gb::pa2_col,   &gb::pt2_col,
-    &gb::lcld_col,   &gb::lhgt_col,     &gb::lct_col,     &gb::mcld_col,  &gb::mhgt_col,
-    &gb::mct_col,    &gb::hcld_col,     &gb::hhgt_col,    &gb::hct_col,   &gb::tsol_col,
-    &gb::dirsol_col, &gb::difsol_col,   &gb::upsol_col,   &gb::ir_col,    &gb::irup_col,
-    &gb::zen_col,    &gb::az_col,       &gb::sndepth_col, &gb::tsoil_col, &gb::vistype_col,
-    &gb::visdis_col, &gb::precdiam_col, &gb::denmat_col,
-};
-static_assert(ncols_members.size() == 38);
 
 void set_unit(const quantity_key& q, std::string_view unit)
 {
@@ -419,6 +121,32 @@ void apply_line(text_reader& meta, std::string_view key, std::string_view value,
     }
 }
 
+// The largest index of the columns that count toward ncols, as stored, so
+// that with no column named it is absent_col.
+int highest_column() noexcept
+{
+    int ncols = std::numeric_limits<int>::min();
+    for (const raw_column& c : raw_columns) {
+        if (c.in_ncols) ncols = std::max(ncols, met_global.*c.field);
+    }
+    return ncols;
+}
+
+// A message only: the run goes on.
+void check_column_count()
+{
+    const met_global_block& g = met_global;
+    if (g.mxcol >= g.ncols) return;
+    console_write(
+        "Calculated number of columns does not agree with the maximum number of columns in "
+        "the mta file.\n");
+    // Free-format line: one leading blank, the texts as written, each
+    // number right-aligned in 12 characters.
+    line_buffer out;
+    out.text(" calculated ").i(12, g.ncols).text(" mta file ").i(12, g.mxcol).newline();
+    console_write(out.view());
+}
+
 }  // namespace
 
 void datatrans(int& nhrd_lines, int& nsubhrd_lines, text_reader& meta)
@@ -439,20 +167,8 @@ void datatrans(int& nhrd_lines, int& nsubhrd_lines, text_reader& meta)
         apply_line(meta, key, value, unit, nhrd_lines, nsubhrd_lines, year_seen);
     }
 
-    int ncols = g.*ncols_members[0];
-    for (auto m : ncols_members) ncols = std::max(ncols, g.*m);
-    g.ncols = ncols;
-
-    if (g.mxcol < g.ncols) {
-        console_write(
-            "Calculated number of columns does not agree with the maximum number of columns in "
-            "the mta file.\n");
-        // Free-format line: one leading blank, the texts as written, each
-        // number right-aligned in 12 characters.
-        line_buffer out;
-        out.text(" calculated ").i(12, g.ncols).text(" mta file ").i(12, g.mxcol).newline();
-        console_write(out.view());
-    }
+    g.ncols = highest_column();
+    check_column_count();
 
     if (g.timeoffset * g.mlong > 0.0) {
         stop_with_message(" longitude does not agree with the gmt offset\n");

@@ -6,19 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "read_met_fixture.hpp"
+#include "ingest_fixture.hpp"
 
 namespace zarbet_test {
 namespace {
 
 using zarbet::met_global;
 using zarbet::rh;
-
-// Station 7 in a field of w characters.
-std::string id7(int w)
-{
-    return std::string(static_cast<std::size_t>(w - 1), ' ') + "7\n";
-}
 
 const std::string pressure_msg = "1     used default air pressure of 1000.0 mbar, met_id = ";
 const std::string humidity_msg = "1     used default relative humidity of 60 %, met_id = ";
@@ -47,27 +41,29 @@ protected:
     }
 };
 
-TEST_F(Atmosphere, UnitConversions)
+TEST_F(Atmosphere, RawValuesAreConvertedToTableUnits)
 {
     struct conversion_case {
         const char* name;
         std::function<void()> set;
         std::string record;  // day hour temperature [value]
-        int column;
+        met_col column;
         double want;
         bool exact;  // the formula's order of operations shows in the last bit
     };
     zarbet::met_global_block& g = met_global;
     const conversion_case cases[] = {
-        {"pressure in pascal", [&] { g.ap_col = 4, g.apflag.set("pa"); }, "100 12 5 101325", 5,
-         1013.25, false},
-        {"pressure in mbar", [&] { g.ap_col = 4, g.apflag.set("mb"); }, "100 12 5 1013", 5, 1013,
+        {"pressure in pascal", [&] { g.ap_col = 4, g.apflag.set("pa"); }, "100 12 5 101325",
+         met_col::pressure, 1013.25, false},
+        {"pressure in mbar", [&] { g.ap_col = 4, g.apflag.set("mb"); }, "100 12 5 1013",
+         met_col::pressure, 1013, true},
+        {"Fahrenheit", [&] { g.tflag.set("tf"); }, "100 12 212", met_col::temperature, 100.0,
+         false},
+        {"Fahrenheit, order of operations", [&] { g.tflag.set("tf"); }, "100 12 -39.9",
+         met_col::temperature, -39.94444444444444, true},
+        {"kelvin", [&] { g.tflag.set("tk"); }, "100 12 250", met_col::temperature, 250.0 - 273.15,
          true},
-        {"Fahrenheit", [&] { g.tflag.set("tf"); }, "100 12 212", 6, 100.0, false},
-        {"Fahrenheit, order of operations", [&] { g.tflag.set("tf"); }, "100 12 -39.9", 6,
-         -39.94444444444444, true},
-        {"kelvin", [&] { g.tflag.set("tk"); }, "100 12 250", 6, 250.0 - 273.15, true},
-        {"Celsius", [&] { g.tflag.set("tc"); }, "100 12 5.5", 6, 5.5, true},
+        {"Celsius", [&] { g.tflag.set("tc"); }, "100 12 5.5", met_col::temperature, 5.5, true},
         {"mean of minimum and maximum in Fahrenheit",
          [&] {
              g.tmp_col = zarbet::absent_col;
@@ -75,17 +71,20 @@ TEST_F(Atmosphere, UnitConversions)
              g.tmp2_col = 4;
              g.tflag.set("tf");
          },
-         "100 12 32 68", 6, 10.0, false},
-        {"wind in feet per second", [&] { g.ws_col = 4, g.wsflag.set("fps"); }, "100 12 5 10", 8,
-         3.048, false},
-        {"dew point in Fahrenheit", [&] { g.dt_col = 4, g.dtflag.set("tf"); }, "100 12 10 50", 7,
-         100.0, false},
+         "100 12 32 68", met_col::temperature, 10.0, false},
+        {"wind in feet per second", [&] { g.ws_col = 4, g.wsflag.set("fps"); }, "100 12 5 10",
+         met_col::wind_speed, 3.048, false},
+        {"dew point in Fahrenheit", [&] { g.dt_col = 4, g.dtflag.set("tf"); }, "100 12 10 50",
+         met_col::humidity, 100.0, false},
         // A depression is a temperature difference: a kelvin is a degree
         // Celsius and a degree Fahrenheit five ninths of one.
-        {"depression in kelvin", [&] { g.dd_col = 4, g.ddflag.set("tk"); }, "100 12 10 0", 7, 100.0,
-         true},
-        {"depression in Fahrenheit", [&] { g.dd_col = 4, g.ddflag.set("tf"); }, "100 12 10 9", 7,
-         100.0 * (zarbet::rh(5.0) / zarbet::rh(10.0)), false},
+        {"depression in kelvin", [&] { g.dd_col = 4, g.ddflag.set("tk"); }, "100 12 10 0",
+         met_col::humidity, 100.0, true},
+        // 9 F is 5 C below 10 C: dew point 5 C, humidity 100 rh(5) / rh(10)
+        // with rh(t) = exp(22.452 t / (t + 272.55)): 100 exp(112.26 / 277.55)
+        // / exp(224.52 / 282.55) = 100 * 1.4985045790 / 2.2136006014.
+        {"depression in Fahrenheit", [&] { g.dd_col = 4, g.ddflag.set("tf"); }, "100 12 10 9",
+         met_col::humidity, 67.695345675968697, false},
     };
     for (const conversion_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,11 +100,11 @@ TEST_F(Atmosphere, UnitConversions)
     }
 }
 
-TEST_F(Atmosphere, PressureWithoutColumn)
+TEST_F(Atmosphere, PressureWithoutColumnIsTheDefaultLoggedOnce)
 {
     const zarbet::met_table met = run(records({"", "", ""}), 3);
-    for (int row = 1; row <= 3; ++row) EXPECT_EQ(met(row, 5), 1000.0);
-    EXPECT_EQ(count_of(log_text, pressure_msg + id7(17)), 1);
+    for (int row = 1; row <= 3; ++row) EXPECT_EQ(met(row, met_col::pressure), 1000.0);
+    EXPECT_EQ(count_of(log_text, pressure_msg + id(17)), 1);
     EXPECT_EQ(count_of(log_text, "air pressure"), 1);
 }
 
@@ -113,21 +112,21 @@ TEST_F(Atmosphere, PressureMissingTakesDefaultThenPrevious)
 {
     fourth_column(&zarbet::met_global_block::ap_col);
     const zarbet::met_table met = run(records({"-999", "990", "-999"}), 3);
-    EXPECT_EQ(met(1, 5), 1000.0);
-    EXPECT_EQ(met(2, 5), 990.0);
-    EXPECT_EQ(met(3, 5), 990.0);
-    EXPECT_EQ(count_of(log_text, pressure_msg + id7(10)), 1);
+    EXPECT_EQ(met(1, met_col::pressure), 1000.0);
+    EXPECT_EQ(met(2, met_col::pressure), 990.0);
+    EXPECT_EQ(met(3, met_col::pressure), 990.0);
+    EXPECT_EQ(count_of(log_text, pressure_msg + id(10)), 1);
     EXPECT_EQ(count_of(log_text, "air pressure"), 1);
 }
 
-TEST_F(Atmosphere, PressureRange)
+TEST_F(Atmosphere, PressureOutsideZeroTo1500IsReplacedByTheDefault)
 {
     fourth_column(&zarbet::met_global_block::ap_col);
     const zarbet::met_table met = run(records({"0", "1500", "1600", "-0.1"}), 4);
-    EXPECT_EQ(met(1, 5), 0.0);
-    EXPECT_EQ(met(2, 5), 1500.0);
-    EXPECT_EQ(met(3, 5), 1000.0);
-    EXPECT_EQ(met(4, 5), 1000.0);
+    EXPECT_EQ(met(1, met_col::pressure), 0.0);
+    EXPECT_EQ(met(2, met_col::pressure), 1500.0);
+    EXPECT_EQ(met(3, met_col::pressure), 1000.0);
+    EXPECT_EQ(met(4, met_col::pressure), 1000.0);
     const std::string block =
         " Air pressure out of range, met_id =                                     7\n"
         "   0 < air pressure < 1500 mbar, your value is:                 1600.00000\n"
@@ -170,7 +169,8 @@ TEST_F(Atmosphere, TemperatureAcceptedOrCarried)
         for (const std::string& r : c.records) text += r + " 0\n";
         const int n = static_cast<int>(c.records.size());
         const zarbet::met_table met = run(text, n);
-        for (int row = 1; row <= n; ++row) EXPECT_EQ(met(row, 6), c.want[row - 1]) << row;
+        for (int row = 1; row <= n; ++row)
+            EXPECT_EQ(met(row, met_col::temperature), c.want[row - 1]) << row;
     }
 }
 
@@ -209,7 +209,7 @@ TEST_F(Atmosphere, TemperatureLackingStops)
     }
 }
 
-TEST_F(Atmosphere, HumidityFractionsAndRange)
+TEST_F(Atmosphere, HumidityFractionsBecomePercentOutOfRangeBecomesSixty)
 {
     struct rh_case {
         const char* raw;
@@ -222,7 +222,7 @@ TEST_F(Atmosphere, HumidityFractionsAndRange)
         SetUp();
         fourth_column(&zarbet::met_global_block::rh_col);
         const zarbet::met_table met = run(records({c.raw}), 1);
-        EXPECT_DOUBLE_EQ(met(1, 7), c.want);
+        EXPECT_DOUBLE_EQ(met(1, met_col::humidity), c.want);
     }
 }
 
@@ -242,17 +242,17 @@ TEST_F(Atmosphere, HumidityMissingTakesDefaultThenPrevious)
 {
     fourth_column(&zarbet::met_global_block::rh_col);
     const zarbet::met_table met = run(records({"-999", "0.5", "-999"}), 3);
-    EXPECT_EQ(met(1, 7), 60.0);
-    EXPECT_EQ(met(2, 7), 50.0);
-    EXPECT_EQ(met(3, 7), 50.0);
-    EXPECT_EQ(count_of(log_text, humidity_msg + id7(19)), 1);
+    EXPECT_EQ(met(1, met_col::humidity), 60.0);
+    EXPECT_EQ(met(2, met_col::humidity), 50.0);
+    EXPECT_EQ(met(3, met_col::humidity), 50.0);
+    EXPECT_EQ(count_of(log_text, humidity_msg + id(19)), 1);
 }
 
-TEST_F(Atmosphere, HumidityWithoutColumn)
+TEST_F(Atmosphere, HumidityWithoutColumnIsSixtyLoggedOnce)
 {
     const zarbet::met_table met = run(records({"", "", ""}), 3);
-    for (int row = 1; row <= 3; ++row) EXPECT_EQ(met(row, 7), 60.0);
-    EXPECT_EQ(count_of(log_text, humidity_msg + id7(19)), 1);
+    for (int row = 1; row <= 3; ++row) EXPECT_EQ(met(row, met_col::humidity), 60.0);
+    EXPECT_EQ(count_of(log_text, humidity_msg + id(19)), 1);
     EXPECT_EQ(count_of(log_text, "relative humidity"), 1);
 }
 
@@ -264,8 +264,13 @@ TEST_F(Atmosphere, HumidityFromDewPoint)
         std::vector<std::string> records;  // day hour temperature value
         std::vector<double> want;
     };
-    const double from_15_at_20 = 100.0 * (rh(15.0) / rh(20.0));
-    const double from_15_at_25 = 100.0 * (rh(15.0) / rh(25.0));
+    // 100 rh(d) / rh(t), rh(t) = exp(22.452 t / (t + 272.55)), worked to
+    // more digits than a double holds: rh(15) = 3.2258775050, rh(20) =
+    // 4.6409408180, rh(22) = 5.3491864910, rh(25) = 6.5956190354.
+    const double from_15_at_20 = 69.509128246759971;
+    const double from_15_at_25 = 48.909397097563357;
+    const double from_15_at_22 = 60.305945781601953;
+    const double from_20_at_22 = 86.759749838199121;
     const dew_case cases[] = {
         {"dew point equal to the air temperature",
          &zarbet::met_global_block::dt_col,
@@ -289,11 +294,11 @@ TEST_F(Atmosphere, HumidityFromDewPoint)
         {"dew point missing at the first records",
          &zarbet::met_global_block::dt_col,
          {"100 12 20 -999", "100 13 21 -999", "100 14 22 15"},
-         {60.0, 60.0, 100.0 * (rh(15.0) / rh(22.0))}},
+         {60.0, 60.0, from_15_at_22}},
         {"depression missing at the first records",
          &zarbet::met_global_block::dd_col,
          {"100 12 20 -999", "100 13 21 -999", "100 14 22 2"},
-         {60.0, 60.0, 100.0 * (rh(20.0) / rh(22.0))}},
+         {60.0, 60.0, from_20_at_22}},
     };
     for (const dew_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,7 +308,8 @@ TEST_F(Atmosphere, HumidityFromDewPoint)
         for (const std::string& r : c.records) text += r + "\n";
         const int n = static_cast<int>(c.records.size());
         const zarbet::met_table met = run(text, n);
-        for (int row = 1; row <= n; ++row) EXPECT_DOUBLE_EQ(met(row, 7), c.want[row - 1]) << row;
+        for (int row = 1; row <= n; ++row)
+            EXPECT_DOUBLE_EQ(met(row, met_col::humidity), c.want[row - 1]) << row;
         // A lacking dew point at the first record is not logged.
         EXPECT_EQ(count_of(log_text, humidity_msg), 0);
     }
@@ -324,7 +330,7 @@ TEST_F(Atmosphere, DewPointEqualToAirTemperatureIsSaturation)
     }
     met_global.nlines = n;
     const zarbet::met_table met = run(text, n);
-    for (int row = 1; row <= n; ++row) EXPECT_EQ(met(row, 7), 100.0) << row;
+    for (int row = 1; row <= n; ++row) EXPECT_EQ(met(row, met_col::humidity), 100.0) << row;
     EXPECT_EQ(count_of(log_text, "out of range"), 0);
 }
 
@@ -334,24 +340,24 @@ TEST_F(Atmosphere, HumidityColumnBeforeDewPoint)
     met_global.dt_col = 5;
     met_global.mxcol = 5;
     const zarbet::met_table met = run(site_line + "100 12 20 45 20\n", 1);
-    EXPECT_EQ(met(1, 7), 45.0);
+    EXPECT_EQ(met(1, met_col::humidity), 45.0);
 }
 
-TEST(Rh, SaturationRatio)
+TEST(Rh, SaturationRatioIsOneAtZeroAndGrowsWithTemperature)
 {
     EXPECT_EQ(rh(0.0), 1.0);
     EXPECT_NEAR(rh(20.0), 4.6409, 1e-4);  // exp(449.04 / 292.55)
     EXPECT_LT(rh(-10.0), 1.0);
 }
 
-TEST_F(Atmosphere, WindWithoutColumns)
+TEST_F(Atmosphere, WindWithoutColumnsIsTheDefaultSpeedAndNoDirection)
 {
     const zarbet::met_table met = run(records({"", "", ""}), 3);
     for (int row = 1; row <= 3; ++row) {
-        EXPECT_EQ(met(row, 8), 1.2);
-        EXPECT_EQ(met(row, 9), -999.0);
+        EXPECT_EQ(met(row, met_col::wind_speed), 1.2);
+        EXPECT_EQ(met(row, met_col::wind_direction), -999.0);
     }
-    EXPECT_EQ(count_of(log_text, wind_msg + id7(23)), 1);
+    EXPECT_EQ(count_of(log_text, wind_msg + id(23)), 1);
     EXPECT_EQ(count_of(log_text, "wind"), 1);
 }
 
@@ -365,14 +371,14 @@ TEST_F(Atmosphere, WindMissingTakesDefaultThenPrevious)
     const double speed[] = {1.2, 3.5, 3.5};
     const double direction[] = {0.0, 270.0, 270.0};
     for (int row = 1; row <= 3; ++row) {
-        EXPECT_EQ(met(row, 8), speed[row - 1]) << row;
-        EXPECT_EQ(met(row, 9), direction[row - 1]) << row;
+        EXPECT_EQ(met(row, met_col::wind_speed), speed[row - 1]) << row;
+        EXPECT_EQ(met(row, met_col::wind_direction), direction[row - 1]) << row;
     }
-    EXPECT_EQ(count_of(log_text, wind_msg + id7(23)), 1);
+    EXPECT_EQ(count_of(log_text, wind_msg + id(23)), 1);
     EXPECT_EQ(count_of(log_text, "wind direction"), 0);
 }
 
-TEST_F(Atmosphere, WindRange)
+TEST_F(Atmosphere, WindOutsideItsRangeIsReplaced)
 {
     met_global.ws_col = 4;
     met_global.wd_col = 5;
@@ -386,8 +392,8 @@ TEST_F(Atmosphere, WindRange)
     const double speed[] = {2.1, 110.0, 2.1, 0.0};
     const double direction[] = {360.0, 0.0, 0.0, 0.0};
     for (int row = 1; row <= 4; ++row) {
-        EXPECT_EQ(met(row, 8), speed[row - 1]) << row;
-        EXPECT_EQ(met(row, 9), direction[row - 1]) << row;
+        EXPECT_EQ(met(row, met_col::wind_speed), speed[row - 1]) << row;
+        EXPECT_EQ(met(row, met_col::wind_direction), direction[row - 1]) << row;
     }
     const std::string speed_block =
         " Wind speeds out of range, met_id =                                      7\n"

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "step_fixture.hpp"
+#include "ingest_fixture.hpp"
 
+namespace zarbet_test {
 namespace {
 
-using namespace zarbet;
-using namespace step_test;
+using zarbet::absent_col;
+using zarbet::met_global;
 
 class CloudStep : public StepFixture {
 protected:
@@ -27,7 +28,7 @@ protected:
         precip.back() = precip_present;
         return r;
     }
-    void run() { run_step(ingest_clouds); }
+    void run() { run_step(zarbet::ingest_clouds); }
 };
 
 const std::string low_amount_msg =
@@ -71,15 +72,16 @@ TEST_F(CloudStep, NoCloudColumnsGiveTheDefaultsAndLogEachOnceAtTheFirstRecord)
         for (int i = 0; i < 3; ++i) add(c.precip_present);
         run();
         for (std::size_t i = 0; i < 3; ++i) {
-            for (int k = 0; k < 3; ++k) {
-                EXPECT_EQ(at(i, 14 + 3 * k), c.amt[k]) << "record " << i << " layer " << k;
-                EXPECT_EQ(at(i, 16 + 3 * k), c.type[k]) << "record " << i << " layer " << k;
+            for (std::size_t k = 0; k < 3; ++k) {
+                const zarbet::cloud_layer_cols& L = zarbet::cloud_layers[k];
+                EXPECT_EQ(at(i, L.amount), c.amt[k]) << "record " << i << " layer " << k;
+                EXPECT_EQ(at(i, L.type), c.type[k]) << "record " << i << " layer " << k;
                 // A layer with cloud gets a climatological base, one without
                 // comes back 0 under a negative missing flag.
                 if (c.amt[k] > 0.0) {
-                    EXPECT_GT(at(i, 15 + 3 * k), 0.5);
+                    EXPECT_GT(at(i, L.height), 0.5);
                 } else {
-                    EXPECT_EQ(at(i, 15 + 3 * k), 0.0);
+                    EXPECT_EQ(at(i, L.height), 0.0);
                 }
             }
         }
@@ -106,7 +108,8 @@ TEST_F(CloudStep, MissingAmountFollowsThePreviousRecordOnlyWhenItsRawValueWasGiv
         met_global.lcld_col = 3;
         for (int i = 0; i < 3; ++i) add(c.precip[i])[2] = c.raw[i];
         run();
-        for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(at(i, 14), c.expected[i]) << "record " << i;
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(at(i, met_col::low_amount), c.expected[i]) << "record " << i;
     }
 }
 
@@ -134,8 +137,9 @@ TEST_F(CloudStep, AmountIsLimitedToZeroToOne)
     for (const auto& c : cases) add() = raw_rec{c[0], c[0], c[0]};
     run();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        for (int col : {14, 17, 20}) {
-            EXPECT_EQ(at(i, col), cases[i][1]) << "raw " << cases[i][0] << " column " << col;
+        for (const zarbet::cloud_layer_cols& L : zarbet::cloud_layers) {
+            EXPECT_EQ(at(i, L.amount), cases[i][1])
+                << "raw " << cases[i][0] << " column " << zarbet::number(L.amount);
         }
     }
 }
@@ -153,7 +157,7 @@ TEST_F(CloudStep, MissingHeightOfAPresentColumnIsLoggedAtEveryRecord)
     EXPECT_EQ(n, 3u);
     // Each missing height of a cloudy layer is filled from climatology
     // (latitude 45, day 200).
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(at(i, 18), 4.343, 1e-3);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(at(i, met_col::mid_height), 4.343, 1e-3);
 }
 
 TEST_F(CloudStep, HeightsAreConvertedGivenOrFilledByCloudbase)
@@ -182,9 +186,9 @@ TEST_F(CloudStep, HeightsAreConvertedGivenOrFilledByCloudbase)
         raw_rec& r = add();
         r[0] = c.amount;
         r[1] = c.raw;
-        rows.back()[1] = c.day;
+        row(rows.size() - 1)[met_col::day] = c.day;
         run();
-        EXPECT_NEAR(at(0, 18), c.expected, c.tol);
+        EXPECT_NEAR(at(0, met_col::mid_height), c.expected, c.tol);
     }
 }
 
@@ -201,9 +205,9 @@ TEST_F(CloudStep, LowAndMiddleHeightUnitsAreNotMixedUp)
     met_global.hcflag.set("k");
     add() = raw_rec{0.5, 1.0, 0.5, 1.0, 0.5, 1.0};
     run();
-    EXPECT_EQ(at(0, 15), 1.0);
-    EXPECT_EQ(at(0, 18), 1.609344);
-    EXPECT_EQ(at(0, 21), 1.0);
+    EXPECT_EQ(at(0, met_col::low_height), 1.0);
+    EXPECT_EQ(at(0, met_col::mid_height), 1.609344);
+    EXPECT_EQ(at(0, met_col::high_height), 1.0);
 }
 
 TEST_F(CloudStep, TypeWithoutColumnDependsOnTheFinalAmount)
@@ -216,12 +220,12 @@ TEST_F(CloudStep, TypeWithoutColumnDependsOnTheFinalAmount)
     add() = raw_rec{1e-17, 1e-17, 0.0};
     add() = raw_rec{0.3, 0.3, 0.3};
     run();
-    EXPECT_EQ(at(0, 16), 0.0);
-    EXPECT_EQ(at(0, 19), 3.0);
-    EXPECT_EQ(at(0, 22), 0.0);
-    EXPECT_EQ(at(1, 16), 6.0);
-    EXPECT_EQ(at(1, 19), 3.0);
-    EXPECT_EQ(at(1, 22), 5.0);
+    EXPECT_EQ(at(0, met_col::low_type), 0.0);
+    EXPECT_EQ(at(0, met_col::mid_type), 3.0);
+    EXPECT_EQ(at(0, met_col::high_type), 0.0);
+    EXPECT_EQ(at(1, met_col::low_type), 6.0);
+    EXPECT_EQ(at(1, met_col::mid_type), 3.0);
+    EXPECT_EQ(at(1, met_col::high_type), 5.0);
 }
 
 TEST_F(CloudStep, CodeMissingTypeTakesPreviousTypeOrDefault)
@@ -244,7 +248,8 @@ TEST_F(CloudStep, CodeMissingTypeTakesPreviousTypeOrDefault)
     };
     for (const rec_t& r : recs) add() = raw_rec{r.amount, r.type};
     run();
-    for (std::size_t i = 0; i < std::size(recs); ++i) EXPECT_EQ(at(i, 19), recs[i].expected) << i;
+    for (std::size_t i = 0; i < std::size(recs); ++i)
+        EXPECT_EQ(at(i, met_col::mid_type), recs[i].expected) << i;
     // Nothing at the first record was lacking.
     EXPECT_EQ(log_text().find("middle cloud type"), std::string::npos);
 }
@@ -257,12 +262,13 @@ TEST_F(CloudStep, CodeMissingTypeAtTheFirstRecordUsesTheDefaultWithItsOwnFieldWi
     add() = raw_rec{0.6, miss, 4.0};
     add() = raw_rec{0.6, miss, miss};
     run();
-    EXPECT_EQ(at(0, 19), 3.0);
-    EXPECT_EQ(at(0, 16), 4.0);
-    EXPECT_EQ(at(1, 16), 4.0);  // low amount 0.5 by default, previous low type
+    EXPECT_EQ(at(0, met_col::mid_type), 3.0);
+    EXPECT_EQ(at(0, met_col::low_type), 4.0);
+    EXPECT_EQ(at(1, met_col::low_type), 4.0);  // low amount 0.5 by default, previous low type
     const std::string t = log_text();
     EXPECT_NE(t.find(mid_type_line1 + id(10)), std::string::npos) << t;
     EXPECT_EQ(t.find("low cloud type"), std::string::npos) << t;
 }
 
 }  // namespace
+}  // namespace zarbet_test

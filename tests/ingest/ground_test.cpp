@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "step_fixture.hpp"
+#include "ingest_fixture.hpp"
 
+namespace zarbet_test {
 namespace {
 
-using namespace zarbet;
-using namespace step_test;
+using zarbet::absent_col;
+using zarbet::met_global;
 
 const std::string tsoil_msg =
     "2     TALMO will calculate soil surface temperature, met_id = " + id(12);
@@ -25,11 +26,11 @@ protected:
     raw_rec& add(double p = 0.0, double p2 = 0.0)
     {
         raw_rec& r = add_record(150.0, 6.0);
-        rows.back()[9] = p;
-        rows.back()[11] = p2;
+        row(rows.size() - 1)[met_col::precip] = p;
+        row(rows.size() - 1)[met_col::precip2] = p2;
         return r;
     }
-    void run() { run_step(ingest_ground); }
+    void run() { run_step(zarbet::ingest_ground); }
 };
 
 TEST_F(GroundStep, GroundTemperatureIsConvertedToKelvinAndChecked)
@@ -50,7 +51,7 @@ TEST_F(GroundStep, GroundTemperatureIsConvertedToKelvinAndChecked)
         met_global.stflag.set(c.unit);
         add()[0] = c.raw;
         run();
-        EXPECT_DOUBLE_EQ(at(0, 32), c.expected);
+        EXPECT_DOUBLE_EQ(at(0, met_col::ground_temp), c.expected);
         const std::string t = log_text();
         EXPECT_EQ(t.find(" Surface temperautres out of range") != std::string::npos,
                   c.expected == miss)
@@ -81,9 +82,9 @@ TEST_F(GroundStep, GroundTemperatureMissingIsCarriedAfterTheFirstRecord)
     add() = raw_rec{290.0, 0.0};
     add() = raw_rec{miss, 0.0};
     run();
-    EXPECT_EQ(at(0, 32), miss);
-    EXPECT_EQ(at(1, 32), 290.0);
-    EXPECT_EQ(at(2, 32), 290.0);
+    EXPECT_EQ(at(0, met_col::ground_temp), miss);
+    EXPECT_EQ(at(1, met_col::ground_temp), 290.0);
+    EXPECT_EQ(at(2, met_col::ground_temp), 290.0);
     EXPECT_EQ(log_text(), tsoil_msg);
 }
 
@@ -114,7 +115,7 @@ TEST_F(GroundStep, SnowDepthFromDepthOrWaterEquivalent)
         met_global.dflag.set(c.dunit);
         add() = raw_rec{c.raw, c.density};
         run();
-        EXPECT_DOUBLE_EQ(at(0, 31), c.expected);
+        EXPECT_DOUBLE_EQ(at(0, met_col::snow_depth), c.expected);
     }
 }
 
@@ -136,8 +137,8 @@ TEST_F(GroundStep, SnowDoesNotGrowWithoutPrecipitation)
         add(c.precip)[0] = c.depth[0];
         add(c.precip)[0] = c.depth[1];
         run();
-        EXPECT_EQ(at(0, 31), c.depth[0]);
-        EXPECT_EQ(at(1, 31), c.expected);
+        EXPECT_EQ(at(0, met_col::snow_depth), c.depth[0]);
+        EXPECT_EQ(at(1, met_col::snow_depth), c.expected);
     }
 }
 
@@ -166,9 +167,10 @@ TEST_F(GroundStep, MissingSnowDepth)
         met_global.sndepth_col = c.column ? 1 : absent_col;
         met_global.tsoil_col = 2;
         for (double v : {c.mflag, 0.3, c.mflag}) add() = raw_rec{v, 280.0};
-        for (met_row& m : rows) std::replace(m.begin(), m.end(), miss, c.mflag);
+        for (table_row& m : rows) std::replace(m.begin(), m.end(), miss, c.mflag);
         run();
-        for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(at(i, 31), c.expected[i]) << i;
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(at(i, met_col::snow_depth), c.expected[i]) << i;
         EXPECT_EQ(log_text(), snow_msg);
     }
 }
@@ -198,7 +200,7 @@ TEST_F(GroundStep, ParticleDiameter)
         met_global.pdflag.set(c.unit);
         add(c.p, c.p2)[0] = c.raw;
         run();
-        EXPECT_DOUBLE_EQ(at(0, 36), c.expected);
+        EXPECT_DOUBLE_EQ(at(0, met_col::particle_diameter), c.expected);
     }
 }
 
@@ -226,9 +228,9 @@ TEST_F(GroundStep, VisibilityDensityAndAerosolCode)
         met_global.dflag.set(c.dunit);
         add() = raw_rec{c.vis, c.density, c.aerosol};
         run();
-        EXPECT_DOUBLE_EQ(at(0, 33), c.e_vis);
-        EXPECT_DOUBLE_EQ(at(0, 35), c.e_density);
-        EXPECT_DOUBLE_EQ(at(0, 34), c.e_aerosol);
+        EXPECT_DOUBLE_EQ(at(0, met_col::visibility), c.e_vis);
+        EXPECT_DOUBLE_EQ(at(0, met_col::snow_density), c.e_density);
+        EXPECT_DOUBLE_EQ(at(0, met_col::aerosol), c.e_aerosol);
     }
 }
 
@@ -238,10 +240,14 @@ TEST_F(GroundStep, AbsentColumnsAreMissingAndOnlyGroundAndSnowAreLogged)
     add() = raw_rec{1.0, 2.0, 3.0, 4.0, 5.0, 6.0};
     run();
     for (std::size_t i = 0; i < 2; ++i) {
-        for (int col : {31, 32, 33, 34, 35}) EXPECT_EQ(at(i, col), miss) << col;
-        EXPECT_EQ(at(i, 36), 0.0);
+        for (met_col col : {met_col::snow_depth, met_col::ground_temp, met_col::visibility,
+                            met_col::aerosol, met_col::snow_density}) {
+            EXPECT_EQ(at(i, col), miss) << zarbet::number(col);
+        }
+        EXPECT_EQ(at(i, met_col::particle_diameter), 0.0);
     }
     EXPECT_EQ(log_text(), tsoil_msg + snow_msg);
 }
 
 }  // namespace
+}  // namespace zarbet_test

@@ -8,18 +8,13 @@
 
 #include "ingest/ingest_steps.hpp"
 #include "ingest/ingest_units.hpp"
-#include "read_met_fixture.hpp"
+#include "ingest_fixture.hpp"
 
 namespace zarbet_test {
 namespace {
 
 using zarbet::met_global;
 using zarbet::met_global_block;
-
-std::string id7(int w)
-{
-    return std::string(static_cast<std::size_t>(w - 1), ' ') + "7\n";
-}
 
 const std::string rain_msg = "1     used default precipitation rate of 0 mm/step, met_id = ";
 const std::string snow_msg = "1     used default snow precipitation rate of 0 mm/step, met_id = ";
@@ -93,13 +88,13 @@ TEST_F(Precipitation, AccumulatedAmountsGiveIncreases)
         const int n = static_cast<int>(c.raw.size());
         const zarbet::met_table met = run(records(c.raw), n);
         for (int row = 1; row <= n; ++row) {
-            EXPECT_DOUBLE_EQ(met(row, 10), c.prec[row - 1]) << row;
-            EXPECT_DOUBLE_EQ(met(row, 12), c.prec2[row - 1]) << row;
+            EXPECT_DOUBLE_EQ(met(row, met_col::precip), c.prec[row - 1]) << row;
+            EXPECT_DOUBLE_EQ(met(row, met_col::precip2), c.prec2[row - 1]) << row;
         }
     }
 }
 
-TEST_F(Precipitation, UnitConversions)
+TEST_F(Precipitation, RatesAndAmountsAreConvertedToMillimetres)
 {
     struct unit_case {
         const char* name;
@@ -136,12 +131,14 @@ TEST_F(Precipitation, UnitConversions)
             (c.second ? g.pa2flag : g.paflag).set(c.code);
         }
         const zarbet::met_table met = run(records({{c.raw}}), 1);
-        EXPECT_DOUBLE_EQ(met(1, c.second ? 12 : 10), c.want);
-        EXPECT_EQ(met(1, c.second ? 10 : 12), 0.0);
+        const met_col given = c.second ? met_col::precip2 : met_col::precip;
+        const met_col other = c.second ? met_col::precip : met_col::precip2;
+        EXPECT_DOUBLE_EQ(met(1, given), c.want);
+        EXPECT_EQ(met(1, other), 0.0);
     }
 }
 
-TEST_F(Precipitation, DefaultMessages)
+TEST_F(Precipitation, LackingPrecipitationIsZeroAndLoggedOnce)
 {
     struct msg_case {
         const char* name;
@@ -154,7 +151,7 @@ TEST_F(Precipitation, DefaultMessages)
         {"no precipitation columns",
          [] {},
          {{}, {}, {}},
-         {rain_msg + id7(13), snow_none_msg + id7(10)}},
+         {rain_msg + id(13), snow_none_msg + id(10)}},
         {"rates missing",
          [&] {
              g.prcp_col = 4;
@@ -163,7 +160,7 @@ TEST_F(Precipitation, DefaultMessages)
              g.prcp2_flag.set("1");
          },
          {{-999, -999}, {-999, -999}, {-999, -999}},
-         {rain_msg + id7(13), snow_msg + id7(10)}},
+         {rain_msg + id(13), snow_msg + id(10)}},
         {"amounts missing",
          [&] {
              g.pa_col = 4;
@@ -172,7 +169,7 @@ TEST_F(Precipitation, DefaultMessages)
              g.prcp2_flag.set("3");
          },
          {{-999, -999}, {-999, -999}, {-999, -999}},
-         {rain_msg + id7(13), snow_msg + id7(10)}},
+         {rain_msg + id(13), snow_msg + id(10)}},
         // A rate column without the rate kind code is not read.
         {"rate column of another kind",
          [&] {
@@ -180,7 +177,7 @@ TEST_F(Precipitation, DefaultMessages)
              g.prcp_flag.set("3");
          },
          {{2.0, 0}, {2.0, 0}, {2.0, 0}},
-         {rain_msg + id7(13), snow_none_msg + id7(10)}},
+         {rain_msg + id(13), snow_none_msg + id(10)}},
     };
     for (const msg_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,10 +186,10 @@ TEST_F(Precipitation, DefaultMessages)
         c.set();
         const zarbet::met_table met = run(records(c.raw), 3);
         for (int row = 1; row <= 3; ++row) {
-            EXPECT_EQ(met(row, 10), 0.0) << row;
-            EXPECT_EQ(met(row, 11), 1.0) << row;
-            EXPECT_EQ(met(row, 12), 0.0) << row;
-            EXPECT_EQ(met(row, 13), 1.0) << row;
+            EXPECT_EQ(met(row, met_col::precip), 0.0) << row;
+            EXPECT_EQ(met(row, met_col::precip_type), 1.0) << row;
+            EXPECT_EQ(met(row, met_col::precip2), 0.0) << row;
+            EXPECT_EQ(met(row, met_col::precip2_type), 1.0) << row;
         }
         for (const std::string& line : c.lines) EXPECT_EQ(count_of(log_text, line), 1) << line;
         EXPECT_EQ(count_of(log_text, "mm/step"), 2) << log_text;
@@ -205,8 +202,8 @@ TEST_F(Precipitation, NegativeRateIsZero)
     met_global.prcp_flag.set("1");
     met_global.mxcol = 4;
     const zarbet::met_table met = run(records({{-0.5}, {1.5}}), 2);
-    EXPECT_EQ(met(1, 10), 0.0);
-    EXPECT_EQ(met(2, 10), 1.5);
+    EXPECT_EQ(met(1, met_col::precip), 0.0);
+    EXPECT_EQ(met(2, met_col::precip), 1.5);
     EXPECT_EQ(count_of(log_text, rain_msg), 0);
 }
 
@@ -221,7 +218,27 @@ struct type_case {
     double want;
 };
 
-TEST_F(Precipitation, PrecipitationType)
+class PrecipitationType : public Precipitation {
+protected:
+    // One record: raw column 4 the rate of the first or second
+    // precipitation, 5 its type; the other precipitation is none.
+    void expect_type(const type_case& c, bool second)
+    {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        met_global_block& g = met_global;
+        (second ? g.prcp2_col : g.prcp_col) = 4;
+        (second ? g.prcp2_flag : g.prcp_flag).set("1");
+        g.mxcol = 5;
+        if (c.type_col) (second ? g.pt2_col : g.pt_col) = 5;
+        const std::string text = site_line + record_line({100, 12, c.t, c.prec, c.type_raw});
+        const zarbet::met_table met = run(text, 1, 1, c.t_rain_snow);
+        EXPECT_EQ(met(1, second ? met_col::precip2_type : met_col::precip_type), c.want);
+        EXPECT_EQ(met(1, second ? met_col::precip_type : met_col::precip2_type), 1.0);
+    }
+};
+
+TEST_F(PrecipitationType, FromTheFileOrFromTheThreshold)
 {
     const type_case cases[] = {
         {"no type column, no precipitation", false, 0, 0.0, 5.0, 0.5, 1},
@@ -236,22 +253,10 @@ TEST_F(Precipitation, PrecipitationType)
         {"missing type by its whole part, snow", true, -999.4, 1.5, 0.0, 0.5, 3},
         {"missing type, no precipitation", true, -999.0, 0.0, 0.0, 0.5, 1},
     };
-    for (const type_case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        met_global_block& g = met_global;
-        g.prcp_col = 4;
-        g.prcp_flag.set("1");
-        g.mxcol = 5;
-        if (c.type_col) g.pt_col = 5;
-        const std::string text = site_line + record_line({100, 12, c.t, c.prec, c.type_raw});
-        const zarbet::met_table met = run(text, 1, 1, c.t_rain_snow);
-        EXPECT_EQ(met(1, 11), c.want);
-        EXPECT_EQ(met(1, 13), 1.0);
-    }
+    for (const type_case& c : cases) expect_type(c, false);
 }
 
-TEST_F(Precipitation, SecondPrecipitationType)
+TEST_F(PrecipitationType, SecondFromTheFileOrSnow)
 {
     const type_case cases[] = {
         {"no type column, no precipitation", false, 0, 0.0, 5.0, 0.5, 1},
@@ -262,23 +267,11 @@ TEST_F(Precipitation, SecondPrecipitationType)
         {"missing type with precipitation", true, -999.0, 1.5, 20.0, 0.5, 3},
         {"missing type without precipitation", true, -999.0, 0.0, 20.0, 0.5, 1},
     };
-    for (const type_case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        met_global_block& g = met_global;
-        g.prcp2_col = 4;
-        g.prcp2_flag.set("1");
-        g.mxcol = 5;
-        if (c.type_col) g.pt2_col = 5;
-        const std::string text = site_line + record_line({100, 12, c.t, c.prec, c.type_raw});
-        const zarbet::met_table met = run(text, 1, 1, c.t_rain_snow);
-        EXPECT_EQ(met(1, 13), c.want);
-        EXPECT_EQ(met(1, 11), 1.0);
-    }
+    for (const type_case& c : cases) expect_type(c, true);
 }
 
 // The flag is read by the cloud step only, so the step is run on its own.
-TEST_F(Precipitation, PrecipitationPresentFlag)
+TEST_F(Precipitation, FlagIsSetByAnyTypeButNone)
 {
     struct flag_case {
         double type_raw, type2_raw;  // no precipitation: type 0 becomes 1
@@ -295,8 +288,9 @@ TEST_F(Precipitation, PrecipitationPresentFlag)
     ASSERT_EQ(log.open(), 0);
     for (const flag_case& c : cases) {
         const double in[2] = {c.type_raw, c.type2_raw};
-        double row[zarbet::met_ncol] = {};
-        row[5] = 5.0;
+        double values[zarbet::met_ncol] = {};
+        const zarbet::met_row row(values);
+        row[met_col::temperature] = 5.0;
         zarbet::ingest_record r;
         r.in = in;
         r.row = row;

@@ -6,18 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "step_fixture.hpp"
+#include "ingest_fixture.hpp"
 
+namespace zarbet_test {
 namespace {
 
-using namespace zarbet;
-using namespace step_test;
+using zarbet::absent_col;
+using zarbet::met_global;
 
 class RadiationStep : public StepFixture {
 protected:
     // A record at day 100, hour 12.
     raw_rec& add() { return add_record(100.0, 12.0); }
-    void run() { run_step(ingest_radiation); }
+    void run() { run_step(zarbet::ingest_radiation); }
 
     // Gives every column after the shortwave ones a valid value, so that only
     // the shortwave columns can write to the log.
@@ -100,9 +101,9 @@ TEST_F(RadiationStep, ShortwaveColumnsAreCompletedCheckedAndLogged)
         met_global.difsol_col = c.diffuse == none ? absent_col : 3;
         quiet_others();
         run();
-        EXPECT_EQ(at(0, 23), c.e_total);
-        EXPECT_EQ(at(0, 24), c.e_direct);
-        EXPECT_EQ(at(0, 25), c.e_diffuse);
+        EXPECT_EQ(at(0, met_col::sw_total), c.e_total);
+        EXPECT_EQ(at(0, met_col::sw_direct), c.e_direct);
+        EXPECT_EQ(at(0, met_col::sw_diffuse), c.e_diffuse);
         EXPECT_EQ(log_text(), c.log);
     }
 }
@@ -114,7 +115,7 @@ TEST_F(RadiationStep, ShortwaveMissingAfterTheFirstRecordIsNotLoggedNorCarried)
     add();
     quiet_others();
     run();
-    EXPECT_EQ(at(1, 23), miss);
+    EXPECT_EQ(at(1, met_col::sw_total), miss);
     const std::string t = log_text();
     EXPECT_EQ(t, diffuse_msg + direct_msg);
 }
@@ -122,32 +123,32 @@ TEST_F(RadiationStep, ShortwaveMissingAfterTheFirstRecordIsNotLoggedNorCarried)
 TEST_F(RadiationStep, OutOfRangeValuesGetTheirBlockAndBecomeMissing)
 {
     struct case_t {
-        int col;
+        met_col col;
         double value;
         std::string block;  // empty: accepted
     };
     const case_t cases[] = {
-        {27, 2000.0,
+        {met_col::ir_down, 2000.0,
          block(" Downwelling IR radiation out of range, met_id = ", 25,
                "   0 < Downwelling IR < 1355 W/m^2, your value is:              ", "  2000.000",
                "   model calculated downwelling IR, met_id = ", 29)},
-        {27, 1355.0, ""},
-        {26, -0.5,
+        {met_col::ir_down, 1355.0, ""},
+        {met_col::sw_up, -0.5,
          block(" Reflected shortwave radiation out of range, met_id = ", 20,
                "   0 < reflected < 1355 W/m^2, your value is: ", "    -0.500",
                "   TALMO will calculate reflected solar radiation, met_id = ", 14)},
-        {28, 1400.0,
+        {met_col::ir_up, 1400.0,
          block(" Upwelling IR radiation out of range, met_id = ", 27,
                "   0 < upwelling IR < 1355 W/m^2, your value is:                ", "  1400.000",
                "   TALMO will calculate upwelling IR, met_id = ", 27)},
-        {29, 181.0,
+        {met_col::zenith, 181.0,
          block(" Solar Zenith angle out of range, vitd_index = ", 27,
                "   0 < solar zenith < 180, your value is:                       ", "  181.0000",
                "   model calculated solar zenith angle, met_id = ", 25)},
-        {29, 180.0, ""},
-        {29, 0.0, ""},
-        {30, 360.0, ""},
-        {30, 360.25,
+        {met_col::zenith, 180.0, ""},
+        {met_col::zenith, 0.0, ""},
+        {met_col::azimuth, 360.0, ""},
+        {met_col::azimuth, 360.25,
          block(" Solar Azimuth angle out of range, vitd_index = ", 26,
                "   0 < solar azimuth < 360, your value is:                      ", "  360.2500",
                "   model calculated solar azimuth angle, met_id = ", 24)},
@@ -156,21 +157,26 @@ TEST_F(RadiationStep, OutOfRangeValuesGetTheirBlockAndBecomeMissing)
     met_global.dirsol_col = 2;
     met_global.difsol_col = 3;
     for (const case_t& c : cases) {
-        SCOPED_TRACE(testing::Message() << "column " << c.col << " value " << c.value);
+        SCOPED_TRACE(testing::Message()
+                     << "column " << zarbet::number(c.col) << " value " << c.value);
         restart();
         add() = raw_rec{500.0, 300.0, 200.0};
         quiet_others();
-        raws[0][static_cast<std::size_t>(c.col - 23)] = c.value;
+        raws[0]
+            [static_cast<std::size_t>(zarbet::number(c.col) - zarbet::number(met_col::sw_total))] =
+                c.value;
         run();
         EXPECT_EQ(at(0, c.col), c.block.empty() ? c.value : miss);
         EXPECT_EQ(log_text(), c.block);
     }
 }
 
-TEST_F(RadiationStep, CarriedAndNotCarriedColumns)
+TEST_F(RadiationStep, FluxesAreCarriedForwardAnglesAreNot)
 {
     // Reflected (26), downwelling (27), upwelling IR (28) carry the previous
     // record's value; zenith (29) and azimuth (30) do not.
+    const met_col carried[] = {met_col::sw_up, met_col::ir_down, met_col::ir_up};
+    const met_col not_carried[] = {met_col::zenith, met_col::azimuth};
     met_global.upsol_col = 1;
     met_global.ir_col = 2;
     met_global.irup_col = 3;
@@ -184,9 +190,10 @@ TEST_F(RadiationStep, CarriedAndNotCarriedColumns)
     add();
     run();
     // Record 1: everything missing; the reflected column writes nothing.
-    for (int col = 26; col <= 30; ++col) EXPECT_EQ(at(0, col), miss) << col;
-    for (int col = 26; col <= 28; ++col) EXPECT_EQ(at(4, col), 40.0) << col;
-    for (int col = 29; col <= 30; ++col) EXPECT_EQ(at(4, col), miss) << col;
+    for (met_col col : carried) EXPECT_EQ(at(0, col), miss) << zarbet::number(col);
+    for (met_col col : not_carried) EXPECT_EQ(at(0, col), miss) << zarbet::number(col);
+    for (met_col col : carried) EXPECT_EQ(at(4, col), 40.0) << zarbet::number(col);
+    for (met_col col : not_carried) EXPECT_EQ(at(4, col), miss) << zarbet::number(col);
     const std::string t = log_text();
     EXPECT_EQ(t.find("reflected"), std::string::npos) << t;
     EXPECT_NE(t.find("2     model calculated downwelling IR, met_id = " + id(26)),
@@ -201,7 +208,10 @@ TEST_F(RadiationStep, AbsentColumnsAreMissingAndLoggedOnceInColumnOrder)
     add() = raw_rec{1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0};
     run();
     for (std::size_t i = 0; i < 2; ++i) {
-        for (int col = 23; col <= 30; ++col) EXPECT_EQ(at(i, col), miss) << col;
+        for (int n = zarbet::number(met_col::sw_total); n <= zarbet::number(met_col::azimuth);
+             ++n) {
+            EXPECT_EQ(at(i, zarbet::met_col_at(n)), miss) << n;
+        }
     }
     EXPECT_EQ(log_text(), total_msg + diffuse_msg + direct_msg +
                               "2     TALMO will calculate reflected solar radiation, met_id = " +
@@ -212,3 +222,4 @@ TEST_F(RadiationStep, AbsentColumnsAreMissingAndLoggedOnceInColumnOrder)
 }
 
 }  // namespace
+}  // namespace zarbet_test

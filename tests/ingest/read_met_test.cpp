@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ingest/ingest_steps.hpp"
-#include "read_met_fixture.hpp"
+#include "ingest_fixture.hpp"
 
 namespace zarbet_test {
 namespace {
@@ -44,11 +44,11 @@ TEST_F(SiteLine, LabelsAndValuesSetTheSite)
         EXPECT_NEAR(met_global.mlong, c.mlong, 1e-13);
         EXPECT_NEAR(met_global.elev, c.elev, 1e-13);
         EXPECT_EQ(met_global.vitd_index, c.id);
-        EXPECT_EQ(met(1, 6), 5.0);
+        EXPECT_EQ(met(1, met_col::temperature), 5.0);
     }
 }
 
-TEST_F(SiteLine, ExampleSiteIsExact)
+TEST_F(SiteLine, ExampleSiteValuesAreExact)
 {
     run(site_line + "100 12 5.0\n", 1);
     EXPECT_EQ(met_global.lat, 45.5);
@@ -88,7 +88,7 @@ TEST_F(SiteLine, OnlyTheFirstHeaderLineIsInterpreted)
     const zarbet::met_table met =
         run(site_line + "LAT 1 LON 2 ELE 3 MET 8\nrest of the header\n100 12 5.0\n", 1, 3);
     EXPECT_EQ(met_global.vitd_index, 7);
-    EXPECT_EQ(met(1, 2), 100.0);
+    EXPECT_EQ(met(1, met_col::day), 100.0);
 }
 
 TEST_F(SiteLine, WithoutHeaderLinesTheSiteIsKept)
@@ -102,7 +102,7 @@ TEST_F(SiteLine, WithoutHeaderLinesTheSiteIsKept)
     EXPECT_EQ(met_global.mlong, 20.0);
     EXPECT_EQ(met_global.elev, 30.0);
     EXPECT_EQ(met_global.vitd_index, 4);
-    EXPECT_EQ(met(1, 2), 100.0);
+    EXPECT_EQ(met(1, met_col::day), 100.0);
 }
 
 TEST_F(SiteLine, MissingHeaderLineIsAReadError)
@@ -119,9 +119,9 @@ TEST_F(ReadMet, RecordsAreReadAsLists)
         run(site_line + "100\n  12\n5.0\n101,13,6.5,99,98\n102 14 7\n", 3);
     const double want[3][3] = {{100, 12, 5.0}, {101, 13, 6.5}, {102, 14, 7.0}};
     for (int row = 1; row <= 3; ++row) {
-        EXPECT_EQ(met(row, 2), want[row - 1][0]) << row;
-        EXPECT_EQ(met(row, 3), want[row - 1][1]) << row;
-        EXPECT_EQ(met(row, 6), want[row - 1][2]) << row;
+        EXPECT_EQ(met(row, met_col::day), want[row - 1][0]) << row;
+        EXPECT_EQ(met(row, met_col::hour), want[row - 1][1]) << row;
+        EXPECT_EQ(met(row, met_col::temperature), want[row - 1][2]) << row;
     }
     EXPECT_EQ(met_global.icnt, 4);
 }
@@ -136,9 +136,9 @@ TEST_F(ReadMet, PositionsFollowEachOther)
     const zarbet::met_table b = next(2);
     EXPECT_EQ(met_global.vitd_index, 8);
     EXPECT_EQ(met_global.lat, 50.0);
-    EXPECT_EQ(a(2, 6), 6.0);
-    EXPECT_EQ(b(1, 2), 200.0);
-    EXPECT_EQ(b(2, 6), -4.0);
+    EXPECT_EQ(a(2, met_col::temperature), 6.0);
+    EXPECT_EQ(b(1, met_col::day), 200.0);
+    EXPECT_EQ(b(2, met_col::temperature), -4.0);
     // Each position logs its own first-record defaults.
     const std::string log = close_log();
     EXPECT_EQ(count_of(log, "1     used default air pressure of 1000.0 mbar, met_id = " +
@@ -180,9 +180,9 @@ TEST_F(ReadMet, PreviousRawRecordReachesTheSteps)
     met_global.mxcol = 4;
     const zarbet::met_table met =
         run(site_line + "100 12 5.0 0.4\n100 13 5.0 -999\n100 14 5.0 -999\n", 3);
-    EXPECT_EQ(met(1, 14), 0.4);
-    EXPECT_EQ(met(2, 14), 0.4);
-    EXPECT_EQ(met(3, 14), 0.0);
+    EXPECT_EQ(met(1, met_col::low_amount), 0.4);
+    EXPECT_EQ(met(2, met_col::low_amount), 0.4);
+    EXPECT_EQ(met(3, met_col::low_amount), 0.0);
 }
 
 TEST_F(ReadMet, ColumnOutsideTheRecordReadsAsMissing)
@@ -192,9 +192,9 @@ TEST_F(ReadMet, ColumnOutsideTheRecordReadsAsMissing)
     met_global.wd_col = -5;  // not a column
     const zarbet::met_table met = run(site_line + "100 12 5.0 1013.0\n100 13 6.0 1013.0\n", 2);
     for (int row = 1; row <= 2; ++row) {
-        EXPECT_EQ(met(row, 5), 1000.0);
-        EXPECT_EQ(met(row, 8), 1.2);
-        EXPECT_EQ(met(row, 9), 0.0);
+        EXPECT_EQ(met(row, met_col::pressure), 1000.0);
+        EXPECT_EQ(met(row, met_col::wind_speed), 1.2);
+        EXPECT_EQ(met(row, met_col::wind_direction), 0.0);
     }
     EXPECT_EQ(count_of(log_text, "1     used default air pressure of 1000.0 mbar, met_id = " +
                                      std::string(9, ' ') + "7\n"),
@@ -204,7 +204,7 @@ TEST_F(ReadMet, ColumnOutsideTheRecordReadsAsMissing)
               1);
 }
 
-TEST_F(ReadMet, StopsOfTheRun)
+TEST_F(ReadMet, LackingDayHourOrTemperatureStopsTheRun)
 {
     struct stop_case {
         const char* name;
@@ -243,7 +243,7 @@ TEST_F(ReadMet, StopsOfTheRun)
     }
 }
 
-TEST(CodeMissing, WholeNumberPartOfTheFlag)
+TEST(CodeMissing, CodeIsMissingWhenItsWholeNumberPartIsTheFlags)
 {
     struct code_case {
         double mflag, x;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "read_met_fixture.hpp"
+#include "ingest_fixture.hpp"
 
 namespace zarbet_test {
 namespace {
@@ -29,9 +29,9 @@ TEST_F(TimeColumns, HourFormsWithoutMinuteColumn)
         SCOPED_TRACE(c.raw);
         SetUp();
         const zarbet::met_table met = run(site_line + "100 " + std::string(c.raw) + " 5.0\n", 1);
-        EXPECT_EQ(met(1, 3), c.hour);
-        EXPECT_EQ(met(1, 4), c.minute);
-        EXPECT_EQ(met(1, 2), 100.0);
+        EXPECT_EQ(met(1, met_col::hour), c.hour);
+        EXPECT_EQ(met(1, met_col::minute), c.minute);
+        EXPECT_EQ(met(1, met_col::day), 100.0);
     }
 }
 
@@ -40,8 +40,8 @@ TEST_F(TimeColumns, MinuteColumnTakesBothAsRead)
     met_global.m_col = 4;
     met_global.mxcol = 4;
     const zarbet::met_table met = run(site_line + "100 1230 5.0 7\n", 1);
-    EXPECT_EQ(met(1, 3), 1230.0);
-    EXPECT_EQ(met(1, 4), 7.0);
+    EXPECT_EQ(met(1, met_col::hour), 1230.0);
+    EXPECT_EQ(met(1, met_col::minute), 7.0);
 }
 
 TEST_F(TimeColumns, YearFromColumnOrMetadata)
@@ -66,7 +66,7 @@ TEST_F(TimeColumns, YearFromColumnOrMetadata)
             rec += std::string(" ") + c.raw;
         }
         const zarbet::met_table met = run(site_line + rec + "\n", 1);
-        EXPECT_EQ(met(1, 1), c.year) << (c.raw ? c.raw : "no column");
+        EXPECT_EQ(met(1, met_col::year), c.year) << (c.raw ? c.raw : "no column");
     }
 }
 
@@ -78,7 +78,7 @@ struct roll_case {
     std::vector<std::vector<double>> stored;  // day, hour, minute
 };
 
-TEST_F(TimeColumns, MidnightRolls)
+TEST_F(TimeColumns, MidnightOnThePreviousDayRollsToTheNextDay)
 {
     const roll_case cases[] = {
         {"hour 24 of the same day", false, {{100, 23}, {100, 24}}, {{100, 23, 0}, {101, 0, 0}}},
@@ -127,9 +127,9 @@ TEST_F(TimeColumns, MidnightRolls)
         const int n = static_cast<int>(c.raw.size());
         const zarbet::met_table met = run(text, n);
         for (int row = 1; row <= n; ++row) {
-            EXPECT_EQ(met(row, 2), c.stored[row - 1][0]) << "row " << row;
-            EXPECT_EQ(met(row, 3), c.stored[row - 1][1]) << "row " << row;
-            EXPECT_EQ(met(row, 4), c.stored[row - 1][2]) << "row " << row;
+            EXPECT_EQ(met(row, met_col::day), c.stored[row - 1][0]) << "row " << row;
+            EXPECT_EQ(met(row, met_col::hour), c.stored[row - 1][1]) << "row " << row;
+            EXPECT_EQ(met(row, met_col::minute), c.stored[row - 1][2]) << "row " << row;
         }
     }
 }
@@ -158,7 +158,7 @@ TEST_F(TimeColumns, YearTurnsWithoutYearColumn)
         const int n = static_cast<int>(c.days.size());
         const zarbet::met_table met = run(text, n);
         for (int row = 1; row <= n; ++row) {
-            EXPECT_EQ(met(row, 1), c.years[row - 1]) << c.year0 << " row " << row;
+            EXPECT_EQ(met(row, met_col::year), c.years[row - 1]) << c.year0 << " row " << row;
         }
         EXPECT_EQ(met_global.year0, c.year0);
     }
@@ -171,8 +171,8 @@ TEST_F(TimeColumns, EveryPositionStartsFromTheMetadataYear)
     const zarbet::met_table a = next(2);
     const zarbet::met_table b = next(2);
     for (const zarbet::met_table* met : {&a, &b}) {
-        EXPECT_EQ((*met)(1, 1), 2001.0);
-        EXPECT_EQ((*met)(2, 1), 2002.0);
+        EXPECT_EQ((*met)(1, met_col::year), 2001.0);
+        EXPECT_EQ((*met)(2, met_col::year), 2002.0);
     }
     EXPECT_EQ(met_global.year0, 2001);
 }
@@ -182,8 +182,8 @@ TEST_F(TimeColumns, YearColumnDoesNotTurn)
     met_global.y_col = 4;
     met_global.mxcol = 4;
     const zarbet::met_table met = run(site_line + "365 12 5.0 2001\n1 12 5.0 2001\n", 2);
-    EXPECT_EQ(met(2, 1), 2001.0);
-    EXPECT_EQ(met(2, 2), 1.0);
+    EXPECT_EQ(met(2, met_col::year), 2001.0);
+    EXPECT_EQ(met(2, met_col::day), 1.0);
 }
 
 }  // namespace

@@ -1,26 +1,45 @@
-// Fixture of the ingestion tests: a raw met file in a scratch folder, read
-// by read_met into a table, with the inference log read back as text.
+// Fixtures of the ingestion tests. ReadMet writes a raw met file into a
+// scratch folder and reads it with read_met; StepFixture drives one
+// per-record step over a few records the way read_met does. Both read the
+// inference log back as text. The station is 7 and the missing flag -999.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "common/met_columns.hpp"
 #include "common/met_global.hpp"
 #include "common/met_table.hpp"
 #include "common/run_files.hpp"
 #include "common/run_stop.hpp"
 #include "common/text_io.hpp"
+#include "ingest/ingest_steps.hpp"
+#include "ingest/ingest_units.hpp"
 #include "ingest/read_met.hpp"
 #include "test_support.hpp"
 
 namespace zarbet_test {
 
+using zarbet::met_col;
+
+constexpr double miss = -999.0;
+constexpr int station = 7;
+
 // Site line of station 7.
 inline const std::string site_line = "LAT 45.5 LON -110.5 ELE 1520.0 MET 7\n";
+
+// The station number right-aligned in a field of width characters, ending
+// the line, as the log writes it.
+inline std::string id(int width)
+{
+    return std::string(static_cast<std::size_t>(width - 1), ' ') + "7\n";
+}
 
 // One raw record: the numbers separated by blanks, then a line end.
 inline std::string record_line(std::initializer_list<double> values)
@@ -58,7 +77,7 @@ inline zarbet::run_stop stop_of(const std::function<void()>& f)
 }
 
 // Shared run state of a raw file of three columns: day, hour and air
-// temperature in degrees Celsius; missing flag -999, metadata year 2001.
+// temperature in degrees Celsius; metadata year 2001.
 class ReadMet : public ::testing::Test {
 protected:
     void SetUp() override
@@ -67,7 +86,7 @@ protected:
         zarbet::met_global = zarbet::met_global_block{};
         zarbet::reset_met_global();
         zarbet::met_global_block& g = zarbet::met_global;
-        g.mflag = -999.0;
+        g.mflag = miss;
         g.year0 = 2001;
         g.jday_col = 1;
         g.hr_col = 2;
@@ -129,6 +148,87 @@ private:
     std::unique_ptr<zarbet::text_reader> raw_;
     std::unique_ptr<zarbet::text_writer> log_;
     zarbet::run_files files_;
+};
+
+// Records of ten raw columns for one step: each row starts as the missing
+// flag, the previous raw record is zeros before the second record, and the
+// unit codes of the shared state are resolved when the step runs.
+class StepFixture : public ::testing::Test {
+protected:
+    static constexpr int nraw = 10;
+    using raw_rec = std::array<double, nraw>;
+    using table_row = std::array<double, zarbet::met_ncol>;
+    using step_fn = void (*)(zarbet::ingest_record&, zarbet::text_writer&);
+
+    void SetUp() override
+    {
+        zarbet::met_global = zarbet::met_global_block{};
+        zarbet::reset_met_global();
+        zarbet::met_global.mflag = miss;
+        zarbet::met_global.mxcol = nraw;
+        zarbet::met_global.vitd_index = station;
+        ASSERT_EQ(log.open(), 0);
+    }
+
+    // Starts a fresh sequence of records with an empty log.
+    void restart()
+    {
+        raws.clear();
+        rows.clear();
+        precip.clear();
+        if (!log.is_open()) {
+            ASSERT_EQ(log.open(), 0);
+        }
+    }
+
+    // Adds a record with every raw value missing at the given day and hour.
+    raw_rec& add_record(double day, double hour)
+    {
+        raw_rec r;
+        r.fill(miss);
+        raws.push_back(r);
+        table_row m;
+        m.fill(miss);
+        rows.push_back(m);
+        row(rows.size() - 1)[met_col::day] = day;
+        row(rows.size() - 1)[met_col::hour] = hour;
+        precip.push_back(0);
+        return raws.back();
+    }
+
+    void run_step(step_fn step)
+    {
+        zarbet::ingest_units units;
+        zarbet::resolve_units(units);
+        const raw_rec zeros{};
+        for (std::size_t i = 0; i < raws.size(); ++i) {
+            zarbet::ingest_record r;
+            r.in = raws[i].data();
+            r.prev_in = i == 0 ? zeros.data() : raws[i - 1].data();
+            r.row = row(i);
+            if (i > 0) r.prev_row = row(i - 1);
+            r.icnt = static_cast<int>(i) + 1;
+            r.precip_present = precip[i];
+            r.units = &units;
+            step(r, log);
+        }
+    }
+
+    // Record i (0-based) of the table being built.
+    zarbet::met_row row(std::size_t i) { return zarbet::met_row(rows[i].data()); }
+    double at(std::size_t i, met_col c) { return row(i)[c]; }
+
+    std::string log_text()
+    {
+        log.close();
+        return read_file(dir / "met_inferred.out");
+    }
+
+    temp_dir dir;
+    zarbet::text_writer log{"log", (dir / "met_inferred.out").string()};
+    std::vector<raw_rec> raws;
+    std::vector<table_row> rows;
+    std::vector<int> precip;
 };
 
 }  // namespace zarbet_test

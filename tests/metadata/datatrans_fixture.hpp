@@ -1,0 +1,160 @@
+// Fixture of the metadata translation tests: runs datatrans over a
+// metadata file and reads the shared state back by name.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/met_global.hpp"
+#include "common/run_stop.hpp"
+#include "common/text_io.hpp"
+#include "metadata/datatrans.hpp"
+#include "test_support.hpp"
+
+namespace datatrans_test {
+
+using zarbet::met_global;
+
+// ---------------------------------------------------------------------------
+// The shared state by name, as text: columns and counts as integers, reals in
+// their shortest exact form, codes trimmed ("none" when no code was recorded).
+
+inline std::string show(int v)
+{
+    return std::to_string(v);
+}
+
+inline std::string show(double v)
+{
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+template <std::size_t N>
+inline std::string show(const zarbet::fixed_text<N>& f)
+{
+    bool none = true;
+    for (char c : f.c) none = none && c == '\0';
+    if (none) return "none";
+    std::string s(f.c, N);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+struct field {
+    std::string_view name;
+    std::string (*get)();
+};
+
+#define FIELD(x)                              \
+    field                                     \
+    {                                         \
+#x, [] { return show(met_global.x); } \
+    }
+
+// The raw-column indices come from zarbet::raw_columns; these are the rest.
+inline const field fields[] = {
+    FIELD(nlines),     FIELD(ndatpos), FIELD(mxcol),   FIELD(ncols),   FIELD(ave_period),
+    FIELD(year0),      FIELD(lat),     FIELD(mlong),   FIELD(elev),    FIELD(timeoffset),
+    FIELD(timstep),    FIELD(mflag),   FIELD(iheight), FIELD(ttflag),  FIELD(prcp_flag),
+    FIELD(prcp2_flag), FIELD(sdflag1), FIELD(tflag),   FIELD(t2flag),  FIELD(t3flag),
+    FIELD(dtflag),     FIELD(ddflag),  FIELD(stflag),  FIELD(apflag),  FIELD(wsflag),
+    FIELD(pflag),      FIELD(p2flag),  FIELD(paflag),  FIELD(pa2flag), FIELD(sdflag2),
+    FIELD(lcflag),     FIELD(mcflag),  FIELD(hcflag),  FIELD(pdflag),  FIELD(vdflag),
+    FIELD(dflag),
+};
+
+#undef FIELD
+
+// What one run of datatrans left behind.
+struct translation {
+    int nhrd_lines = -1;
+    int nsubhrd_lines = -1;
+    std::string out;                       // standard output
+    std::optional<zarbet::run_stop> stop;  // the stop, when the run ended
+};
+
+// A metadata file and the state it must leave ("name=value" pairs).
+struct state_case {
+    std::string file;
+    std::string expect;
+};
+
+class Datatrans : public ::testing::Test {
+protected:
+    // Each file translates without a stop into its state.
+    template <std::size_t N>
+    void expect_cases(const state_case (&cases)[N])
+    {
+        for (const state_case& c : cases) {
+            SCOPED_TRACE(c.file);
+            const translation t = translate(c.file);
+            ASSERT_FALSE(t.stop) << t.stop->what();
+            expect_state(t, c.expect);
+        }
+    }
+
+    // Runs datatrans over a metadata file holding content. Unless told to
+    // keep them, every variable first gets its load-time value, as at program
+    // start.
+    translation translate(const std::string& content, bool keep_state = false)
+    {
+        if (!keep_state) met_global = zarbet::met_global_block{};
+        zarbet_test::write_file(path(), content);
+        zarbet::text_reader meta("metadata file", path().string());
+        EXPECT_EQ(meta.open(), 0);
+        translation t;
+        testing::internal::CaptureStdout();
+        try {
+            zarbet::datatrans(t.nhrd_lines, t.nsubhrd_lines, meta);
+        } catch (const zarbet::run_stop& s) {
+            t.stop = s;
+        }
+        t.out = testing::internal::GetCapturedStdout();
+        return t;
+    }
+
+    // expect: "name=value" pairs separated by blanks.
+    static void expect_state(const translation& t, std::string_view expect)
+    {
+        std::string_view rest = expect;
+        while (!rest.empty()) {
+            const std::size_t sp = rest.find(' ');
+            const std::string_view pair = rest.substr(0, sp);
+            rest = sp == std::string_view::npos ? std::string_view{} : rest.substr(sp + 1);
+            if (pair.empty()) continue;
+            const std::size_t eq = pair.find('=');
+            ASSERT_NE(eq, std::string_view::npos) << pair;
+            const std::string_view name = pair.substr(0, eq);
+            const std::string_view want = pair.substr(eq + 1);
+            EXPECT_EQ(value_of(t, name), want) << "for " << name;
+        }
+    }
+
+    static std::string value_of(const translation& t, std::string_view name)
+    {
+        if (name == "nhrd_lines") return show(t.nhrd_lines);
+        if (name == "nsubhrd_lines") return show(t.nsubhrd_lines);
+        for (const zarbet::raw_column& c : zarbet::raw_columns) {
+            if (c.name == name) return show(met_global.*c.field);
+        }
+        for (const field& f : fields) {
+            if (f.name == name) return f.get();
+        }
+        ADD_FAILURE() << "no field " << name;
+        return {};
+    }
+
+    zarbet_test::fs::path path() const { return dir_ / "site.mta"; }
+
+private:
+    zarbet_test::temp_dir dir_;
+};
+
+}  // namespace datatrans_test
