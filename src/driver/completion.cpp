@@ -18,27 +18,27 @@ bool missing(double x) noexcept
 
 // Calls the insolation model for a row and stores back the cloud
 // description it may have replaced.
-void model_shortwave(double* row, double zen, double& tot, double& dir, double& dif)
+void model_shortwave(met_row row, double zen, double& tot, double& dir, double& dif)
 {
-    std::array<int, 3> type{trunc_to_int(row[15]), trunc_to_int(row[18]), trunc_to_int(row[21])};
-    std::array<double, 3> amt{row[13], row[16], row[19]};
-    std::array<double, 3> hgt{row[14], row[17], row[20]};
-    const double precip = row[11] + row[9];
-    solflx(type, zen, row[1], precip, tot, amt, hgt, dir, dif);
-    row[15] = type[0];
-    row[18] = type[1];
-    row[21] = type[2];
-    row[13] = amt[0];
-    row[16] = amt[1];
-    row[19] = amt[2];
-    row[14] = hgt[0];
-    row[17] = hgt[1];
-    row[20] = hgt[2];
+    std::array<int, 3> type{};
+    std::array<double, 3> amt{}, hgt{};
+    for (std::size_t k = 0; k < cloud_layers.size(); ++k) {
+        type[k] = trunc_to_int(row[cloud_layers[k].type]);
+        amt[k] = row[cloud_layers[k].amount];
+        hgt[k] = row[cloud_layers[k].height];
+    }
+    const double precip = row[met_col::precip2] + row[met_col::precip];
+    solflx(type, zen, row[met_col::day], precip, tot, amt, hgt, dir, dif);
+    for (std::size_t k = 0; k < cloud_layers.size(); ++k) {
+        row[cloud_layers[k].type] = type[k];
+        row[cloud_layers[k].amount] = amt[k];
+        row[cloud_layers[k].height] = hgt[k];
+    }
 }
 
 // The three short-wave parts of a daytime sub-step, completed by the first
 // rule that applies.
-void complete_shortwave(double* row, double zen, double& tot, double& dir, double& dif)
+void complete_shortwave(met_row row, double zen, double& tot, double& dir, double& dif)
 {
     const bool has_tot = !missing(tot), has_dir = !missing(dir), has_dif = !missing(dif);
     if (has_tot) {
@@ -90,14 +90,16 @@ void complete_radiation(int nlines, met_table& met)
 {
     const int nsub = radiation_sub_steps();
     for (int i = 1; i <= nlines; ++i) {
-        double* row = met.row(i);
+        const met_row row = met.record(i);
         double sum_total = 0.0, sum_direct = 0.0, sum_diffuse = 0.0, sum_ir = 0.0;
         for (int k = 1; k <= nsub; ++k) {
-            double zen = row[28], az = row[29];
-            double tot = row[22], dir = row[23], dif = row[24];
-            double ir = row[26];
+            double zen = row[met_col::zenith], az = row[met_col::azimuth];
+            double tot = row[met_col::sw_total], dir = row[met_col::sw_direct],
+                   dif = row[met_col::sw_diffuse];
+            double ir = row[met_col::ir_down];
             if (missing(zen) || missing(az)) {
-                sol_zen(row[0], row[1], row[2] + k - 1, row[3], zen, az);
+                sol_zen(row[met_col::year], row[met_col::day], row[met_col::hour] + k - 1,
+                        row[met_col::minute], zen, az);
             }
             if (zen >= 90.0) {
                 tot = dir = dif = 0.0;
@@ -108,29 +110,30 @@ void complete_radiation(int nlines, met_table& met)
                 sum_diffuse += dif;
             }
             // Layers without cloud have neither base height nor type.
-            for (int amt_col : {14, 17, 20}) {
-                if (std::fabs(row[amt_col - 1]) <= eps) {
-                    row[amt_col] = 0.0;
-                    row[amt_col + 1] = 0.0;
+            for (const cloud_layer_cols& layer : cloud_layers) {
+                if (std::fabs(row[layer.amount]) <= eps) {
+                    row[layer.height] = 0.0;
+                    row[layer.type] = 0.0;
                 }
             }
             if (missing(ir)) {
                 double emis = 0.0;
-                emisatm(row[5], row[6], emis);
-                double amt_mid = row[16], amt_high = row[19];
-                dnirflx(emis, row[5], row[1], row[14], row[17], row[20], row[13], amt_mid, amt_high,
-                        ir);
+                emisatm(row[met_col::temperature], row[met_col::humidity], emis);
+                double amt_mid = row[met_col::mid_amount], amt_high = row[met_col::high_amount];
+                dnirflx(emis, row[met_col::temperature], row[met_col::day],
+                        row[met_col::low_height], row[met_col::mid_height],
+                        row[met_col::high_height], row[met_col::low_amount], amt_mid, amt_high, ir);
             }
             sum_ir += ir;
             if (nsub == 1) {
-                row[28] = zen;
-                row[29] = az;
+                row[met_col::zenith] = zen;
+                row[met_col::azimuth] = az;
             }
         }
-        row[22] = sum_total / nsub;
-        row[23] = sum_direct / nsub;
-        row[24] = sum_diffuse / nsub;
-        row[26] = sum_ir / nsub;
+        row[met_col::sw_total] = sum_total / nsub;
+        row[met_col::sw_direct] = sum_direct / nsub;
+        row[met_col::sw_diffuse] = sum_diffuse / nsub;
+        row[met_col::ir_down] = sum_ir / nsub;
     }
 }
 

@@ -166,28 +166,33 @@ bool holds(double x, double flag) noexcept
 
 // A new record with the raw run's missing flag replaced by the block's in
 // columns 5 to 36; the time columns stay.
-void recode_flag(const double* row, double run_flag, double flag, record& rec) noexcept
+void recode_flag(const_met_row row, double run_flag, double flag, met_row rec) noexcept
 {
-    for (int c = 0; c < met_ncol; ++c) {
-        rec[c] = c >= 4 && holds(row[c], run_flag) ? flag : row[c];
+    for (int n = 1; n <= met_ncol; ++n) {
+        const met_col c = met_col_at(n);
+        rec[c] = c > met_col::minute && holds(row[c], run_flag) ? flag : row[c];
     }
 }
 
-double decimal_year(const double* rec) noexcept
+double decimal_year(const_met_row rec) noexcept
 {
     int ndays = 0;
     double t = 0.0;
-    met_date(ndays, rec[0], rec[1], rec[2], rec[3], t);
+    met_date(ndays, rec[met_col::year], rec[met_col::day], rec[met_col::hour], rec[met_col::minute],
+             t);
     return t;
 }
 
 // Number of whole time steps strictly between the earlier record e and the
 // new record f, from the elapsed days and hours, 0 when negative or not finite.
-double gap_steps(const double* e, const double* f, double timstep) noexcept
+double gap_steps(const_met_row e, const_met_row f, double timstep) noexcept
 {
-    const double a_end = 365.0 * e[0] + std::floor((e[0] + 3.0) / 4.0) + e[1];
-    const double a_new = 365.0 * f[0] + std::floor((f[0] + 3.0) / 4.0) + f[1];
-    const double dh = (24.0 * (a_new - a_end) + (f[2] - e[2])) + (f[3] - e[3]) / 60.0;
+    const double a_end =
+        365.0 * e[met_col::year] + std::floor((e[met_col::year] + 3.0) / 4.0) + e[met_col::day];
+    const double a_new =
+        365.0 * f[met_col::year] + std::floor((f[met_col::year] + 3.0) / 4.0) + f[met_col::day];
+    const double dh = (24.0 * (a_new - a_end) + (f[met_col::hour] - e[met_col::hour])) +
+                      (f[met_col::minute] - e[met_col::minute]) / 60.0;
     const double steps = std::ceil(dh / timstep - 1e-6) - 1.0;
     if (!std::isfinite(steps) || steps < 0.0) return 0.0;
     return steps;
@@ -231,7 +236,7 @@ std::string whole_number(double v)
 
 // The gap notice: on standard output the second time line has seven blanks
 // before DOY, in the log one.
-void write_gap_message(const double* t1, const double* t2, run_files& files)
+void write_gap_message(const_met_row t1, const_met_row t2, run_files& files)
 {
     for (const bool to_log : {false, true}) {
         line_buffer text;
@@ -239,13 +244,21 @@ void write_gap_message(const double* t1, const double* t2, run_files& files)
             .text("Filled in parameters except solar and IR are dubious. ")
             .text("Persistance assumed.")
             .newline();
-        text.text(" Time 1: Year ").i(5, t1[0]).text(", DOY ").i(4, t1[1]);
-        text.text(", Hour ").i(3, t1[2]).text(", Minute ").i(3, t1[3]).newline();
+        text.text(" Time 1: Year ").i(5, t1[met_col::year]).text(", DOY ").i(4, t1[met_col::day]);
+        text.text(", Hour ")
+            .i(3, t1[met_col::hour])
+            .text(", Minute ")
+            .i(3, t1[met_col::minute])
+            .newline();
         text.text(" Time 2: Year ")
-            .i(5, t2[0])
+            .i(5, t2[met_col::year])
             .text(to_log ? ", DOY " : ",       DOY ")
-            .i(4, t2[1]);
-        text.text(", Hour ").i(3, t2[2]).text(", Minute ").i(3, t2[3]).newline();
+            .i(4, t2[met_col::day]);
+        text.text(", Hour ")
+            .i(3, t2[met_col::hour])
+            .text(", Minute ")
+            .i(3, t2[met_col::minute])
+            .newline();
         text.newline();
         if (!to_log) {
             console_write(text.view());
@@ -256,55 +269,70 @@ void write_gap_message(const double* t1, const double* t2, run_files& files)
 }
 
 // Solar position, short-wave and downwelling infrared of a synthesised record.
-void fill_radiation(record& rec, double flag)
+void fill_radiation(met_row rec, double flag)
 {
-    double& year = rec[0];
-    double& day = rec[1];
-    sol_zen(year, day, rec[2], rec[3], rec[28], rec[29]);
-    if (rec[28] >= 90.0) {
-        rec[22] = rec[23] = rec[24] = rec[25] = 0.0;
+    double& year = rec[met_col::year];
+    double& day = rec[met_col::day];
+    sol_zen(year, day, rec[met_col::hour], rec[met_col::minute], rec[met_col::zenith],
+            rec[met_col::azimuth]);
+    if (rec[met_col::zenith] >= 90.0) {
+        rec[met_col::sw_total] = rec[met_col::sw_direct] = rec[met_col::sw_diffuse] =
+            rec[met_col::sw_up] = 0.0;
     } else {
-        rec[22] = rec[23] = rec[24] = rec[25] = flag;
-        std::array<int, 3> type{type_code(rec[15]), type_code(rec[18]), type_code(rec[21])};
-        std::array<double, 3> amt{rec[13], rec[16], rec[19]};
-        std::array<double, 3> hgt{rec[14], rec[17], rec[20]};
-        const double precip = rec[9] + rec[11];
-        solflx(type, rec[28], day, precip, rec[22], amt, hgt, rec[23], rec[24]);
-        for (int k = 0; k < 3; ++k) {
-            rec[15 + 3 * k] = static_cast<double>(type[k]);
-            rec[13 + 3 * k] = amt[k];
-            rec[14 + 3 * k] = hgt[k];
+        rec[met_col::sw_total] = rec[met_col::sw_direct] = rec[met_col::sw_diffuse] =
+            rec[met_col::sw_up] = flag;
+        std::array<int, 3> type{};
+        std::array<double, 3> amt{}, hgt{};
+        for (std::size_t k = 0; k < cloud_layers.size(); ++k) {
+            type[k] = type_code(rec[cloud_layers[k].type]);
+            amt[k] = rec[cloud_layers[k].amount];
+            hgt[k] = rec[cloud_layers[k].height];
         }
-        if (rec[22] == 0.0) rec[25] = 0.0;
+        const double precip = rec[met_col::precip] + rec[met_col::precip2];
+        solflx(type, rec[met_col::zenith], day, precip, rec[met_col::sw_total], amt, hgt,
+               rec[met_col::sw_direct], rec[met_col::sw_diffuse]);
+        for (std::size_t k = 0; k < cloud_layers.size(); ++k) {
+            rec[cloud_layers[k].type] = static_cast<double>(type[k]);
+            rec[cloud_layers[k].amount] = amt[k];
+            rec[cloud_layers[k].height] = hgt[k];
+        }
+        if (rec[met_col::sw_total] == 0.0) rec[met_col::sw_up] = 0.0;
     }
     double emis = 0.0;
-    emisatm(rec[5], rec[6], emis);
-    double amt_mid = rec[16];
-    double amt_high = rec[19];
-    dnirflx(emis, rec[5], day, rec[14], rec[17], rec[20], rec[13], amt_mid, amt_high, rec[26]);
+    emisatm(rec[met_col::temperature], rec[met_col::humidity], emis);
+    double amt_mid = rec[met_col::mid_amount];
+    double amt_high = rec[met_col::high_amount];
+    dnirflx(emis, rec[met_col::temperature], day, rec[met_col::low_height],
+            rec[met_col::mid_height], rec[met_col::high_height], rec[met_col::low_amount], amt_mid,
+            amt_high, rec[met_col::ir_down]);
 }
 
-bool is_repeated_code(int c) noexcept
+// Type codes and the snow density are carried from the last record, never
+// interpolated.
+bool is_repeated_code(met_col c) noexcept
 {
-    return c == 11 || c == 13 || c == 16 || c == 19 || c == 22 || c == 35;
+    return c == met_col::precip_type || c == met_col::precip2_type || c == met_col::low_type ||
+           c == met_col::mid_type || c == met_col::high_type || c == met_col::snow_density;
 }
 
 // Writes the ngap records between the last kept record and the new record
 // first; kept holds nkeep records of 36 values.
 void write_gap(const std::vector<double>& kept, long long nkeep, long long ngap,
-               const record& first, double flag, text_writer& out)
+               const_met_row first, double flag, text_writer& out)
 {
     const met_global_block& g = met_global;
-    const auto kept_row = [&](long long r) { return kept.data() + (r - 1) * met_ncol; };
-    const double* last = kept_row(nkeep);
+    const auto kept_row = [&](long long r) {
+        return const_met_row(kept.data() + (r - 1) * met_ncol);
+    };
+    const const_met_row last = kept_row(nkeep);
 
     // Repeat start: the kept record one step after the latest one at the
     // same time of day as the last.
-    const double tod_last = last[2] + last[3] / 60.0;
+    const double tod_last = last[met_col::hour] + last[met_col::minute] / 60.0;
     long long irep0 = 0;
     for (long long j = nkeep - 1; j >= 1; --j) {
-        const double* r = kept_row(j);
-        if (std::fabs(r[2] + r[3] / 60.0 - tod_last) <= eps) {
+        const const_met_row r = kept_row(j);
+        if (std::fabs(r[met_col::hour] + r[met_col::minute] / 60.0 - tod_last) <= eps) {
             irep0 = j + 1;
             break;
         }
@@ -313,27 +341,28 @@ void write_gap(const std::vector<double>& kept, long long nkeep, long long ngap,
 
     const double timstep = g.timstep;
     const bool clock_hours =
-        std::fabs((timstep - std::trunc(timstep)) * 10.0) <= eps && last[3] < 60.0;
+        std::fabs((timstep - std::trunc(timstep)) * 10.0) <= eps && last[met_col::minute] < 60.0;
     // Every column of the table: the highest raw-column index has nothing to
     // do with which table columns a record holds, and bounding by it would
     // leave the temperature of a narrow raw file missing in every gap.
     const int cmax = met_ncol;
     const double weight_den = static_cast<double>(ngap + 1);
-    record rec;
+    record values;
+    const met_row rec(values.data());
     for (long long j = 1; j <= ngap; ++j) {
         const double dj = static_cast<double>(j);
-        rec.fill(flag);
-        double year = last[0];
-        double day = last[1];
+        values.fill(flag);
+        double year = last[met_col::year];
+        double day = last[met_col::day];
         double hour = 0.0;
         double minute = 0.0;
         if (clock_hours) {
-            hour = last[2] + dj * timstep;
-            minute = last[3];
+            hour = last[met_col::hour] + dj * timstep;
+            minute = last[met_col::minute];
         } else {
             // Minutes of the day, rounded to 1e-6 minute so that steps of a
             // third of an hour land on whole minutes.
-            double t = 60.0 * last[2] + last[3] + 60.0 * (dj * timstep);
+            double t = 60.0 * last[met_col::hour] + last[met_col::minute] + 60.0 * (dj * timstep);
             t = std::round(t * 1e6) / 1e6;
             hour = std::floor(t / 60.0);
             minute = t - 60.0 * hour;
@@ -344,34 +373,36 @@ void write_gap(const std::vector<double>& kept, long long nkeep, long long ngap,
             hour -= 24.0 * days;
         }
         roll_year(year, day);
-        rec[0] = year;
-        rec[1] = day;
-        rec[2] = hour;
-        rec[3] = minute;
+        rec[met_col::year] = year;
+        rec[met_col::day] = day;
+        rec[met_col::hour] = hour;
+        rec[met_col::minute] = minute;
 
-        for (int c = 5; c <= cmax; ++c) {
-            if (c == 29 || c == 30) continue;
-            const int i = c - 1;
+        for (int n = number(met_col::pressure); n <= cmax; ++n) {
+            const met_col c = met_col_at(n);
+            if (c == met_col::zenith || c == met_col::azimuth) continue;
             if (irep != 0) {
-                rec[i] = kept_row(irep)[i];
+                rec[c] = kept_row(irep)[c];
             } else if (is_repeated_code(c)) {
-                rec[i] = last[i];
-            } else if (holds(last[i], flag) || holds(first[i], flag)) {
-                rec[i] = flag;  // no ramp from or towards a missing value
+                rec[c] = last[c];
+            } else if (holds(last[c], flag) || holds(first[c], flag)) {
+                rec[c] = flag;  // no ramp from or towards a missing value
             } else {
-                rec[i] = last[i] + (first[i] - last[i]) * dj / weight_den;
+                rec[c] = last[c] + (first[c] - last[c]) * dj / weight_den;
             }
         }
-        rec[30] = flag;  // snow depth is left to the model
+        rec[met_col::snow_depth] = flag;  // snow depth is left to the model
 
         // Precipitation type from the amount; a fixed 0 C separates snow.
-        rec[10] = std::fabs(rec[9]) <= eps ? 1.0 : (rec[5] <= 0.0 ? 3.0 : 2.0);
-        rec[12] = std::fabs(rec[11]) <= eps ? 1.0 : 3.0;
+        rec[met_col::precip_type] = std::fabs(rec[met_col::precip]) <= eps
+                                        ? 1.0
+                                        : (rec[met_col::temperature] <= 0.0 ? 3.0 : 2.0);
+        rec[met_col::precip2_type] = std::fabs(rec[met_col::precip2]) <= eps ? 1.0 : 3.0;
 
         fill_radiation(rec, flag);
 
         if (irep != 0 && ++irep > nkeep) irep = irep0;
-        write_record(out, rec.data());
+        write_record(out, const_met_row(values.data()));
     }
 }
 
@@ -404,7 +435,7 @@ void met_out_initmet(int n, const met_table& met, run_files& files)
 
     if (!continued) {
         write_block_head(out, nnew, g.ndatpos);
-        for (int r = 1; r <= nnew; ++r) write_record(out, met.row(r));
+        for (int r = 1; r <= nnew; ++r) write_record(out, met.record(r));
         return;
     }
 
@@ -414,19 +445,23 @@ void met_out_initmet(int n, const met_table& met, run_files& files)
     g.mflag = h.mflag;
     g.iheight = h.iheight;
     const double flag = h.mflag;
-    const double* last_read = kept.data() + (nread - 1) * met_ncol;
+    const const_met_row last_read(kept.data() + (nread - 1) * met_ncol);
 
     // Earlier records before the first new record are kept; the gap is
     // counted from the last record of the earlier block.
     long long nkeep = 0;
     double ngap = 0.0;
-    record first;
-    first.fill(flag);
+    record first_values;
+    first_values.fill(flag);
+    const met_row first(first_values.data());
     if (nnew >= 1) {
-        recode_flag(met.row(1), run_flag, flag, first);
-        const double t_new = decimal_year(first.data());
-        while (nkeep < nread && decimal_year(kept.data() + nkeep * met_ncol) < t_new) ++nkeep;
-        if (nkeep >= 1) ngap = gap_steps(last_read, first.data(), g.timstep);
+        recode_flag(met.record(1), run_flag, flag, first);
+        const double t_new = decimal_year(first);
+        while (nkeep < nread &&
+               decimal_year(const_met_row(kept.data() + nkeep * met_ncol)) < t_new) {
+            ++nkeep;
+        }
+        if (nkeep >= 1) ngap = gap_steps(last_read, first, g.timstep);
     } else {
         nkeep = nread;  // nothing to continue towards: the earlier block stays whole
     }
@@ -450,18 +485,19 @@ void met_out_initmet(int n, const met_table& met, run_files& files)
                             " needs more records than a block holds (999999)");
         }
         if (ngap > std::trunc(2.0 * steps_per_day)) {
-            write_gap_message(last_read, first.data(), files);
+            write_gap_message(last_read, first, files);
         }
     }
     const auto ngap_records = static_cast<long long>(ngap);
 
     write_block_head(out, nkeep + ngap_records + nnew, h.npos);
-    for (long long r = 0; r < nkeep; ++r) write_record(out, kept.data() + r * met_ncol);
+    for (long long r = 0; r < nkeep; ++r)
+        write_record(out, const_met_row(kept.data() + r * met_ncol));
     if (ngap_records >= 1) write_gap(kept, nkeep, ngap_records, first, flag, out);
-    record rec;
+    record values;
     for (int r = 1; r <= nnew; ++r) {
-        recode_flag(met.row(r), run_flag, flag, rec);
-        write_record(out, rec.data());
+        recode_flag(met.record(r), run_flag, flag, met_row(values.data()));
+        write_record(out, const_met_row(values.data()));
     }
 }
 

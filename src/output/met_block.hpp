@@ -85,8 +85,8 @@ static_assert(units_line.size() == 247);
 // field but 1, 2 and 7 comes from the shared run state.
 void write_block_head(text_writer& out, long long count, int npos);
 
-// One record line from values 1 to 34 of row.
-void write_record(text_writer& out, const double* row);
+// One record line from columns 1 to 34 of row.
+void write_record(text_writer& out, const_met_row row);
 
 // The initmet branch of met_out.
 void met_out_initmet(int n, const met_table& met, run_files& files);

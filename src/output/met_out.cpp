@@ -57,29 +57,30 @@ constexpr int record_offset() noexcept
     return at + record_layout[K].blanks;
 }
 
-// Value K of a record line, its place, width and decimals fixed at compile
-// time, into the blank line.
+// Value K (from 0) of a record line, column K + 1 of the record, its place,
+// width and decimals fixed at compile time, into the blank line.
 template <std::size_t K>
-void put_record_value(char* line, const double* row) noexcept
+void put_record_value(char* line, const_met_row row) noexcept
 {
     constexpr field_edit e = record_layout[K];
     char* const p = line + record_offset<K>();
+    const double v = row[met_col_at(static_cast<int>(K) + 1)];
     if constexpr (e.d < 0) {
-        put_i_field<e.w>(p, row[K]);
+        put_i_field<e.w>(p, v);
     } else {
-        put_f_field<e.w, e.d>(p, row[K]);
+        put_f_field<e.w, e.d>(p, v);
     }
 }
 
 template <std::size_t... K>
-void put_record_values(char* line, const double* row, std::index_sequence<K...>) noexcept
+void put_record_values(char* line, const_met_row row, std::index_sequence<K...>) noexcept
 {
     (put_record_value<K>(line, row), ...);
 }
 
 }  // namespace
 
-void write_record(text_writer& out, const double* row)
+void write_record(text_writer& out, const_met_row row)
 {
     // Edited in place in the writer's buffer: one record line per record is
     // the bulk of every output file.
@@ -101,7 +102,7 @@ void met_out(int n, const met_table& met, run_files& files)
     // same values.
     const int count = n < 0 ? 0 : (n > met.rows() ? met.rows() : n);
     write_block_head(*files.out, count, met_global.ndatpos);
-    for (int r = 1; r <= count; ++r) write_record(*files.out, met.row(r));
+    for (int r = 1; r <= count; ++r) write_record(*files.out, met.record(r));
 }
 
 }  // namespace zarbet

@@ -11,6 +11,7 @@
 
 namespace {
 
+using zarbet::met_col;
 using zarbet::met_global;
 using zarbet::met_table;
 
@@ -28,13 +29,20 @@ met_table one_row()
     met_global.ttflag.set("1");
     met_table met(1);
     met.fill(flag);
-    double* r = met.row(1);
-    r[0] = 2001, r[1] = 172, r[2] = 12, r[3] = 0;
-    r[4] = 1000, r[5] = 20, r[6] = 50, r[7] = 2, r[8] = 180;
-    r[9] = 0, r[10] = 1, r[11] = 0, r[12] = 1;
-    r[13] = 0.3, r[14] = 1.0, r[15] = 6;  // low
-    r[16] = 0.2, r[17] = 4.0, r[18] = 3;  // middle
-    r[19] = 0.1, r[20] = 8.0, r[21] = 5;  // high
+    const struct {
+        met_col col;
+        double v;
+    } given[] = {
+        {met_col::year, 2001},      {met_col::day, 172},         {met_col::hour, 12},
+        {met_col::minute, 0},       {met_col::pressure, 1000},   {met_col::temperature, 20},
+        {met_col::humidity, 50},    {met_col::wind_speed, 2},    {met_col::wind_direction, 180},
+        {met_col::precip, 0},       {met_col::precip_type, 1},   {met_col::precip2, 0},
+        {met_col::precip2_type, 1}, {met_col::low_amount, 0.3},  {met_col::low_height, 1.0},
+        {met_col::low_type, 6},     {met_col::mid_amount, 0.2},  {met_col::mid_height, 4.0},
+        {met_col::mid_type, 3},     {met_col::high_amount, 0.1}, {met_col::high_height, 8.0},
+        {met_col::high_type, 5},
+    };
+    for (const auto& g : given) met(1, g.col) = g.v;
     return met;
 }
 
@@ -60,58 +68,65 @@ TEST(CompletionPass, ShortwaveRules)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         met_table met = one_row();
-        double* r = met.row(1);
-        r[28] = c.zen, r[29] = 180;
-        r[22] = c.tot, r[23] = c.dir, r[24] = c.dif;
+        const zarbet::met_row r = met.record(1);
+        r[met_col::zenith] = c.zen;
+        r[met_col::azimuth] = 180;
+        r[met_col::sw_total] = c.tot;
+        r[met_col::sw_direct] = c.dir;
+        r[met_col::sw_diffuse] = c.dif;
         zarbet::complete_radiation(1, met);
-        EXPECT_NEAR(r[22], c.want_tot, 1e-9);
-        EXPECT_NEAR(r[23], c.want_dir, 1e-9);
-        EXPECT_NEAR(r[24], c.want_dif, 1e-9);
-        EXPECT_DOUBLE_EQ(r[28], c.zen);
+        EXPECT_NEAR(r[met_col::sw_total], c.want_tot, 1e-9);
+        EXPECT_NEAR(r[met_col::sw_direct], c.want_dir, 1e-9);
+        EXPECT_NEAR(r[met_col::sw_diffuse], c.want_dif, 1e-9);
+        EXPECT_DOUBLE_EQ(r[met_col::zenith], c.zen);
         // Without a model call the clouds stay as they were.
-        EXPECT_DOUBLE_EQ(r[13], 0.3);
-        EXPECT_DOUBLE_EQ(r[15], 6);
+        EXPECT_DOUBLE_EQ(r[met_col::low_amount], 0.3);
+        EXPECT_DOUBLE_EQ(r[met_col::low_type], 6);
     }
 }
 
 TEST(CompletionPass, ModelFillsAnglesShortwaveAndInfrared)
 {
     met_table met = one_row();
-    double* r = met.row(1);
+    const zarbet::met_row r = met.record(1);
     zarbet::complete_radiation(1, met);
     double zen = 0, az = 0;
     zarbet::sol_zen(2001, 172, 12, 0, zen, az);
-    EXPECT_DOUBLE_EQ(r[28], zen);
-    EXPECT_DOUBLE_EQ(r[29], az);
+    EXPECT_DOUBLE_EQ(r[met_col::zenith], zen);
+    EXPECT_DOUBLE_EQ(r[met_col::azimuth], az);
     // The model's split, observed total missing.
     std::array<int, 3> type{6, 3, 5};
     std::array<double, 3> amt{0.3, 0.2, 0.1}, hgt{1.0, 4.0, 8.0};
     double tot = flag, dir = 0, dif = 0;
     zarbet::solflx(type, zen, 172, 0.0, tot, amt, hgt, dir, dif);
-    EXPECT_DOUBLE_EQ(r[22], tot);
-    EXPECT_DOUBLE_EQ(r[23], dir);
-    EXPECT_DOUBLE_EQ(r[24], dif);
+    EXPECT_DOUBLE_EQ(r[met_col::sw_total], tot);
+    EXPECT_DOUBLE_EQ(r[met_col::sw_direct], dir);
+    EXPECT_DOUBLE_EQ(r[met_col::sw_diffuse], dif);
     double emis = 0, ir = 0, amid = 0.2, ahigh = 0.1;
     zarbet::emisatm(20, 50, emis);
     zarbet::dnirflx(emis, 20, 172, 1.0, 4.0, 8.0, 0.3, amid, ahigh, ir);
-    EXPECT_DOUBLE_EQ(r[26], ir);
+    EXPECT_DOUBLE_EQ(r[met_col::ir_down], ir);
     // The table keeps the given amounts, not the effective covers.
-    EXPECT_DOUBLE_EQ(r[16], 0.2);
-    EXPECT_DOUBLE_EQ(r[19], 0.1);
+    EXPECT_DOUBLE_EQ(r[met_col::mid_amount], 0.2);
+    EXPECT_DOUBLE_EQ(r[met_col::high_amount], 0.1);
 }
 
 TEST(CompletionPass, ObservedInfraredKeptAndEmptyLayersCleared)
 {
     met_table met = one_row();
-    double* r = met.row(1);
-    r[26] = 300;
-    r[13] = 0.0, r[14] = 1.5, r[15] = 6;  // no low cloud
-    r[28] = 95, r[29] = 10;               // night: no model call
+    const zarbet::met_row r = met.record(1);
+    r[met_col::ir_down] = 300;
+    // No low cloud, at night: no model call.
+    r[met_col::low_amount] = 0.0;
+    r[met_col::low_height] = 1.5;
+    r[met_col::low_type] = 6;
+    r[met_col::zenith] = 95;
+    r[met_col::azimuth] = 10;
     zarbet::complete_radiation(1, met);
-    EXPECT_DOUBLE_EQ(r[26], 300);
-    EXPECT_DOUBLE_EQ(r[14], 0);
-    EXPECT_DOUBLE_EQ(r[15], 0);
-    EXPECT_DOUBLE_EQ(r[17], 4.0);  // middle layer has cloud
+    EXPECT_DOUBLE_EQ(r[met_col::ir_down], 300);
+    EXPECT_DOUBLE_EQ(r[met_col::low_height], 0);
+    EXPECT_DOUBLE_EQ(r[met_col::low_type], 0);
+    EXPECT_DOUBLE_EQ(r[met_col::mid_height], 4.0);  // middle layer has cloud
 }
 
 TEST(CompletionPass, MeanTemperaturesAverageOverTheirPeriod)
@@ -136,10 +151,12 @@ TEST(CompletionPass, MeanTemperaturesAverageOverTheirPeriod)
         met_global.ttflag.set("2");
         met_global.ave_period = steps_period;
         const int nsub = zarbet::radiation_sub_steps();
-        double* r = met.row(1);
-        r[2] = 6;  // from 06:00 on
-        r[22] = 600, r[23] = flag, r[24] = flag;
-        r[26] = 300;
+        const zarbet::met_row r = met.record(1);
+        r[met_col::hour] = 6;  // from 06:00 on
+        r[met_col::sw_total] = 600;
+        r[met_col::sw_direct] = flag;
+        r[met_col::sw_diffuse] = flag;
+        r[met_col::ir_down] = 300;
         int day_steps = 0;
         for (int k = 1; k <= nsub; ++k) {
             double zen = 0, az = 0;
@@ -149,11 +166,11 @@ TEST(CompletionPass, MeanTemperaturesAverageOverTheirPeriod)
         ASSERT_GT(day_steps, 0);
         ASSERT_LE(day_steps, nsub);
         zarbet::complete_radiation(1, met);
-        EXPECT_NEAR(r[22], 600.0 * day_steps / nsub, 1e-9);
-        EXPECT_DOUBLE_EQ(r[26], 300);  // observed infrared in every sub-step
+        EXPECT_NEAR(r[met_col::sw_total], 600.0 * day_steps / nsub, 1e-9);
+        EXPECT_DOUBLE_EQ(r[met_col::ir_down], 300);  // observed infrared in every sub-step
         // Angles are not stored when averaging.
-        EXPECT_DOUBLE_EQ(r[28], flag);
-        EXPECT_DOUBLE_EQ(r[29], flag);
+        EXPECT_DOUBLE_EQ(r[met_col::zenith], flag);
+        EXPECT_DOUBLE_EQ(r[met_col::azimuth], flag);
     }
 }
 
@@ -163,7 +180,7 @@ TEST(CompletionPass, TwentyFourStepsWithTenHoursOfDaylight)
     met_table met = one_row();
     met_global.ttflag.set("2");
     met_global.ave_period = 20;
-    double* r = met.row(1);
+    const zarbet::met_row r = met.record(1);
     bool found = false;
     for (int day = 1; day <= 365 && !found; ++day) {
         int n = 0;
@@ -173,15 +190,17 @@ TEST(CompletionPass, TwentyFourStepsWithTenHoursOfDaylight)
             if (zen < 90) ++n;
         }
         if (n == 10) {
-            r[1] = day;
+            r[met_col::day] = day;
             found = true;
         }
     }
     ASSERT_TRUE(found);
-    r[2] = 0;
-    r[22] = 600, r[23] = flag, r[24] = flag;
+    r[met_col::hour] = 0;
+    r[met_col::sw_total] = 600;
+    r[met_col::sw_direct] = flag;
+    r[met_col::sw_diffuse] = flag;
     zarbet::complete_radiation(1, met);
-    EXPECT_NEAR(r[22], 250.0, 1e-9);
+    EXPECT_NEAR(r[met_col::sw_total], 250.0, 1e-9);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ met_table series(int count, double year, double day, double hour, double minute,
                               0,    0,       250, 300,
                               100,  0,       0,   270,
                               20,   1,       0.1, 1};
-        for (int c = 1; c <= 36; ++c) met(r, c) = v[c - 1];
+        for (int c = 1; c <= zarbet::met_ncol; ++c) met(r, met_col_at(c)) = v[c - 1];
     }
     return met;
 }
@@ -156,10 +156,10 @@ std::string header_line(int n, int ncol, int station)
 
 void expect_time(const std::string& rec, double year, double day, double hour, double minute)
 {
-    EXPECT_EQ(value(rec, 1), year) << rec.substr(0, 16);
-    EXPECT_EQ(value(rec, 2), day) << rec.substr(0, 16);
-    EXPECT_EQ(value(rec, 3), hour) << rec.substr(0, 16);
-    EXPECT_EQ(value(rec, 4), minute) << rec.substr(0, 16);
+    EXPECT_EQ(value(rec, met_col::year), year) << rec.substr(0, 16);
+    EXPECT_EQ(value(rec, met_col::day), day) << rec.substr(0, 16);
+    EXPECT_EQ(value(rec, met_col::hour), hour) << rec.substr(0, 16);
+    EXPECT_EQ(value(rec, met_col::minute), minute) << rec.substr(0, 16);
 }
 
 TEST(Initmet, ShortGapInterpolatesAndTakesTheEarlierHeader)
@@ -170,25 +170,25 @@ TEST(Initmet, ShortGapInterpolatesAndTakesTheEarlierHeader)
     // Earlier: 2004 day 10, 14:00 to 19:00, without ground temperature.
     met_table old = series(6, 2004, 10, 14, 0, 1);
     for (int r = 1; r <= 6; ++r) {
-        old(r, 6) = 10.0 + r - 1;
-        old(r, 16) = 6;
-        old(r, 32) = old_flag;
+        old(r, met_col::temperature) = 10.0 + r - 1;
+        old(r, met_col::low_type) = 6;
+        old(r, met_col::ground_temp) = old_flag;
     }
     write_earlier(dir / "old.met", {{100, &old}});
     // New: from 23:00 on, with the run's own missing flag in two columns.
     met_table now = series(3, 2004, 10, 23, 0, 1);
     for (int r = 1; r <= 3; ++r) {
-        now(r, 6) = 19.0;
-        now(r, 7) = 70.0;
-        now(r, 8) = 6.0;
-        now(r, 9) = run_flag;
-        now(r, 10) = 0.4;
-        now(r, 12) = 0.2;
-        now(r, 16) = 3;
-        now(r, 28) = run_flag;
-        now(r, 32) = 274.0;
-        now(r, 33) = run_flag;
-        now(r, 34) = 5;
+        now(r, met_col::temperature) = 19.0;
+        now(r, met_col::humidity) = 70.0;
+        now(r, met_col::wind_speed) = 6.0;
+        now(r, met_col::wind_direction) = run_flag;
+        now(r, met_col::precip) = 0.4;
+        now(r, met_col::precip2) = 0.2;
+        now(r, met_col::low_type) = 3;
+        now(r, met_col::ir_up) = run_flag;
+        now(r, met_col::ground_temp) = 274.0;
+        now(r, met_col::visibility) = run_flag;
+        now(r, met_col::aerosol) = 5;
     }
     const run_output out = run_initmet(dir, dir / "old.met", {{100, &now}});
     ASSERT_EQ(out.blocks.size(), 1u);
@@ -212,33 +212,36 @@ TEST(Initmet, ShortGapInterpolatesAndTakesTheEarlierHeader)
         SCOPED_TRACE(j);
         const std::string& rec = b.records[5 + j];
         expect_time(rec, 2004, 10, 19 + j, 0);
-        EXPECT_NEAR(value(rec, 6), 15.0 + j, 1e-9);        // 15 -> 19 in four steps
-        EXPECT_NEAR(value(rec, 7), 50.0 + 5.0 * j, 1e-9);  // 50 -> 70
-        EXPECT_NEAR(value(rec, 8), 2.0 + j, 1e-9);         // 2 -> 6
-        EXPECT_NEAR(value(rec, 10), 0.1 * j, 1e-9);
-        EXPECT_EQ(value(rec, 11), 2);  // rain above 0 C
-        EXPECT_NEAR(value(rec, 12), 0.05 * j, 1e-9);
-        EXPECT_EQ(value(rec, 13), 3);  // second precipitation is snow
-        EXPECT_EQ(value(rec, 16), 6);  // low cloud type of the last record
-        EXPECT_EQ(value(rec, 34), 1.0 + j);
+        EXPECT_NEAR(value(rec, met_col::temperature), 15.0 + j, 1e-9);     // 15 -> 19 in four steps
+        EXPECT_NEAR(value(rec, met_col::humidity), 50.0 + 5.0 * j, 1e-9);  // 50 -> 70
+        EXPECT_NEAR(value(rec, met_col::wind_speed), 2.0 + j, 1e-9);       // 2 -> 6
+        EXPECT_NEAR(value(rec, met_col::precip), 0.1 * j, 1e-9);
+        EXPECT_EQ(value(rec, met_col::precip_type), 2);  // rain above 0 C
+        EXPECT_NEAR(value(rec, met_col::precip2), 0.05 * j, 1e-9);
+        EXPECT_EQ(value(rec, met_col::precip2_type), 3);  // second precipitation is snow
+        EXPECT_EQ(value(rec, met_col::low_type), 6);      // low cloud type of the last record
+        EXPECT_EQ(value(rec, met_col::aerosol), 1.0 + j);
         // A flag at either end gives the flag, not a ramp.
-        EXPECT_EQ(field(rec, 9), "-9999.00");
-        EXPECT_EQ(field(rec, 28), "-9999.00");
-        EXPECT_EQ(field(rec, 32), "-9999.00");
-        EXPECT_EQ(field(rec, 33), " -9999.00");
-        EXPECT_EQ(field(rec, 31), "  -9999.000");  // snow is left to the model
+        EXPECT_EQ(field(rec, met_col::wind_direction), "-9999.00");
+        EXPECT_EQ(field(rec, met_col::ir_up), "-9999.00");
+        EXPECT_EQ(field(rec, met_col::ground_temp), "-9999.00");
+        EXPECT_EQ(field(rec, met_col::visibility), " -9999.00");
+        EXPECT_EQ(field(rec, met_col::snow_depth), "  -9999.000");  // snow is left to the model
         // Winter night: no short-wave; the infrared is modelled.
-        EXPECT_GT(value(rec, 29), 90.0);
-        for (int c = 23; c <= 26; ++c) EXPECT_EQ(value(rec, c), 0.0) << c;
-        EXPECT_GT(value(rec, 27), 100.0);
-        EXPECT_LT(value(rec, 27), 500.0);
+        EXPECT_GT(value(rec, met_col::zenith), 90.0);
+        for (const met_col c :
+             {met_col::sw_total, met_col::sw_direct, met_col::sw_diffuse, met_col::sw_up}) {
+            EXPECT_EQ(value(rec, c), 0.0) << title(c);
+        }
+        EXPECT_GT(value(rec, met_col::ir_down), 100.0);
+        EXPECT_LT(value(rec, met_col::ir_down), 500.0);
     }
     // The new records carry the earlier block's flag; their times stay.
     for (int r = 0; r < 3; ++r) {
         const std::string& rec = b.records[9 + r];
-        EXPECT_EQ(field(rec, 9), "-9999.00");
-        EXPECT_EQ(field(rec, 33), " -9999.00");
-        EXPECT_EQ(value(rec, 6), 19.0);
+        EXPECT_EQ(field(rec, met_col::wind_direction), "-9999.00");
+        EXPECT_EQ(field(rec, met_col::visibility), " -9999.00");
+        EXPECT_EQ(value(rec, met_col::temperature), 19.0);
     }
     expect_time(b.records[9], 2004, 10, 23, 0);
     EXPECT_TRUE(out.console.empty());
@@ -256,7 +259,7 @@ TEST(Initmet, NarrowRawFileGapIsFilledInEveryColumn)
     met_table old = series(4, 2004, 172, 8, 0, 1);
     write_earlier(dir / "old.met", {{100, &old}});
     met_table now = series(2, 2004, 172, 14, 0, 1);
-    for (int r = 1; r <= 2; ++r) now(r, 6) = 20.0;
+    for (int r = 1; r <= 2; ++r) now(r, met_col::temperature) = 20.0;
     const run_output out = run_initmet(dir, dir / "old.met", {{100, &now}});
     ASSERT_EQ(out.blocks.size(), 1u);
     const block& b = out.blocks[0];
@@ -265,15 +268,15 @@ TEST(Initmet, NarrowRawFileGapIsFilledInEveryColumn)
         SCOPED_TRACE(j);
         const std::string& rec = b.records[3 + j];
         expect_time(rec, 2004, 172, 11 + j, 0);
-        EXPECT_NEAR(value(rec, 6), 10.0 + 10.0 * j / 3.0, 0.005);
-        EXPECT_NEAR(value(rec, 7), 50.0, 1e-9);
-        EXPECT_NEAR(value(rec, 8), 2.0, 1e-9);
-        EXPECT_EQ(value(rec, 11), 1);  // no precipitation
+        EXPECT_NEAR(value(rec, met_col::temperature), 10.0 + 10.0 * j / 3.0, 0.005);
+        EXPECT_NEAR(value(rec, met_col::humidity), 50.0, 1e-9);
+        EXPECT_NEAR(value(rec, met_col::wind_speed), 2.0, 1e-9);
+        EXPECT_EQ(value(rec, met_col::precip_type), 1);  // no precipitation
         // Midsummer midday: short-wave and infrared are modelled.
-        EXPECT_LT(value(rec, 29), 90.0);
-        EXPECT_GT(value(rec, 23), 100.0);
-        EXPECT_GT(value(rec, 27), 100.0);
-        EXPECT_LT(value(rec, 27), 500.0);
+        EXPECT_LT(value(rec, met_col::zenith), 90.0);
+        EXPECT_GT(value(rec, met_col::sw_total), 100.0);
+        EXPECT_GT(value(rec, met_col::ir_down), 100.0);
+        EXPECT_LT(value(rec, met_col::ir_down), 500.0);
     }
 }
 
@@ -285,9 +288,9 @@ TEST(Initmet, HourlyGapRepeatsTheLastDay)
     met_table old = series(48, 2004, 100, 0, 0, 1);  // day 100 00:00 to day 101 23:00
     for (int r = 1; r <= 48; ++r) {
         const int hour = (r - 1) % 24;
-        old(r, 6) = -5.0 + hour;
-        old(r, 8) = 1.0 + 0.01 * (r - 1);
-        old(r, 10) = hour % 2 == 1 ? 0.1 : 0.0;
+        old(r, met_col::temperature) = -5.0 + hour;
+        old(r, met_col::wind_speed) = 1.0 + 0.01 * (r - 1);
+        old(r, met_col::precip) = hour % 2 == 1 ? 0.1 : 0.0;
     }
     write_earlier(dir / "old.met", {{100, &old}});
     const met_table now = series(2, 2004, 103, 6, 0, 1);
@@ -302,10 +305,10 @@ TEST(Initmet, HourlyGapRepeatsTheLastDay)
         const int hour = (j - 1) % 24;
         expect_time(rec, 2004, 102 + (j - 1) / 24, hour, 0);
         // The record of the same time of day on day 101.
-        EXPECT_NEAR(value(rec, 8), 1.0 + 0.01 * (24 + hour), 1e-9);
-        EXPECT_NEAR(value(rec, 6), -5.0 + hour, 1e-9);
+        EXPECT_NEAR(value(rec, met_col::wind_speed), 1.0 + 0.01 * (24 + hour), 1e-9);
+        EXPECT_NEAR(value(rec, met_col::temperature), -5.0 + hour, 1e-9);
         const double pt = hour % 2 == 0 ? 1 : (-5.0 + hour <= 0.0 ? 3 : 2);
-        EXPECT_EQ(value(rec, 11), pt);  // at exactly 0 C (05:00) snow
+        EXPECT_EQ(value(rec, met_col::precip_type), pt);  // at exactly 0 C (05:00) snow
     }
     expect_time(b.records[78], 2004, 103, 6, 0);
     EXPECT_TRUE(out.console.empty());
@@ -317,7 +320,7 @@ TEST(Initmet, DailyGapRepeatsTheLastRecordAndIsReported)
     set_run(24.0);
     temp_dir dir;
     met_table old = series(5, 2003, 1, 12, 0, 24);
-    for (int r = 1; r <= 5; ++r) old(r, 8) = r;
+    for (int r = 1; r <= 5; ++r) old(r, met_col::wind_speed) = r;
     write_earlier(dir / "old.met", {{100, &old}});
     const met_table now = series(1, 2003, 9, 12, 0, 24);
     const run_output out = run_initmet(dir, dir / "old.met", {{100, &now}});
@@ -325,7 +328,7 @@ TEST(Initmet, DailyGapRepeatsTheLastRecordAndIsReported)
     ASSERT_EQ(b.count(), 5 + 3 + 1);
     for (int j = 1; j <= 3; ++j) {
         expect_time(b.records[4 + j], 2003, 5 + j, 12, 0);
-        EXPECT_EQ(value(b.records[4 + j], 8), 5.0);
+        EXPECT_EQ(value(b.records[4 + j], met_col::wind_speed), 5.0);
     }
     EXPECT_NE(out.console.find(" Time 1: Year  2003, DOY    5, Hour  12, Minute   0\n"),
               std::string::npos);
@@ -379,7 +382,7 @@ TEST(Initmet, NewDataInsideOrBeforeTheEarlierBlock)
         const met_table old = series(10, 2004, 10, 0, 0, 1);
         write_earlier(dir / "old.met", {{100, &old}});
         met_table now = series(2, 2004, c.day, c.hour, 0, 1);
-        now(1, 9) = run_flag;
+        now(1, met_col::wind_direction) = run_flag;
         const run_output out = run_initmet(dir, dir / "old.met", {{100, &now}});
         const block& b = out.blocks.at(0);
         ASSERT_EQ(b.count(), c.nkeep + 2);
@@ -389,7 +392,7 @@ TEST(Initmet, NewDataInsideOrBeforeTheEarlierBlock)
         // Under the earlier block's header, with its flag.
         EXPECT_EQ(b.header_value(12, 18), 41.0);
         EXPECT_EQ(b.header_value(71, 78), old_flag);
-        EXPECT_EQ(field(b.records[c.nkeep], 9), "-9999.00");
+        EXPECT_EQ(field(b.records[c.nkeep], met_col::wind_direction), "-9999.00");
     }
 }
 
@@ -451,7 +454,7 @@ TEST(Initmet, PositionsWithoutAnEarlierBlockAreWrittenWhole)
     const met_table old200 = series(3, 2004, 10, 0, 0, 1);
     write_earlier(dir / "old.met", {{300, &old300}, {200, &old200}});
     met_table now = series(2, 2004, 10, 5, 0, 1);
-    now(1, 9) = run_flag;
+    now(1, met_col::wind_direction) = run_flag;
     // Station 100 meets the block of station 300, station 200 its own
     // block, station 400 the end of the file.
     const run_output out =
@@ -465,7 +468,7 @@ TEST(Initmet, PositionsWithoutAnEarlierBlockAreWrittenWhole)
         EXPECT_EQ(b.header.substr(11), std::string(" 40.000  -105.000  1600.000        ") +
                                            (k == 0 ? "100" : "400") +
                                            "      2   7.00  1.00  -999.00    2.000");
-        EXPECT_EQ(field(b.records[0], 9), " -999.00");
+        EXPECT_EQ(field(b.records[0], met_col::wind_direction), " -999.00");
         expect_time(b.records[0], 2004, 10, 5, 0);
     }
     const block& b = out.blocks[1];
@@ -474,7 +477,7 @@ TEST(Initmet, PositionsWithoutAnEarlierBlockAreWrittenWhole)
     EXPECT_EQ(b.header_value(51, 56), 5);
     expect_time(b.records[3], 2004, 10, 3, 0);
     expect_time(b.records[5], 2004, 10, 5, 0);
-    EXPECT_EQ(field(b.records[5], 9), "-9999.00");
+    EXPECT_EQ(field(b.records[5], met_col::wind_direction), "-9999.00");
 }
 
 TEST(Initmet, TouchingValuesAreReadByColumns)
@@ -483,10 +486,10 @@ TEST(Initmet, TouchingValuesAreReadByColumns)
     set_run(1.0);
     temp_dir dir;
     met_table old = series(2, 2004, 10, 0, 0, 1);
-    old(2, 8) = 12.34;
-    old(2, 9) = old_flag;  // fills its field after the wind speed
-    old(2, 10) = -1000.0;  // asterisks
-    old(2, 7) = 55.5;
+    old(2, met_col::wind_speed) = 12.34;
+    old(2, met_col::wind_direction) = old_flag;  // fills its field after the wind speed
+    old(2, met_col::precip) = -1000.0;           // asterisks
+    old(2, met_col::humidity) = 55.5;
     write_earlier(dir / "lf.met", {{100, &old}});
     const std::vector<std::string> kept = earlier_records(dir / "lf.met");
     ASSERT_NE(kept.at(1).find("   12.34-9999.00********"), std::string::npos);
@@ -499,20 +502,20 @@ TEST(Initmet, TouchingValuesAreReadByColumns)
     for (const char* name : {"lf.met", "crlf.met"}) {
         SCOPED_TRACE(name);
         met_table now = series(1, 2004, 10, 3, 0, 1);
-        now(1, 7) = 65.5;
-        now(1, 8) = 2.34;
+        now(1, met_col::humidity) = 65.5;
+        now(1, met_col::wind_speed) = 2.34;
         const run_output out = run_initmet(dir, dir / name, {{100, &now}});
         const block& b = out.blocks.at(0);
         ASSERT_EQ(b.count(), 2 + 1 + 1);
         EXPECT_EQ(b.records[1], kept[1]);
         const std::string& rec = b.records[2];
         expect_time(rec, 2004, 10, 2, 0);
-        EXPECT_NEAR(value(rec, 7), 60.5, 1e-9);
-        EXPECT_NEAR(value(rec, 8), 7.34, 1e-9);
-        EXPECT_EQ(field(rec, 9), "-9999.00");
-        EXPECT_EQ(field(rec, 10), "********");  // the flag, too wide for F8.3
-        EXPECT_NEAR(value(rec, 5), 1000.0, 1e-9);
-        EXPECT_EQ(value(rec, 34), 1.0);
+        EXPECT_NEAR(value(rec, met_col::humidity), 60.5, 1e-9);
+        EXPECT_NEAR(value(rec, met_col::wind_speed), 7.34, 1e-9);
+        EXPECT_EQ(field(rec, met_col::wind_direction), "-9999.00");
+        EXPECT_EQ(field(rec, met_col::precip), "********");  // the flag, too wide for F8.3
+        EXPECT_NEAR(value(rec, met_col::pressure), 1000.0, 1e-9);
+        EXPECT_EQ(value(rec, met_col::aerosol), 1.0);
     }
 }
 
@@ -542,20 +545,21 @@ TEST(Initmet, StepsThatAreNotWholeHours)
         const int nold = static_cast<int>(c.old_times.size());
         met_table old = series(nold, 2004, 10, 0, 0, c.timstep);
         for (int r = 1; r <= nold; ++r) {
-            old(r, 2) = 10;
-            old(r, 3) = c.old_times[static_cast<std::size_t>(r - 1)].first;
-            old(r, 4) = c.old_times[static_cast<std::size_t>(r - 1)].second;
+            old(r, met_col::day) = 10;
+            old(r, met_col::hour) = c.old_times[static_cast<std::size_t>(r - 1)].first;
+            old(r, met_col::minute) = c.old_times[static_cast<std::size_t>(r - 1)].second;
         }
         write_earlier(dir / "old.met", {{100, &old}});
         met_table now = series(1, 2004, 10, c.new_time.first, c.new_time.second, c.timstep);
-        now(1, 6) = 10.0 + 2.0 * static_cast<double>(c.synth.size() + 1);
+        now(1, met_col::temperature) = 10.0 + 2.0 * static_cast<double>(c.synth.size() + 1);
         const run_output out = run_initmet(dir, dir / "old.met", {{100, &now}});
         const block& b = out.blocks.at(0);
         ASSERT_EQ(b.count(), static_cast<int>(c.old_times.size() + c.synth.size() + 1));
         for (std::size_t j = 0; j < c.synth.size(); ++j) {
             const std::string& rec = b.records[c.old_times.size() + j];
             expect_time(rec, 2004, 10, c.synth[j].first, c.synth[j].second);
-            EXPECT_NEAR(value(rec, 6), 10.0 + 2.0 * static_cast<double>(j + 1), 1e-9);
+            EXPECT_NEAR(value(rec, met_col::temperature), 10.0 + 2.0 * static_cast<double>(j + 1),
+                        1e-9);
         }
     }
 }
@@ -602,8 +606,8 @@ TEST(Initmet, BlocksWrittenByHand)
                              "2004 10 5\n0 1000 12.5 rest of line\n";
     write_file(dir / "old.met", text);
     met_table now = series(1, 2004, 10, 8, 0, 1);
-    now(1, 5) = 1010.0;
-    now(1, 6) = 15.5;
+    now(1, met_col::pressure) = 1010.0;
+    now(1, met_col::temperature) = 15.5;
     const run_output out = run_initmet(dir, dir / "old.met", {{100, &now}, {200, &now}});
     ASSERT_EQ(out.blocks.size(), 2u);
     EXPECT_EQ(out.blocks[0].count(), 1);
@@ -612,15 +616,15 @@ TEST(Initmet, BlocksWrittenByHand)
     const block& b = out.blocks[1];
     ASSERT_EQ(b.count(), 2 + 2 + 1);
     expect_time(b.records[0], 2004, 10, 4, 0);
-    EXPECT_EQ(field(b.records[1], 5), " 1000.00");
-    EXPECT_EQ(field(b.records[1], 6), "   12.50");
-    EXPECT_EQ(field(b.records[1], 7), "-9999.00");  // not in the earlier block
+    EXPECT_EQ(field(b.records[1], met_col::pressure), " 1000.00");
+    EXPECT_EQ(field(b.records[1], met_col::temperature), "   12.50");
+    EXPECT_EQ(field(b.records[1], met_col::humidity), "-9999.00");  // not in the earlier block
     for (int j = 1; j <= 2; ++j) {
         const std::string& rec = b.records[1 + j];
         expect_time(rec, 2004, 10, 5 + j, 0);
-        EXPECT_NEAR(value(rec, 5), 1000.0 + 10.0 * j / 3.0, 0.005);
-        EXPECT_NEAR(value(rec, 6), 12.5 + j, 1e-9);
-        EXPECT_EQ(field(rec, 7), "-9999.00");
+        EXPECT_NEAR(value(rec, met_col::pressure), 1000.0 + 10.0 * j / 3.0, 0.005);
+        EXPECT_NEAR(value(rec, met_col::temperature), 12.5 + j, 1e-9);
+        EXPECT_EQ(field(rec, met_col::humidity), "-9999.00");
     }
 }
 
