@@ -1,4 +1,4 @@
-#include "driver/completion.hpp"
+#include "radiation/completion.hpp"
 
 #include <array>
 #include <cmath>

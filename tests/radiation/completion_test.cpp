@@ -6,7 +6,7 @@
 
 #include "common/met_global.hpp"
 #include "common/met_table.hpp"
-#include "driver/completion.hpp"
+#include "radiation/completion.hpp"
 #include "radiation/module_radiation.hpp"
 
 namespace {
