@@ -10,13 +10,16 @@
 #include <string_view>
 #include <vector>
 
+#include "common/calendar.hpp"
 #include "common/fixed_edit.hpp"
 #include "common/met_global.hpp"
+#include "common/missing.hpp"
 #include "common/numbers.hpp"
 #include "common/run_stop.hpp"
 #include "output/met_block.hpp"
 #include "output/met_out.hpp"
 #include "radiation/module_radiation.hpp"
+#include "radiation/record_radiation.hpp"
 
 namespace zarbet {
 
@@ -159,18 +162,13 @@ bool read_record(text_reader& in, int ncol1, double flag, std::vector<double>& v
     return true;
 }
 
-bool holds(double x, double flag) noexcept
-{
-    return std::fabs(x - flag) <= eps;
-}
-
 // A new record with the raw run's missing flag replaced by the block's in
 // columns 5 to 36; the time columns stay.
 void recode_flag(const_met_row row, double run_flag, double flag, met_row rec) noexcept
 {
     for (int n = 1; n <= met_ncol; ++n) {
         const met_col c = met_col_at(n);
-        rec[c] = c > met_col::minute && holds(row[c], run_flag) ? flag : row[c];
+        rec[c] = c > met_col::minute && is_missing(row[c], run_flag) ? flag : row[c];
     }
 }
 
@@ -187,20 +185,13 @@ double decimal_year(const_met_row rec) noexcept
 // new record f, from the elapsed days and hours, 0 when negative or not finite.
 double gap_steps(const_met_row e, const_met_row f, double timstep) noexcept
 {
-    const double a_end =
-        365.0 * e[met_col::year] + std::floor((e[met_col::year] + 3.0) / 4.0) + e[met_col::day];
-    const double a_new =
-        365.0 * f[met_col::year] + std::floor((f[met_col::year] + 3.0) / 4.0) + f[met_col::day];
+    const double a_end = day_number(e[met_col::year], e[met_col::day]);
+    const double a_new = day_number(f[met_col::year], f[met_col::day]);
     const double dh = (24.0 * (a_new - a_end) + (f[met_col::hour] - e[met_col::hour])) +
                       (f[met_col::minute] - e[met_col::minute]) / 60.0;
     const double steps = std::ceil(dh / timstep - 1e-6) - 1.0;
     if (!std::isfinite(steps) || steps < 0.0) return 0.0;
     return steps;
-}
-
-double year_length(double year) noexcept
-{
-    return std::fabs(year - 4.0 * std::trunc(year / 4.0)) <= eps ? 366.0 : 365.0;
 }
 
 // Carries a day past the end of its year into the following years.
@@ -218,13 +209,6 @@ void roll_year(double& year, double& day) noexcept
         day -= year_length(year);
         year += 1.0;
     }
-}
-
-// A cloud type as the 4-byte integer the radiation routines take.
-int type_code(double v) noexcept
-{
-    if (!(v > -2147483649.0 && v < 2147483648.0)) return v > 0.0 ? 2147483647 : -2147483647 - 1;
-    return static_cast<int>(std::trunc(v));
 }
 
 std::string whole_number(double v)
@@ -271,40 +255,19 @@ void write_gap_message(const_met_row t1, const_met_row t2, run_files& files)
 // Solar position, short-wave and downwelling infrared of a synthesised record.
 void fill_radiation(met_row rec, double flag)
 {
-    double& year = rec[met_col::year];
-    double& day = rec[met_col::day];
-    sol_zen(year, day, rec[met_col::hour], rec[met_col::minute], rec[met_col::zenith],
-            rec[met_col::azimuth]);
+    sol_zen(rec[met_col::year], rec[met_col::day], rec[met_col::hour], rec[met_col::minute],
+            rec[met_col::zenith], rec[met_col::azimuth]);
     if (rec[met_col::zenith] >= 90.0) {
         rec[met_col::sw_total] = rec[met_col::sw_direct] = rec[met_col::sw_diffuse] =
             rec[met_col::sw_up] = 0.0;
     } else {
         rec[met_col::sw_total] = rec[met_col::sw_direct] = rec[met_col::sw_diffuse] =
             rec[met_col::sw_up] = flag;
-        std::array<int, 3> type{};
-        std::array<double, 3> amt{}, hgt{};
-        for (std::size_t k = 0; k < cloud_layers.size(); ++k) {
-            type[k] = type_code(rec[cloud_layers[k].type]);
-            amt[k] = rec[cloud_layers[k].amount];
-            hgt[k] = rec[cloud_layers[k].height];
-        }
-        const double precip = rec[met_col::precip] + rec[met_col::precip2];
-        solflx(type, rec[met_col::zenith], day, precip, rec[met_col::sw_total], amt, hgt,
-               rec[met_col::sw_direct], rec[met_col::sw_diffuse]);
-        for (std::size_t k = 0; k < cloud_layers.size(); ++k) {
-            rec[cloud_layers[k].type] = static_cast<double>(type[k]);
-            rec[cloud_layers[k].amount] = amt[k];
-            rec[cloud_layers[k].height] = hgt[k];
-        }
+        model_shortwave(rec, rec[met_col::zenith], rec[met_col::sw_total], rec[met_col::sw_direct],
+                        rec[met_col::sw_diffuse]);
         if (rec[met_col::sw_total] == 0.0) rec[met_col::sw_up] = 0.0;
     }
-    double emis = 0.0;
-    emisatm(rec[met_col::temperature], rec[met_col::humidity], emis);
-    double amt_mid = rec[met_col::mid_amount];
-    double amt_high = rec[met_col::high_amount];
-    dnirflx(emis, rec[met_col::temperature], day, rec[met_col::low_height],
-            rec[met_col::mid_height], rec[met_col::high_height], rec[met_col::low_amount], amt_mid,
-            amt_high, rec[met_col::ir_down]);
+    model_infrared(rec, rec[met_col::ir_down]);
 }
 
 // Type codes and the snow density are carried from the last record, never
@@ -385,7 +348,7 @@ void write_gap(const std::vector<double>& kept, long long nkeep, long long ngap,
                 rec[c] = kept_row(irep)[c];
             } else if (is_repeated_code(c)) {
                 rec[c] = last[c];
-            } else if (holds(last[c], flag) || holds(first[c], flag)) {
+            } else if (is_missing(last[c], flag) || is_missing(first[c], flag)) {
                 rec[c] = flag;  // no ramp from or towards a missing value
             } else {
                 rec[c] = last[c] + (first[c] - last[c]) * dj / weight_den;

@@ -1,46 +1,21 @@
 #include "radiation/completion.hpp"
 
-#include <array>
 #include <cmath>
 
-#include "common/convert.hpp"
 #include "common/met_global.hpp"
+#include "common/missing.hpp"
 #include "radiation/module_radiation.hpp"
+#include "radiation/record_radiation.hpp"
 
 namespace zarbet {
 
 namespace {
 
-bool missing(double x) noexcept
-{
-    return std::fabs(x - met_global.mflag) <= eps;
-}
-
-// Calls the insolation model for a row and stores back the cloud
-// description it may have replaced.
-void model_shortwave(met_row row, double zen, double& tot, double& dir, double& dif)
-{
-    std::array<int, 3> type{};
-    std::array<double, 3> amt{}, hgt{};
-    for (std::size_t k = 0; k < cloud_layers.size(); ++k) {
-        type[k] = trunc_to_int(row[cloud_layers[k].type]);
-        amt[k] = row[cloud_layers[k].amount];
-        hgt[k] = row[cloud_layers[k].height];
-    }
-    const double precip = row[met_col::precip2] + row[met_col::precip];
-    solflx(type, zen, row[met_col::day], precip, tot, amt, hgt, dir, dif);
-    for (std::size_t k = 0; k < cloud_layers.size(); ++k) {
-        row[cloud_layers[k].type] = type[k];
-        row[cloud_layers[k].amount] = amt[k];
-        row[cloud_layers[k].height] = hgt[k];
-    }
-}
-
 // The three short-wave parts of a daytime sub-step, completed by the first
 // rule that applies.
 void complete_shortwave(met_row row, double zen, double& tot, double& dir, double& dif)
 {
-    const bool has_tot = !missing(tot), has_dir = !missing(dir), has_dif = !missing(dif);
+    const bool has_tot = !is_missing(tot), has_dir = !is_missing(dir), has_dif = !is_missing(dif);
     if (has_tot) {
         if (has_dir && has_dif && std::fabs(tot - (dir + dif)) <= 0.001) return;
         if (has_dir) {
@@ -97,7 +72,7 @@ void complete_radiation(int nlines, met_table& met)
             double tot = row[met_col::sw_total], dir = row[met_col::sw_direct],
                    dif = row[met_col::sw_diffuse];
             double ir = row[met_col::ir_down];
-            if (missing(zen) || missing(az)) {
+            if (is_missing(zen) || is_missing(az)) {
                 sol_zen(row[met_col::year], row[met_col::day], row[met_col::hour] + k - 1,
                         row[met_col::minute], zen, az);
             }
@@ -116,7 +91,7 @@ void complete_radiation(int nlines, met_table& met)
                     row[layer.type] = 0.0;
                 }
             }
-            if (missing(ir)) {
+            if (is_missing(ir)) {
                 double emis = 0.0;
                 emisatm(row[met_col::temperature], row[met_col::humidity], emis);
                 double amt_mid = row[met_col::mid_amount], amt_high = row[met_col::high_amount];
