@@ -40,6 +40,17 @@ void complete_shortwave(met_row row, double zen, double& tot, double& dir, doubl
     }
 }
 
+// Layers without cloud have neither base height nor type.
+void clear_empty_layers(met_row row) noexcept
+{
+    for (const cloud_layer_cols& layer : cloud_layers) {
+        if (std::fabs(row[layer.amount]) <= eps) {
+            row[layer.height] = 0.0;
+            row[layer.type] = 0.0;
+        }
+    }
+}
+
 }  // namespace
 
 int radiation_sub_steps()
@@ -84,13 +95,7 @@ void complete_radiation(int nlines, met_table& met)
                 sum_direct += dir;
                 sum_diffuse += dif;
             }
-            // Layers without cloud have neither base height nor type.
-            for (const cloud_layer_cols& layer : cloud_layers) {
-                if (std::fabs(row[layer.amount]) <= eps) {
-                    row[layer.height] = 0.0;
-                    row[layer.type] = 0.0;
-                }
-            }
+            clear_empty_layers(row);
             if (is_missing(ir)) {
                 double emis = 0.0;
                 emisatm(row[met_col::temperature], row[met_col::humidity], emis);

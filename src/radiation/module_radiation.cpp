@@ -138,6 +138,18 @@ double layer_base(int level, int column, double latitude, double h, double amt)
     return h > eps ? h : 0.0;
 }
 
+// Class of the high layer: its type code, made 1 over any low cloud or for
+// type 5, then 2 over a low amount above 0.4 or for type 7.
+int high_cloud_class(int type, double amt_low)
+{
+    if (type == 0) return 0;
+    int k = type;
+    if (amt_low > 0.0 || k == 5) k = 1;
+    if (amt_low > 0.4 || k == 7) k = 2;
+    // Codes outside the tables: negative is clear, above 4 is class 4.
+    return std::clamp(k, 0, 4);
+}
+
 }  // namespace
 
 // Declination and equation of time: Fourier series of Spencer (1971); hour
@@ -206,14 +218,7 @@ void insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
     // Classes: 0 clear, 1..4 table rows.
     int k_low = cloud_type[0] != 0 ? 4 : 0;
     int k_mid = cloud_type[1] != 0 ? 3 : 0;
-    int k_high = 0;
-    if (cloud_type[2] != 0) {
-        k_high = cloud_type[2];
-        if (cloud_amt[0] > 0.0 || k_high == 5) k_high = 1;
-        if (cloud_amt[0] > 0.4 || k_high == 7) k_high = 2;
-        // Codes outside the tables: negative is clear, above 4 is class 4.
-        k_high = std::clamp(k_high, 0, 4);
-    }
+    int k_high = high_cloud_class(cloud_type[2], cloud_amt[0]);
 
     double n_low = cloud_amt[0];
     double n_mid = cloud_amt[1];
