@@ -41,16 +41,18 @@ bool parse_header(std::string_view line, earlier_header& h) noexcept
         col += e.w;
         if (e.d < 0 ? !parse_int(token, ints[k]) : !parse_real(token, reals[k])) return false;
     }
-    h.nlines1 = ints[0];
-    h.ncol1 = ints[1];
-    h.lat = reals[2];
-    h.mlong = reals[3];
-    h.elev = reals[4];
-    h.index = ints[5];
-    h.npos = ints[6];
-    // Fields 8 and 9 (GMT offset, time step) are read but not used.
-    h.mflag = reals[9];
-    h.iheight = reals[10];
+    const auto int_field = [&ints](header_field f) { return ints[index_of(f)]; };
+    const auto real_field = [&reals](header_field f) { return reals[index_of(f)]; };
+    h.nlines1 = int_field(header_field::record_count);
+    h.ncol1 = int_field(header_field::values_per_record);
+    h.lat = real_field(header_field::latitude);
+    h.mlong = real_field(header_field::longitude);
+    h.elev = real_field(header_field::elevation);
+    h.index = int_field(header_field::station);
+    h.npos = int_field(header_field::positions);
+    // The GMT offset and time step fields are read but not used.
+    h.mflag = real_field(header_field::missing_flag);
+    h.iheight = real_field(header_field::instrument_height);
     return true;
 }
 

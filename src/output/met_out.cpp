@@ -28,19 +28,22 @@ void write_block_head(text_writer& out, long long count, int npos)
 {
     const met_global_block& g = met_global;
     line_buffer line;
-    // Fields 1, 2, 6 and 7 are integers; count may exceed a 4-byte integer.
-    line.blanks(header_layout[0].blanks);
-    line.i(header_layout[0].w, static_cast<double>(count));
-    line.blanks(header_layout[1].blanks).i(header_layout[1].w, record_nvalues);
-    put_field(line, header_layout[2], g.lat);
-    put_field(line, header_layout[3], g.mlong);
-    put_field(line, header_layout[4], g.elev);
-    line.blanks(header_layout[5].blanks).i(header_layout[5].w, g.vitd_index);
-    line.blanks(header_layout[6].blanks).i(header_layout[6].w, npos);
-    put_field(line, header_layout[7], g.timeoffset);
-    put_field(line, header_layout[8], g.timstep);
-    put_field(line, header_layout[9], g.mflag);
-    put_field(line, header_layout[10], g.iheight);
+    // The count, values-per-record, station and positions fields are
+    // integers; the count may exceed a 4-byte integer.
+    const auto put_int = [&line](header_field f, auto v) {
+        line.blanks(header_edit(f).blanks).i(header_edit(f).w, v);
+    };
+    put_int(header_field::record_count, static_cast<double>(count));
+    put_int(header_field::values_per_record, record_nvalues);
+    put_field(line, header_edit(header_field::latitude), g.lat);
+    put_field(line, header_edit(header_field::longitude), g.mlong);
+    put_field(line, header_edit(header_field::elevation), g.elev);
+    put_int(header_field::station, g.vitd_index);
+    put_int(header_field::positions, npos);
+    put_field(line, header_edit(header_field::gmt_offset), g.timeoffset);
+    put_field(line, header_edit(header_field::time_step), g.timstep);
+    put_field(line, header_edit(header_field::missing_flag), g.mflag);
+    put_field(line, header_edit(header_field::instrument_height), g.iheight);
     out.write_line(line.view());
     out.write_line(title_line);
     out.write_line(units_line);

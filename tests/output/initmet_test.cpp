@@ -370,12 +370,17 @@ TEST(Initmet, GapMessageAfterTwoDays)
 TEST(Initmet, NewDataInsideOrBeforeTheEarlierBlock)
 {
     struct overlap_case {
+        const char* name;
         double day, hour;
         int nkeep;
     };
-    const std::vector<overlap_case> cases = {{10, 5, 5}, {10, 0, 0}, {9, 20, 0}};
+    const std::vector<overlap_case> cases = {
+        {"inside: earlier records from 05:00 on dropped", 10, 5, 5},
+        {"at the first earlier record", 10, 0, 0},
+        {"before the earlier block", 9, 20, 0},
+    };
     for (const overlap_case& c : cases) {
-        SCOPED_TRACE(c.hour);
+        SCOPED_TRACE(c.name);
         global_guard guard;
         set_run(1.0);
         temp_dir dir;
@@ -402,18 +407,31 @@ TEST(Initmet, SynthesisedRecordsContinueIntoTheNextYear)
         double year, day, hour;
     };
     struct year_case {
+        const char* name;
         double timstep;
         time3 last, first_new;
         std::vector<time3> synth;
     };
     const std::vector<year_case> cases = {
-        {1, {2003, 365, 22}, {2004, 1, 2}, {{2003, 365, 23}, {2004, 1, 0}, {2004, 1, 1}}},
-        {1, {2004, 366, 23}, {2005, 1, 3}, {{2005, 1, 0}, {2005, 1, 1}, {2005, 1, 2}}},
-        {24, {2003, 364, 12}, {2004, 3, 12}, {{2003, 365, 12}, {2004, 1, 12}, {2004, 2, 12}}},
-        {24, {2004, 365, 0}, {2005, 2, 0}, {{2004, 366, 0}, {2005, 1, 0}}},
+        {"hourly past a common year",
+         1,
+         {2003, 365, 22},
+         {2004, 1, 2},
+         {{2003, 365, 23}, {2004, 1, 0}, {2004, 1, 1}}},
+        {"hourly past a leap year",
+         1,
+         {2004, 366, 23},
+         {2005, 1, 3},
+         {{2005, 1, 0}, {2005, 1, 1}, {2005, 1, 2}}},
+        {"daily past a common year",
+         24,
+         {2003, 364, 12},
+         {2004, 3, 12},
+         {{2003, 365, 12}, {2004, 1, 12}, {2004, 2, 12}}},
+        {"daily through day 366", 24, {2004, 365, 0}, {2005, 2, 0}, {{2004, 366, 0}, {2005, 1, 0}}},
     };
     for (const year_case& c : cases) {
-        SCOPED_TRACE(c.last.day);
+        SCOPED_TRACE(c.name);
         global_guard guard;
         set_run(c.timstep);
         temp_dir dir;
@@ -523,6 +541,7 @@ TEST(Initmet, StepsThatAreNotWholeHours)
 {
     using clock = std::vector<std::pair<double, double>>;  // hour, minute
     struct clock_case {
+        const char* name;
         double timstep;
         clock old_times;
         std::pair<double, double> new_time;
@@ -530,15 +549,16 @@ TEST(Initmet, StepsThatAreNotWholeHours)
     };
     const std::vector<clock_case> cases = {
         // Without rounding, the fifth and seventh would read 1:59 and 2:39.
-        {1.0 / 3.0,
+        {"thirds of an hour",
+         1.0 / 3.0,
          {{0, 0}, {0, 20}},
          {3, 0},
          {{0, 40}, {1, 0}, {1, 20}, {1, 40}, {2, 0}, {2, 20}, {2, 40}}},
-        {1.5, {{7, 0}, {8, 30}}, {13, 0}, {{10, 0}, {11, 30}}},
-        {1.0, {{5, 60}}, {9, 0}, {{7, 0}, {8, 0}}},  // a last minute of 60
+        {"an hour and a half", 1.5, {{7, 0}, {8, 30}}, {13, 0}, {{10, 0}, {11, 30}}},
+        {"a last minute of 60", 1.0, {{5, 60}}, {9, 0}, {{7, 0}, {8, 0}}},
     };
     for (const clock_case& c : cases) {
-        SCOPED_TRACE(c.timstep);
+        SCOPED_TRACE(c.name);
         global_guard guard;
         set_run(c.timstep);
         temp_dir dir;
