@@ -85,30 +85,34 @@ TEST(CompletionPass, ShortwaveRules)
     }
 }
 
+// The row of one_row() worked by hand from the model formulas:
+// - sun: day angle g = (0 + 172 - 1) 2 pi / 365, declination 0.40932 rad,
+//   equation of time -1.3282 min, hour angle (720 - 1.3282) / 4 - 180 =
+//   -0.33206 deg; zenith 21.550 deg, azimuth 180 - 0.829 = 179.171 deg.
+// - short-wave at mu = cos 21.550 = 0.93010, S = 1369.2 mu e^2 = 1232.58:
+//   high type 5 over low cloud is class 1 (W = 0.00702), middle class 3
+//   (W = 0.08140), low class 4 (W = 0.08002); T = 0.93549, 0.86985, 0.86376,
+//   R = 0.02497, 0.07775, 0.08260, denominator 0.95933; total 903.07, direct
+//   S D1 D2 D3 = 694.43, diffuse 208.65 W/m2, which add up to the total.
+// - infrared: e = 11.586 mb, emissivity 0.78157, clear term 327.217; covers
+//   0.3, 0.7 * 0.2 = 0.14, 0.1 * 0.7 * 0.8 = 0.056 at 1, 4 and 8 km:
+//   26.46 + 9.912 + 2.6656 + 327.217 = 366.25 W/m2.
 TEST(CompletionPass, ModelFillsAnglesShortwaveAndInfrared)
 {
     met_table met = one_row();
     const zarbet::met_row r = met.record(1);
     zarbet::complete_radiation(1, met);
-    double zen = 0, az = 0;
-    zarbet::sol_zen(2001, 172, 12, 0, zen, az);
-    EXPECT_DOUBLE_EQ(r[met_col::zenith], zen);
-    EXPECT_DOUBLE_EQ(r[met_col::azimuth], az);
-    // The model's split, observed total missing.
-    std::array<int, 3> type{6, 3, 5};
-    std::array<double, 3> amt{0.3, 0.2, 0.1}, hgt{1.0, 4.0, 8.0};
-    double tot = flag, dir = 0, dif = 0;
-    zarbet::solflx(type, zen, 172, 0.0, tot, amt, hgt, dir, dif);
-    EXPECT_DOUBLE_EQ(r[met_col::sw_total], tot);
-    EXPECT_DOUBLE_EQ(r[met_col::sw_direct], dir);
-    EXPECT_DOUBLE_EQ(r[met_col::sw_diffuse], dif);
-    double emis = 0, ir = 0, amid = 0.2, ahigh = 0.1;
-    zarbet::emisatm(20, 50, emis);
-    zarbet::dnirflx(emis, 20, 172, 1.0, 4.0, 8.0, 0.3, amid, ahigh, ir);
-    EXPECT_DOUBLE_EQ(r[met_col::ir_down], ir);
-    // The table keeps the given amounts, not the effective covers.
-    EXPECT_DOUBLE_EQ(r[met_col::mid_amount], 0.2);
-    EXPECT_DOUBLE_EQ(r[met_col::high_amount], 0.1);
+    EXPECT_NEAR(r[met_col::zenith], 21.550, 0.0005);
+    EXPECT_NEAR(r[met_col::azimuth], 179.171, 0.0005);
+    EXPECT_NEAR(r[met_col::sw_total], 903.07, 0.005);
+    EXPECT_NEAR(r[met_col::sw_direct], 694.43, 0.005);
+    EXPECT_NEAR(r[met_col::sw_diffuse], 208.65, 0.005);
+    EXPECT_NEAR(r[met_col::ir_down], 366.25, 0.005);
+    // The table keeps the given clouds, not the effective covers.
+    EXPECT_EQ(r[met_col::mid_amount], 0.2);
+    EXPECT_EQ(r[met_col::high_amount], 0.1);
+    EXPECT_EQ(r[met_col::low_type], 6);
+    EXPECT_EQ(r[met_col::low_height], 1.0);
 }
 
 TEST(CompletionPass, ObservedInfraredKeptAndEmptyLayersCleared)
