@@ -140,6 +140,14 @@ run_output run_initmet(const temp_dir& dir, const path& earlier, const std::vect
     return r;
 }
 
+// Station 100 continuing the earlier block old with the new records now.
+run_output continue_block(const met_table& old, const met_table& now)
+{
+    temp_dir dir;
+    write_earlier(dir / "old.met", {{100, &old}});
+    return run_initmet(dir, dir / "old.met", {{100, &now}});
+}
+
 std::vector<std::string> earlier_records(const path& p)
 {
     const std::vector<block> b = blocks_of(read_file(p));
@@ -255,12 +263,10 @@ TEST(Initmet, NarrowRawFileGapIsFilledInEveryColumn)
     global_guard guard;
     set_run(1.0);
     met_global.ncols = 5;
-    temp_dir dir;
     met_table old = series(4, 2004, 172, 8, 0, 1);
-    write_earlier(dir / "old.met", {{100, &old}});
     met_table now = series(2, 2004, 172, 14, 0, 1);
     for (int r = 1; r <= 2; ++r) now(r, met_col::temperature) = 20.0;
-    const run_output out = run_initmet(dir, dir / "old.met", {{100, &now}});
+    const run_output out = continue_block(old, now);
     ASSERT_EQ(out.blocks.size(), 1u);
     const block& b = out.blocks[0];
     ASSERT_EQ(b.records.size(), 4u + 2u + 2u);
@@ -284,7 +290,6 @@ TEST(Initmet, HourlyGapRepeatsTheLastDay)
 {
     global_guard guard;
     set_run(1.0);
-    temp_dir dir;
     met_table old = series(48, 2004, 100, 0, 0, 1);  // day 100 00:00 to day 101 23:00
     for (int r = 1; r <= 48; ++r) {
         const int hour = (r - 1) % 24;
@@ -292,9 +297,8 @@ TEST(Initmet, HourlyGapRepeatsTheLastDay)
         old(r, met_col::wind_speed) = 1.0 + 0.01 * (r - 1);
         old(r, met_col::precip) = hour % 2 == 1 ? 0.1 : 0.0;
     }
-    write_earlier(dir / "old.met", {{100, &old}});
     const met_table now = series(2, 2004, 103, 6, 0, 1);
-    const run_output out = run_initmet(dir, dir / "old.met", {{100, &now}});
+    const run_output out = continue_block(old, now);
     ASSERT_EQ(out.blocks.size(), 1u);
     const block& b = out.blocks[0];
     ASSERT_EQ(b.count(), 48 + 30 + 2);
@@ -318,12 +322,10 @@ TEST(Initmet, DailyGapRepeatsTheLastRecordAndIsReported)
 {
     global_guard guard;
     set_run(24.0);
-    temp_dir dir;
     met_table old = series(5, 2003, 1, 12, 0, 24);
     for (int r = 1; r <= 5; ++r) old(r, met_col::wind_speed) = r;
-    write_earlier(dir / "old.met", {{100, &old}});
     const met_table now = series(1, 2003, 9, 12, 0, 24);
-    const run_output out = run_initmet(dir, dir / "old.met", {{100, &now}});
+    const run_output out = continue_block(old, now);
     const block& b = out.blocks.at(0);
     ASSERT_EQ(b.count(), 5 + 3 + 1);
     for (int j = 1; j <= 3; ++j) {
@@ -349,11 +351,9 @@ TEST(Initmet, GapMessageAfterTwoDays)
         SCOPED_TRACE(c.ngap);
         global_guard guard;
         set_run(1.0);
-        temp_dir dir;
         const met_table old = series(3, 2004, 50, 21, 0, 1);
-        write_earlier(dir / "old.met", {{100, &old}});
         const met_table now = series(1, 2004, 53, c.new_hour, 0, 1);
-        const run_output out = run_initmet(dir, dir / "old.met", {{100, &now}});
+        const run_output out = continue_block(old, now);
         EXPECT_EQ(out.blocks.at(0).count(), 3 + c.ngap + 1);
         const std::string tail =
             ", Hour   " + std::to_string(static_cast<int>(c.new_hour)) + ", Minute   0\n\n";
@@ -561,7 +561,6 @@ TEST(Initmet, StepsThatAreNotWholeHours)
         SCOPED_TRACE(c.name);
         global_guard guard;
         set_run(c.timstep);
-        temp_dir dir;
         const int nold = static_cast<int>(c.old_times.size());
         met_table old = series(nold, 2004, 10, 0, 0, c.timstep);
         for (int r = 1; r <= nold; ++r) {
@@ -569,10 +568,9 @@ TEST(Initmet, StepsThatAreNotWholeHours)
             old(r, met_col::hour) = c.old_times[static_cast<std::size_t>(r - 1)].first;
             old(r, met_col::minute) = c.old_times[static_cast<std::size_t>(r - 1)].second;
         }
-        write_earlier(dir / "old.met", {{100, &old}});
         met_table now = series(1, 2004, 10, c.new_time.first, c.new_time.second, c.timstep);
         now(1, met_col::temperature) = 10.0 + 2.0 * static_cast<double>(c.synth.size() + 1);
-        const run_output out = run_initmet(dir, dir / "old.met", {{100, &now}});
+        const run_output out = continue_block(old, now);
         const block& b = out.blocks.at(0);
         ASSERT_EQ(b.count(), static_cast<int>(c.old_times.size() + c.synth.size() + 1));
         for (std::size_t j = 0; j < c.synth.size(); ++j) {
