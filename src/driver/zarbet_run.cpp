@@ -11,11 +11,11 @@
 #include "common/met_table.hpp"
 #include "common/run_files.hpp"
 #include "common/run_stop.hpp"
-#include "driver/completion.hpp"
 #include "driver/output_target.hpp"
 #include "ingest/read_met.hpp"
 #include "metadata/datatrans.hpp"
 #include "output/met_out.hpp"
+#include "radiation/completion.hpp"
 
 namespace zarbet {
 

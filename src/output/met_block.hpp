@@ -37,6 +37,31 @@ inline constexpr std::array<field_edit, header_nfields> header_layout{{
     {1, 8, 3},
 }};
 
+// The fields of a header line, in their order.
+enum class header_field : int {
+    record_count,
+    values_per_record,
+    latitude,
+    longitude,
+    elevation,
+    station,
+    positions,
+    gmt_offset,
+    time_step,
+    missing_flag,
+    instrument_height,
+};
+static_assert(static_cast<int>(header_field::instrument_height) == header_nfields - 1);
+
+[[nodiscard]] constexpr std::size_t index_of(header_field f) noexcept
+{
+    return static_cast<std::size_t>(f);
+}
+[[nodiscard]] constexpr const field_edit& header_edit(header_field f) noexcept
+{
+    return header_layout[index_of(f)];
+}
+
 // (4(i4),5(f8.2),2(f8.3,i5),3(2(f8.2),i5),4(1x,f8.2),2(1x,f8.2),2(1x,f8.2),
 //  1x,f11.3,1x,f8.2,1x,f9.2,5x,i5)
 inline constexpr std::array<field_edit, record_nvalues> record_layout{{
@@ -85,8 +110,8 @@ static_assert(units_line.size() == 247);
 // field but 1, 2 and 7 comes from the shared run state.
 void write_block_head(text_writer& out, long long count, int npos);
 
-// One record line from values 1 to 34 of row.
-void write_record(text_writer& out, const double* row);
+// One record line from columns 1 to 34 of row.
+void write_record(text_writer& out, const_met_row row);
 
 // The initmet branch of met_out.
 void met_out_initmet(int n, const met_table& met, run_files& files);

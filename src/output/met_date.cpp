@@ -1,7 +1,6 @@
 // Decimal year of a record time: the year plus the day, hour and minute as
 // fractions of the length of that year.
-#include <cmath>
-
+#include "common/calendar.hpp"
 #include "common/met_global.hpp"
 #include "output/met_out.hpp"
 
@@ -21,9 +20,9 @@ constexpr double minute_common = 1.902587519025875e-06;  // 1 / (1440 * 365)
 
 void met_date(int& ndays, double year, double day, double hour, double minute, double& dec_year)
 {
-    // Every year divisible by 4 is a leap year, century years included.
-    const double r = year - 4.0 * std::trunc(0.25 * year);
-    const bool leap = r <= eps;
+    // The remainder keeps its sign here, so every negative year counts as
+    // leap in the decimal year (the other stages test its absolute value).
+    const bool leap = leap_remainder(year) <= eps;
     ndays = leap ? 366 : 365;
     // The day enters as it is, not as day - 1.
     if (leap) {

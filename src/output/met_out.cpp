@@ -28,19 +28,22 @@ void write_block_head(text_writer& out, long long count, int npos)
 {
     const met_global_block& g = met_global;
     line_buffer line;
-    // Fields 1, 2, 6 and 7 are integers; count may exceed a 4-byte integer.
-    line.blanks(header_layout[0].blanks);
-    line.i(header_layout[0].w, static_cast<double>(count));
-    line.blanks(header_layout[1].blanks).i(header_layout[1].w, record_nvalues);
-    put_field(line, header_layout[2], g.lat);
-    put_field(line, header_layout[3], g.mlong);
-    put_field(line, header_layout[4], g.elev);
-    line.blanks(header_layout[5].blanks).i(header_layout[5].w, g.vitd_index);
-    line.blanks(header_layout[6].blanks).i(header_layout[6].w, npos);
-    put_field(line, header_layout[7], g.timeoffset);
-    put_field(line, header_layout[8], g.timstep);
-    put_field(line, header_layout[9], g.mflag);
-    put_field(line, header_layout[10], g.iheight);
+    // The count, values-per-record, station and positions fields are
+    // integers; the count may exceed a 4-byte integer.
+    const auto put_int = [&line](header_field f, auto v) {
+        line.blanks(header_edit(f).blanks).i(header_edit(f).w, v);
+    };
+    put_int(header_field::record_count, static_cast<double>(count));
+    put_int(header_field::values_per_record, record_nvalues);
+    put_field(line, header_edit(header_field::latitude), g.lat);
+    put_field(line, header_edit(header_field::longitude), g.mlong);
+    put_field(line, header_edit(header_field::elevation), g.elev);
+    put_int(header_field::station, g.vitd_index);
+    put_int(header_field::positions, npos);
+    put_field(line, header_edit(header_field::gmt_offset), g.timeoffset);
+    put_field(line, header_edit(header_field::time_step), g.timstep);
+    put_field(line, header_edit(header_field::missing_flag), g.mflag);
+    put_field(line, header_edit(header_field::instrument_height), g.iheight);
     out.write_line(line.view());
     out.write_line(title_line);
     out.write_line(units_line);
@@ -57,29 +60,30 @@ constexpr int record_offset() noexcept
     return at + record_layout[K].blanks;
 }
 
-// Value K of a record line, its place, width and decimals fixed at compile
-// time, into the blank line.
+// Value K (from 0) of a record line, column K + 1 of the record, its place,
+// width and decimals fixed at compile time, into the blank line.
 template <std::size_t K>
-void put_record_value(char* line, const double* row) noexcept
+void put_record_value(char* line, const_met_row row) noexcept
 {
     constexpr field_edit e = record_layout[K];
     char* const p = line + record_offset<K>();
+    const double v = row[met_col_at(static_cast<int>(K) + 1)];
     if constexpr (e.d < 0) {
-        put_i_field<e.w>(p, row[K]);
+        put_i_field<e.w>(p, v);
     } else {
-        put_f_field<e.w, e.d>(p, row[K]);
+        put_f_field<e.w, e.d>(p, v);
     }
 }
 
 template <std::size_t... K>
-void put_record_values(char* line, const double* row, std::index_sequence<K...>) noexcept
+void put_record_values(char* line, const_met_row row, std::index_sequence<K...>) noexcept
 {
     (put_record_value<K>(line, row), ...);
 }
 
 }  // namespace
 
-void write_record(text_writer& out, const double* row)
+void write_record(text_writer& out, const_met_row row)
 {
     // Edited in place in the writer's buffer: one record line per record is
     // the bulk of every output file.
@@ -101,7 +105,7 @@ void met_out(int n, const met_table& met, run_files& files)
     // same values.
     const int count = n < 0 ? 0 : (n > met.rows() ? met.rows() : n);
     write_block_head(*files.out, count, met_global.ndatpos);
-    for (int r = 1; r <= count; ++r) write_record(*files.out, met.row(r));
+    for (int r = 1; r <= count; ++r) write_record(*files.out, met.record(r));
 }
 
 }  // namespace zarbet

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/calendar.hpp"
 #include "common/convert.hpp"
 #include "common/met_global.hpp"
 
@@ -20,8 +21,9 @@ constexpr double day_angle_leap = 0.017167172972677596;   // 2 rad_pi / 366
 static_assert(deg_to_rad == rad_pi / 180.0 && rad_to_deg == 180.0 / rad_pi);
 static_assert(day_angle_common == 2.0 * rad_pi / 365.0 && day_angle_leap == 2.0 * rad_pi / 366.0);
 
-// Missing test of the radiation routines: within 0.00001 of the flag.
-bool is_missing(double x)
+// The radiation routines' own missing test, wider than the one of the
+// other stages: within 0.00001 of the flag.
+bool near_missing_flag(double x)
 {
     return std::trunc((x - met_global.mflag) * 100000.0) == 0.0;
 }
@@ -129,11 +131,23 @@ double climate_height(int level, int column, double latitude)
 
 double layer_base(int level, int column, double latitude, double h, double amt)
 {
-    if (is_missing(h) && amt > eps) {
+    if (near_missing_flag(h) && amt > eps) {
         h = latitude == met_global.cloud_climate_lat ? met_global.cloud_climate[level][column]
                                                      : climate_height(level, column, latitude);
     }
     return h > eps ? h : 0.0;
+}
+
+// Class of the high layer: its type code, made 1 over any low cloud or for
+// type 5, then 2 over a low amount above 0.4 or for type 7.
+int high_cloud_class(int type, double amt_low)
+{
+    if (type == 0) return 0;
+    int k = type;
+    if (amt_low > 0.0 || k == 5) k = 1;
+    if (amt_low > 0.4 || k == 7) k = 2;
+    // Codes outside the tables: negative is clear, above 4 is class 4.
+    return std::clamp(k, 0, 4);
 }
 
 }  // namespace
@@ -155,9 +169,7 @@ void sol_zen(double year, double day, double hour, double minute, double& zenith
         m = 60.0 * hour;
     }
 
-    // Every year divisible by 4 is a leap year; there is no century rule.
-    const double q = year - 4.0 * std::trunc(year / 4.0);
-    const double day_angle = std::abs(q) > eps ? day_angle_common : day_angle_leap;
+    const double day_angle = is_leap_year(year) ? day_angle_leap : day_angle_common;
 
     const double g = (f + day - 1.0) * day_angle;
     const double decl = 0.006918 - 0.399912 * std::cos(g) + 0.070257 * std::sin(g) -
@@ -206,14 +218,7 @@ void insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
     // Classes: 0 clear, 1..4 table rows.
     int k_low = cloud_type[0] != 0 ? 4 : 0;
     int k_mid = cloud_type[1] != 0 ? 3 : 0;
-    int k_high = 0;
-    if (cloud_type[2] != 0) {
-        k_high = cloud_type[2];
-        if (cloud_amt[0] > 0.0 || k_high == 5) k_high = 1;
-        if (cloud_amt[0] > 0.4 || k_high == 7) k_high = 2;
-        // Codes outside the tables: negative is clear, above 4 is class 4.
-        k_high = std::clamp(k_high, 0, 4);
-    }
+    int k_high = high_cloud_class(cloud_type[2], cloud_amt[0]);
 
     double n_low = cloud_amt[0];
     double n_mid = cloud_amt[1];
@@ -273,7 +278,7 @@ void solflx(std::array<int, 3>& cloud_type, double zenith, double day, double pr
     insol(trunc_to_int(day), cloud_type, std::cos(solflx_deg_to_rad * zenith), 0.001 * precip,
           cloud_hgt, cloud_amt, q, qb, qd);
 
-    if (is_missing(solar_total)) solar_total = q;
+    if (near_missing_flag(solar_total)) solar_total = q;
     const double ratio = q > eps ? solar_total / q : 0.0;
 
     if (std::abs(qb + qd - solar_total) <= split_tolerance) {

@@ -36,7 +36,7 @@ void fill_row(met_table& met, int r)
                           0.254, 2,     0,      1,     0.5,     1.2,    6,     0.3,  3.5,
                           3,     0.1,   8,      5,     450.5,   300.25, 150.2, 90.1, 250.75,
                           310.4, 60.12, 180.06, 0.125, 272.15,  20.5,   3,     0.1,  1.5};
-    for (int c = 1; c <= 36; ++c) met(r, c) = v[c - 1];
+    for (int c = 1; c <= zarbet::met_ncol; ++c) met(r, met_col_at(c)) = v[c - 1];
 }
 
 std::string write_one(int n, const met_table& met)
@@ -117,7 +117,9 @@ TEST(MetOutLayout, RecordLineColumns)
         "    1.20", "    6",    "    0.30",    "    3.50", "    3",     "    0.10", "    8.00",
         "    5",    "  450.50", "  300.25",    "  150.20", "   90.10",  "  250.75", "  310.40",
         "   60.12", "  180.06", "      0.125", "  272.15", "    20.50", "    3"};
-    for (int k = 1; k <= 34; ++k) EXPECT_EQ(field(rec, k), expected[k - 1]) << "value " << k;
+    for (int k = 1; k <= 34; ++k) {
+        EXPECT_EQ(field(rec, met_col_at(k)), expected[k - 1]) << title(met_col_at(k));
+    }
     for (int col :
          {146, 155, 164, 173, 182, 191, 200, 209, 218, 230, 239, 249, 250, 251, 252, 253}) {
         EXPECT_EQ(rec[static_cast<std::size_t>(col - 1)], ' ') << "column " << col;
@@ -127,24 +129,27 @@ TEST(MetOutLayout, RecordLineColumns)
 TEST(MetOutLayout, EditingOfValues)
 {
     struct edit_case {
-        int col;
+        met_col col;
         double v;
         const char* text;
     };
     const std::vector<edit_case> cases = {
-        {10, -1000.0, "********"},                         // nine characters needed in F8.3
-        {11, 1.9999999, "    1"},                          // truncation, not rounding
-        {13, -0.5, "    0"},                               // -0.5 truncates to 0
-        {16, -2.9, "   -2"},       {9, flag, "-9999.00"},  // fills its field, touching WnSp
-        {14, 0.005, "    0.01"},                           // 0.005 is stored just above 0.005
-        {5, 0.125, "    0.12"},                            // exactly 0.125: ties to even
-        {6, -0.001, "   -0.00"},   {31, 123456.7891, " 123456.789"},
-        {2, 12345.0, "****"},      {34, -9999.0, "-9999"},
+        {met_col::precip, -1000.0, "********"},      // nine characters needed in F8.3
+        {met_col::precip_type, 1.9999999, "    1"},  // truncation, not rounding
+        {met_col::precip2_type, -0.5, "    0"},      // -0.5 truncates to 0
+        {met_col::low_type, -2.9, "   -2"},
+        {met_col::wind_direction, flag, "-9999.00"},  // fills its field, touching WnSp
+        {met_col::low_amount, 0.005, "    0.01"},     // 0.005 is stored just above 0.005
+        {met_col::pressure, 0.125, "    0.12"},       // exactly 0.125: ties to even
+        {met_col::temperature, -0.001, "   -0.00"},
+        {met_col::snow_depth, 123456.7891, " 123456.789"},
+        {met_col::day, 12345.0, "****"},
+        {met_col::aerosol, -9999.0, "-9999"},
     };
     global_guard guard;
     set_site();
     for (const edit_case& c : cases) {
-        SCOPED_TRACE(c.col);
+        SCOPED_TRACE(title(c.col));
         met_table met(1);
         fill_row(met, 1);
         met(1, c.col) = c.v;
@@ -157,8 +162,8 @@ TEST(MetOutLayout, EditingOfValues)
     // Touching values: the flag follows the wind speed with no blank.
     met_table met(1);
     fill_row(met, 1);
-    met(1, 8) = 12.34;
-    met(1, 9) = flag;
+    met(1, met_col::wind_speed) = 12.34;
+    met(1, met_col::wind_direction) = flag;
     EXPECT_EQ(lines_of(write_one(1, met))[3].substr(40, 16), "   12.34-9999.00");
 }
 
@@ -176,7 +181,7 @@ TEST(MetOutLayout, EmptyBlockAndTwoBlocks)
     temp_dir dir;
     met_table second(2);
     for (int r = 1; r <= 2; ++r) fill_row(second, r);
-    second(2, 6) = 21.0;
+    second(2, met_col::temperature) = 21.0;
     {
         zarbet::text_writer out("output file", (dir / "out.met").string());
         ASSERT_EQ(out.open(), 0);
@@ -198,7 +203,7 @@ TEST(MetOutLayout, EmptyBlockAndTwoBlocks)
     EXPECT_EQ(lines[6].substr(39, 10), "    724001");
     EXPECT_EQ(lines[7], lines[1]);
     EXPECT_EQ(lines[8], lines[2]);
-    EXPECT_EQ(field(lines[10], 6), "   21.00");
+    EXPECT_EQ(field(lines[10], met_col::temperature), "   21.00");
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 
 namespace output_test {
 
+using zarbet::met_col;
+using zarbet::met_col_at;
 using zarbet::met_global;
 using zarbet::met_table;
 
@@ -48,16 +50,17 @@ inline constexpr std::array<field_cols, 34> record_cols{{
     {201, 208}, {210, 217}, {219, 229}, {231, 238}, {240, 248}, {254, 258},
 }};
 
-inline std::string field(const std::string& line, int k)
+// The text of column k of a record line.
+inline std::string field(const std::string& line, met_col k)
 {
-    const field_cols c = record_cols[static_cast<std::size_t>(k - 1)];
+    const field_cols c = record_cols[static_cast<std::size_t>(number(k) - 1)];
     if (line.size() < static_cast<std::size_t>(c.last)) return {};
     return line.substr(static_cast<std::size_t>(c.first - 1),
                        static_cast<std::size_t>(c.last - c.first + 1));
 }
 
-// Value k (1-based) of a record line; NaN for a field of asterisks.
-inline double value(const std::string& line, int k)
+// Column k of a record line as a number; NaN for a field of asterisks.
+inline double value(const std::string& line, met_col k)
 {
     const std::string f = field(line, k);
     if (f.find('*') != std::string::npos) return std::nan("");

@@ -1,0 +1,16 @@
+// The values of the records synthesised between the kept earlier records and
+// the first new record of a continued block.
+#pragma once
+
+#include "common/met_columns.hpp"
+#include "common/text_io.hpp"
+#include "output/earlier_file.hpp"
+
+namespace zarbet {
+
+// Writes the ngap records that follow kept record nkeep, towards the new
+// record first; flag is the block's missing flag.
+void write_gap(const earlier_records& kept, long long nkeep, long long ngap, const_met_row first,
+               double flag, text_writer& out);
+
+}  // namespace zarbet

@@ -1,0 +1,40 @@
+#include "radiation/record_radiation.hpp"
+
+#include <array>
+#include <cstddef>
+
+#include "common/convert.hpp"
+#include "radiation/module_radiation.hpp"
+
+namespace zarbet {
+
+void model_shortwave(met_row row, double zenith, double& total, double& direct, double& diffuse)
+{
+    std::array<int, 3> type{};
+    std::array<double, 3> amt{}, hgt{};
+    for (std::size_t k = 0; k < cloud_layers.size(); ++k) {
+        type[k] = trunc_to_int(row[cloud_layers[k].type]);
+        amt[k] = row[cloud_layers[k].amount];
+        hgt[k] = row[cloud_layers[k].height];
+    }
+    const double precip = row[met_col::precip] + row[met_col::precip2];
+    solflx(type, zenith, row[met_col::day], precip, total, amt, hgt, direct, diffuse);
+    for (std::size_t k = 0; k < cloud_layers.size(); ++k) {
+        row[cloud_layers[k].type] = static_cast<double>(type[k]);
+        row[cloud_layers[k].amount] = amt[k];
+        row[cloud_layers[k].height] = hgt[k];
+    }
+}
+
+void model_infrared(const_met_row row, double& ir_down)
+{
+    double emis = 0.0;
+    emisatm(row[met_col::temperature], row[met_col::humidity], emis);
+    double amt_mid = row[met_col::mid_amount];
+    double amt_high = row[met_col::high_amount];
+    dnirflx(emis, row[met_col::temperature], row[met_col::day], row[met_col::low_height],
+            row[met_col::mid_height], row[met_col::high_height], row[met_col::low_amount], amt_mid,
+            amt_high, ir_down);
+}
+
+}  // namespace zarbet

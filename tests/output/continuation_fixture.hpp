@@ -1,0 +1,176 @@
+// Fixture of the continuation tests: earlier files written by met_out
+// itself, new records of a plain series, and a run of met_out in initmet mode
+// that returns the blocks, the log and standard output.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "output_helpers.hpp"
+
+namespace continuation_test {
+
+using namespace output_test;
+using zarbet_test::read_file;
+using zarbet_test::temp_dir;
+using zarbet_test::write_file;
+using zarbet_test::fs::path;
+
+inline constexpr double run_flag = -999.0;   // missing flag of the new run
+inline constexpr double old_flag = -9999.0;  // missing flag of the earlier file
+
+inline void set_run(double timstep)
+{
+    auto& g = met_global;
+    g.infer_test = 1;
+    g.lat = 40.0;
+    g.mlong = -105.0;
+    g.elev = 1600.0;
+    g.timeoffset = 7.0;
+    g.timstep = timstep;
+    g.mflag = run_flag;
+    g.iheight = 2.0;
+    g.ncols = 36;
+    g.ndatpos = 2;
+    g.vitd_index = 100;
+}
+
+// count records from (year, day, hour, minute), every step hours, within one
+// year, with plain values and no cloud.
+inline met_table series(int count, double year, double day, double hour, double minute, double step)
+{
+    met_table met(count);
+    for (int r = 1; r <= count; ++r) {
+        const double t = hour * 60.0 + minute + (r - 1) * step * 60.0;
+        const double d = std::floor(t / 1440.0);
+        const double h = std::floor((t - 1440.0 * d) / 60.0);
+        const double v[36] = {year, day + d, h,   t - 1440.0 * d - 60.0 * h,
+                              1000, 10,      50,  2,
+                              180,  0,       1,   0,
+                              1,    0,       1,   0,
+                              0,    3,       0,   0,
+                              7,    0,       0,   0,
+                              0,    0,       250, 300,
+                              100,  0,       0,   270,
+                              20,   1,       0.1, 1};
+        for (int c = 1; c <= zarbet::met_ncol; ++c) met(r, met_col_at(c)) = v[c - 1];
+    }
+    return met;
+}
+
+struct earlier_block {
+    int station;
+    const met_table* met;
+};
+
+// Writes an earlier output file with site values that differ from the run's.
+inline void write_earlier(const path& p, const std::vector<earlier_block>& blocks)
+{
+    const zarbet::met_global_block saved = met_global;
+    auto& g = met_global;
+    g.infer_test = 0;
+    g.lat = 41.0;
+    g.mlong = -104.0;
+    g.elev = 1500.0;
+    g.mflag = old_flag;
+    g.iheight = 10.0;
+    g.ndatpos = 5;
+    zarbet::text_writer out("output file", p.string());
+    ASSERT_EQ(out.open(), 0);
+    zarbet::run_files files;
+    files.out = &out;
+    for (const earlier_block& b : blocks) {
+        g.vitd_index = b.station;
+        zarbet::met_out(b.met->rows(), *b.met, files);
+    }
+    out.close();
+    met_global = saved;
+}
+
+struct position {
+    int station;
+    const met_table* met;
+};
+
+struct run_output {
+    std::vector<block> blocks;
+    std::string log;
+    std::string console;
+};
+
+// Runs met_out in initmet mode for each position, restoring the run's site
+// values before each one as the driver does.
+inline run_output run_initmet(const temp_dir& dir, const path& earlier,
+                              const std::vector<position>& pos)
+{
+    zarbet::text_reader in("initmet file", earlier.string());
+    EXPECT_EQ(in.open(), 0);
+    zarbet::text_writer out("output file", (dir / "new.met").string());
+    zarbet::text_writer log("log file", (dir / "met_inferred.out").string());
+    EXPECT_EQ(out.open(), 0);
+    EXPECT_EQ(log.open(), 0);
+    zarbet::run_files files;
+    files.out = &out;
+    files.log = &log;
+    files.initmet = &in;
+    const zarbet::met_global_block start = met_global;
+    run_output r;
+    testing::internal::CaptureStdout();
+    try {
+        for (const position& p : pos) {
+            met_global.lat = start.lat;
+            met_global.mlong = start.mlong;
+            met_global.elev = start.elev;
+            met_global.mflag = start.mflag;
+            met_global.iheight = start.iheight;
+            met_global.vitd_index = p.station;
+            zarbet::met_out(p.met->rows(), *p.met, files);
+        }
+    } catch (...) {
+        r.console = testing::internal::GetCapturedStdout();
+        ADD_FAILURE() << "the run stopped; standard output: " << r.console;
+        return r;
+    }
+    r.console = testing::internal::GetCapturedStdout();
+    out.close();
+    log.close();
+    r.blocks = blocks_of(read_file(dir / "new.met"));
+    r.log = read_file(dir / "met_inferred.out");
+    return r;
+}
+
+// Station 100 continuing the earlier block old with the new records now.
+inline run_output continue_block(const met_table& old, const met_table& now)
+{
+    temp_dir dir;
+    write_earlier(dir / "old.met", {{100, &old}});
+    return run_initmet(dir, dir / "old.met", {{100, &now}});
+}
+
+inline std::vector<std::string> earlier_records(const path& p)
+{
+    const std::vector<block> b = blocks_of(read_file(p));
+    return b.empty() ? std::vector<std::string>{} : b.front().records;
+}
+
+inline std::string header_line(int n, int ncol, int station)
+{
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%6d %3d %7.3f %9.3f %9.3f %10d %6d %6.2f %5.2f %8.2f %8.3f", n,
+                  ncol, 41.0, -104.0, 1500.0, station, 5, 7.0, 1.0, old_flag, 10.0);
+    return buf;
+}
+
+inline void expect_time(const std::string& rec, double year, double day, double hour, double minute)
+{
+    EXPECT_EQ(value(rec, met_col::year), year) << rec.substr(0, 16);
+    EXPECT_EQ(value(rec, met_col::day), day) << rec.substr(0, 16);
+    EXPECT_EQ(value(rec, met_col::hour), hour) << rec.substr(0, 16);
+    EXPECT_EQ(value(rec, met_col::minute), minute) << rec.substr(0, 16);
+}
+
+}  // namespace continuation_test
