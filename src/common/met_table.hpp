@@ -23,10 +23,7 @@ public:
 
     [[nodiscard]] int rows() const noexcept { return rows_; }
 
-    // 1-based row and column, as every stage numbers them.
-    double& operator()(int row, int col) noexcept { return v_[index(row, col)]; }
-    double operator()(int row, int col) const noexcept { return v_[index(row, col)]; }
-
+    // 1-based row, as every stage numbers them, and a named column.
     double& operator()(int row, met_col col) noexcept { return v_[index(row, number(col))]; }
     double operator()(int row, met_col col) const noexcept { return v_[index(row, number(col))]; }
 
