@@ -46,9 +46,9 @@ bool same_file(const std::string& a, const std::string& b)
                !ec;
     }
     if (ea || eb) return false;
-    const fs::path ca = fs::weakly_canonical(a, ec);
+    const fs::path ca = fs::weakly_canonical(fs::absolute(a, ec), ec);
     if (ec) return false;
-    const fs::path cb = fs::weakly_canonical(b, ec);
+    const fs::path cb = fs::weakly_canonical(fs::absolute(b, ec), ec);
     return !ec && ca == cb;
 }
 
