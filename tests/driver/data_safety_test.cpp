@@ -514,3 +514,153 @@ INSTANTIATE_TEST_SUITE_P(Faults, DataSafety, ::testing::ValuesIn(safety_cases())
                          });
 
 }  // namespace
+
+namespace {
+
+// A line cap keeps memory bounded whatever the input: under an address
+// space far below what a file without line ends would take otherwise, the
+// run stops with the read error, not out of memory.
+TEST(LineCap, InputWithoutLineEndsStopsWithinBoundedMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "built with AddressSanitizer, which reserves more address space than the "
+                    "limit allows";
+#endif
+#if !(defined(__unix__) || defined(__APPLE__))
+    GTEST_SKIP() << "address-space limits are set through POSIX here";
+#endif
+    struct cap_case {
+        const char* name;
+        std::string raw_name;
+        bool generate;  // a file of carriage returns only, beyond the cap
+    };
+    const cap_case cases[] = {
+        {"endless zeros", "/dev/zero", false},
+        {"carriage returns only", "raw.txt", true},
+    };
+    for (const cap_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.generate && !fs::exists(c.raw_name)) continue;
+        temp_dir dir;
+        write_file(dir / "weather.inp", "site.mta\n" + c.raw_name + "\nout.met\n0\n0.2 0.5\n");
+        write_file(dir / "site.mta", base_metadata);
+        write_file(dir / "out.met", earlier_output);
+        if (c.generate) {
+            std::string raw = "station file\rLAT 40.01 LON -105.27 ELE 1655.0 MET 42\r";
+            while (raw.size() <= (std::size_t{65} << 20)) raw += "1 0 10.5\r";
+            write_file(dir / "raw.txt", raw);
+        }
+        background_run run(dir.path(), {}, std::size_t{256} << 20);
+        const run_result r = run.wait();
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "zarbet: raw met file '" + c.raw_name +
+                             "', line 1: the line is longer than 64 MiB (expected a text file "
+                             "with line ends)\n");
+        EXPECT_EQ(read_file(dir / "out.met"), earlier_output);
+        EXPECT_FALSE(has_temporary_file(dir.path()));
+    }
+}
+
+// Two runs started together in one folder: one runs, the other stops at
+// once, and the log and the output are those of a run alone.
+TEST(LogLock, SecondRunInTheSameFolderStopsAtOnce)
+{
+    const std::string metadata = metadata_of(20, 8760), raw = raw_of(20, 8760);
+    const auto prepare = [&](const temp_dir& d) {
+        write_file(d / "weather.inp", std::string(base_control));
+        write_file(d / "site.mta", metadata);
+        write_file(d / "raw.txt", raw);
+    };
+    temp_dir alone;
+    prepare(alone);
+    ASSERT_EQ(run_zarbet(alone.path()).status, 0);
+
+    temp_dir dir;
+    prepare(dir);
+    background_run first(dir.path()), second(dir.path());
+    run_result r[2] = {first.wait(), second.wait()};
+    if (r[0].status != 0) std::swap(r[0], r[1]);
+    EXPECT_EQ(r[0].status, 0) << r[0].err;
+    EXPECT_EQ(r[0].err, "");
+    EXPECT_EQ(r[1].status, 1);
+    EXPECT_EQ(r[1].err,
+              "zarbet: another zarbet run is writing the log file 'met_inferred.out' in this "
+              "folder; run each zarbet in its own folder\n");
+    EXPECT_TRUE(read_file(dir / "met_inferred.out") == read_file(alone / "met_inferred.out"));
+    EXPECT_TRUE(read_file(dir / "out.met") == read_file(alone / "out.met"));
+    EXPECT_FALSE(has_temporary_file(dir.path()));
+}
+
+// A byte order mark at the start of any input is dropped: the run is the
+// run of the same files without it.
+TEST(ByteOrderMark, AtTheStartOfAnyInputIsDropped)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string raw = replaced(replaced(base_raw, "1 0 ", "2 0 "), "1 1 ", "2 1 ");
+    temp_dir earlier;
+    write_file(earlier / "weather.inp", std::string(base_control));
+    write_file(earlier / "site.mta", base_metadata);
+    write_file(earlier / "raw.txt", base_raw);
+    ASSERT_EQ(run_zarbet(earlier.path()).status, 0);
+    const std::string earlier_met = read_file(earlier / "out.met");
+
+    const auto run_with_mark_on = [&](const std::string& marked) {
+        temp_dir dir;
+        const std::pair<const char*, std::string> files[] = {
+            {"weather.inp", std::string(initmet_control)},
+            {"site.mta", base_metadata},
+            {"raw.txt", raw},
+            {"earlier.met", earlier_met},
+        };
+        for (const auto& [name, text] : files) {
+            write_file(dir / name, (name == marked ? bom : std::string()) + text);
+        }
+        run_result r = run_zarbet(dir.path());
+        r.out += "\n--- output\n" + read_file(dir / "out.met");
+        r.out += "\n--- log\n" + read_file(dir / "met_inferred.out");
+        return r;
+    };
+    const run_result plain = run_with_mark_on("");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_NE(plain.out.find("\n2005   2   0"), std::string::npos) << plain.out;
+    for (const char* marked : {"weather.inp", "site.mta", "raw.txt", "earlier.met"}) {
+        SCOPED_TRACE(marked);
+        const run_result r = run_with_mark_on(marked);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, plain.err);
+        EXPECT_TRUE(r.out == plain.out) << r.out;
+    }
+}
+
+// The new output takes the permission bits of the file it replaces, also
+// through a link.
+TEST(OutputReplacement, KeepsThePermissionsOfTheEarlierOutput)
+{
+    using fs::perms;
+    const perms modes[] = {
+        perms::owner_read | perms::owner_write,
+        perms::owner_read | perms::owner_write | perms::group_read,
+        perms::owner_read | perms::owner_write | perms::group_read | perms::others_read |
+            perms::owner_exec,
+    };
+    for (const bool through_link : {false, true}) {
+        for (const perms mode : modes) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(mode)) + (through_link ? " link" : ""));
+            temp_dir dir;
+            write_file(dir / "weather.inp", std::string(base_control));
+            write_file(dir / "site.mta", base_metadata);
+            write_file(dir / "raw.txt", base_raw);
+            const fs::path real = through_link ? dir / "real.met" : dir / "out.met";
+            write_file(real, earlier_output);
+            if (through_link) fs::create_symlink("real.met", dir / "out.met");
+            fs::permissions(real, mode);
+            const run_result r = run_zarbet(dir.path());
+            EXPECT_EQ(r.status, 0) << r.out << r.err;
+            EXPECT_EQ(fs::status(real).permissions(), mode);
+            EXPECT_NE(read_file(real), earlier_output);
+            EXPECT_EQ(fs::is_symlink(dir / "out.met"), through_link);
+        }
+    }
+}
+
+}  // namespace

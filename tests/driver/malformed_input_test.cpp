@@ -624,7 +624,7 @@ TEST(WriteFailure, StopsWithOneMessageAndKeepsTheEarlierOutput)
     }
 }
 
-// A folder made read-only; skipped where permissions do not hold (root).
+// A folder made read-only; skipped where permissions do not hold.
 bool is_read_only(const fs::path& dir)
 {
     const fs::path probe = dir / "probe";
@@ -636,6 +636,9 @@ bool is_read_only(const fs::path& dir)
 
 TEST(WriteFailure, ReadOnlyFolders)
 {
+    if (running_as_root()) {
+        GTEST_SKIP() << "running as the superuser, whom folder permissions do not stop";
+    }
     // The output in a read-only folder that holds an earlier output.
     {
         temp_dir dir;
@@ -648,7 +651,7 @@ TEST(WriteFailure, ReadOnlyFolders)
         const bool read_only = is_read_only(dir / "ro");
         const run_result r = run_zarbet(dir.path());
         fs::permissions(dir / "ro", fs::perms::owner_all);
-        if (!read_only) GTEST_SKIP() << "folder permissions do not hold here";
+        if (!read_only) GTEST_SKIP() << "folder permissions do not hold on this file system";
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out,
                   " Error opening output1, error= 13\n\nro/out.met" + std::string(502, ' ') + "\n");
