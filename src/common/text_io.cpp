@@ -254,8 +254,8 @@ void text_writer::write_through(std::string_view s)
 
 void text_writer::flush_buffer()
 {
-    stop_if_signalled();
     if (used_ == 0) return;
+    stop_if_signalled();
     const std::size_t n = used_;
     used_ = 0;
     write_through(std::string_view(buf_.data(), n));

@@ -230,7 +230,9 @@ void run(int argc, char** argv)
     run_files files{&raw, &log, &output.writer(), initmet ? &*initmet : nullptr};
     run_positions(start, h, cv.t_rain_snow, met, files);
 
-    // The output is put in place while the log is still locked.
+    // The output is put in place while the log is still locked; the log's
+    // buffer is written first, so that a signal after the rename (the
+    // output is complete) no longer stops the run.
     log.flush();
     output.commit();
     log.close();
