@@ -458,6 +458,19 @@ bool has_temporary_file(const fs::path& dir)
     return false;
 }
 
+// Output is being written: the temporary file has grown.
+bool is_writing_output(const fs::path& dir)
+{
+    for (const auto& e : fs::directory_iterator(dir)) {
+        std::error_code ec;
+        if (e.path().filename().string().find(".tmp-") != std::string::npos &&
+            fs::file_size(e.path(), ec) > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class DataSafety : public ::testing::TestWithParam<safety_case> {};
 
 TEST_P(DataSafety, StopsWithOneLineAndChangesNothing)
@@ -478,20 +491,10 @@ TEST_P(DataSafety, StopsWithOneLineAndChangesNothing)
 
     run_result r;
     {
-        background_run run(dir.path(), c.args);
+        background_run run(dir.path(), {c.args, 0, {}});
         if (c.signal != 0) {
-            // Output is being written: the temporary file has grown.
-            const bool writing = wait_until([&] {
-                for (const auto& e : fs::directory_iterator(dir.path())) {
-                    const std::string n = e.path().filename().string();
-                    std::error_code ec;
-                    if (n.find(".tmp-") != std::string::npos && fs::file_size(e.path(), ec) > 0) {
-                        return true;
-                    }
-                }
-                return false;
-            });
-            EXPECT_TRUE(writing) << "the run wrote no output";
+            EXPECT_TRUE(wait_until([&] { return is_writing_output(dir.path()); }))
+                << "the run wrote no output";
             run.send(c.signal);
         }
         r = run.wait();
@@ -512,10 +515,6 @@ INSTANTIATE_TEST_SUITE_P(Faults, DataSafety, ::testing::ValuesIn(safety_cases())
                          [](const ::testing::TestParamInfo<safety_case>& p) {
                              return p.param.name;
                          });
-
-}  // namespace
-
-namespace {
 
 // A line cap keeps memory bounded whatever the input: under an address
 // space far below what a file without line ends would take otherwise, the
@@ -550,7 +549,7 @@ TEST(LineCap, InputWithoutLineEndsStopsWithinBoundedMemory)
             while (raw.size() <= (std::size_t{65} << 20)) raw += "1 0 10.5\r";
             write_file(dir / "raw.txt", raw);
         }
-        background_run run(dir.path(), {}, std::size_t{256} << 20);
+        background_run run(dir.path(), {{}, std::size_t{256} << 20, {}});
         const run_result r = run.wait();
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, "zarbet: raw met file '" + c.raw_name +
@@ -590,6 +589,33 @@ TEST(LogLock, SecondRunInTheSameFolderStopsAtOnce)
     EXPECT_TRUE(read_file(dir / "out.met") == read_file(alone / "out.met"));
     EXPECT_FALSE(has_temporary_file(dir.path()));
 }
+
+#if defined(SIGHUP)
+// A hang-up that was ignored when the run started (nohup) stays ignored:
+// the run completes as a run alone does.
+TEST(StopSignals, HangUpIgnoredAtTheStartStaysIgnored)
+{
+    const std::string metadata = metadata_of(30, 8760), raw = raw_of(30, 8760);
+    const auto prepare = [&](const temp_dir& d) {
+        write_file(d / "weather.inp", std::string(base_control));
+        write_file(d / "site.mta", metadata);
+        write_file(d / "raw.txt", raw);
+    };
+    temp_dir alone;
+    prepare(alone);
+    ASSERT_EQ(run_zarbet(alone.path()).status, 0);
+
+    temp_dir dir;
+    prepare(dir);
+    background_run run(dir.path(), {{}, 0, {SIGHUP}});
+    EXPECT_TRUE(wait_until([&] { return is_writing_output(dir.path()); }));
+    run.send(SIGHUP);
+    const run_result r = run.wait();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(read_file(dir / "out.met") == read_file(alone / "out.met"));
+}
+#endif
 
 // A byte order mark at the start of any input is dropped: the run is the
 // run of the same files without it.

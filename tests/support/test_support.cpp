@@ -95,15 +95,14 @@ bool wait_until(const std::function<bool()>& ready, int timeout_ms)
 
 #if defined(__unix__) || defined(__APPLE__)
 
-background_run::background_run(const fs::path& dir, const std::vector<std::string>& args,
-                               unsigned long long limit_bytes)
+background_run::background_run(const fs::path& dir, const run_options& options)
 {
     static std::atomic<unsigned> counter{0};
     const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(counter++);
     out_ = dir / (".stdout-" + tag);
     err_ = dir / (".stderr-" + tag);
     std::vector<std::string> argv_text{"zarbet"};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    argv_text.insert(argv_text.end(), options.args.begin(), options.args.end());
     std::vector<char*> argv;
     for (std::string& a : argv_text) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -112,6 +111,7 @@ background_run::background_run(const fs::path& dir, const std::vector<std::strin
     if (pid_ != 0) return;
     // The child: only calls that are safe after fork.
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(sig, SIG_DFL);
+    for (int sig : options.ignored) std::signal(sig, SIG_IGN);
     if (::chdir(dir_text.c_str()) != 0) ::_exit(126);
     const int in = ::open("/dev/null", O_RDONLY);
     const int out = ::open(out_text.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -120,8 +120,8 @@ background_run::background_run(const fs::path& dir, const std::vector<std::strin
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
-    if (limit_bytes != 0) {
-        const rlimit lim{limit_bytes, limit_bytes};
+    if (options.limit_bytes != 0) {
+        const rlimit lim{options.limit_bytes, options.limit_bytes};
         if (::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(126);
     }
     ::execv(ZARBET_EXE, argv.data());

@@ -40,14 +40,19 @@ run_result run_zarbet(const fs::path& dir, const std::string& args = "");
 // Path of a file under tests/data.
 fs::path data_path(const std::string& rel);
 
-// A zarbet run started in folder dir without waiting for it (POSIX only),
-// with its arguments as given (no shell) and, when limit_bytes is not 0,
-// its address space limited to that size. A run still going at the end is
-// killed.
+// How a background run starts: its arguments as given (no shell), a limit
+// of its address space (0: none), and signals it inherits as ignored.
+struct run_options {
+    std::vector<std::string> args;
+    unsigned long long limit_bytes = 0;
+    std::vector<int> ignored;
+};
+
+// A zarbet run started in folder dir without waiting for it (POSIX only).
+// A run still going at the end is killed.
 class background_run {
 public:
-    explicit background_run(const fs::path& dir, const std::vector<std::string>& args = {},
-                            unsigned long long limit_bytes = 0);
+    explicit background_run(const fs::path& dir, const run_options& options = {});
     ~background_run();
     background_run(const background_run&) = delete;
     background_run& operator=(const background_run&) = delete;
