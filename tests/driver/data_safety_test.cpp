@@ -146,8 +146,9 @@ struct safety_case {
     std::function<held(const fs::path&)> prepare;  // more files in the folder
     bool lock_log = false;                         // the log is locked as by another run
     int signal = 0;                                // sent once the run has written output
-    bool log_started = false;                      // the stop comes after the log was emptied
-    bool needs_permissions = false;                // not as the superuser
+    int year_positions = 0;          // inputs of this many positions of a year of hours
+    bool log_started = false;        // the stop comes after the log was emptied
+    bool needs_permissions = false;  // not as the superuser
     int status = 1;
     std::string out, err;  // standard output and error, exactly
 };
@@ -240,9 +241,7 @@ safety_case signalled(std::string name, int sig)
     safety_case c = after_log(stops(std::move(name), signal_stop(sig)));
     c.signal = sig;
     c.status = 128 + sig;
-    // Long enough that the signal arrives while blocks are being written.
-    c.metadata = metadata_of(100, 8760);
-    c.raw = raw_of(100, 8760);
+    c.year_positions = 100;
     return c;
 }
 
@@ -481,8 +480,10 @@ TEST_P(DataSafety, StopsWithOneLineAndChangesNothing)
     }
     temp_dir dir;
     write_file(dir / "weather.inp", c.control);
-    write_file(dir / "site.mta", c.metadata);
-    write_file(dir / "raw.txt", c.raw);
+    // Long enough that a signal arrives while blocks are being written.
+    const int big = c.year_positions;
+    write_file(dir / "site.mta", big > 0 ? metadata_of(big, 8760) : c.metadata);
+    write_file(dir / "raw.txt", big > 0 ? raw_of(big, 8760) : c.raw);
     write_file(dir / "out.met", earlier_output);
     write_file(dir / "met_inferred.out", earlier_log);
     const held hold = c.prepare ? c.prepare(dir.path()) : nullptr;
@@ -564,7 +565,7 @@ TEST(LineCap, InputWithoutLineEndsStopsWithinBoundedMemory)
 // once, and the log and the output are those of a run alone.
 TEST(LogLock, SecondRunInTheSameFolderStopsAtOnce)
 {
-    const std::string metadata = metadata_of(20, 8760), raw = raw_of(20, 8760);
+    const std::string metadata = metadata_of(30, 8760), raw = raw_of(30, 8760);
     const auto prepare = [&](const temp_dir& d) {
         write_file(d / "weather.inp", std::string(base_control));
         write_file(d / "site.mta", metadata);
