@@ -2,6 +2,7 @@
 // raw met file, the site and time parameters, the table sizes and counters.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <limits>
 #include <string_view>
@@ -128,6 +129,10 @@ struct met_global_block {
     // (NaN: for none), so that no record computes the same cosines again.
     double cloud_climate_lat = std::numeric_limits<double>::quiet_NaN();
     double cloud_climate[3][4]{};
+
+    // Number of a signal that asked the run to stop, 0 while none did; set
+    // only by the signal handler, never reset by the metadata translation.
+    volatile std::sig_atomic_t stop_signal = 0;
 };
 
 // One raw-column index of the shared state.

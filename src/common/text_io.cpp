@@ -14,6 +14,8 @@ namespace zarbet {
 namespace {
 constexpr std::size_t read_chunk = std::size_t{1} << 20;
 constexpr std::size_t write_chunk = std::size_t{1} << 20;
+// The UTF-8 byte order mark that spreadsheet exports put first.
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 }  // namespace
 
 text_reader::text_reader(std::string label, std::string path)
@@ -29,6 +31,7 @@ int text_reader::open()
     buf_.resize(read_chunk);
     pos_ = end_ = 0;
     eof_ = false;
+    at_start_ = true;
     line_no_ = 0;
     return 0;
 }
@@ -39,19 +42,31 @@ void text_reader::rewind()
     std::rewind(f_.get());
     pos_ = end_ = 0;
     eof_ = false;
+    at_start_ = true;
     line_no_ = 0;
 }
 
 bool text_reader::fill()
 {
     if (eof_ || !f_) return false;
+    stop_if_signalled();
     if (pos_ > 0) {
         std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
         end_ -= pos_;
         pos_ = 0;
     }
-    // A line longer than the buffer makes it grow.
-    if (end_ == buf_.size()) buf_.resize(buf_.size() * 2);
+    // A line longer than the buffer makes it grow, up to the line cap, so
+    // that a file without line ends cannot take all memory.
+    if (end_ == buf_.size()) {
+        if (buf_.size() >= max_line_bytes) {
+            stop_with_error(label_ + " '" + path_ + "', line " + std::to_string(line_no_ + 1) +
+                            ": the line is longer than 64 MiB (expected a text file with line "
+                            "ends)");
+        }
+        buf_.resize(std::min(buf_.size() * 2, max_line_bytes));
+    }
+    // fread returns less than asked only at the end of the file or on an
+    // error, so the first fill holds the whole mark when the file has one.
     const std::size_t got = std::fread(buf_.data() + end_, 1, buf_.size() - end_, f_.get());
     end_ += got;
     if (got == 0) {
@@ -62,6 +77,12 @@ bool text_reader::fill()
         }
         eof_ = true;
         return false;
+    }
+    if (at_start_) {
+        at_start_ = false;
+        if (std::string_view(buf_.data(), end_).starts_with(byte_order_mark)) {
+            pos_ = byte_order_mark.size();
+        }
     }
     return true;
 }
@@ -204,10 +225,14 @@ text_writer::~text_writer()
     abandon();
 }
 
-int text_writer::open()
+int text_writer::open(open_mode mode)
 {
+    // "x" (C11, C++17): fail with EEXIST instead of opening an existing file.
+    const char* how = mode == open_mode::replace      ? "wb"
+                      : mode == open_mode::create_new ? "wbx"
+                                                      : "ab";
     errno = 0;
-    f_.reset(std::fopen(path_.c_str(), "wb"));
+    f_.reset(std::fopen(path_.c_str(), how));
     if (!f_) return errno != 0 ? errno : -1;
     buf_.resize(write_chunk);
     used_ = 0;
@@ -230,6 +255,7 @@ void text_writer::write_through(std::string_view s)
 void text_writer::flush_buffer()
 {
     if (used_ == 0) return;
+    stop_if_signalled();
     const std::size_t n = used_;
     used_ = 0;
     write_through(std::string_view(buf_.data(), n));

@@ -1,5 +1,8 @@
 // Buffered text files: a line reader with free-format number reads, and a
-// line writer. A carriage return before a line end is dropped on input.
+// line writer. A carriage return before a line end and a UTF-8 byte order
+// mark at the start of a file are dropped on input; a line longer than
+// max_line_bytes is a read error. A signal that asks the run to stop is
+// noticed once per buffer read or written.
 #pragma once
 
 #include <algorithm>
@@ -15,6 +18,9 @@ struct file_closer {
     void operator()(std::FILE* f) const noexcept { std::fclose(f); }
 };
 using file_ptr = std::unique_ptr<std::FILE, file_closer>;
+
+// Longest input line, its line end included: 64 MiB.
+inline constexpr std::size_t max_line_bytes = std::size_t{64} << 20;
 
 class text_reader {
 public:
@@ -63,7 +69,14 @@ private:
     std::size_t pos_ = 0;  // next unread byte
     std::size_t end_ = 0;  // end of valid bytes
     bool eof_ = false;
+    bool at_start_ = true;  // nothing read since open or rewind
     long line_no_ = 0;
+};
+
+enum class open_mode {
+    replace,     // an existing file is emptied
+    create_new,  // the file must not exist yet
+    keep,        // an existing file is kept as it is; writes go to its end
 };
 
 class text_writer {
@@ -73,10 +86,13 @@ public:
     text_writer(const text_writer&) = delete;
     text_writer& operator=(const text_writer&) = delete;
 
-    // Opens for writing, replacing the file; returns 0 or the error number.
-    int open();
+    // Opens for writing; returns 0 or the error number (EEXIST for an
+    // existing file with create_new).
+    int open(open_mode mode = open_mode::replace);
     [[nodiscard]] bool is_open() const noexcept { return f_ != nullptr; }
     [[nodiscard]] const std::string& path() const noexcept { return path_; }
+    // The open file, for locking it; nullptr when closed.
+    [[nodiscard]] std::FILE* file() const noexcept { return f_.get(); }
 
     void write(std::string_view s)
     {

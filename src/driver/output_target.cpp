@@ -1,7 +1,7 @@
 #include "driver/output_target.hpp"
 
 #include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <random>
 #include <system_error>
 
@@ -11,9 +11,7 @@ namespace zarbet {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string temp_name_for(const std::string& path)
+std::string random_temp_name(const std::string& target)
 {
     std::random_device rd;
     const unsigned tag = rd();
@@ -21,12 +19,27 @@ std::string temp_name_for(const std::string& path)
     static constexpr char digits[] = "0123456789abcdef";
     for (int i = 0; i < 8; ++i) hex[i] = digits[(tag >> (4 * (7 - i))) & 0xFu];
     hex[8] = '\0';
-    return path + ".tmp-" + hex;
+    return target + ".tmp-" + hex;
+}
+
+namespace {
+
+// 0 when the existing file may be written, else the error of opening it to
+// write; opening it for update changes nothing in it.
+int check_writable(const std::string& path)
+{
+    errno = 0;
+    const file_ptr f(std::fopen(path.c_str(), "r+b"));
+    if (f) return 0;
+    return errno != 0 ? errno : EACCES;
 }
 
 }  // namespace
 
-output_target::output_target(std::string path) : path_(std::move(path)) {}
+output_target::output_target(std::string path, temp_namer namer)
+    : path_(std::move(path)), namer_(namer)
+{
+}
 
 output_target::~output_target()
 {
@@ -48,33 +61,43 @@ int output_target::open()
         const fs::path resolved = fs::weakly_canonical(fs::path(path_), ec);
         if (!ec) target_ = resolved.string();
     }
+    std::optional<fs::perms> mode;
+    if (fs::is_regular_file(st)) {
+        if (const int err = check_writable(target_); err != 0) return err;
+        mode = st.permissions();
+    }
+    return open_temporary(mode);
+}
+
+// The temporary is created, never opened over an existing file: a name
+// taken by another file is passed over for a new one.
+int output_target::open_temporary(const std::optional<fs::perms>& mode)
+{
     int err = 0;
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const std::string name = temp_name_for(target_);
-        if (fs::exists(fs::path(name), ec)) continue;
+        const std::string name = namer_(target_);
         writer_.emplace("output file", name);
-        err = writer_->open();
-        if (err == 0) {
-            temp_ = name;
-            return 0;
-        }
-        if (err != EEXIST) break;
+        err = writer_->open(open_mode::create_new);
+        if (err == EEXIST) continue;
+        if (err != 0) break;
+        temp_ = name;
+        if (!mode) return 0;
+        std::error_code ec;
+        fs::permissions(temp_, *mode, fs::perm_options::replace, ec);
+        if (!ec) return 0;
+        discard();
+        return ec.value();
     }
+    writer_.reset();
     return err;
 }
 
-void output_target::commit(bool wrote_block)
+void output_target::commit()
 {
     if (writer_) writer_->close();
     if (direct_ || temp_.empty()) return;
     std::error_code ec;
-    const fs::path final_path(target_);
-    if (!wrote_block && fs::exists(final_path, ec)) {
-        fs::remove(temp_, ec);
-        temp_.clear();
-        return;
-    }
-    fs::rename(temp_, final_path, ec);
+    fs::rename(temp_, fs::path(target_), ec);
     if (ec) {
         const std::string reason = ec.message();
         discard();

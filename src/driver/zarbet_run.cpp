@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <utility>
@@ -11,7 +12,10 @@
 #include "common/met_table.hpp"
 #include "common/run_files.hpp"
 #include "common/run_stop.hpp"
+#include "driver/file_lock.hpp"
 #include "driver/output_target.hpp"
+#include "driver/run_checks.hpp"
+#include "driver/stop_signals.hpp"
 #include "ingest/read_met.hpp"
 #include "metadata/datatrans.hpp"
 #include "output/met_out.hpp"
@@ -41,20 +45,37 @@ constexpr std::string_view usage_text =
     "(the message is on standard output, a read or write error on standard\n"
     "error); an earlier output file is then left as it was.\n";
 
-// A name field of the control file: the line without trailing blanks, cut
-// to the field length.
-std::string name_field(std::string_view line)
+std::string_view without_trailing_blanks(std::string_view s)
 {
-    if (line.size() > name_field_len) line = line.substr(0, name_field_len);
-    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-    return std::string(line);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
 }
 
+// A name field of the control file: the line without trailing blanks. A
+// longer name than the field holds stops the run, for a cut name could
+// name another file.
 std::string read_name_line(text_reader& control, std::string_view what)
 {
     std::string_view line;
     if (!control.read_line(line)) control.fail_at_end(what, "a file name");
-    return name_field(line);
+    const std::string_view name = without_trailing_blanks(line);
+    if (name.size() > name_field_len) {
+        control.fail(what, "a file name of at most 512 characters", name);
+    }
+    return std::string(name);
+}
+
+std::string control_file_name(int argc, char** argv)
+{
+    if (argc <= 1) return std::string(default_control);
+    const std::string_view name = without_trailing_blanks(argv[1]);
+    if (name.empty()) return std::string(default_control);
+    if (name.size() > name_field_len) {
+        stop_with_error("the control file name on the command line has " +
+                        std::to_string(name.size()) +
+                        " characters, more than 512; give a shorter name or path");
+    }
+    return std::string(name);
 }
 
 // The three-line message of a file that cannot be opened: the text with the
@@ -71,118 +92,154 @@ std::string read_name_line(text_reader& control, std::string_view what)
     stop_with_message(std::move(msg));
 }
 
-bool all_blank(std::string_view s)
+template <class File>
+void open_or_stop(File& file, std::string_view text, const std::string& name)
 {
-    return s.find_first_not_of(' ') == std::string_view::npos;
+    if (const int err = file.open(); err != 0) stop_open_failure(text, err, name);
 }
+
+// The header-line counts of the metadata file.
+struct header_counts {
+    int nhrd_lines = 0, nsubhrd_lines = 0;
+};
 
 // Values of the metadata file that each data position starts from.
 struct position_start {
     double lat, mlong, elev, mflag, iheight;
+
+    static position_start of_metadata() noexcept
+    {
+        const met_global_block& g = met_global;
+        return {g.lat, g.mlong, g.elev, g.mflag, g.iheight};
+    }
+    void restore() const noexcept
+    {
+        met_global_block& g = met_global;
+        g.lat = lat;
+        g.mlong = mlong;
+        g.elev = elev;
+        g.mflag = mflag;
+        g.iheight = iheight;
+    }
 };
 
-// Bad sizes in the metadata file would otherwise size the table or the raw
-// record nonsensically.
-void check_sizes(const text_reader& meta)
+control_values read_control_file(const std::string& name)
 {
-    const auto bad = [&meta](std::string_view key, int value, std::string_view rule) {
-        stop_with_error("metadata file '" + meta.path() + "': " + std::string(key) + " " +
-                        std::string(rule) + ", found " + std::to_string(value));
+    text_reader control("control file", name);
+    open_or_stop(control, " Error opening weather input file, error=", name);
+    control_values cv;
+    read_control(control, cv);
+    check_albedo(cv.albedo_talmo, name);
+    return cv;
+}
+
+header_counts translate_metadata(const std::string& name)
+{
+    text_reader meta("metadata file", name);
+    open_or_stop(meta, " Error opening meta_file_name, error=", name);
+    header_counts h;
+    datatrans(h.nhrd_lines, h.nsubhrd_lines, meta);
+    check_sizes(meta, h.nhrd_lines, h.nsubhrd_lines);
+    if (h.nsubhrd_lines == 0 && met_global.ndatpos > 0) check_metadata_site(meta);
+    return h;
+}
+
+// The log is opened without emptying it, locked against a second run in
+// the same folder, and only then emptied.
+void open_log(text_writer& log)
+{
+    const auto fail = [](int err) {
+        stop_open_failure(" Error opening the log file met_inferred.out, error=", err, log_name,
+                          false);
     };
-    if (met_global.nlines < 0) bad("NO_OBSERVATIONS", met_global.nlines, "must not be negative");
-    if (met_global.ndatpos < 0) bad("NO_POSITIONS", met_global.ndatpos, "must not be negative");
-    if (met_global.ndatpos <= 0 || met_global.nlines <= 0) return;
-    if (met_global.mxcol < 1) bad("NO_DATA_COLUMNS", met_global.mxcol, "must be at least 1");
-    // Any other quantity read outside the record is missing and has its
-    // rules; a day or hour without a value would be written as the flag.
-    const std::string within =
-        "must name a raw column from 1 to " + std::to_string(met_global.mxcol);
-    for (const auto& [key, col] : {std::pair{"EDCS_AC_DAY_OF_YEAR", met_global.jday_col},
-                                   std::pair{"EDCS_AC_HOUR_OF_DAY", met_global.hr_col}}) {
-        if (col != absent_col && (col < 1 || col > met_global.mxcol)) bad(key, col, within);
+    if (const int err = log.open(open_mode::keep); err != 0) fail(err);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::string(log_name), ec)) return;
+    if (try_lock_file(log.file()) == lock_status::busy) {
+        log.abandon();
+        stop_with_error("another zarbet run is writing the log file '" + std::string(log_name) +
+                        "' in this folder; run each zarbet in its own folder");
+    }
+    if (const int err = empty_file(log.file()); err != 0) fail(err);
+}
+
+// The file header precedes the first data position only.
+void skip_file_header(text_reader& raw, const header_counts& h)
+{
+    if (h.nhrd_lines == 0 || h.nhrd_lines <= h.nsubhrd_lines) return;
+    std::string_view line;
+    for (int i = 0; i < h.nhrd_lines - h.nsubhrd_lines; ++i) {
+        if (!raw.read_line(line)) raw.fail_at_end("file header", "a header line");
+    }
+}
+
+// Sizes the table from the first position's records and leaves the raw
+// file at the header of the first position.
+met_table size_table(text_reader& raw, const header_counts& h)
+{
+    const int count = count_first_position(raw, h.nhrd_lines, h.nsubhrd_lines);
+    if (count < met_global.nlines) met_global.nlines = count;
+    raw.rewind();
+    met_table met(met_global.nlines);
+    skip_file_header(raw, h);
+    return met;
+}
+
+void run_positions(const position_start& start, const header_counts& h, double t_rain_snow,
+                   met_table& met, run_files& files)
+{
+    for (int pos = 1; pos <= met_global.ndatpos; ++pos) {
+        stop_if_signalled();
+        start.restore();
+        met.fill(met_global.mflag);
+        read_met(h.nsubhrd_lines, t_rain_snow, met, files);
+        check_position_site(*files.raw);
+        complete_radiation(met_global.nlines, met);
+        met_out(met_global.nlines, met, files);
     }
 }
 
 void run(int argc, char** argv)
 {
-    // 1-2. The control file.
-    std::string weather_input(default_control);
-    if (argc > 1 && !all_blank(argv[1])) weather_input = name_field(argv[1]);
-    control_values cv;
-    {
-        text_reader control("control file", weather_input);
-        if (const int err = control.open(); err != 0) {
-            stop_open_failure(" Error opening weather input file, error=", err, weather_input);
-        }
-        read_control(control, cv);
-    }
+    const std::string control_name = control_file_name(argc, argv);
+    const control_values cv = read_control_file(control_name);
     met_global.infer_test = cv.infer_test;
     met_global.albedo_talmo = cv.albedo_talmo;
+    const header_counts h = translate_metadata(cv.meta_file_name);
+    const position_start start = position_start::of_metadata();
 
-    // 3. Metadata translation.
-    int nhrd_lines = 0, nsubhrd_lines = 0;
-    {
-        text_reader meta("metadata file", cv.meta_file_name);
-        if (const int err = meta.open(); err != 0) {
-            stop_open_failure(" Error opening meta_file_name, error=", err, cv.meta_file_name);
-        }
-        datatrans(nhrd_lines, nsubhrd_lines, meta);
-        check_sizes(meta);
-    }
-    const position_start start{met_global.lat, met_global.mlong, met_global.elev, met_global.mflag,
-                               met_global.iheight};
-
-    // 4. The files that stay open for the whole run.
+    // The files that stay open for the whole run; nothing is written before
+    // every name has been checked.
     text_reader raw("raw met file", cv.met_file_name);
-    if (const int err = raw.open(); err != 0) {
-        stop_open_failure(" Error opening met input file, error=", err, cv.met_file_name);
-    }
+    open_or_stop(raw, " Error opening met input file, error=", cv.met_file_name);
+    const bool continues = met_global.infer_test == 1;
+    check_distinct_files({control_name, cv.meta_file_name, cv.met_file_name,
+                          continues ? cv.initmet_file : std::string(), std::string(log_name),
+                          cv.output1});
     text_writer log("log file", std::string(log_name));
-    if (const int err = log.open(); err != 0) {
-        stop_open_failure(" Error opening the log file met_inferred.out, error=", err, log_name,
-                          false);
-    }
+    open_log(log);
     output_target output(cv.output1);
-    if (const int err = output.open(); err != 0) {
-        stop_open_failure(" Error opening output1, error=", err, cv.output1);
-    }
+    open_or_stop(output, " Error opening output1, error=", cv.output1);
     std::optional<text_reader> initmet;
-    if (met_global.infer_test == 1) {
+    if (continues) {
         initmet.emplace("initmet file", cv.initmet_file);
-        if (const int err = initmet->open(); err != 0) {
-            stop_open_failure(" Error opening initmet_file, error=", err, cv.initmet_file);
-        }
+        open_or_stop(*initmet, " Error opening initmet_file, error=", cv.initmet_file);
     }
 
-    // 5-7. Size the table from the first position's records.
-    const int count = count_first_position(raw, nhrd_lines, nsubhrd_lines);
-    if (count < met_global.nlines) met_global.nlines = count;
-    raw.rewind();
-    met_table met(met_global.nlines);
-    if (nhrd_lines != 0 && nhrd_lines > nsubhrd_lines) {
-        std::string_view line;
-        for (int i = 0; i < nhrd_lines - nsubhrd_lines; ++i) {
-            if (!raw.read_line(line)) raw.fail_at_end("file header", "a header line");
-        }
-    }
-
-    // 8. One block per data position.
+    met_table met = size_table(raw, h);
     run_files files{&raw, &log, &output.writer(), initmet ? &*initmet : nullptr};
-    for (int pos = 1; pos <= met_global.ndatpos; ++pos) {
-        met_global.lat = start.lat;
-        met_global.mlong = start.mlong;
-        met_global.elev = start.elev;
-        met_global.mflag = start.mflag;
-        met_global.iheight = start.iheight;
-        met.fill(met_global.mflag);
-        read_met(nsubhrd_lines, cv.t_rain_snow, met, files);
-        complete_radiation(met_global.nlines, met);
-        met_out(met_global.nlines, met, files);
-    }
+    run_positions(start, h, cv.t_rain_snow, met, files);
 
-    // 9. Close everything; the output is put in place last.
+    // The output is put in place while the log is still locked; the log's
+    // buffer is written first, so that a signal after the rename (the
+    // output is complete) no longer stops the run.
+    log.flush();
+    output.commit();
     log.close();
-    output.commit(met_global.ndatpos > 0);
+    if (met_global.ndatpos <= 0) {
+        std::fputs("zarbet: warning: no data position was processed; the output file is empty\n",
+                   stderr);
+    }
 }
 
 }  // namespace
@@ -202,12 +259,8 @@ void read_control(text_reader& control, control_values& cv)
 
 int count_first_position(text_reader& raw, int nhrd_lines, int nsubhrd_lines)
 {
+    skip_file_header(raw, {nhrd_lines, nsubhrd_lines});
     std::string_view line;
-    if (nhrd_lines != 0 && nhrd_lines > nsubhrd_lines) {
-        for (int i = 0; i < nhrd_lines - nsubhrd_lines; ++i) {
-            if (!raw.read_line(line)) raw.fail_at_end("file header", "a header line");
-        }
-    }
     if (nsubhrd_lines == 0) {
         int n = 0;
         while (raw.read_line(line)) ++n;
@@ -240,6 +293,7 @@ int zarbet_main(int argc, char** argv)
             return 0;
         }
     }
+    install_stop_signals();
     try {
         run(argc, argv);
         return 0;
@@ -249,6 +303,7 @@ int zarbet_main(int argc, char** argv)
             std::fputs(stop.stderr_text().c_str(), stderr);
             std::fputc('\n', stderr);
         }
+        return stop.exit_status();
     } catch (const std::bad_alloc&) {
         std::fputs("zarbet: out of memory\n", stderr);
     } catch (const std::exception& e) {

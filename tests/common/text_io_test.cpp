@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/met_global.hpp"
 #include "common/run_stop.hpp"
 #include "test_support.hpp"
 
@@ -72,6 +74,25 @@ TEST_F(TextIo, ReadsLinesWithoutTheirLineEnds)
         {"a\nlast\r", {"a", "last"}},
         // Only a carriage return just before the line end is dropped.
         {"a\rb\n", {"a\rb"}},
+        // A byte order mark is dropped at the start of the file only.
+        {"\xEF\xBB\xBF"
+         "a\nb\n",
+         {"a", "b"}},
+        {"\xEF\xBB\xBF", {}},
+        {"\xEF\xBB\xBF\r\n", {""}},
+        {"a\n\xEF\xBB\xBF"
+         "b\n",
+         {"a",
+          "\xEF\xBB\xBF"
+          "b"}},
+        {"\xEF\xBB"
+         "a\n",
+         {"\xEF\xBB"
+          "a"}},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF"
+         "a",
+         {"\xEF\xBB\xBF"
+          "a"}},
     };
     for (const lines_case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.content));
@@ -99,6 +120,104 @@ TEST_F(TextIo, LinesAcrossAndBeyondTheBuffer)
     EXPECT_EQ(line, huge);
     EXPECT_EQ(r.line_number(), 4);
     EXPECT_FALSE(r.read_line(line));
+}
+
+TEST_F(TextIo, ByteOrderMarkIsDroppedAgainAfterARewind)
+{
+    text_reader& r = reader(
+        "\xEF\xBB\xBF"
+        "12 13\n");
+    double v[2] = {};
+    r.read_reals(v, 2, "record");
+    EXPECT_EQ(v[0], 12.0);
+    r.rewind();
+    std::string_view line;
+    ASSERT_TRUE(r.read_line(line));
+    EXPECT_EQ(line, "12 13");
+    EXPECT_EQ(r.line_number(), 1);
+}
+
+// A line may fill the whole cap with its line end; one byte more is a read
+// error at that line, wherever the line starts.
+TEST_F(TextIo, LineLongerThanTheCapIsAReadError)
+{
+    const std::size_t cap = zarbet::max_line_bytes;
+    text_reader& fits = reader("first\n" + std::string(cap - 1, 'a') + "\nlast");
+    std::string_view line;
+    ASSERT_TRUE(fits.read_line(line));
+    ASSERT_TRUE(fits.read_line(line));
+    EXPECT_EQ(line.size(), cap - 1);
+    ASSERT_TRUE(fits.read_line(line));
+    EXPECT_EQ(line, "last");
+
+    text_reader& beyond = reader("first\n" + std::string(cap, 'a') + "\nlast");
+    ASSERT_TRUE(beyond.read_line(line));
+    EXPECT_EQ(stop_of([&] { beyond.read_line(line); }),
+              prefix() +
+                  "line 2: the line is longer than 64 MiB (expected a text file with line "
+                  "ends)");
+}
+
+// A signal that asks the run to stop is noticed when a buffer is read or
+// written, and the stop carries status 128 + its number.
+TEST_F(TextIo, StopSignalIsNoticedAtTheNextBuffer)
+{
+    const auto stop_status = [](auto f) {
+        zarbet::met_global.stop_signal = 15;
+        int status = -1;
+        try {
+            f();
+        } catch (const zarbet::run_stop& s) {
+            status = s.exit_status();
+            EXPECT_EQ(s.stderr_text(),
+                      "zarbet: stopped by signal 15; an earlier output file is left as it was");
+        }
+        zarbet::met_global.stop_signal = 0;
+        return status;
+    };
+    text_reader& r = reader("1\n2\n");
+    std::string_view line;
+    EXPECT_EQ(stop_status([&] { r.read_line(line); }), 143);
+    zarbet::text_writer w("output met file", (dir_ / "out.dat").string());
+    ASSERT_EQ(w.open(), 0);
+    w.write_line("x");
+    EXPECT_EQ(stop_status([&] { w.flush(); }), 143);
+    // Without a signal both go on.
+    EXPECT_TRUE(r.read_line(line));
+    EXPECT_EQ(line, "1");
+    w.close();
+}
+
+TEST_F(TextIo, WriterOpenModes)
+{
+    struct mode_case {
+        zarbet::open_mode mode;
+        int err;
+        std::string after;  // the file after writing "new\n"
+    };
+    const mode_case cases[] = {
+        {zarbet::open_mode::replace, 0, "new\n"},
+        {zarbet::open_mode::keep, 0, "earlier\nnew\n"},
+        {zarbet::open_mode::create_new, EEXIST, "earlier\n"},
+    };
+    for (const mode_case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        const zarbet_test::fs::path p = dir_ / "out.dat";
+        zarbet_test::write_file(p, "earlier\n");
+        {
+            zarbet::text_writer w("output met file", p.string());
+            ASSERT_EQ(w.open(c.mode), c.err);
+            if (c.err == 0) {
+                w.write_line("new");
+                w.close();
+            }
+        }
+        EXPECT_EQ(zarbet_test::read_file(p), c.after);
+        // Every mode creates a missing file.
+        zarbet_test::fs::remove(p);
+        zarbet::text_writer w("output met file", p.string());
+        EXPECT_EQ(w.open(c.mode), 0);
+    }
 }
 
 TEST_F(TextIo, ReadRealsContinuesOverLinesAndSkipsTheRest)

@@ -53,15 +53,44 @@ TEST(ControlFile, VariantsAreRead)
     }
 }
 
-TEST(ControlFile, LongNameIsCutTo512Characters)
+// A name is the whole line without its trailing blanks; one longer than
+// 512 characters stops the run rather than being cut to another name.
+TEST(ControlFile, NamesOfUpTo512CharactersAreKeptWhole)
 {
+    struct name_case {
+        std::string line;
+        std::string name;  // empty: the read stops
+    };
+    const std::string a512(512, 'a');
+    const name_case cases[] = {
+        {a512, a512},
+        {a512 + std::string(100, ' '), a512},
+        {" lead" + std::string(600, ' '), " lead"},
+        {a512 + "b", ""},
+        {std::string(600, 'a') + "   ", ""},
+    };
     temp_dir dir;
-    write_file(dir / "weather.inp", std::string(600, 'a') + "\nb\nc\n0\n0.2 0.5\n");
-    zarbet::text_reader r("control file", (dir / "weather.inp").string());
-    ASSERT_EQ(r.open(), 0);
-    zarbet::control_values v;
-    zarbet::read_control(r, v);
-    EXPECT_EQ(v.meta_file_name, std::string(512, 'a'));
+    for (const name_case& c : cases) {
+        SCOPED_TRACE(c.line.size());
+        write_file(dir / "weather.inp", c.line + "\nb\nc\n0\n0.2 0.5\n");
+        zarbet::text_reader r("control file", (dir / "weather.inp").string());
+        ASSERT_EQ(r.open(), 0);
+        zarbet::control_values v;
+        if (!c.name.empty()) {
+            zarbet::read_control(r, v);
+            EXPECT_EQ(v.meta_file_name, c.name);
+            continue;
+        }
+        try {
+            zarbet::read_control(r, v);
+            ADD_FAILURE() << "a long name was read";
+        } catch (const zarbet::run_stop& s) {
+            EXPECT_EQ(s.stderr_text(), "zarbet: control file '" + (dir / "weather.inp").string() +
+                                           "', line 1: metadata file name: expected a file name "
+                                           "of at most 512 characters, found '" +
+                                           std::string(44, 'a') + "...'");
+        }
+    }
 }
 
 struct count_case {
@@ -285,25 +314,27 @@ TEST(Run, LongitudeAgainstOffsetStops)
     EXPECT_EQ(read_file(dir / "out.met"), "earlier output\n");
 }
 
-TEST(Run, MetadataWithoutPositionsWritesNoBlock)
+// A run without a data position leaves an empty output, replacing an
+// earlier one, so that no later step reads stale data; a warning says so.
+TEST(Run, MetadataWithoutPositionsLeavesAnEmptyOutput)
 {
-    temp_dir dir;
-    write_minimal_run(dir);
-    write_file(dir / "site.mta", "NHRD_LINES 1\nNO_OBSERVATIONS 5\n");
-    // Without an earlier output the file is created empty ...
-    run_result r = run_zarbet(dir.path());
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(fs::exists(dir / "out.met"));
-    EXPECT_EQ(read_file(dir / "out.met"), "");
-    // ... and an earlier output is left as it was.
-    write_file(dir / "out.met", "earlier output\n");
-    r = run_zarbet(dir.path());
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(read_file(dir / "out.met"), "earlier output\n");
-    // An empty metadata file names nothing either.
-    write_file(dir / "site.mta", "");
-    EXPECT_EQ(run_zarbet(dir.path()).status, 0);
+    const std::string warning =
+        "zarbet: warning: no data position was processed; the output file is empty\n";
+    for (const char* meta : {"NHRD_LINES 1\nNO_OBSERVATIONS 5\n", ""}) {
+        for (const bool earlier : {false, true}) {
+            SCOPED_TRACE(std::string(meta) + (earlier ? " over an earlier output" : ""));
+            temp_dir dir;
+            write_minimal_run(dir);
+            write_file(dir / "site.mta", meta);
+            if (earlier) write_file(dir / "out.met", "earlier output\n");
+            const run_result r = run_zarbet(dir.path());
+            EXPECT_EQ(r.status, 0) << r.out << r.err;
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, warning);
+            EXPECT_TRUE(fs::exists(dir / "out.met"));
+            EXPECT_EQ(read_file(dir / "out.met"), "");
+        }
+    }
 }
 
 TEST(Run, OutputThatIsNotARegularFileIsWrittenInPlace)

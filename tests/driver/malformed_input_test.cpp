@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -122,6 +123,9 @@ std::string excerpt_of(std::string_view token)
     return std::string(token.substr(0, 44)) + "...";
 }
 
+constexpr std::string_view no_position_warning =
+    "zarbet: warning: no data position was processed; the output file is empty\n";
+
 enum class input { control, metadata, raw };
 
 struct malformed_case {
@@ -133,10 +137,16 @@ struct malformed_case {
     std::string out;  // standard output, exactly
     std::string err;  // standard error, exactly
     // A run that completes: the records of its first block (out.met then
-    // holds the run's blocks); -1: no block is written, the earlier output
-    // stays.
+    // holds the run's blocks); -1: no block is written and the output is
+    // empty.
     int records = -1;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const malformed_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 malformed_case with_input(std::string name, input which, std::string text)
 {
@@ -158,7 +168,8 @@ malformed_case stops(std::string name, input which, std::string text, std::strin
     return c;
 }
 
-// The run completes with a first block of this many records (-1: none).
+// The run completes with a first block of this many records (-1: none, and
+// a warning says so).
 malformed_case completes(std::string name, input which, std::string text, int records,
                          std::string out = {})
 {
@@ -166,6 +177,7 @@ malformed_case completes(std::string name, input which, std::string text, int re
     c.status = 0;
     c.records = records;
     c.out = std::move(out);
+    if (records < 0) c.err = no_position_warning;
     return c;
 }
 
@@ -349,8 +361,10 @@ TEST_P(MalformedInput, CompletesOrStopsCleanly)
     EXPECT_EQ(r.err, c.err);
     EXPECT_FALSE(has_temporary_file(dir.path()));
     const std::string out = read_file(dir / "out.met");
-    if (c.status != 0 || c.records < 0) {
+    if (c.status != 0) {
         EXPECT_EQ(out, earlier_output) << "the earlier output was changed";
+    } else if (c.records < 0) {
+        EXPECT_EQ(out, "") << "the earlier output was not replaced";
     } else {
         EXPECT_EQ(first_block_records(out), c.records) << out.substr(0, 100);
     }
@@ -502,13 +516,11 @@ TEST(EdgeOfTheRange, SiteValuesAreWrittenAsAsterisks)
         bool sun_unknown;  // the solar angles cannot be computed
     };
     // The site values are cut to ten decimals by a scaling that must not
-    // overflow to infinity: the sun's position at a latitude of 1e300 is
-    // still a number. A longitude this large turns the hour angle of the
-    // sun into no number.
+    // overflow to infinity. (A latitude or longitude beyond its range
+    // stops the run.)
     const site_case cases[] = {
-        {"LAT 1E300 LON -105.27 ELE 1655.0 MET 42\n", 3, "*******", false},
-        {"LAT 40.01 LON -1.7976931348623157D308 ELE 1655.0 MET 42\n", 4, "*********", true},
         {"LAT 40.01 LON -105.27 ELE -1.0D300 MET 42\n", 5, "*********", false},
+        {"LAT 40.01 LON -105.27 ELE 1.0D10 MET 42\n", 5, "*********", false},
     };
     for (const site_case& c : cases) {
         SCOPED_TRACE(c.site);
@@ -612,7 +624,7 @@ TEST(WriteFailure, StopsWithOneMessageAndKeepsTheEarlierOutput)
     }
 }
 
-// A folder made read-only; skipped where permissions do not hold (root).
+// A folder made read-only; skipped where permissions do not hold.
 bool is_read_only(const fs::path& dir)
 {
     const fs::path probe = dir / "probe";
@@ -624,6 +636,9 @@ bool is_read_only(const fs::path& dir)
 
 TEST(WriteFailure, ReadOnlyFolders)
 {
+    if (running_as_root()) {
+        GTEST_SKIP() << "running as the superuser, whom folder permissions do not stop";
+    }
     // The output in a read-only folder that holds an earlier output.
     {
         temp_dir dir;
@@ -636,7 +651,7 @@ TEST(WriteFailure, ReadOnlyFolders)
         const bool read_only = is_read_only(dir / "ro");
         const run_result r = run_zarbet(dir.path());
         fs::permissions(dir / "ro", fs::perms::owner_all);
-        if (!read_only) GTEST_SKIP() << "folder permissions do not hold here";
+        if (!read_only) GTEST_SKIP() << "folder permissions do not hold on this file system";
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out,
                   " Error opening output1, error= 13\n\nro/out.met" + std::string(502, ' ') + "\n");

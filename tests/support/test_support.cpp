@@ -9,7 +9,13 @@
 #include <stdexcept>
 
 #if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <thread>
 #endif
 
 namespace zarbet_test {
@@ -76,5 +82,85 @@ fs::path data_path(const std::string& rel)
 {
     return fs::path(ZARBET_TEST_DATA) / rel;
 }
+
+bool wait_until(const std::function<bool()>& ready, int timeout_ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > until) return ready();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+#if defined(__unix__) || defined(__APPLE__)
+
+background_run::background_run(const fs::path& dir, const run_options& options)
+{
+    static std::atomic<unsigned> counter{0};
+    const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    out_ = dir / (".stdout-" + tag);
+    err_ = dir / (".stderr-" + tag);
+    std::vector<std::string> argv_text{"zarbet"};
+    argv_text.insert(argv_text.end(), options.args.begin(), options.args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string dir_text = dir.string(), out_text = out_.string(), err_text = err_.string();
+    pid_ = ::fork();
+    if (pid_ != 0) return;
+    // The child: only calls that are safe after fork.
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(sig, SIG_DFL);
+    for (int sig : options.ignored) std::signal(sig, SIG_IGN);
+    if (::chdir(dir_text.c_str()) != 0) ::_exit(126);
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(out_text.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(err_text.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0) ::_exit(126);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    if (options.limit_bytes != 0) {
+        const rlimit lim{options.limit_bytes, options.limit_bytes};
+        if (::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(126);
+    }
+    ::execv(ZARBET_EXE, argv.data());
+    ::_exit(127);
+}
+
+background_run::~background_run()
+{
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        (void)wait();
+    }
+}
+
+void background_run::send(int sig) const
+{
+    if (pid_ > 0) ::kill(pid_, sig);
+}
+
+run_result background_run::wait()
+{
+    run_result r;
+    int st = 0;
+    if (pid_ > 0 && ::waitpid(pid_, &st, 0) == pid_)
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    pid_ = -1;
+    r.out = read_file(out_);
+    r.err = read_file(err_);
+    std::error_code ec;
+    fs::remove(out_, ec);
+    fs::remove(err_, ec);
+    return r;
+}
+
+bool running_as_root()
+{
+    return ::geteuid() == 0;
+}
+
+#endif
 
 }  // namespace zarbet_test

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace zarbet_test {
 
@@ -37,5 +39,39 @@ run_result run_zarbet(const fs::path& dir, const std::string& args = "");
 
 // Path of a file under tests/data.
 fs::path data_path(const std::string& rel);
+
+// How a background run starts: its arguments as given (no shell), a limit
+// of its address space (0: none), and signals it inherits as ignored.
+struct run_options {
+    std::vector<std::string> args;
+    unsigned long long limit_bytes = 0;
+    std::vector<int> ignored;
+};
+
+// A zarbet run started in folder dir without waiting for it (POSIX only).
+// A run still going at the end is killed.
+class background_run {
+public:
+    explicit background_run(const fs::path& dir, const run_options& options = {});
+    ~background_run();
+    background_run(const background_run&) = delete;
+    background_run& operator=(const background_run&) = delete;
+
+    void send(int sig) const;
+    // Waits for the end of the run: its exit status (-1 when a signal ended
+    // it) and what it wrote.
+    run_result wait();
+
+private:
+    int pid_ = -1;
+    fs::path out_, err_;
+};
+
+// Polls until ready() holds, for at most timeout_ms; returns ready().
+bool wait_until(const std::function<bool()>& ready, int timeout_ms = 60'000);
+
+// Whether the tests run with the privileges of the superuser, for which
+// file permissions do not hold.
+bool running_as_root();
 
 }  // namespace zarbet_test

@@ -1,0 +1,159 @@
+#include "driver/run_checks.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "common/met_global.hpp"
+#include "common/run_stop.hpp"
+
+namespace zarbet {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string shortest(double v)
+{
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string in_quotes(std::string_view s)
+{
+    std::string q;
+    q.reserve(s.size() + 2);
+    q.push_back('\'');
+    q.append(s);
+    q.push_back('\'');
+    return q;
+}
+
+// Whether two names reach one regular file. Devices and pipes are passed
+// over: writing to them destroys no file.
+bool same_file(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    const fs::file_status sa = fs::status(a, ec);
+    const fs::file_status sb = fs::status(b, ec);
+    const bool ea = fs::exists(sa), eb = fs::exists(sb);
+    if (ea && eb) {
+        return fs::is_regular_file(sa) && fs::is_regular_file(sb) && fs::equivalent(a, b, ec) &&
+               !ec;
+    }
+    if (ea || eb) return false;
+    const fs::path ca = fs::weakly_canonical(fs::absolute(a, ec), ec);
+    if (ec) return false;
+    const fs::path cb = fs::weakly_canonical(fs::absolute(b, ec), ec);
+    return !ec && ca == cb;
+}
+
+}  // namespace
+
+void check_distinct_files(const run_names& n)
+{
+    const std::pair<const char*, const std::string*> inputs[] = {
+        {"control file", &n.control},
+        {"metadata file", &n.meta},
+        {"raw met file", &n.raw},
+        {"initmet file", &n.initmet},
+    };
+    const std::string rename_output =
+        "; name another output file in the control file " + in_quotes(n.control);
+    for (const auto& [what, name] : inputs) {
+        if (name->empty()) continue;
+        if (same_file(n.log, *name)) {
+            stop_with_error("the log file " + in_quotes(n.log) + " of the working folder is the " +
+                            what + " " + in_quotes(*name) +
+                            "; rename that input or run zarbet in another folder");
+        }
+        if (name != &n.initmet && same_file(n.output, *name)) {
+            stop_with_error("the output file " + in_quotes(n.output) + " is the " + what + " " +
+                            in_quotes(*name) + rename_output);
+        }
+    }
+    if (same_file(n.output, n.log)) {
+        stop_with_error("the output file " + in_quotes(n.output) + " is the log file " +
+                        in_quotes(n.log) + rename_output);
+    }
+}
+
+void check_albedo(double albedo, const std::string& control_name)
+{
+    if (albedo >= 0.0 && albedo <= 1.0) return;
+    stop_with_error("control file " + in_quotes(control_name) + ": the ground albedo " +
+                    shortest(albedo) + " is outside 0 to 1; give it as a fraction");
+}
+
+void check_sizes(const text_reader& meta, int nhrd_lines, int nsubhrd_lines)
+{
+    const auto bad = [&meta](std::string_view key, int value, std::string_view rule) {
+        stop_with_error("metadata file " + in_quotes(meta.path()) + ": " + std::string(key) + " " +
+                        std::string(rule) + ", found " + std::to_string(value));
+    };
+    if (met_global.nlines < 0) bad("NO_OBSERVATIONS", met_global.nlines, "must not be negative");
+    if (met_global.ndatpos < 0) bad("NO_POSITIONS", met_global.ndatpos, "must not be negative");
+    if (nhrd_lines < 0) bad("NHRD_LINES", nhrd_lines, "must not be negative");
+    if (nsubhrd_lines < 0) bad("NSUBHRD_LINES", nsubhrd_lines, "must not be negative");
+    if (met_global.ndatpos <= 0 || met_global.nlines <= 0) return;
+    if (met_global.mxcol < 1) bad("NO_DATA_COLUMNS", met_global.mxcol, "must be at least 1");
+    // Any other quantity read outside the record is missing and has its
+    // rules; a day or hour without a value would be written as the flag.
+    const std::string within =
+        "must name a raw column from 1 to " + std::to_string(met_global.mxcol);
+    for (const auto& [key, col] : {std::pair{"EDCS_AC_DAY_OF_YEAR", met_global.jday_col},
+                                   std::pair{"EDCS_AC_HOUR_OF_DAY", met_global.hr_col}}) {
+        if (col != absent_col && (col < 1 || col > met_global.mxcol)) bad(key, col, within);
+    }
+}
+
+namespace {
+
+// The first site value beyond its limit, or nullptr.
+const char* site_value_out_of_range(double& value, double& limit)
+{
+    if (!(std::fabs(met_global.lat) <= 90.0)) {
+        value = met_global.lat;
+        limit = 90.0;
+        return "latitude";
+    }
+    if (!(std::fabs(met_global.mlong) <= 360.0)) {
+        value = met_global.mlong;
+        limit = 360.0;
+        return "longitude";
+    }
+    return nullptr;
+}
+
+std::string outside(const char* what, double value, double limit)
+{
+    return std::string(what) + " " + shortest(value) + " is outside -" + shortest(limit) + " to " +
+           shortest(limit) + " degrees";
+}
+
+}  // namespace
+
+void check_metadata_site(const text_reader& meta)
+{
+    double value = 0.0, limit = 0.0;
+    const char* what = site_value_out_of_range(value, limit);
+    if (what == nullptr) return;
+    stop_with_error("metadata file " + in_quotes(meta.path()) + ": the site " +
+                    outside(what, value, limit) + "; correct the site keys");
+}
+
+void check_position_site(const text_reader& raw)
+{
+    double value = 0.0, limit = 0.0;
+    const char* what = site_value_out_of_range(value, limit);
+    if (what == nullptr) return;
+    stop_with_error(raw.label() + " " + in_quotes(raw.path()) + ", station " +
+                    std::to_string(met_global.vitd_index) + ": the site " +
+                    outside(what, value, limit) + "; correct the site line of the position");
+}
+
+}  // namespace zarbet

@@ -1,0 +1,39 @@
+// Checks of the driver that stop a run before it can lose data or write
+// nonsense: files named twice, values that cannot describe a site, sizes
+// that cannot describe a file.
+#pragma once
+
+#include <string>
+
+#include "common/text_io.hpp"
+
+namespace zarbet {
+
+// The files of a run by their names as given (initmet empty when the run
+// continues no earlier file).
+struct run_names {
+    std::string control, meta, raw, initmet, log, output;
+};
+
+// Stops when the log or the output is one of the input files, or the output
+// is the log, so that opening them cannot destroy an input. Files are
+// compared by identity (a link names the file it points to); names of
+// files that do not exist yet by their resolved paths. The output may be
+// the initmet file: it is read before the output is put in place.
+void check_distinct_files(const run_names& names);
+
+// The ground albedo of the control file is a fraction.
+void check_albedo(double albedo, const std::string& control_name);
+
+// The sizes of the metadata file describe a file: no negative counts, and
+// the day and hour name columns of the record.
+void check_sizes(const text_reader& meta, int nhrd_lines, int nsubhrd_lines);
+
+// The site of the metadata file when no position header replaces it.
+void check_metadata_site(const text_reader& meta);
+
+// The site of a data position after its header was read: latitude within
+// ±90 and longitude within ±360 degrees.
+void check_position_site(const text_reader& raw);
+
+}  // namespace zarbet
