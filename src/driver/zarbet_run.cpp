@@ -43,7 +43,8 @@ constexpr std::string_view usage_text =
     "Every default and inferred value is reported in \"met_inferred.out\" in the\n"
     "working folder. Exit status: 0 when the run completes, 1 when it stops\n"
     "(the message is on standard output, a read or write error on standard\n"
-    "error); an earlier output file is then left as it was.\n";
+    "error), 128 + N when signal N ends it; an earlier output file is then\n"
+    "left as it was.\n";
 
 std::string_view without_trailing_blanks(std::string_view s)
 {
