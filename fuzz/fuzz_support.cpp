@@ -223,7 +223,7 @@ void run_and_check(std::string_view unchanged)
     }
     const int npos = zarbet::met_global.ndatpos;
     if (npos <= 0) {
-        if (out != earlier_output) violation("a run without data positions replaced the output");
+        if (!out.empty()) violation("a run without data positions left a non-empty output");
         return;
     }
     check_met_file(out, npos);

@@ -29,7 +29,8 @@ std::string path_of(std::string_view name);
 // leaves: exit status 0 or 1, no temporary output file, an earlier output
 // (out.met) kept byte for byte when the run stops, a well-formed met file
 // with one block per data position and no NaN or infinity when it
-// completes, and the input named unchanged left as it was.
+// completes (an empty one when there is no data position), and the input
+// named unchanged left as it was.
 void run_and_check(std::string_view unchanged = {});
 
 // Control file of the run: metadata site.mta, raw file raw.txt, output
