@@ -76,11 +76,6 @@ bool all_blank(std::string_view s)
     return s.find_first_not_of(' ') == std::string_view::npos;
 }
 
-// Values of the metadata file that each data position starts from.
-struct position_start {
-    double lat, mlong, elev, mflag, iheight;
-};
-
 // Bad sizes in the metadata file would otherwise size the table or the raw
 // record nonsensically.
 void check_sizes(const text_reader& meta)
@@ -129,8 +124,6 @@ void run(int argc, char** argv)
         datatrans(nhrd_lines, nsubhrd_lines, meta);
         check_sizes(meta);
     }
-    const position_start start{met_global.lat, met_global.mlong, met_global.elev, met_global.mflag,
-                               met_global.iheight};
 
     // 4. The files that stay open for the whole run.
     text_reader raw("raw met file", cv.met_file_name);
@@ -169,15 +162,11 @@ void run(int argc, char** argv)
     // 8. One block per data position.
     run_files files{&raw, &log, &output.writer(), initmet ? &*initmet : nullptr};
     for (int pos = 1; pos <= met_global.ndatpos; ++pos) {
-        met_global.lat = start.lat;
-        met_global.mlong = start.mlong;
-        met_global.elev = start.elev;
-        met_global.mflag = start.mflag;
-        met_global.iheight = start.iheight;
+        position_site site;
         met.fill(met_global.mflag);
-        read_met(nsubhrd_lines, cv.t_rain_snow, met, files);
-        complete_radiation(met_global.nlines, met);
-        met_out(met_global.nlines, met, files);
+        read_met(nsubhrd_lines, cv.t_rain_snow, met, files, site);
+        complete_radiation(met_global.nlines, met, site);
+        met_out(met_global.nlines, met, files, site);
     }
 
     // 9. Close everything; the output is put in place last.
