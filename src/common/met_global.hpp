@@ -4,7 +4,6 @@
 
 #include <csignal>
 #include <cstddef>
-#include <limits>
 #include <string_view>
 
 namespace zarbet {
@@ -99,10 +98,9 @@ struct met_global_block {
     int ave_period = 0;  // averaging-period code of mean air temperatures
     int year0 = 0;       // calendar year when the raw file has no year column
     int infer_test = 0;  // 1 = continue an earlier output file
-    int icnt = 0;        // row of the table being built
-    int vitd_index = 0;  // station identifier from the site line
 
-    // Site and time parameters.
+    // Site and time parameters. lat, mlong, elev, mflag and iheight keep the
+    // metadata's values; a position's own are in its position_site.
     double lat = 0.0;         // degrees north
     double mlong = 0.0;       // degrees east
     double elev = 0.0;        // m
@@ -116,19 +114,13 @@ struct met_global_block {
     fixed_text<1> ttflag, prcp_flag, prcp2_flag, sdflag1;
 
     // Unit codes.
-    fixed_text<2> tflag, t2flag, dtflag, ddflag, stflag, apflag;
-    fixed_text<1> t3flag;
+    fixed_text<2> tflag, dtflag, ddflag, stflag, apflag;
+    fixed_text<2> t2flag;  // recorded by the metadata translation, read by no stage
+    fixed_text<1> t3flag;  // recorded by the metadata translation, read by no stage
     fixed_text<3> wsflag, pflag, p2flag;
     fixed_text<1> paflag, pa2flag, sdflag2;
     fixed_text<1> lcflag, mcflag, hcflag;
     fixed_text<1> pdflag, vdflag, dflag;
-
-    // Climatological cloud base heights (km) of the low, middle and high
-    // layer in the four season and latitude-band columns, worked out once
-    // for the latitude cloud_climate_lat when a position's site is known
-    // (NaN: for none), so that no record computes the same cosines again.
-    double cloud_climate_lat = std::numeric_limits<double>::quiet_NaN();
-    double cloud_climate[3][4]{};
 
     // Number of a signal that asked the run to stop, 0 while none did; set
     // only by the signal handler, never reset by the metadata translation.

@@ -114,15 +114,15 @@ void check_sizes(const text_reader& meta, int nhrd_lines, int nsubhrd_lines)
 namespace {
 
 // The first site value beyond its limit, or nullptr.
-const char* site_value_out_of_range(double& value, double& limit)
+const char* site_value_out_of_range(double lat, double mlong, double& value, double& limit)
 {
-    if (!(std::fabs(met_global.lat) <= 90.0)) {
-        value = met_global.lat;
+    if (!(std::fabs(lat) <= 90.0)) {
+        value = lat;
         limit = 90.0;
         return "latitude";
     }
-    if (!(std::fabs(met_global.mlong) <= 360.0)) {
-        value = met_global.mlong;
+    if (!(std::fabs(mlong) <= 360.0)) {
+        value = mlong;
         limit = 360.0;
         return "longitude";
     }
@@ -140,20 +140,20 @@ std::string outside(const char* what, double value, double limit)
 void check_metadata_site(const text_reader& meta)
 {
     double value = 0.0, limit = 0.0;
-    const char* what = site_value_out_of_range(value, limit);
+    const char* what = site_value_out_of_range(met_global.lat, met_global.mlong, value, limit);
     if (what == nullptr) return;
     stop_with_error("metadata file " + in_quotes(meta.path()) + ": the site " +
                     outside(what, value, limit) + "; correct the site keys");
 }
 
-void check_position_site(const text_reader& raw)
+void check_position_site(const text_reader& raw, const position_site& site)
 {
     double value = 0.0, limit = 0.0;
-    const char* what = site_value_out_of_range(value, limit);
+    const char* what = site_value_out_of_range(site.lat, site.mlong, value, limit);
     if (what == nullptr) return;
     stop_with_error(raw.label() + " " + in_quotes(raw.path()) + ", station " +
-                    std::to_string(met_global.vitd_index) + ": the site " +
-                    outside(what, value, limit) + "; correct the site line of the position");
+                    std::to_string(site.station) + ": the site " + outside(what, value, limit) +
+                    "; correct the site line of the position");
 }
 
 }  // namespace zarbet

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/position_site.hpp"
 #include "common/text_io.hpp"
 
 namespace zarbet {
@@ -34,6 +35,6 @@ void check_metadata_site(const text_reader& meta);
 
 // The site of a data position after its header was read: latitude within
 // ±90 and longitude within ±360 degrees.
-void check_position_site(const text_reader& raw);
+void check_position_site(const text_reader& raw, const position_site& site);
 
 }  // namespace zarbet

@@ -10,6 +10,7 @@
 #include "common/fixed_edit.hpp"
 #include "common/met_global.hpp"
 #include "common/met_table.hpp"
+#include "common/position_site.hpp"
 #include "common/run_files.hpp"
 #include "common/run_stop.hpp"
 #include "driver/file_lock.hpp"
@@ -104,26 +105,6 @@ struct header_counts {
     int nhrd_lines = 0, nsubhrd_lines = 0;
 };
 
-// Values of the metadata file that each data position starts from.
-struct position_start {
-    double lat, mlong, elev, mflag, iheight;
-
-    static position_start of_metadata() noexcept
-    {
-        const met_global_block& g = met_global;
-        return {g.lat, g.mlong, g.elev, g.mflag, g.iheight};
-    }
-    void restore() const noexcept
-    {
-        met_global_block& g = met_global;
-        g.lat = lat;
-        g.mlong = mlong;
-        g.elev = elev;
-        g.mflag = mflag;
-        g.iheight = iheight;
-    }
-};
-
 control_values read_control_file(const std::string& name)
 {
     text_reader control("control file", name);
@@ -186,17 +167,16 @@ met_table size_table(text_reader& raw, const header_counts& h)
     return met;
 }
 
-void run_positions(const position_start& start, const header_counts& h, double t_rain_snow,
-                   met_table& met, run_files& files)
+void run_positions(const header_counts& h, double t_rain_snow, met_table& met, run_files& files)
 {
     for (int pos = 1; pos <= met_global.ndatpos; ++pos) {
         stop_if_signalled();
-        start.restore();
+        position_site site;
         met.fill(met_global.mflag);
-        read_met(h.nsubhrd_lines, t_rain_snow, met, files);
-        check_position_site(*files.raw);
-        complete_radiation(met_global.nlines, met);
-        met_out(met_global.nlines, met, files);
+        read_met(h.nsubhrd_lines, t_rain_snow, met, files, site);
+        check_position_site(*files.raw, site);
+        complete_radiation(met_global.nlines, met, site);
+        met_out(met_global.nlines, met, files, site);
     }
 }
 
@@ -207,7 +187,6 @@ void run(int argc, char** argv)
     met_global.infer_test = cv.infer_test;
     met_global.albedo_talmo = cv.albedo_talmo;
     const header_counts h = translate_metadata(cv.meta_file_name);
-    const position_start start = position_start::of_metadata();
 
     // The files that stay open for the whole run; nothing is written before
     // every name has been checked.
@@ -229,7 +208,7 @@ void run(int argc, char** argv)
 
     met_table met = size_table(raw, h);
     run_files files{&raw, &log, &output.writer(), initmet ? &*initmet : nullptr};
-    run_positions(start, h, cv.t_rain_snow, met, files);
+    run_positions(h, cv.t_rain_snow, met, files);
 
     // The output is put in place while the log is still locked; the log's
     // buffer is written first, so that a signal after the rename (the

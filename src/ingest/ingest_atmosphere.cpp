@@ -113,7 +113,7 @@ constexpr defaulted_quantity wind_speed{&met_global_block::ws_col,
                                         &speed_range,
                                         2.1};
 
-void defaulted_column(ingest_record& r, const defaulted_quantity& q, text_writer& log)
+void defaulted_column(ingest_record& r, const defaulted_quantity& q, station_log& log)
 {
     const int src = met_global.*q.src;
     double v = q.fallback;
@@ -171,7 +171,7 @@ void air_temperature(ingest_record& r)
     r.row[met_col::temperature] = t;
 }
 
-void relative_humidity(ingest_record& r, text_writer& log)
+void relative_humidity(ingest_record& r, station_log& log)
 {
     const met_global_block& g = met_global;
     const double t = r.row[met_col::temperature];
@@ -217,7 +217,7 @@ void relative_humidity(ingest_record& r, text_writer& log)
 }
 
 // Column 9 stays missing without a column.
-void wind_direction(ingest_record& r, text_writer& log)
+void wind_direction(ingest_record& r, station_log& log)
 {
     const met_global_block& g = met_global;
     if (!present(g.wd_col)) return;
@@ -232,7 +232,7 @@ void wind_direction(ingest_record& r, text_writer& log)
 
 }  // namespace
 
-void ingest_atmosphere(ingest_record& r, text_writer& log)
+void ingest_atmosphere(ingest_record& r, station_log& log)
 {
     defaulted_column(r, pressure, log);
     air_temperature(r);

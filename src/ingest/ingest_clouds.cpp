@@ -57,7 +57,7 @@ constexpr cloud_layer_rules layers[3] = {
 
 constexpr double wet_amount = 1.0;  // every layer's amount when it precipitates
 
-double cloud_amount(const ingest_record& r, const cloud_layer_rules& L, text_writer& log)
+double cloud_amount(const ingest_record& r, const cloud_layer_rules& L, station_log& log)
 {
     const int src = met_global.*L.amt_src;
     double a;
@@ -84,7 +84,7 @@ double cloud_amount(const ingest_record& r, const cloud_layer_rules& L, text_wri
 }
 
 double cloud_height(const ingest_record& r, const cloud_layer_rules& L, const unit_conversion& unit,
-                    text_writer& log)
+                    station_log& log)
 {
     const int src = met_global.*L.hgt_src;
     if (!present(src)) {
@@ -101,7 +101,7 @@ double cloud_height(const ingest_record& r, const cloud_layer_rules& L, const un
     return h;
 }
 
-double cloud_type(const ingest_record& r, const cloud_layer_rules& L, double a, text_writer& log)
+double cloud_type(const ingest_record& r, const cloud_layer_rules& L, double a, station_log& log)
 {
     const int src = met_global.*L.type_src;
     if (!present(src)) {
@@ -121,7 +121,7 @@ double cloud_type(const ingest_record& r, const cloud_layer_rules& L, double a, 
 
 }  // namespace
 
-void ingest_clouds(ingest_record& r, text_writer& log)
+void ingest_clouds(ingest_record& r, station_log& log)
 {
     const met_row row = r.row;
     for (std::size_t k = 0; k < std::size(layers); ++k) {
@@ -131,10 +131,10 @@ void ingest_clouds(ingest_record& r, text_writer& log)
         row[L.cols.height] = cloud_height(r, L, r.units->cloud_height[k], log);
         row[L.cols.type] = cloud_type(r, L, a, log);
     }
-    cloudbase(row[met_col::day], met_global.lat, row[met_col::low_height], row[met_col::mid_height],
+    cloudbase(row[met_col::day], r.site->lat, row[met_col::low_height], row[met_col::mid_height],
               row[met_col::high_height], row[met_col::low_amount], row[met_col::mid_amount],
               row[met_col::high_amount], row[met_col::low_height], row[met_col::mid_height],
-              row[met_col::high_height]);
+              row[met_col::high_height], *r.site);
 }
 
 }  // namespace zarbet

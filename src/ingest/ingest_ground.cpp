@@ -42,7 +42,7 @@ double converted_or_missing(const ingest_record& r, int col, const unit_conversi
 }
 
 // Column 32, in K: carried forward when missing, missing when implausible.
-void ground_temperature(ingest_record& r, text_writer& log)
+void ground_temperature(ingest_record& r, station_log& log)
 {
     const int col = met_global.tsoil_col;
     double& tsoil = r.row[met_col::ground_temp];
@@ -62,7 +62,7 @@ void ground_temperature(ingest_record& r, text_writer& log)
 
 // Column 31, in m. Without a column it stays the missing flag, even a
 // negative one: the growth rule and the clamp at 0 are skipped.
-void snow_depth(ingest_record& r, text_writer& log)
+void snow_depth(ingest_record& r, station_log& log)
 {
     double& depth = r.row[met_col::snow_depth];
     if (!present(met_global.sndepth_col)) {
@@ -114,7 +114,7 @@ double particle_diameter(const ingest_record& r)
 
 }  // namespace
 
-void ingest_ground(ingest_record& r, text_writer& log)
+void ingest_ground(ingest_record& r, station_log& log)
 {
     const met_global_block& g = met_global;
     ground_temperature(r, log);

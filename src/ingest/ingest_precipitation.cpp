@@ -25,7 +25,7 @@ struct precip_source {
 
 // A rate as converted; an accumulated amount as its increase since the
 // previous record, or in full after a drop.
-double precipitation(const ingest_record& r, const precip_source& s, text_writer& log)
+double precipitation(const ingest_record& r, const precip_source& s, station_log& log)
 {
     double p = 0.0;
     if (present(s.rate_col) && s.rate_selected) {
@@ -80,7 +80,7 @@ double precip_type(const ingest_record& r, int col, double p, double wet_type)
 
 }  // namespace
 
-void ingest_precipitation(ingest_record& r, text_writer& log)
+void ingest_precipitation(ingest_record& r, station_log& log)
 {
     const met_global_block& g = met_global;
     const met_row row = r.row;

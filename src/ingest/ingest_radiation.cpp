@@ -121,7 +121,7 @@ double observed_shortwave(const ingest_record& r, int src)
 // A value outside 0..upper gets its block and becomes missing; a missing
 // value is not checked.
 void range_check(double& v, double upper, const range_block& b, const ingest_record& r,
-                 text_writer& log)
+                 station_log& log)
 {
     if (is_missing(v) || (v >= 0.0 && v <= upper)) return;
     log_range(log, b, v, r.row[met_col::day], r.row[met_col::hour]);
@@ -130,7 +130,7 @@ void range_check(double& v, double upper, const range_block& b, const ingest_rec
 
 }  // namespace
 
-void ingest_radiation(ingest_record& r, text_writer& log)
+void ingest_radiation(ingest_record& r, station_log& log)
 {
     const met_row row = r.row;
 

@@ -5,7 +5,9 @@
 #include "common/met_columns.hpp"
 #include "common/met_global.hpp"
 #include "common/missing.hpp"
+#include "common/position_site.hpp"
 #include "common/text_io.hpp"
+#include "ingest/met_log.hpp"
 
 namespace zarbet {
 
@@ -25,6 +27,7 @@ struct ingest_record {
     double* dewpt = nullptr;              // dew point, degrees Celsius
     const ingest_units* units = nullptr;  // resolved once per call of read_met
     int year = 0;  // year of the records when the raw file has no year column
+    const position_site* site = nullptr;  // the position's site and cloud climatology
     [[nodiscard]] bool first() const noexcept { return icnt == 1; }
 };
 
@@ -33,6 +36,10 @@ struct ingest_record {
 {
     return col != absent_col;
 }
+
+// The steps test for and fill missing values with the shared state's mflag:
+// ingestion runs before a continued block takes the earlier file's flag, so
+// within it the shared flag is the position's.
 
 // Raw value of a raw column as read from the current (or previous) record;
 // an index outside 1..mxcol reads as the missing flag.
@@ -44,13 +51,13 @@ struct ingest_record {
 
 // Steps 1 to 6 (time, pressure, temperature, humidity, wind, precipitation).
 void ingest_time(ingest_record& r);
-void ingest_atmosphere(ingest_record& r, text_writer& log);
-void ingest_precipitation(ingest_record& r, text_writer& log);
+void ingest_atmosphere(ingest_record& r, station_log& log);
+void ingest_precipitation(ingest_record& r, station_log& log);
 
 // Steps 7 to 10 (clouds and their base heights, radiation, ground and the
 // further columns).
-void ingest_clouds(ingest_record& r, text_writer& log);
-void ingest_radiation(ingest_record& r, text_writer& log);
-void ingest_ground(ingest_record& r, text_writer& log);
+void ingest_clouds(ingest_record& r, station_log& log);
+void ingest_radiation(ingest_record& r, station_log& log);
+void ingest_ground(ingest_record& r, station_log& log);
 
 }  // namespace zarbet

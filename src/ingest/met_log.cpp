@@ -1,31 +1,30 @@
 #include "ingest/met_log.hpp"
 
 #include "common/fixed_edit.hpp"
-#include "common/met_global.hpp"
 
 namespace zarbet {
 
-void log_code(text_writer& log, std::string_view text, int id_width)
+void log_code(station_log& log, std::string_view text, int id_width)
 {
     line_buffer b;
-    b.text(text).i(id_width, met_global.vitd_index).newline();
-    log.write(b.view());
+    b.text(text).i(id_width, log.station).newline();
+    log.out.write(b.view());
 }
 
-void log_code2(text_writer& log, std::string_view line1, std::string_view line2, int id_width)
+void log_code2(station_log& log, std::string_view line1, std::string_view line2, int id_width)
 {
-    log.write_line(line1);
+    log.out.write_line(line1);
     log_code(log, line2, id_width);
 }
 
-void log_range(text_writer& log, const range_block& r, double value, double day, double hour)
+void log_range(station_log& log, const range_block& r, double value, double day, double hour)
 {
     line_buffer b;
-    b.text(r.head).i(r.head_width, met_global.vitd_index).newline();
+    b.text(r.head).i(r.head_width, log.station).newline();
     b.text(r.limits).f(10, r.decimals, value).newline();
     b.text("   On day ").i(5, day).text(r.hour_sep).i(3, hour).newline();
-    b.text(r.action).i(r.action_width, met_global.vitd_index).newline();
-    log.write(b.view());
+    b.text(r.action).i(r.action_width, log.station).newline();
+    log.out.write(b.view());
 }
 
 }  // namespace zarbet

@@ -8,11 +8,17 @@
 
 namespace zarbet {
 
-// text followed by vitd_index right-aligned in id_width characters.
-void log_code(text_writer& log, std::string_view text, int id_width);
+// The log file and the station number that ends every message of a position.
+struct station_log {
+    text_writer& out;
+    int station = 0;
+};
+
+// text followed by the station number right-aligned in id_width characters.
+void log_code(station_log& log, std::string_view text, int id_width);
 
 // A message of two lines: the second carries the station number.
-void log_code2(text_writer& log, std::string_view line1, std::string_view line2, int id_width);
+void log_code2(station_log& log, std::string_view line1, std::string_view line2, int id_width);
 
 // The separator before the hour on the "On day" line: ", hour " in the
 // blocks of pressure, humidity and wind, " hour " elsewhere.
@@ -30,6 +36,6 @@ struct range_block {
 };
 
 // Writes the four lines for value found at the record's day and hour.
-void log_range(text_writer& log, const range_block& b, double value, double day, double hour);
+void log_range(station_log& log, const range_block& b, double value, double day, double hour);
 
 }  // namespace zarbet

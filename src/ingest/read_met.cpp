@@ -61,7 +61,7 @@ double ten_decimals(double x) noexcept
 
 // Site line: the labels of latitude (LA...), longitude (LO...), elevation
 // (E...) and station (M...) words, each followed by its value.
-void read_site_line(text_reader& raw, std::string_view line)
+void read_site_line(text_reader& raw, std::string_view line, position_site& site)
 {
     char h[header_len];
     const std::size_t n = line.size() < header_len ? line.size() : header_len;
@@ -96,7 +96,6 @@ void read_site_line(text_reader& raw, std::string_view line)
         i = j;
     }
 
-    met_global_block& g = met_global;
     const double lat =
         site_value(raw, text_between(h, lat_w.last + 1, lon_w.first - 1), "site latitude");
     const double mlong =
@@ -108,18 +107,18 @@ void read_site_line(text_reader& raw, std::string_view line)
     int id = 0;
     if (!next_token(rest, token)) raw.fail("station number", "a whole number", {});
     if (!parse_int(token, id)) raw.fail("station number", "a whole number", token);
-    g.lat = ten_decimals(lat);
-    g.mlong = ten_decimals(mlong);
-    g.elev = ten_decimals(elev);
-    g.vitd_index = id;
+    site.lat = ten_decimals(lat);
+    site.mlong = ten_decimals(mlong);
+    site.elev = ten_decimals(elev);
+    site.station = id;
 }
 
-void read_header(text_reader& raw, int nhead)
+void read_header(text_reader& raw, int nhead, position_site& site)
 {
     std::string_view line;
     for (int k = 1; k <= nhead; ++k) {
         if (!raw.read_line(line)) raw.fail_at_end("header of a data position", "a header line");
-        if (k == 1) read_site_line(raw, line);
+        if (k == 1) read_site_line(raw, line, site);
     }
 }
 
@@ -156,7 +155,7 @@ private:
 // The per-record steps, in their fixed order: later steps read what earlier
 // ones finished (the precipitation type needs the final air temperature,
 // the cloud defaults the precipitation flag, the snow depth the density).
-void ingest_one_record(ingest_record& r, text_writer& log)
+void ingest_one_record(ingest_record& r, station_log& log)
 {
     ingest_time(r);
     ingest_atmosphere(r, log);
@@ -168,16 +167,17 @@ void ingest_one_record(ingest_record& r, text_writer& log)
 
 }  // namespace
 
-void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files)
+void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files, position_site& site)
 {
-    met_global_block& g = met_global;
+    const met_global_block& g = met_global;
     text_reader& raw = *files.raw;
-    text_writer& log = *files.log;
 
-    read_header(raw, nhead);
+    // Without a site line (no position header) the metadata's site holds.
+    site = position_site{g.lat, g.mlong, g.elev, 0, g.mflag, g.iheight};
+    read_header(raw, nhead, site);
     // The site is known: the cloud heights its records may need.
-    cloud_climatology(g.lat, g.cloud_climate);
-    g.cloud_climate_lat = g.lat;
+    site = with_cloud_climate(site);
+    station_log log{*files.log, site.station};
 
     // Working storage of this call; the record loop allocates nothing.
     const int nlines = g.nlines;
@@ -201,15 +201,15 @@ void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files)
     r.units = &units;
     // Without a year column every position starts from the metadata year.
     r.year = g.year0;
+    r.site = &site;
 
     // The previous record is kept by swapping the two buffers.
     double* cur = in_data.data();
     double* prev = tmp.data();
     record_label label;
 
-    for (g.icnt = 1; g.icnt <= nlines; ++g.icnt) {
-        const int icnt = g.icnt;
-        raw.read_reals(cur, mxcol, label.of(icnt, g.vitd_index));
+    for (int icnt = 1; icnt <= nlines; ++icnt) {
+        raw.read_reals(cur, mxcol, label.of(icnt, site.station));
         r.in = cur;
         r.prev_in = prev;
         r.icnt = icnt;

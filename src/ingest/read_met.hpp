@@ -2,13 +2,16 @@
 #pragma once
 
 #include "common/met_table.hpp"
+#include "common/position_site.hpp"
 #include "common/run_files.hpp"
 
 namespace zarbet {
 
 // Reads the position's nhead header lines and nlines records from
-// files.raw, fills rows 1..nlines of met and appends to files.log.
-void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files);
+// files.raw, fills rows 1..nlines of met and appends to files.log. site
+// receives the position's site: the metadata's values, with latitude,
+// longitude, elevation and station number replaced by the site line.
+void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files, position_site& site);
 
 // Returns a saturation ratio, not a humidity: exp(22.452 t / (t + 272.55)),
 // t in degrees Celsius; humidity = 100 rh(dew point) / rh(air).

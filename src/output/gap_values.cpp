@@ -77,28 +77,29 @@ void set_precip_types(met_row rec) noexcept
 }
 
 // Solar position, short-wave and downwelling infrared of a synthesised record.
-void fill_radiation(met_row rec, double flag)
+void fill_radiation(met_row rec, const position_site& site)
 {
     sol_zen(rec[met_col::year], rec[met_col::day], rec[met_col::hour], rec[met_col::minute],
-            rec[met_col::zenith], rec[met_col::azimuth]);
+            rec[met_col::zenith], rec[met_col::azimuth], site);
     if (rec[met_col::zenith] >= 90.0) {
         rec[met_col::sw_total] = rec[met_col::sw_direct] = rec[met_col::sw_diffuse] =
             rec[met_col::sw_up] = 0.0;
     } else {
         rec[met_col::sw_total] = rec[met_col::sw_direct] = rec[met_col::sw_diffuse] =
-            rec[met_col::sw_up] = flag;
+            rec[met_col::sw_up] = site.mflag;
         model_shortwave(rec, rec[met_col::zenith], rec[met_col::sw_total], rec[met_col::sw_direct],
-                        rec[met_col::sw_diffuse]);
+                        rec[met_col::sw_diffuse], site);
         if (rec[met_col::sw_total] == 0.0) rec[met_col::sw_up] = 0.0;
     }
-    model_infrared(rec, rec[met_col::ir_down]);
+    model_infrared(rec, rec[met_col::ir_down], site);
 }
 
 }  // namespace
 
 void write_gap(const earlier_records& kept, long long nkeep, long long ngap, const_met_row first,
-               double flag, text_writer& out)
+               const position_site& site, text_writer& out)
 {
+    const double flag = site.mflag;
     const const_met_row last = kept.record(nkeep);
     const long long irep0 = repeat_start(kept, nkeep);
     const gap_clock clock(last, met_global.timstep);
@@ -111,7 +112,7 @@ void write_gap(const earlier_records& kept, long long nkeep, long long ngap, con
         clock.set_time(j, rec);
         weather.fill(rec, j, irep);
         set_precip_types(rec);
-        fill_radiation(rec, flag);
+        fill_radiation(rec, site);
         if (irep != 0 && ++irep > nkeep) irep = irep0;
         write_record(out, rec);
     }

@@ -3,14 +3,16 @@
 #pragma once
 
 #include "common/met_columns.hpp"
+#include "common/position_site.hpp"
 #include "common/text_io.hpp"
 #include "output/earlier_file.hpp"
 
 namespace zarbet {
 
 // Writes the ngap records that follow kept record nkeep, towards the new
-// record first; flag is the block's missing flag.
+// record first; site is the block's: its site, cloud climatology and
+// missing flag.
 void write_gap(const earlier_records& kept, long long nkeep, long long ngap, const_met_row first,
-               double flag, text_writer& out);
+               const position_site& site, text_writer& out);
 
 }  // namespace zarbet

@@ -16,6 +16,7 @@
 #include "output/gap_clock.hpp"
 #include "output/gap_values.hpp"
 #include "output/met_block.hpp"
+#include "radiation/module_radiation.hpp"
 
 namespace zarbet {
 
@@ -33,15 +34,11 @@ void recode_flag(const_met_row row, double run_flag, double flag, met_row rec) n
     }
 }
 
-// The earlier header's site, flag and instrument height replace the run's.
-void take_over_site(const earlier_header& h) noexcept
+// A continued block repeats the earlier header's site, flag and instrument
+// height, and its gap records are modelled at that site with that flag.
+position_site block_site(const earlier_header& h, int station)
 {
-    met_global_block& g = met_global;
-    g.lat = h.lat;
-    g.mlong = h.mlong;
-    g.elev = h.elev;
-    g.mflag = h.mflag;
-    g.iheight = h.iheight;
+    return with_cloud_climate({h.lat, h.mlong, h.elev, station, h.mflag, h.iheight});
 }
 
 // How a continued block is made up: the earlier records kept and the number
@@ -77,7 +74,7 @@ std::string whole_number(double v)
 
 // A gap longer than ten years, or one that needs more records than a block
 // can announce, stops the run.
-void check_gap_length(const continuation& c, int nnew, double steps_per_day,
+void check_gap_length(const continuation& c, int nnew, double steps_per_day, int station,
                       const std::string& initmet_path)
 {
     const met_global_block& g = met_global;
@@ -85,16 +82,16 @@ void check_gap_length(const continuation& c, int nnew, double steps_per_day,
         steps_per_day >= 1.0 ? 10.0 * 366.0 * steps_per_day : 10.0 * 366.0 * 24.0 / g.timstep;
     if (c.ngap > ten_years) {
         stop_with_error("initmet file '" + initmet_path + "': gap of " + whole_number(c.ngap) +
-                        " time steps before the new records of station " +
-                        std::to_string(g.vitd_index) + " is longer than ten years");
+                        " time steps before the new records of station " + std::to_string(station) +
+                        " is longer than ten years");
     }
     // A short time step over a long gap can ask for more records than the
     // six characters of a block's record count can announce.
     constexpr double max_block_records = 999999.0;
     if (static_cast<double>(c.nkeep) + c.ngap + static_cast<double>(nnew) > max_block_records) {
-        stop_with_error(
-            "initmet file '" + initmet_path + "': the gap before the new records of station " +
-            std::to_string(g.vitd_index) + " needs more records than a block holds (999999)");
+        stop_with_error("initmet file '" + initmet_path +
+                        "': the gap before the new records of station " + std::to_string(station) +
+                        " needs more records than a block holds (999999)");
     }
 }
 
@@ -132,30 +129,30 @@ void write_gap_message(const_met_row t1, const_met_row t2, run_files& files)
 }
 
 // The block of a position without an earlier block to continue.
-void write_plain_block(int nnew, const met_table& met, text_writer& out)
+void write_plain_block(int nnew, const met_table& met, text_writer& out, const position_site& site)
 {
-    write_block_head(out, nnew, met_global.ndatpos);
+    write_block_head(out, nnew, met_global.ndatpos, site);
     for (int r = 1; r <= nnew; ++r) write_record(out, met.record(r));
 }
 
 }  // namespace
 
-void met_out_initmet(int n, const met_table& met, run_files& files)
+void met_out_initmet(int n, const met_table& met, run_files& files, const position_site& site)
 {
     if (files.out == nullptr) return;
     text_writer& out = *files.out;
     const int nnew = n < 0 ? 0 : (n > met.rows() ? met.rows() : n);
-    const double run_flag = met_global.mflag;
+    // The new records carry the position's flag; the block takes the earlier one.
+    const double run_flag = site.mflag;
 
     earlier_block earlier;
-    if (files.initmet == nullptr ||
-        !read_earlier_block(*files.initmet, met_global.vitd_index, earlier)) {
-        write_plain_block(nnew, met, out);
+    if (files.initmet == nullptr || !read_earlier_block(*files.initmet, site.station, earlier)) {
+        write_plain_block(nnew, met, out, site);
         return;
     }
     const earlier_header& h = earlier.header;
-    take_over_site(h);
-    const double flag = h.mflag;
+    const position_site block = block_site(h, site.station);
+    const double flag = block.mflag;
 
     record first_values;
     first_values.fill(flag);
@@ -165,16 +162,16 @@ void met_out_initmet(int n, const met_table& met, run_files& files)
 
     const double steps_per_day = std::trunc(24.0 / met_global.timstep);
     if (c.ngap >= 1.0) {
-        check_gap_length(c, nnew, steps_per_day, files.initmet->path());
+        check_gap_length(c, nnew, steps_per_day, site.station, files.initmet->path());
         if (c.ngap > std::trunc(2.0 * steps_per_day)) {
             write_gap_message(earlier.records.last(), first, files);
         }
     }
     const auto ngap_records = static_cast<long long>(c.ngap);
 
-    write_block_head(out, c.nkeep + ngap_records + nnew, h.npos);
+    write_block_head(out, c.nkeep + ngap_records + nnew, h.npos, block);
     for (long long r = 1; r <= c.nkeep; ++r) write_record(out, earlier.records.record(r));
-    if (ngap_records >= 1) write_gap(earlier.records, c.nkeep, ngap_records, first, flag, out);
+    if (ngap_records >= 1) write_gap(earlier.records, c.nkeep, ngap_records, first, block, out);
     record values;
     for (int r = 1; r <= nnew; ++r) {
         recode_flag(met.record(r), run_flag, flag, met_row(values.data()));

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/met_table.hpp"
+#include "common/position_site.hpp"
 #include "common/run_files.hpp"
 #include "common/text_io.hpp"
 
@@ -106,14 +107,15 @@ inline constexpr std::string_view units_line =
 static_assert(title_line.size() == 257);
 static_assert(units_line.size() == 247);
 
-// Header, title and units lines of a block of count records. Every header
-// field but 1, 2 and 7 comes from the shared run state.
-void write_block_head(text_writer& out, long long count, int npos);
+// Header, title and units lines of a block of count records. The site,
+// station, missing flag and instrument height come from site, the time
+// offset and time step from the shared run state.
+void write_block_head(text_writer& out, long long count, int npos, const position_site& site);
 
 // One record line from columns 1 to 34 of row.
 void write_record(text_writer& out, const_met_row row);
 
 // The initmet branch of met_out.
-void met_out_initmet(int n, const met_table& met, run_files& files);
+void met_out_initmet(int n, const met_table& met, run_files& files, const position_site& site);
 
 }  // namespace zarbet

@@ -24,7 +24,7 @@ void put_field(line_buffer& line, const field_edit& e, double v) noexcept
 
 }  // namespace
 
-void write_block_head(text_writer& out, long long count, int npos)
+void write_block_head(text_writer& out, long long count, int npos, const position_site& site)
 {
     const met_global_block& g = met_global;
     line_buffer line;
@@ -35,15 +35,15 @@ void write_block_head(text_writer& out, long long count, int npos)
     };
     put_int(header_field::record_count, static_cast<double>(count));
     put_int(header_field::values_per_record, record_nvalues);
-    put_field(line, header_edit(header_field::latitude), g.lat);
-    put_field(line, header_edit(header_field::longitude), g.mlong);
-    put_field(line, header_edit(header_field::elevation), g.elev);
-    put_int(header_field::station, g.vitd_index);
+    put_field(line, header_edit(header_field::latitude), site.lat);
+    put_field(line, header_edit(header_field::longitude), site.mlong);
+    put_field(line, header_edit(header_field::elevation), site.elev);
+    put_int(header_field::station, site.station);
     put_int(header_field::positions, npos);
     put_field(line, header_edit(header_field::gmt_offset), g.timeoffset);
     put_field(line, header_edit(header_field::time_step), g.timstep);
-    put_field(line, header_edit(header_field::missing_flag), g.mflag);
-    put_field(line, header_edit(header_field::instrument_height), g.iheight);
+    put_field(line, header_edit(header_field::missing_flag), site.mflag);
+    put_field(line, header_edit(header_field::instrument_height), site.iheight);
     out.write_line(line.view());
     out.write_line(title_line);
     out.write_line(units_line);
@@ -94,17 +94,17 @@ void write_record(text_writer& out, const_met_row row)
     out.commit(record_width + 1);
 }
 
-void met_out(int n, const met_table& met, run_files& files)
+void met_out(int n, const met_table& met, run_files& files, const position_site& site)
 {
     if (met_global.infer_test == 1) {
-        met_out_initmet(n, met, files);
+        met_out_initmet(n, met, files, site);
         return;
     }
     if (files.out == nullptr) return;
     // The records are written straight from the table: a copy would hold the
     // same values.
     const int count = n < 0 ? 0 : (n > met.rows() ? met.rows() : n);
-    write_block_head(*files.out, count, met_global.ndatpos);
+    write_block_head(*files.out, count, met_global.ndatpos, site);
     for (int r = 1; r <= count; ++r) write_record(*files.out, met.record(r));
 }
 

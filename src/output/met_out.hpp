@@ -2,13 +2,15 @@
 #pragma once
 
 #include "common/met_table.hpp"
+#include "common/position_site.hpp"
 #include "common/run_files.hpp"
 
 namespace zarbet {
 
-// Appends one block of n records of met to files.out; in initmet mode
-// (infer_test 1) continues the next block of files.initmet first.
-void met_out(int n, const met_table& met, run_files& files);
+// Appends one block of n records of met to files.out, its header from site;
+// in initmet mode (infer_test 1) continues the next block of files.initmet
+// first.
+void met_out(int n, const met_table& met, run_files& files, const position_site& site);
 
 // Decimal year of a record time and the length of its year.
 void met_date(int& ndays, double year, double day, double hour, double minute, double& dec_year);

@@ -13,7 +13,8 @@ namespace {
 
 // The three short-wave parts of a daytime sub-step, completed by the first
 // rule that applies.
-void complete_shortwave(met_row row, double zen, double& tot, double& dir, double& dif)
+void complete_shortwave(met_row row, double zen, double& tot, double& dir, double& dif,
+                        const position_site& site)
 {
     const bool has_tot = !is_missing(tot), has_dir = !is_missing(dir), has_dif = !is_missing(dif);
     if (has_tot) {
@@ -31,12 +32,12 @@ void complete_shortwave(met_row row, double zen, double& tot, double& dir, doubl
                 dif = tot;
             }
         } else {
-            model_shortwave(row, zen, tot, dir, dif);
+            model_shortwave(row, zen, tot, dir, dif, site);
         }
     } else if (has_dir && has_dif) {
         tot = dir + dif;
     } else {
-        model_shortwave(row, zen, tot, dir, dif);
+        model_shortwave(row, zen, tot, dir, dif, site);
     }
 }
 
@@ -72,7 +73,7 @@ int radiation_sub_steps()
     }
 }
 
-void complete_radiation(int nlines, met_table& met)
+void complete_radiation(int nlines, met_table& met, const position_site& site)
 {
     const int nsub = radiation_sub_steps();
     for (int i = 1; i <= nlines; ++i) {
@@ -85,24 +86,19 @@ void complete_radiation(int nlines, met_table& met)
             double ir = row[met_col::ir_down];
             if (is_missing(zen) || is_missing(az)) {
                 sol_zen(row[met_col::year], row[met_col::day], row[met_col::hour] + k - 1,
-                        row[met_col::minute], zen, az);
+                        row[met_col::minute], zen, az, site);
             }
             if (zen >= 90.0) {
                 tot = dir = dif = 0.0;
             } else {
-                complete_shortwave(row, zen, tot, dir, dif);
+                complete_shortwave(row, zen, tot, dir, dif, site);
                 sum_total += tot;
                 sum_direct += dir;
                 sum_diffuse += dif;
             }
             clear_empty_layers(row);
             if (is_missing(ir)) {
-                double emis = 0.0;
-                emisatm(row[met_col::temperature], row[met_col::humidity], emis);
-                double amt_mid = row[met_col::mid_amount], amt_high = row[met_col::high_amount];
-                dnirflx(emis, row[met_col::temperature], row[met_col::day],
-                        row[met_col::low_height], row[met_col::mid_height],
-                        row[met_col::high_height], row[met_col::low_amount], amt_mid, amt_high, ir);
+                model_infrared(row, ir, site);
             }
             sum_ir += ir;
             if (nsub == 1) {

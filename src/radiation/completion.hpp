@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/met_table.hpp"
+#include "common/position_site.hpp"
 
 namespace zarbet {
 
@@ -11,7 +12,8 @@ int radiation_sub_steps();
 
 // Fills missing solar angles, short-wave and downwelling infrared in rows
 // 1..nlines, makes the three short-wave parts agree and clears the height
-// and type of cloud layers without cloud.
-void complete_radiation(int nlines, met_table& met);
+// and type of cloud layers without cloud. Missing values are those equal to
+// the run's flag: the pass runs before a continued block takes another.
+void complete_radiation(int nlines, met_table& met, const position_site& site);
 
 }  // namespace zarbet

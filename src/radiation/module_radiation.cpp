@@ -1,5 +1,5 @@
 // Solar position, short-wave flux under clouds, cloud base heights and
-// downwelling infrared. Every routine reads the shared run state only.
+// downwelling infrared.
 #include "radiation/module_radiation.hpp"
 
 #include <algorithm>
@@ -23,9 +23,9 @@ static_assert(day_angle_common == 2.0 * rad_pi / 365.0 && day_angle_leap == 2.0 
 
 // The radiation routines' own missing test, wider than the one of the
 // other stages: within 0.00001 of the flag.
-bool near_missing_flag(double x)
+bool near_missing_flag(double x, double flag)
 {
-    return std::trunc((x - met_global.mflag) * 100000.0) == 0.0;
+    return std::trunc((x - flag) * 100000.0) == 0.0;
 }
 
 double clamp_unit(double x)
@@ -129,12 +129,9 @@ double climate_height(int level, int column, double latitude)
     return p1 - p2 * (1.0 - std::abs(std::cos((latitude - p4) * p3)));
 }
 
-double layer_base(int level, int column, double latitude, double h, double amt)
+double layer_base(int level, int column, double h, double amt, const position_site& site)
 {
-    if (near_missing_flag(h) && amt > eps) {
-        h = latitude == met_global.cloud_climate_lat ? met_global.cloud_climate[level][column]
-                                                     : climate_height(level, column, latitude);
-    }
+    if (near_missing_flag(h, site.mflag) && amt > eps) h = site.cloud_climate[level][column];
     return h > eps ? h : 0.0;
 }
 
@@ -154,7 +151,8 @@ int high_cloud_class(int type, double amt_low)
 
 // Declination and equation of time: Fourier series of Spencer (1971); hour
 // angle, zenith and azimuth from spherical trigonometry.
-void sol_zen(double year, double day, double hour, double minute, double& zenith, double& azimuth)
+void sol_zen(double year, double day, double hour, double minute, double& zenith, double& azimuth,
+             const position_site& site)
 {
     azimuth = 0.0;
 
@@ -178,10 +176,10 @@ void sol_zen(double year, double day, double hour, double minute, double& zenith
     const double eqtime = 229.18 * (0.000075 + 0.001868 * std::cos(g) - 0.032077 * std::sin(g) -
                                     0.014615 * std::cos(2.0 * g) - 0.040849 * std::sin(2.0 * g));
 
-    const double t = 60.0 * met_global.timeoffset + 4.0 * met_global.mlong + minute + m + eqtime;
+    const double t = 60.0 * met_global.timeoffset + 4.0 * site.mlong + minute + m + eqtime;
     const double h = (t / 4.0 - 180.0) * deg_to_rad;
 
-    const double phi = met_global.lat * deg_to_rad;
+    const double phi = site.lat * deg_to_rad;
     // Rounding can carry cos Z or c just outside [-1, 1].
     const double cosz =
         clamp_unit(std::cos(decl) * std::cos(phi) * std::cos(h) + std::sin(decl) * std::sin(phi));
@@ -265,7 +263,7 @@ void insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
 
 void solflx(std::array<int, 3>& cloud_type, double zenith, double day, double precip,
             double& solar_total, std::array<double, 3>& cloud_amt, std::array<double, 3>& cloud_hgt,
-            double& solar_direct, double& solar_diffuse)
+            double& solar_direct, double& solar_diffuse, const position_site& site)
 {
     solar_direct = 0.0;
     solar_diffuse = 0.0;
@@ -278,7 +276,7 @@ void solflx(std::array<int, 3>& cloud_type, double zenith, double day, double pr
     insol(trunc_to_int(day), cloud_type, std::cos(solflx_deg_to_rad * zenith), 0.001 * precip,
           cloud_hgt, cloud_amt, q, qb, qd);
 
-    if (near_missing_flag(solar_total)) solar_total = q;
+    if (near_missing_flag(solar_total, site.mflag)) solar_total = q;
     const double ratio = q > eps ? solar_total / q : 0.0;
 
     if (std::abs(qb + qd - solar_total) <= split_tolerance) {
@@ -304,9 +302,15 @@ void cloud_climatology(double latitude, double (&height)[3][4])
     }
 }
 
+position_site with_cloud_climate(position_site site)
+{
+    cloud_climatology(site.lat, site.cloud_climate);
+    return site;
+}
+
 void cloudbase(double day, double latitude, double hgt_low, double hgt_mid, double hgt_high,
                double amt_low, double amt_mid, double amt_high, double& base_low, double& base_mid,
-               double& base_high)
+               double& base_high, const position_site& site)
 {
     const double n = std::trunc(day);
     const bool winter =
@@ -315,9 +319,9 @@ void cloudbase(double day, double latitude, double hgt_low, double hgt_mid, doub
     const int b = latitude < 25.0 ? 1 : 2;
     const int column = (s - 1) + 2 * (b - 1);
 
-    base_low = layer_base(0, column, latitude, hgt_low, amt_low);
-    base_mid = layer_base(1, column, latitude, hgt_mid, amt_mid);
-    base_high = layer_base(2, column, latitude, hgt_high, amt_high);
+    base_low = layer_base(0, column, hgt_low, amt_low, site);
+    base_mid = layer_base(1, column, hgt_mid, amt_mid, site);
+    base_high = layer_base(2, column, hgt_high, amt_high, site);
 }
 
 // Brutsaert (1975) clear-sky emissivity, with the vapour pressure from a
@@ -339,14 +343,15 @@ void emisatm(double t_air, double rel_hum, double& emis_atm)
 }
 
 void dnirflx(double emis_atm, double t_air, double day, double hgt_low, double hgt_mid,
-             double hgt_high, double amt_low, double& amt_mid, double& amt_high, double& ir_down)
+             double hgt_high, double amt_low, double& amt_mid, double& amt_high, double& ir_down,
+             const position_site& site)
 {
     ir_down = 0.0;
     double z_low = 0.0;
     double z_mid = 0.0;
     double z_high = 0.0;
-    cloudbase(day, met_global.lat, hgt_low, hgt_mid, hgt_high, amt_low, amt_mid, amt_high, z_low,
-              z_mid, z_high);
+    cloudbase(day, site.lat, hgt_low, hgt_mid, hgt_high, amt_low, amt_mid, amt_high, z_low, z_mid,
+              z_high, site);
 
     // Each layer counts only the part not hidden by the layers below it.
     const double n_low = amt_low;

@@ -1,8 +1,11 @@
-// Solar geometry and radiation models: stateless numerical routines that
-// read only the shared run state (lat, mlong, timeoffset, albedo_talmo, mflag).
+// Solar geometry and radiation models: stateless numerical routines. Of the
+// shared run state they read timeoffset and albedo_talmo; the site, the
+// missing flag and the cloud climatology come from the position's site.
 #pragma once
 
 #include <array>
+
+#include "common/position_site.hpp"
 
 namespace zarbet {
 
@@ -10,7 +13,8 @@ namespace zarbet {
 inline constexpr double rad_pi = 3.141592654;
 
 // Solar zenith and azimuth in degrees for a local date and clock time.
-void sol_zen(double year, double day, double hour, double minute, double& zenith, double& azimuth);
+void sol_zen(double year, double day, double hour, double minute, double& zenith, double& azimuth,
+             const position_site& site);
 
 // Short-wave flux under three cloud layers (low, middle, high).
 void insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
@@ -20,16 +24,20 @@ void insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
 // Entry point of the insolation model; splits an observed or modelled total.
 void solflx(std::array<int, 3>& cloud_type, double zenith, double day, double precip,
             double& solar_total, std::array<double, 3>& cloud_amt, std::array<double, 3>& cloud_hgt,
-            double& solar_direct, double& solar_diffuse);
+            double& solar_direct, double& solar_diffuse, const position_site& site);
 
-// Climatological cloud base heights for layers whose height is missing.
+// Climatological cloud base heights for layers whose height is missing,
+// taken from the site's table; latitude is the site's.
 void cloudbase(double day, double latitude, double hgt_low, double hgt_mid, double hgt_high,
                double amt_low, double amt_mid, double amt_high, double& base_low, double& base_mid,
-               double& base_high);
+               double& base_high, const position_site& site);
 
 // The climatological base heights that cloudbase gives a layer with cloud
 // and no height, for every layer and season and latitude-band column.
 void cloud_climatology(double latitude, double (&height)[3][4]);
+
+// The site with the climatological cloud base heights of its latitude.
+[[nodiscard]] position_site with_cloud_climate(position_site site);
 
 // Clear-sky emissivity of the atmosphere.
 void emisatm(double t_air, double rel_hum, double& emis_atm);
@@ -37,6 +45,7 @@ void emisatm(double t_air, double rel_hum, double& emis_atm);
 // Downwelling infrared flux at the ground; amt_mid and amt_high are
 // replaced by their effective covers.
 void dnirflx(double emis_atm, double t_air, double day, double hgt_low, double hgt_mid,
-             double hgt_high, double amt_low, double& amt_mid, double& amt_high, double& ir_down);
+             double hgt_high, double amt_low, double& amt_mid, double& amt_high, double& ir_down,
+             const position_site& site);
 
 }  // namespace zarbet

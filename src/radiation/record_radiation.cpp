@@ -8,7 +8,8 @@
 
 namespace zarbet {
 
-void model_shortwave(met_row row, double zenith, double& total, double& direct, double& diffuse)
+void model_shortwave(met_row row, double zenith, double& total, double& direct, double& diffuse,
+                     const position_site& site)
 {
     std::array<int, 3> type{};
     std::array<double, 3> amt{}, hgt{};
@@ -18,7 +19,7 @@ void model_shortwave(met_row row, double zenith, double& total, double& direct, 
         hgt[k] = row[cloud_layers[k].height];
     }
     const double precip = row[met_col::precip] + row[met_col::precip2];
-    solflx(type, zenith, row[met_col::day], precip, total, amt, hgt, direct, diffuse);
+    solflx(type, zenith, row[met_col::day], precip, total, amt, hgt, direct, diffuse, site);
     for (std::size_t k = 0; k < cloud_layers.size(); ++k) {
         row[cloud_layers[k].type] = static_cast<double>(type[k]);
         row[cloud_layers[k].amount] = amt[k];
@@ -26,7 +27,7 @@ void model_shortwave(met_row row, double zenith, double& total, double& direct, 
     }
 }
 
-void model_infrared(const_met_row row, double& ir_down)
+void model_infrared(const_met_row row, double& ir_down, const position_site& site)
 {
     double emis = 0.0;
     emisatm(row[met_col::temperature], row[met_col::humidity], emis);
@@ -34,7 +35,7 @@ void model_infrared(const_met_row row, double& ir_down)
     double amt_high = row[met_col::high_amount];
     dnirflx(emis, row[met_col::temperature], row[met_col::day], row[met_col::low_height],
             row[met_col::mid_height], row[met_col::high_height], row[met_col::low_amount], amt_mid,
-            amt_high, ir_down);
+            amt_high, ir_down, site);
 }
 
 }  // namespace zarbet

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/met_columns.hpp"
+#include "common/position_site.hpp"
 
 namespace zarbet {
 
@@ -10,10 +11,11 @@ namespace zarbet {
 // types (whole-number parts), amounts and heights, its day and both
 // precipitation amounts. The cloud description solflx may replace is stored
 // back into the record.
-void model_shortwave(met_row row, double zenith, double& total, double& direct, double& diffuse);
+void model_shortwave(met_row row, double zenith, double& total, double& direct, double& diffuse,
+                     const position_site& site);
 
 // Downwelling infrared from the record's air temperature, humidity and
 // clouds; the record keeps its cloud amounts (dnirflx gets copies).
-void model_infrared(const_met_row row, double& ir_down);
+void model_infrared(const_met_row row, double& ir_down, const position_site& site);
 
 }  // namespace zarbet

@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         StepFixture::SetUp();
-        met_global.lat = 45.0;
+        site = zarbet::with_cloud_climate({.lat = 45.0, .station = station, .mflag = miss});
     }
     // A record at day 200, hour 12.
     raw_rec& add(int precip_present = 0)

@@ -22,6 +22,7 @@
 #include "ingest/ingest_steps.hpp"
 #include "ingest/ingest_units.hpp"
 #include "ingest/read_met.hpp"
+#include "radiation/module_radiation.hpp"
 #include "test_support.hpp"
 
 namespace zarbet_test {
@@ -108,13 +109,14 @@ protected:
         files_.log = log_.get();
     }
 
-    // One call of read_met on the open file: the next data position.
+    // One call of read_met on the open file: the next data position, whose
+    // site goes to site.
     zarbet::met_table next(int nlines, int nhead = 1, double t_rain_snow = 0.0)
     {
         zarbet::met_global.nlines = nlines;
         zarbet::met_table met(nlines);
         met.fill(zarbet::met_global.mflag);
-        zarbet::read_met(nhead, t_rain_snow, met, files_);
+        zarbet::read_met(nhead, t_rain_snow, met, files_, site);
         return met;
     }
 
@@ -143,6 +145,7 @@ protected:
 
     temp_dir dir;
     std::string log_text;
+    zarbet::position_site site;  // of the last position read
 
 private:
     std::unique_ptr<zarbet::text_reader> raw_;
@@ -152,13 +155,14 @@ private:
 
 // Records of ten raw columns for one step: each row starts as the missing
 // flag, the previous raw record is zeros before the second record, and the
-// unit codes of the shared state are resolved when the step runs.
+// unit codes of the shared state are resolved when the step runs. The
+// records belong to site: station 7 at latitude 0 unless a test moves it.
 class StepFixture : public ::testing::Test {
 protected:
     static constexpr int nraw = 10;
     using raw_rec = std::array<double, nraw>;
     using table_row = std::array<double, zarbet::met_ncol>;
-    using step_fn = void (*)(zarbet::ingest_record&, zarbet::text_writer&);
+    using step_fn = void (*)(zarbet::ingest_record&, zarbet::station_log&);
 
     void SetUp() override
     {
@@ -166,7 +170,6 @@ protected:
         zarbet::reset_met_global();
         zarbet::met_global.mflag = miss;
         zarbet::met_global.mxcol = nraw;
-        zarbet::met_global.vitd_index = station;
         ASSERT_EQ(log.open(), 0);
     }
 
@@ -201,6 +204,7 @@ protected:
         zarbet::ingest_units units;
         zarbet::resolve_units(units);
         const raw_rec zeros{};
+        zarbet::station_log station_log{log, site.station};
         for (std::size_t i = 0; i < raws.size(); ++i) {
             zarbet::ingest_record r;
             r.in = raws[i].data();
@@ -210,7 +214,8 @@ protected:
             r.icnt = static_cast<int>(i) + 1;
             r.precip_present = precip[i];
             r.units = &units;
-            step(r, log);
+            r.site = &site;
+            step(r, station_log);
         }
     }
 
@@ -226,6 +231,7 @@ protected:
 
     temp_dir dir;
     zarbet::text_writer log{"log", (dir / "met_inferred.out").string()};
+    zarbet::position_site site = zarbet::with_cloud_climate({.station = station, .mflag = miss});
     std::vector<raw_rec> raws;
     std::vector<table_row> rows;
     std::vector<int> precip;

@@ -286,6 +286,7 @@ TEST_F(Precipitation, FlagIsSetByAnyTypeButNone)
     zarbet::resolve_units(units);
     zarbet::text_writer log("inference log", (dir / "log.txt").string());
     ASSERT_EQ(log.open(), 0);
+    zarbet::station_log station_log{log, station};
     for (const flag_case& c : cases) {
         const double in[2] = {c.type_raw, c.type2_raw};
         double values[zarbet::met_ncol] = {};
@@ -296,7 +297,7 @@ TEST_F(Precipitation, FlagIsSetByAnyTypeButNone)
         r.row = row;
         r.units = &units;
         r.precip_present = -1;
-        zarbet::ingest_precipitation(r, log);
+        zarbet::ingest_precipitation(r, station_log);
         EXPECT_EQ(r.precip_present, c.want) << c.type_raw << " " << c.type2_raw;
     }
     log.close();

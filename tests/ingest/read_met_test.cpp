@@ -40,21 +40,28 @@ TEST_F(SiteLine, LabelsAndValuesSetTheSite)
         SCOPED_TRACE(c.line);
         SetUp();
         const zarbet::met_table met = run(c.line + "\n100 12 5.0\n", 1);
-        EXPECT_NEAR(met_global.lat, c.lat, 1e-13);
-        EXPECT_NEAR(met_global.mlong, c.mlong, 1e-13);
-        EXPECT_NEAR(met_global.elev, c.elev, 1e-13);
-        EXPECT_EQ(met_global.vitd_index, c.id);
+        EXPECT_NEAR(site.lat, c.lat, 1e-13);
+        EXPECT_NEAR(site.mlong, c.mlong, 1e-13);
+        EXPECT_NEAR(site.elev, c.elev, 1e-13);
+        EXPECT_EQ(site.station, c.id);
         EXPECT_EQ(met(1, met_col::temperature), 5.0);
     }
 }
 
 TEST_F(SiteLine, ExampleSiteValuesAreExact)
 {
+    met_global.lat = 10.0;
+    met_global.iheight = 2.5;
     run(site_line + "100 12 5.0\n", 1);
-    EXPECT_EQ(met_global.lat, 45.5);
-    EXPECT_EQ(met_global.mlong, -110.5);
-    EXPECT_EQ(met_global.elev, 1520.0);
-    EXPECT_EQ(met_global.vitd_index, 7);
+    EXPECT_EQ(site.lat, 45.5);
+    EXPECT_EQ(site.mlong, -110.5);
+    EXPECT_EQ(site.elev, 1520.0);
+    EXPECT_EQ(site.station, 7);
+    // The flag and instrument height are the metadata's; the shared run
+    // state keeps the metadata's site.
+    EXPECT_EQ(site.mflag, miss);
+    EXPECT_EQ(site.iheight, 2.5);
+    EXPECT_EQ(met_global.lat, 10.0);
 }
 
 TEST_F(SiteLine, UnreadableSiteValuesAreReadErrors)
@@ -87,21 +94,22 @@ TEST_F(SiteLine, OnlyTheFirstHeaderLineIsInterpreted)
 {
     const zarbet::met_table met =
         run(site_line + "LAT 1 LON 2 ELE 3 MET 8\nrest of the header\n100 12 5.0\n", 1, 3);
-    EXPECT_EQ(met_global.vitd_index, 7);
+    EXPECT_EQ(site.station, 7);
     EXPECT_EQ(met(1, met_col::day), 100.0);
 }
 
-TEST_F(SiteLine, WithoutHeaderLinesTheSiteIsKept)
+TEST_F(SiteLine, WithoutHeaderLinesTheMetadataSiteHolds)
 {
     met_global.lat = 10.0;
     met_global.mlong = 20.0;
     met_global.elev = 30.0;
-    met_global.vitd_index = 4;
+    site.station = 4;
     const zarbet::met_table met = run("100 12 5.0\n", 1, 0);
-    EXPECT_EQ(met_global.lat, 10.0);
-    EXPECT_EQ(met_global.mlong, 20.0);
-    EXPECT_EQ(met_global.elev, 30.0);
-    EXPECT_EQ(met_global.vitd_index, 4);
+    EXPECT_EQ(site.lat, 10.0);
+    EXPECT_EQ(site.mlong, 20.0);
+    EXPECT_EQ(site.elev, 30.0);
+    // No site line, no station number: nothing carries over from before.
+    EXPECT_EQ(site.station, 0);
     EXPECT_EQ(met(1, met_col::day), 100.0);
 }
 
@@ -123,7 +131,6 @@ TEST_F(ReadMet, RecordsAreReadAsLists)
         EXPECT_EQ(met(row, met_col::hour), want[row - 1][1]) << row;
         EXPECT_EQ(met(row, met_col::temperature), want[row - 1][2]) << row;
     }
-    EXPECT_EQ(met_global.icnt, 4);
 }
 
 TEST_F(ReadMet, PositionsFollowEachOther)
@@ -131,11 +138,11 @@ TEST_F(ReadMet, PositionsFollowEachOther)
     open(site_line + "100 12 5.0\n100 13 6.0\n" +
          "LAT 50 LON 10 ELE 200 MET 8\n200 1 -3.0\n200 2 -4.0\n");
     const zarbet::met_table a = next(2);
-    EXPECT_EQ(met_global.vitd_index, 7);
-    EXPECT_EQ(met_global.icnt, 3);
+    EXPECT_EQ(site.station, 7);
+    EXPECT_EQ(site.lat, 45.5);
     const zarbet::met_table b = next(2);
-    EXPECT_EQ(met_global.vitd_index, 8);
-    EXPECT_EQ(met_global.lat, 50.0);
+    EXPECT_EQ(site.station, 8);
+    EXPECT_EQ(site.lat, 50.0);
     EXPECT_EQ(a(2, met_col::temperature), 6.0);
     EXPECT_EQ(b(1, met_col::day), 200.0);
     EXPECT_EQ(b(2, met_col::temperature), -4.0);

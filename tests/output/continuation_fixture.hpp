@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "output_helpers.hpp"
+#include "radiation/module_radiation.hpp"
 
 namespace continuation_test {
 
@@ -27,16 +28,17 @@ inline void set_run(double timstep)
 {
     auto& g = met_global;
     g.infer_test = 1;
-    g.lat = 40.0;
-    g.mlong = -105.0;
-    g.elev = 1600.0;
     g.timeoffset = 7.0;
     g.timstep = timstep;
     g.mflag = run_flag;
-    g.iheight = 2.0;
     g.ncols = 36;
     g.ndatpos = 2;
-    g.vitd_index = 100;
+}
+
+// The site of a new position of the run.
+inline zarbet::position_site run_site(int station)
+{
+    return zarbet::with_cloud_climate({40.0, -105.0, 1600.0, station, run_flag, 2.0});
 }
 
 // count records from (year, day, hour, minute), every step hours, within one
@@ -73,19 +75,15 @@ inline void write_earlier(const path& p, const std::vector<earlier_block>& block
     const zarbet::met_global_block saved = met_global;
     auto& g = met_global;
     g.infer_test = 0;
-    g.lat = 41.0;
-    g.mlong = -104.0;
-    g.elev = 1500.0;
     g.mflag = old_flag;
-    g.iheight = 10.0;
     g.ndatpos = 5;
     zarbet::text_writer out("output file", p.string());
     ASSERT_EQ(out.open(), 0);
     zarbet::run_files files;
     files.out = &out;
     for (const earlier_block& b : blocks) {
-        g.vitd_index = b.station;
-        zarbet::met_out(b.met->rows(), *b.met, files);
+        const zarbet::position_site site{41.0, -104.0, 1500.0, b.station, old_flag, 10.0};
+        zarbet::met_out(b.met->rows(), *b.met, files, site);
     }
     out.close();
     met_global = saved;
@@ -102,8 +100,8 @@ struct run_output {
     std::string console;
 };
 
-// Runs met_out in initmet mode for each position, restoring the run's site
-// values before each one as the driver does.
+// Runs met_out in initmet mode for each position at the run's site; the
+// shared site, flag and instrument height must come out unchanged.
 inline run_output run_initmet(const temp_dir& dir, const path& earlier,
                               const std::vector<position>& pos)
 {
@@ -118,17 +116,17 @@ inline run_output run_initmet(const temp_dir& dir, const path& earlier,
     files.log = &log;
     files.initmet = &in;
     const zarbet::met_global_block start = met_global;
+    const auto same_state = [&start] {
+        const auto& g = met_global;
+        return g.lat == start.lat && g.mlong == start.mlong && g.elev == start.elev &&
+               g.mflag == start.mflag && g.iheight == start.iheight;
+    };
     run_output r;
     testing::internal::CaptureStdout();
     try {
         for (const position& p : pos) {
-            met_global.lat = start.lat;
-            met_global.mlong = start.mlong;
-            met_global.elev = start.elev;
-            met_global.mflag = start.mflag;
-            met_global.iheight = start.iheight;
-            met_global.vitd_index = p.station;
-            zarbet::met_out(p.met->rows(), *p.met, files);
+            zarbet::met_out(p.met->rows(), *p.met, files, run_site(p.station));
+            EXPECT_TRUE(same_state()) << "station " << p.station;
         }
     } catch (...) {
         r.console = testing::internal::GetCapturedStdout();

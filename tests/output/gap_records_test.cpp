@@ -51,9 +51,8 @@ TEST(GapRecords, ShortGapInterpolatesAndTakesTheEarlierHeader)
     EXPECT_EQ(b.header.substr(11),
               std::string(" 41.000  -104.000  1500.000        100      5   7.00 ") +
                   " 1.00 -9999.00   10.000");
-    EXPECT_EQ(met_global.lat, 41.0);
-    EXPECT_EQ(met_global.mflag, old_flag);
-    EXPECT_EQ(met_global.iheight, 10.0);
+    // The shared run state keeps the run's flag.
+    EXPECT_EQ(met_global.mflag, run_flag);
 
     // The earlier records come back unchanged.
     const std::vector<std::string> kept = earlier_records(dir / "old.met");

@@ -137,7 +137,7 @@ TEST(Initmet, GapOfMoreThanTenYearsStops)
     files.out = &out;
     files.initmet = &in;
     try {
-        zarbet::met_out(1, now, files);
+        zarbet::met_out(1, now, files, run_site(100));
         FAIL() << "no stop";
     } catch (const zarbet::run_stop& stop) {
         const std::string& err = stop.stderr_text();

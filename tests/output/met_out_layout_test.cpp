@@ -15,18 +15,16 @@ namespace {
 
 constexpr double flag = -9999.0;
 
+// The block's site, station, flag and instrument height.
+constexpr zarbet::position_site site{40.5, -105.25, 1650.0, 724000, flag, 2.0};
+
 void set_site()
 {
     met_global.infer_test = 0;
-    met_global.lat = 40.5;
-    met_global.mlong = -105.25;
-    met_global.elev = 1650.0;
-    met_global.vitd_index = 724000;
     met_global.ndatpos = 3;
     met_global.timeoffset = 7.0;
     met_global.timstep = 1.0;
     met_global.mflag = flag;
-    met_global.iheight = 2.0;
 }
 
 // A record in which every value has its own text.
@@ -42,7 +40,7 @@ void fill_row(met_table& met, int r)
 std::string write_one(int n, const met_table& met)
 {
     temp_dir dir;
-    write_blocks(dir / "out.met", {{&met, n}});
+    write_blocks(dir / "out.met", {{&met, n}}, site);
     return read_file(dir / "out.met");
 }
 
@@ -187,9 +185,10 @@ TEST(MetOutLayout, EmptyBlockAndTwoBlocks)
         ASSERT_EQ(out.open(), 0);
         zarbet::run_files files;
         files.out = &out;
-        zarbet::met_out(3, met, files);
-        met_global.vitd_index = 724001;
-        zarbet::met_out(2, second, files);
+        zarbet::met_out(3, met, files, site);
+        zarbet::position_site next = site;
+        next.station = 724001;
+        zarbet::met_out(2, second, files, next);
         out.close();
     }
     const std::string text = read_file(dir / "out.met");

@@ -108,10 +108,11 @@ inline std::vector<block> blocks_of(const std::string& text)
     return out;
 }
 
-// Writes blocks with met_out in normal mode into a file; rows gives the
-// record count of the call.
+// Writes blocks of site with met_out in normal mode into a file; rows gives
+// the record count of the call.
 inline void write_blocks(const zarbet_test::fs::path& path,
-                         const std::vector<std::pair<const met_table*, int>>& calls)
+                         const std::vector<std::pair<const met_table*, int>>& calls,
+                         const zarbet::position_site& site)
 {
     zarbet::text_writer out("output file", path.string());
     ASSERT_EQ(out.open(), 0);
@@ -119,7 +120,7 @@ inline void write_blocks(const zarbet_test::fs::path& path,
     files.out = &out;
     const int mode = met_global.infer_test;
     met_global.infer_test = 0;
-    for (const auto& [met, n] : calls) zarbet::met_out(n, *met, files);
+    for (const auto& [met, n] : calls) zarbet::met_out(n, *met, files, site);
     met_global.infer_test = mode;
     out.close();
 }

@@ -14,25 +14,27 @@ using zarbet::met_global;
 
 using bases = std::array<double, 3>;  // low, middle, high
 
-bases base(double day, double latitude, bases hgt, bases amt)
+constexpr double flag = -99.0;
+
+// cloudbase at a site of the given latitude whose missing flag is mflag.
+bases base(double day, double latitude, bases hgt, bases amt, double mflag = flag)
 {
+    const zarbet::position_site site =
+        zarbet::with_cloud_climate({.lat = latitude, .mflag = mflag});
     bases out{};
     zarbet::cloudbase(day, latitude, hgt[0], hgt[1], hgt[2], amt[0], amt[1], amt[2], out[0], out[1],
-                      out[2]);
+                      out[2], site);
     return out;
 }
 
+// The shared run state plays no part: its flag differs from the site's.
 class CloudBase : public ::testing::Test {
 protected:
-    static constexpr double flag = -99.0;
     static constexpr bases all_missing{flag, flag, flag};
     static constexpr bases half{0.5, 0.5, 0.5};
 
-    void SetUp() override
-    {
-        met_global.mflag = flag;
-        met_global.lat = 45.0;
-    }
+    void SetUp() override { met_global.mflag = 0.0; }
+    void TearDown() override { met_global = zarbet::met_global_block{}; }
 };
 
 TEST_F(CloudBase, ClimatologicalHeights)
@@ -106,8 +108,7 @@ TEST_F(CloudBase, GivenOrCloudlessHeights)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        met_global.mflag = c.mflag;
-        const bases got = base(200.0, 45.0, {c.hgt, c.hgt, c.hgt}, {c.amt, c.amt, c.amt});
+        const bases got = base(200.0, 45.0, {c.hgt, c.hgt, c.hgt}, {c.amt, c.amt, c.amt}, c.mflag);
         for (double h : got) EXPECT_EQ(h, c.want);
     }
 }
@@ -131,35 +132,40 @@ TEST_F(CloudBase, NearFlagIsMissing)
 
 namespace {
 
-// The heights worked out once for a position's latitude are the very values
-// that cloudbase computes without them, and a table for another latitude is
-// not used.
-TEST_F(CloudBase, PositionTableGivesTheSameHeights)
+// A missing height is taken from the site's table, in the column of the
+// record's season and latitude band (winter or summer, below or from 25
+// degrees); heights given or without cloud do not look at it.
+TEST_F(CloudBase, MissingHeightsComeFromTheSiteTable)
 {
-    const double miss = met_global.mflag;
-    for (double lat : {-60.0, -30.0, 0.0, 24.9, 25.0, 40.01, 45.0, 80.0}) {
-        for (double day : {1.0, 64.0, 65.0, 151.0, 200.0, 331.0}) {
-            SCOPED_TRACE(testing::Message() << lat << " " << day);
-            met_global.cloud_climate_lat = std::nan("");
-            bases plain{};
-            zarbet::cloudbase(day, lat, miss, miss, miss, 0.5, 0.5, 0.5, plain[0], plain[1],
-                              plain[2]);
-            zarbet::cloud_climatology(lat, met_global.cloud_climate);
-            met_global.cloud_climate_lat = lat;
-            bases table{};
-            zarbet::cloudbase(day, lat, miss, miss, miss, 0.5, 0.5, 0.5, table[0], table[1],
-                              table[2]);
-            EXPECT_EQ(table, plain);
-            bases other{};
-            zarbet::cloudbase(day, lat + 1.0, miss, miss, miss, 0.5, 0.5, 0.5, other[0], other[1],
-                              other[2]);
-            zarbet::cloud_climatology(lat + 1.0, met_global.cloud_climate);
-            met_global.cloud_climate_lat = std::nan("");
-            bases fresh{};
-            zarbet::cloudbase(day, lat + 1.0, miss, miss, miss, 0.5, 0.5, 0.5, fresh[0], fresh[1],
-                              fresh[2]);
-            EXPECT_EQ(other, fresh);
+    struct column_case {
+        const char* what;
+        double day, latitude;
+        int column;  // season + 2 band, both from 0
+    };
+    constexpr column_case cases[] = {
+        {"low latitude north, winter", 20.0, 10.0, 0},
+        {"low latitude north, summer", 200.0, 10.0, 1},
+        {"high latitude north, winter", 331.0, 45.0, 2},
+        {"high latitude north, summer", 65.0, 45.0, 3},
+        {"south, winter", 200.0, -30.0, 0},
+        {"south, summer", 20.0, -30.0, 1},
+        {"25 degrees is the upper band", 20.0, 25.0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zarbet::position_site site{.lat = c.latitude, .mflag = flag};
+        for (int level = 0; level < 3; ++level) {
+            for (int column = 0; column < 4; ++column) {
+                site.cloud_climate[level][column] = 10.0 * (level + 1) + column;
+            }
         }
+        bases got{};
+        zarbet::cloudbase(c.day, c.latitude, flag, 3.0, flag, 0.5, 0.5, 0.0, got[0], got[1], got[2],
+                          site);
+        EXPECT_EQ(got, (bases{10.0 + c.column, 3.0, 0.0}));
+        zarbet::cloudbase(c.day, c.latitude, flag, flag, flag, 0.5, 0.5, 0.5, got[0], got[1],
+                          got[2], site);
+        EXPECT_EQ(got, (bases{10.0 + c.column, 20.0 + c.column, 30.0 + c.column}));
     }
 }
 

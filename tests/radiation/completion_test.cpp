@@ -17,13 +17,14 @@ using zarbet::met_table;
 
 constexpr double flag = -999.0;
 
+// The site at 45 N, longitude 0, with the run's flag.
+const zarbet::position_site site = zarbet::with_cloud_climate({.lat = 45.0, .mflag = flag});
+
 // A daytime row at 45 N on day 172 at 12:00 with clouds and no radiation.
 met_table one_row()
 {
     zarbet::reset_met_global();
     met_global.mflag = flag;
-    met_global.lat = 45.0;
-    met_global.mlong = 0.0;
     met_global.timeoffset = 0.0;
     met_global.albedo_talmo = 0.2;
     met_global.ttflag.set("1");
@@ -74,7 +75,7 @@ TEST(CompletionPass, ShortwaveRules)
         r[met_col::sw_total] = c.tot;
         r[met_col::sw_direct] = c.dir;
         r[met_col::sw_diffuse] = c.dif;
-        zarbet::complete_radiation(1, met);
+        zarbet::complete_radiation(1, met, site);
         EXPECT_NEAR(r[met_col::sw_total], c.want_tot, 1e-9);
         EXPECT_NEAR(r[met_col::sw_direct], c.want_dir, 1e-9);
         EXPECT_NEAR(r[met_col::sw_diffuse], c.want_dif, 1e-9);
@@ -101,7 +102,7 @@ TEST(CompletionPass, ModelFillsAnglesShortwaveAndInfrared)
 {
     met_table met = one_row();
     const zarbet::met_row r = met.record(1);
-    zarbet::complete_radiation(1, met);
+    zarbet::complete_radiation(1, met, site);
     EXPECT_NEAR(r[met_col::zenith], 21.550, 0.0005);
     EXPECT_NEAR(r[met_col::azimuth], 179.171, 0.0005);
     EXPECT_NEAR(r[met_col::sw_total], 903.07, 0.005);
@@ -126,7 +127,7 @@ TEST(CompletionPass, ObservedInfraredKeptAndEmptyLayersCleared)
     r[met_col::low_type] = 6;
     r[met_col::zenith] = 95;
     r[met_col::azimuth] = 10;
-    zarbet::complete_radiation(1, met);
+    zarbet::complete_radiation(1, met, site);
     EXPECT_DOUBLE_EQ(r[met_col::ir_down], 300);
     EXPECT_DOUBLE_EQ(r[met_col::low_height], 0);
     EXPECT_DOUBLE_EQ(r[met_col::low_type], 0);
@@ -164,12 +165,12 @@ TEST(CompletionPass, MeanTemperaturesAverageOverTheirPeriod)
         int day_steps = 0;
         for (int k = 1; k <= nsub; ++k) {
             double zen = 0, az = 0;
-            zarbet::sol_zen(2001, 172, 6 + k - 1, 0, zen, az);
+            zarbet::sol_zen(2001, 172, 6 + k - 1, 0, zen, az, site);
             if (zen < 90) ++day_steps;
         }
         ASSERT_GT(day_steps, 0);
         ASSERT_LE(day_steps, nsub);
-        zarbet::complete_radiation(1, met);
+        zarbet::complete_radiation(1, met, site);
         EXPECT_NEAR(r[met_col::sw_total], 600.0 * day_steps / nsub, 1e-9);
         EXPECT_DOUBLE_EQ(r[met_col::ir_down], 300);  // observed infrared in every sub-step
         // Angles are not stored when averaging.
@@ -190,7 +191,7 @@ TEST(CompletionPass, TwentyFourStepsWithTenHoursOfDaylight)
         int n = 0;
         for (int k = 0; k < 24; ++k) {
             double zen = 0, az = 0;
-            zarbet::sol_zen(2001, day, k, 0, zen, az);
+            zarbet::sol_zen(2001, day, k, 0, zen, az, site);
             if (zen < 90) ++n;
         }
         if (n == 10) {
@@ -203,7 +204,7 @@ TEST(CompletionPass, TwentyFourStepsWithTenHoursOfDaylight)
     r[met_col::sw_total] = 600;
     r[met_col::sw_direct] = flag;
     r[met_col::sw_diffuse] = flag;
-    zarbet::complete_radiation(1, met);
+    zarbet::complete_radiation(1, met, site);
     EXPECT_NEAR(r[met_col::sw_total], 250.0, 1e-9);
 }
 

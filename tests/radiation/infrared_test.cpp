@@ -77,15 +77,15 @@ TEST(DnIrFlx, CloudTermsAndEffectiveCovers)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        met_global.mflag = flag;
-        met_global.lat = c.lat;
+        const zarbet::position_site site =
+            zarbet::with_cloud_climate({.lat = c.lat, .mflag = flag});
         // The emissivity of 20 degrees Celsius and 50 %, as the callers chain it.
         const double emis = emissivity(20.0, 50.0);
         double amt_mid = c.amt_mid;
         double amt_high = c.amt_high;
         double ir = -1.0;
         zarbet::dnirflx(emis, c.t_air, 200.0, c.hgt_low, c.hgt_mid, c.hgt_high, c.amt_low, amt_mid,
-                        amt_high, ir);
+                        amt_high, ir, site);
         EXPECT_NEAR(ir, c.want_ir, 0.005);
         EXPECT_EQ(amt_mid, c.want_mid);
         EXPECT_EQ(amt_high, c.want_high);

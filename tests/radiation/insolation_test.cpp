@@ -32,19 +32,20 @@ class Insolation : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        met_global.mflag = missing;
         met_global.albedo_talmo = 0.2;
-        met_global.lat = 45.0;
-        met_global.mlong = 0.0;
         met_global.timeoffset = 0.0;
     }
+
+    // The site at 45 N whose missing flag marks an observed total as absent.
+    static constexpr zarbet::position_site site{.lat = 45.0, .mflag = missing};
 
     // solflx on day 172; the sky is updated in place as the callers see it.
     static flux run(sky& s, double zenith, double precip = 0.0, double observed = missing)
     {
         flux f;
         f.total = observed;
-        zarbet::solflx(s.type, zenith, 172.0, precip, f.total, s.amt, s.hgt, f.direct, f.diffuse);
+        zarbet::solflx(s.type, zenith, 172.0, precip, f.total, s.amt, s.hgt, f.direct, f.diffuse,
+                       site);
         return f;
     }
     static flux run_copy(sky s, double zenith, double precip = 0.0, double observed = missing)

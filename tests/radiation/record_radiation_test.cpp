@@ -9,6 +9,7 @@
 
 #include "common/met_global.hpp"
 #include "common/met_table.hpp"
+#include "radiation/module_radiation.hpp"
 #include "radiation/record_radiation.hpp"
 
 namespace {
@@ -24,10 +25,7 @@ protected:
     void SetUp() override
     {
         saved_ = met_global;
-        met_global.mflag = flag;
         met_global.albedo_talmo = 0.2;
-        met_global.lat = 45.0;
-        met_global.mlong = 0.0;
         met_global.timeoffset = 0.0;
         met_.fill(flag);
         row()[met_col::day] = 172;
@@ -44,13 +42,16 @@ protected:
 
     zarbet::met_row row() { return met_.record(1); }
 
+    // 45 N, flag -99.
+    const zarbet::position_site site = zarbet::with_cloud_climate({.lat = 45.0, .mflag = flag});
+
     struct flux {
         double total = flag, direct = 0, diffuse = 0;
     };
     flux shortwave(double zenith)
     {
         flux f;
-        zarbet::model_shortwave(row(), zenith, f.total, f.direct, f.diffuse);
+        zarbet::model_shortwave(row(), zenith, f.total, f.direct, f.diffuse, site);
         return f;
     }
 
@@ -95,7 +96,7 @@ TEST_F(RecordRadiation, ModelledAndObservedTotal)
 
     flux observed;
     observed.total = 800.0;
-    zarbet::model_shortwave(row(), 30.0, observed.total, observed.direct, observed.diffuse);
+    zarbet::model_shortwave(row(), 30.0, observed.total, observed.direct, observed.diffuse, site);
     EXPECT_EQ(observed.total, 800.0);
     EXPECT_NEAR(observed.direct, 703.77, 0.005);
     EXPECT_NEAR(observed.diffuse, 96.23, 0.005);
@@ -142,7 +143,7 @@ TEST_F(RecordRadiation, StoredCloudTypesAreTruncatedAndSaturated)
 TEST_F(RecordRadiation, InfraredFromTheRecordClouds)
 {
     double clear = 0.0;
-    zarbet::model_infrared(row(), clear);
+    zarbet::model_infrared(row(), clear, site);
     EXPECT_NEAR(clear, 327.22, 0.005);
 
     constexpr double height[] = {1.0, 3.0, 8.0};
@@ -151,7 +152,7 @@ TEST_F(RecordRadiation, InfraredFromTheRecordClouds)
         row()[zarbet::cloud_layers[k].height] = height[k];
     }
     double ir = 0.0;
-    zarbet::model_infrared(row(), ir);
+    zarbet::model_infrared(row(), ir, site);
     EXPECT_NEAR(ir, 396.42, 0.005);
     for (const auto& layer : zarbet::cloud_layers) EXPECT_EQ(row()[layer.amount], 0.5);
 }

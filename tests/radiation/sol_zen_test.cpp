@@ -11,12 +11,11 @@ namespace {
 
 using zarbet::met_global;
 
-void set_site(double lat, double mlong, double timeoffset)
+// The site of the sun's position; the time offset is the run's.
+zarbet::position_site set_site(double lat, double mlong, double timeoffset)
 {
-    met_global.lat = lat;
-    met_global.mlong = mlong;
     met_global.timeoffset = timeoffset;
-    met_global.mflag = -999.0;
+    return {.lat = lat, .mlong = mlong};
 }
 
 struct angles {
@@ -24,10 +23,10 @@ struct angles {
     double azimuth = 0.0;
 };
 
-angles sun(double year, double day, double hour, double minute)
+angles sun(const zarbet::position_site& site, double year, double day, double hour, double minute)
 {
     angles a;
-    zarbet::sol_zen(year, day, hour, minute, a.zenith, a.azimuth);
+    zarbet::sol_zen(year, day, hour, minute, a.zenith, a.azimuth, site);
     return a;
 }
 
@@ -54,8 +53,8 @@ TEST(SolZen, ReferencePositions)
 {
     for (const auto& c : position_cases) {
         SCOPED_TRACE(c.what);
-        set_site(c.lat, c.mlong, c.timeoffset);
-        const angles a = sun(c.year, c.day, c.hour, c.minute);
+        const zarbet::position_site site = set_site(c.lat, c.mlong, c.timeoffset);
+        const angles a = sun(site, c.year, c.day, c.hour, c.minute);
         EXPECT_NEAR(a.zenith, c.zenith, 0.005);
         EXPECT_NEAR(a.azimuth, c.azimuth, 0.005);
     }
@@ -73,10 +72,10 @@ TEST(SolZen, Hour24IsHourZeroOfTheSameDay)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.day);
-        set_site(c.lat, c.mlong, c.timeoffset);
-        const angles h24 = sun(c.year, c.day, 24.0, c.minute);
-        const angles h0 = sun(c.year, c.day, 0.0, c.minute);
-        const angles next = sun(c.year, c.day + 1.0, 0.0, c.minute);
+        const zarbet::position_site site = set_site(c.lat, c.mlong, c.timeoffset);
+        const angles h24 = sun(site, c.year, c.day, 24.0, c.minute);
+        const angles h0 = sun(site, c.year, c.day, 0.0, c.minute);
+        const angles next = sun(site, c.year, c.day + 1.0, 0.0, c.minute);
         EXPECT_EQ(h24.zenith, h0.zenith);
         EXPECT_EQ(h24.azimuth, h0.azimuth);
         EXPECT_NE(h24.zenith, next.zenith);
@@ -85,19 +84,19 @@ TEST(SolZen, Hour24IsHourZeroOfTheSameDay)
 
 TEST(SolZen, EveryFourthYearIsLeapWithoutCenturyRule)
 {
-    set_site(45.0, 0.0, 0.0);
-    const angles leap = sun(2000.0, 300.0, 10.0, 0.0);
-    const angles common = sun(2001.0, 300.0, 10.0, 0.0);
+    const zarbet::position_site site = set_site(45.0, 0.0, 0.0);
+    const angles leap = sun(site, 2000.0, 300.0, 10.0, 0.0);
+    const angles common = sun(site, 2001.0, 300.0, 10.0, 0.0);
     ASSERT_NE(leap.zenith, common.zenith);
     for (double year : {1900.0, 2004.0, 2100.0}) {
         SCOPED_TRACE(year);
-        const angles a = sun(year, 300.0, 10.0, 0.0);
+        const angles a = sun(site, year, 300.0, 10.0, 0.0);
         EXPECT_EQ(a.zenith, leap.zenith);
         EXPECT_EQ(a.azimuth, leap.azimuth);
     }
     for (double year : {1901.0, 2002.0, 2099.0}) {
         SCOPED_TRACE(year);
-        EXPECT_EQ(sun(year, 300.0, 10.0, 0.0).zenith, common.zenith);
+        EXPECT_EQ(sun(site, year, 300.0, 10.0, 0.0).zenith, common.zenith);
     }
 }
 
@@ -126,8 +125,8 @@ TEST(SolZen, DegenerateGeometryGivesNoNaN)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        set_site(c.lat, c.mlong, 0.0);
-        const angles a = sun(2001.0, c.day, c.hour, 0.0);
+        const zarbet::position_site site = set_site(c.lat, c.mlong, 0.0);
+        const angles a = sun(site, 2001.0, c.day, c.hour, 0.0);
         ASSERT_TRUE(std::isfinite(a.zenith));
         ASSERT_TRUE(std::isfinite(a.azimuth));
         EXPECT_GE(a.zenith, 0.0);
@@ -136,8 +135,8 @@ TEST(SolZen, DegenerateGeometryGivesNoNaN)
         EXPECT_LE(a.azimuth, 360.0);
     }
     // The sun at the zenith has no azimuth; it is reported as due south.
-    set_site(9.4807705, 0.0601, 0.0);
-    const angles overhead = sun(2001.0, 105.0, 12.0, 0.0);
+    const zarbet::position_site site = set_site(9.4807705, 0.0601, 0.0);
+    const angles overhead = sun(site, 2001.0, 105.0, 12.0, 0.0);
     EXPECT_LT(overhead.zenith, 1e-5);
     EXPECT_EQ(overhead.azimuth, 180.0);
 }
