@@ -10,6 +10,13 @@ namespace zarbet {
 // files.raw, fills rows 1..nlines of met and appends to files.log.
 void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files);
 
+// Reads past one data position of files.raw as read_met reads it: its
+// header lines and site line (the site values and station number are set
+// as read_met sets them) and nlines records, each number parsed, so that a
+// malformed record stops the run as it would there. Nothing is computed or
+// logged.
+void read_past_met(int nhead, run_files& files);
+
 // Returns a saturation ratio, not a humidity: exp(22.452 t / (t + 272.55)),
 // t in degrees Celsius; humidity = 100 rh(dew point) / rh(air).
 double rh(double t);
