@@ -93,6 +93,17 @@ TEST(Shards, MergeToTheWholeRun)
     expect_every_split_merges(dir.path(), s.positions);
 }
 
+// Without position headers the positions follow one another under the
+// metadata's site.
+TEST(Shards, PositionsWithoutHeadersMerge)
+{
+    temp_dir dir;
+    station_run s;
+    s.site_lines = false;
+    write_station_run(dir.path(), s);
+    expect_every_split_merges(dir.path(), s.positions);
+}
+
 // Records spread over two lines are read past as they are read.
 TEST(Shards, RecordsOverTwoLinesMerge)
 {

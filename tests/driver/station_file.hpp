@@ -12,19 +12,19 @@ namespace zarbet_test {
 
 struct station_run {
     int positions = 5;
-    int records = 30;       // hourly records per position
-    int first_day = 100;    // day of the first record of station 1
-    int station_base = 40;  // station p is numbered station_base + p
-    int stride = 2;         // days between the first records of two stations
-    int odd_station = 0;    // this position's station is numbered 1000 higher
+    int records = 30;        // hourly records per position
+    int first_day = 100;     // day of the first record of station 1
+    int station_base = 40;   // station p is numbered station_base + p
+    int stride = 2;          // days between the first records of two stations
+    int odd_station = 0;     // this position's station is numbered 1000 higher
+    bool site_lines = true;  // false: no position headers, the metadata's site
 };
 
 inline std::string station_metadata(const station_run& s)
 {
-    return "NHRD_LINES 2\n"
-           "NSUBHRD_LINES 1\n"
-           "NO_POSITIONS " +
-           std::to_string(s.positions) +
+    return std::string(s.site_lines ? "NHRD_LINES 2\nNSUBHRD_LINES 1\n"
+                                    : "NHRD_LINES 1\nNSUBHRD_LINES 0\n") +
+           "NO_POSITIONS " + std::to_string(s.positions) +
            "\n"
            "MISSING_FLAG -999\n"
            "TIME_STEP 1\n"
@@ -60,9 +60,11 @@ inline std::string station_raw(const station_run& s)
 {
     std::string raw = "generated stations\n";
     for (int p = 1; p <= s.positions; ++p) {
-        raw += "LAT " + std::to_string(38 + p % 7) + ".25 LON -10" + std::to_string(p % 10) +
-               ".5 ELE " + std::to_string(1500 + 10 * p) + ".0 MET " +
-               std::to_string(station_number(s, p)) + "\n";
+        if (s.site_lines) {
+            raw += "LAT " + std::to_string(38 + p % 7) + ".25 LON -10" + std::to_string(p % 10) +
+                   ".5 ELE " + std::to_string(1500 + 10 * p) + ".0 MET " +
+                   std::to_string(station_number(s, p)) + "\n";
+        }
         for (int i = 0; i < s.records; ++i) {
             const int day = station_first_day(s, p) + i / 24;
             const int wind = p % 3 == 1 && i == 5 ? 150 : 1 + (i + p) % 5;
