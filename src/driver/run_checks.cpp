@@ -63,10 +63,15 @@ void check_distinct_files(const run_names& n)
         {"initmet file", &n.initmet},
     };
     const std::string rename_output =
-        "; name another output file in the control file " + in_quotes(n.control);
+        n.output_option ? std::string("; name another output file with --output")
+                        : "; name another output file in the control file " + in_quotes(n.control);
     for (const auto& [what, name] : inputs) {
         if (name->empty()) continue;
         if (same_file(n.log, *name)) {
+            if (n.log_option) {
+                stop_with_error("the log file " + in_quotes(n.log) + " named by --log is the " +
+                                what + " " + in_quotes(*name) + "; give --log another file");
+            }
             stop_with_error("the log file " + in_quotes(n.log) + " of the working folder is the " +
                             what + " " + in_quotes(*name) +
                             "; rename that input or run zarbet in another folder");

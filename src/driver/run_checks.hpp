@@ -14,6 +14,9 @@ namespace zarbet {
 // continues no earlier file).
 struct run_names {
     std::string control, meta, raw, initmet, log, output;
+    // The log or output was named on the command line (--log, --output):
+    // the messages say where to rename it.
+    bool log_option = false, output_option = false;
 };
 
 // Stops when the log or the output is one of the input files, or the output

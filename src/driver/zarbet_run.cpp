@@ -14,6 +14,7 @@
 #include "common/run_files.hpp"
 #include "common/run_stop.hpp"
 #include "driver/file_lock.hpp"
+#include "driver/options.hpp"
 #include "driver/output_target.hpp"
 #include "driver/run_checks.hpp"
 #include "driver/stop_signals.hpp"
@@ -28,24 +29,6 @@ namespace {
 
 constexpr std::string_view default_control = "weather.inp";
 constexpr std::string_view log_name = "met_inferred.out";
-
-constexpr std::string_view usage_text =
-    "Usage: zarbet [control-file]\n"
-    "       zarbet --help | --version\n"
-    "\n"
-    "Prepares the meteorological forcing file of the TALMO soil and terrain\n"
-    "state model from raw station observations.\n"
-    "\n"
-    "The control file (default \"weather.inp\" in the working folder) names, one\n"
-    "per line: the metadata file, the raw met file, the output met file, the\n"
-    "initmet switch (1 = continue the earlier met file named on the next line),\n"
-    "then the ground albedo and the rain/snow air temperature threshold (C).\n"
-    "\n"
-    "Every default and inferred value is reported in \"met_inferred.out\" in the\n"
-    "working folder. Exit status: 0 when the run completes, 1 when it stops\n"
-    "(the message is on standard output, a read or write error on standard\n"
-    "error), 128 + N when signal N ends it; an earlier output file is then\n"
-    "left as it was.\n";
 
 std::string_view without_trailing_blanks(std::string_view s)
 {
@@ -67,10 +50,10 @@ std::string read_name_line(text_reader& control, std::string_view what)
     return std::string(name);
 }
 
-std::string control_file_name(int argc, char** argv)
+std::string control_file_name(const command_line& cl)
 {
-    if (argc <= 1) return std::string(default_control);
-    const std::string_view name = without_trailing_blanks(argv[1]);
+    if (!cl.control) return std::string(default_control);
+    const std::string_view name = without_trailing_blanks(*cl.control);
     if (name.empty()) return std::string(default_control);
     if (name.size() > name_field_len) {
         stop_with_error("the control file name on the command line has " +
@@ -126,21 +109,26 @@ header_counts translate_metadata(const std::string& name)
     return h;
 }
 
-// The log is opened without emptying it, locked against a second run in
-// the same folder, and only then emptied.
-void open_log(text_writer& log)
+// The log is opened without emptying it, locked against a second run
+// writing it, and only then emptied.
+void open_log(text_writer& log, bool named_by_option)
 {
-    const auto fail = [](int err) {
-        stop_open_failure(" Error opening the log file met_inferred.out, error=", err, log_name,
-                          false);
+    const std::string& name = log.path();
+    const auto fail = [&name](int err) {
+        stop_open_failure(" Error opening the log file " + name + ", error=", err, name, false);
     };
     if (const int err = log.open(open_mode::keep); err != 0) fail(err);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(std::string(log_name), ec)) return;
+    if (!std::filesystem::is_regular_file(name, ec)) return;
     if (try_lock_file(log.file()) == lock_status::busy) {
         log.abandon();
-        stop_with_error("another zarbet run is writing the log file '" + std::string(log_name) +
-                        "' in this folder; run each zarbet in its own folder");
+        if (named_by_option) {
+            stop_with_error("another zarbet run is writing the log file '" + name +
+                            "'; give each run its own --log file");
+        }
+        stop_with_error("another zarbet run is writing the log file '" + name +
+                        "' in this folder; run each zarbet in its own folder or give each its "
+                        "own --log file");
     }
     if (const int err = empty_file(log.file()); err != 0) fail(err);
 }
@@ -167,9 +155,19 @@ met_table size_table(text_reader& raw, const header_counts& h)
     return met;
 }
 
-void run_positions(const header_counts& h, double t_rain_snow, met_table& met, run_files& files)
+// The positions before the range are read past as a whole run consumes
+// them, so that the range starts where it would; those after it are not read.
+void run_positions(const position_range& range, const header_counts& h, double t_rain_snow,
+                   met_table& met, run_files& files)
 {
-    for (int pos = 1; pos <= met_global.ndatpos; ++pos) {
+    for (int pos = 1; pos < range.first; ++pos) {
+        stop_if_signalled();
+        position_site site;
+        read_past_met(h.nsubhrd_lines, files, site);
+        check_position_site(*files.raw, site);
+        read_past_block(files, site);
+    }
+    for (int pos = range.first; pos <= range.last; ++pos) {
         stop_if_signalled();
         position_site site;
         met.fill(met_global.mflag);
@@ -180,13 +178,16 @@ void run_positions(const header_counts& h, double t_rain_snow, met_table& met, r
     }
 }
 
-void run(int argc, char** argv)
+void run(const command_line& cl)
 {
-    const std::string control_name = control_file_name(argc, argv);
-    const control_values cv = read_control_file(control_name);
+    const std::string control_name = control_file_name(cl);
+    control_values cv = read_control_file(control_name);
+    if (cl.output) cv.output1 = *cl.output;
+    const std::string log_path = cl.log ? *cl.log : std::string(log_name);
     met_global.infer_test = cv.infer_test;
     met_global.albedo_talmo = cv.albedo_talmo;
     const header_counts h = translate_metadata(cv.meta_file_name);
+    const position_range range = resolve_positions(cl.positions, met_global.ndatpos);
 
     // The files that stay open for the whole run; nothing is written before
     // every name has been checked.
@@ -194,10 +195,10 @@ void run(int argc, char** argv)
     open_or_stop(raw, " Error opening met input file, error=", cv.met_file_name);
     const bool continues = met_global.infer_test == 1;
     check_distinct_files({control_name, cv.meta_file_name, cv.met_file_name,
-                          continues ? cv.initmet_file : std::string(), std::string(log_name),
-                          cv.output1});
-    text_writer log("log file", std::string(log_name));
-    open_log(log);
+                          continues ? cv.initmet_file : std::string(), log_path, cv.output1,
+                          cl.log.has_value(), cl.output.has_value()});
+    text_writer log("log file", log_path);
+    open_log(log, cl.log.has_value());
     output_target output(cv.output1);
     open_or_stop(output, " Error opening output1, error=", cv.output1);
     std::optional<text_reader> initmet;
@@ -208,7 +209,7 @@ void run(int argc, char** argv)
 
     met_table met = size_table(raw, h);
     run_files files{&raw, &log, &output.writer(), initmet ? &*initmet : nullptr};
-    run_positions(h, cv.t_rain_snow, met, files);
+    run_positions(range, h, cv.t_rain_snow, met, files);
 
     // The output is put in place while the log is still locked; the log's
     // buffer is written first, so that a signal after the rename (the
@@ -219,6 +220,12 @@ void run(int argc, char** argv)
     if (met_global.ndatpos <= 0) {
         std::fputs("zarbet: warning: no data position was processed; the output file is empty\n",
                    stderr);
+    } else if (range.empty()) {
+        // A shard of more shards than positions.
+        std::fprintf(stderr,
+                     "zarbet: warning: shard %d/%d holds none of the %d data positions; the "
+                     "output file is empty\n",
+                     cl.positions.a, cl.positions.b, met_global.ndatpos);
     }
 }
 
@@ -262,20 +269,18 @@ int count_first_position(text_reader& raw, int nhrd_lines, int nsubhrd_lines)
 
 int zarbet_main(int argc, char** argv)
 {
-    if (argc > 1) {
-        const std::string_view arg(argv[1]);
-        if (arg == "--help" || arg == "-h") {
-            console_write(usage_text);
+    try {
+        const command_line cl = parse_command_line(argc, argv);
+        if (cl.help) {
+            console_write(help_text());
             return 0;
         }
-        if (arg == "--version") {
+        if (cl.version) {
             console_write("zarbet " ZARBET_VERSION "\n");
             return 0;
         }
-    }
-    install_stop_signals();
-    try {
-        run(argc, argv);
+        install_stop_signals();
+        run(cl);
         return 0;
     } catch (const run_stop& stop) {
         console_write(stop.stdout_text());

@@ -113,6 +113,13 @@ void read_site_line(text_reader& raw, std::string_view line, position_site& site
     site.station = id;
 }
 
+// Without a site line (no position header) the metadata's site holds.
+position_site metadata_site() noexcept
+{
+    const met_global_block& g = met_global;
+    return position_site{g.lat, g.mlong, g.elev, 0, g.mflag, g.iheight};
+}
+
 void read_header(text_reader& raw, int nhead, position_site& site)
 {
     std::string_view line;
@@ -172,8 +179,7 @@ void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files, p
     const met_global_block& g = met_global;
     text_reader& raw = *files.raw;
 
-    // Without a site line (no position header) the metadata's site holds.
-    site = position_site{g.lat, g.mlong, g.elev, 0, g.mflag, g.iheight};
+    site = metadata_site();
     read_header(raw, nhead, site);
     // The site is known: the cloud heights its records may need.
     site = with_cloud_climate(site);
@@ -218,6 +224,20 @@ void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files, p
         r.precip_present = 0;
         ingest_one_record(r, log);
         std::swap(cur, prev);
+    }
+}
+
+void read_past_met(int nhead, run_files& files, position_site& site)
+{
+    const met_global_block& g = met_global;
+    text_reader& raw = *files.raw;
+    site = metadata_site();
+    read_header(raw, nhead, site);
+    const std::size_t ncol = g.mxcol > 0 ? static_cast<std::size_t>(g.mxcol) : 0;
+    std::vector<double> in_data(ncol, 0.0);
+    record_label label;
+    for (int icnt = 1; icnt <= g.nlines; ++icnt) {
+        raw.read_reals(in_data.data(), g.mxcol, label.of(icnt, site.station));
     }
 }
 

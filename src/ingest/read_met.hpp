@@ -13,6 +13,13 @@ namespace zarbet {
 // longitude, elevation and station number replaced by the site line.
 void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files, position_site& site);
 
+// Reads past one data position of files.raw as read_met reads it: its
+// header lines and site line (site takes the values and station number as
+// read_met's does) and nlines records, each number parsed, so that a
+// malformed record stops the run as it would there. Nothing is computed or
+// logged.
+void read_past_met(int nhead, run_files& files, position_site& site);
+
 // Returns a saturation ratio, not a humidity: exp(22.452 t / (t + 272.55)),
 // t in degrees Celsius; humidity = 100 rh(dew point) / rh(air).
 double rh(double t);

@@ -12,6 +12,12 @@ namespace zarbet {
 // first.
 void met_out(int n, const met_table& met, run_files& files, const position_site& site);
 
+// For a data position that the run reads past without computing it: in
+// initmet mode, reads past the next block of files.initmet as met_out
+// would consume it, taking over its site values when the block belongs to
+// the position's station; writes nothing.
+void read_past_block(run_files& files, const position_site& site);
+
 // Decimal year of a record time and the length of its year.
 void met_date(int& ndays, double year, double day, double hour, double minute, double& dec_year);
 

@@ -377,7 +377,7 @@ TEST(Run, HelpAndVersion)
     temp_dir dir;
     run_result r = run_zarbet(dir.path(), "--help");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.rfind("Usage: zarbet [control-file]", 0), 0u);
+    EXPECT_EQ(r.out.rfind("Usage: zarbet [OPTION]... [control-file]", 0), 0u);
     r = run_zarbet(dir.path(), "--version");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "zarbet " ZARBET_VERSION "\n");

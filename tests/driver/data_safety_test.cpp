@@ -404,7 +404,7 @@ std::vector<safety_case> safety_cases()
     safety_case locked = stops("log_locked_by_another_run",
                                "zarbet: another zarbet run is writing the log file "
                                "'met_inferred.out' in this folder; run each zarbet in its own "
-                               "folder");
+                               "folder or give each its own --log file");
     locked.lock_log = true;
     cases.push_back(locked);
 
@@ -585,7 +585,7 @@ TEST(LogLock, SecondRunInTheSameFolderStopsAtOnce)
     EXPECT_EQ(r[1].status, 1);
     EXPECT_EQ(r[1].err,
               "zarbet: another zarbet run is writing the log file 'met_inferred.out' in this "
-              "folder; run each zarbet in its own folder\n");
+              "folder; run each zarbet in its own folder or give each its own --log file\n");
     EXPECT_TRUE(read_file(dir / "met_inferred.out") == read_file(alone / "met_inferred.out"));
     EXPECT_TRUE(read_file(dir / "out.met") == read_file(alone / "out.met"));
     EXPECT_FALSE(has_temporary_file(dir.path()));

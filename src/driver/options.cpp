@@ -1,0 +1,255 @@
+#include "driver/options.hpp"
+
+#include <charconv>
+#include <string>
+
+#include "common/run_stop.hpp"
+
+namespace zarbet {
+
+namespace {
+
+std::string quoted(std::string_view s)
+{
+    std::string q = "'";
+    q.append(s);
+    q.push_back('\'');
+    return q;
+}
+
+std::string dashed(const option_spec& o, bool as_long)
+{
+    if (as_long) return "--" + std::string(o.long_name);
+    return std::string("-") + o.short_name;
+}
+
+const option_spec* find_long(std::string_view name) noexcept
+{
+    for (const option_spec& o : option_table) {
+        if (o.long_name == name) return &o;
+    }
+    return nullptr;
+}
+
+const option_spec* find_short(char c) noexcept
+{
+    for (const option_spec& o : option_table) {
+        if (o.short_name != '\0' && o.short_name == c) return &o;
+    }
+    return nullptr;
+}
+
+// A whole decimal number of at least 1 digit, no sign, that fits an int.
+bool whole_number(std::string_view s, int& v) noexcept
+{
+    if (s.empty() || s.front() < '0' || s.front() > '9') return false;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+position_request read_range(std::string_view value, const std::string& opt)
+{
+    position_request p;
+    p.how = position_request::kind::range;
+    const std::size_t dash = value.find('-');
+    const std::string_view a = value.substr(0, dash);
+    const std::string_view b = dash == std::string_view::npos ? a : value.substr(dash + 1);
+    if (!whole_number(a, p.a) || !whole_number(b, p.b)) {
+        stop_usage("option " + opt + " needs a range A-B of position numbers, found " +
+                   quoted(value));
+    }
+    if (p.a < 1 || p.b < p.a) {
+        stop_usage("option " + opt + " needs 1 <= A <= B, found " + quoted(value));
+    }
+    return p;
+}
+
+position_request read_shard(std::string_view value, const std::string& opt)
+{
+    position_request p;
+    p.how = position_request::kind::shard;
+    const std::size_t slash = value.find('/');
+    if (slash == std::string_view::npos || !whole_number(value.substr(0, slash), p.a) ||
+        !whole_number(value.substr(slash + 1), p.b)) {
+        stop_usage("option " + opt + " needs K/N, two whole numbers, found " + quoted(value));
+    }
+    if (p.a < 1 || p.b < p.a) {
+        stop_usage("option " + opt + " needs 1 <= K <= N, found " + quoted(value));
+    }
+    return p;
+}
+
+void take_value(command_line& cl, const option_spec& o, const std::string& opt,
+                std::string_view value)
+{
+    const auto set_name = [&](std::optional<std::string>& field) {
+        if (value.empty()) stop_usage("option " + opt + " needs a file name");
+        field = std::string(value);
+    };
+    const auto set_positions = [&](const position_request& p) {
+        if (cl.positions.how != position_request::kind::all) {
+            stop_usage("give the positions once: one --positions or one --shard");
+        }
+        cl.positions = p;
+    };
+    switch (o.id) {
+        case option_id::output:
+            set_name(cl.output);
+            break;
+        case option_id::log:
+            set_name(cl.log);
+            break;
+        case option_id::positions:
+            set_positions(read_range(value, opt));
+            break;
+        case option_id::shard:
+            set_positions(read_shard(value, opt));
+            break;
+        case option_id::help:
+        case option_id::version:
+            break;
+    }
+}
+
+void take_flag(command_line& cl, const option_spec& o)
+{
+    if (o.id == option_id::help) cl.help = true;
+    if (o.id == option_id::version) cl.version = true;
+}
+
+void take_operand(command_line& cl, std::string_view arg)
+{
+    if (cl.control) {
+        stop_usage("one control file only, found " + quoted(*cl.control) + " and " + quoted(arg));
+    }
+    cl.control = std::string(arg);
+}
+
+}  // namespace
+
+[[noreturn]] void stop_usage(const std::string& line)
+{
+    throw run_stop({}, "zarbet: " + line + "\nTry 'zarbet --help' for more information.", 2);
+}
+
+command_line parse_command_line(int argc, const char* const* argv)
+{
+    command_line cl;
+    bool options_end = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (options_end || arg.size() < 2 || arg.front() != '-') {
+            take_operand(cl, arg);
+            continue;
+        }
+        if (arg == "--") {
+            options_end = true;
+            continue;
+        }
+        if (arg[1] == '-') {
+            // --name, --name=value or --name value
+            const std::string_view body = arg.substr(2);
+            const std::size_t eq = body.find('=');
+            const std::string_view name = body.substr(0, eq);
+            const option_spec* o = find_long(name);
+            if (o == nullptr) {
+                stop_usage("unknown option " +
+                           quoted(eq == std::string_view::npos ? arg : arg.substr(0, eq + 2)));
+            }
+            const std::string opt = dashed(*o, true);
+            if (o->value_name.empty()) {
+                if (eq != std::string_view::npos) stop_usage("option " + opt + " takes no value");
+                take_flag(cl, *o);
+            } else if (eq != std::string_view::npos) {
+                take_value(cl, *o, opt, body.substr(eq + 1));
+            } else {
+                if (i + 1 >= argc) stop_usage("option " + opt + " needs " + quoted(o->value_name));
+                take_value(cl, *o, opt, argv[++i]);
+            }
+            continue;
+        }
+        // -x, a cluster of flags -xy, or -oVALUE / -o VALUE
+        for (std::size_t k = 1; k < arg.size(); ++k) {
+            const option_spec* o = find_short(arg[k]);
+            if (o == nullptr) stop_usage("unknown option " + quoted(std::string("-") + arg[k]));
+            if (o->value_name.empty()) {
+                take_flag(cl, *o);
+                continue;
+            }
+            const std::string opt = dashed(*o, false);
+            if (k + 1 < arg.size()) {
+                take_value(cl, *o, opt, arg.substr(k + 1));
+            } else {
+                if (i + 1 >= argc) stop_usage("option " + opt + " needs " + quoted(o->value_name));
+                take_value(cl, *o, opt, argv[++i]);
+            }
+            break;
+        }
+    }
+    return cl;
+}
+
+position_range resolve_positions(const position_request& request, int ndatpos)
+{
+    const long long p = ndatpos > 0 ? ndatpos : 0;
+    switch (request.how) {
+        case position_request::kind::all:
+            return {1, static_cast<int>(p)};
+        case position_request::kind::range:
+            if (request.b > p) {
+                stop_usage("--positions " + std::to_string(request.a) + "-" +
+                           std::to_string(request.b) + " reaches beyond the " + std::to_string(p) +
+                           " data positions of the metadata file (NO_POSITIONS)");
+            }
+            return {request.a, request.b};
+        case position_request::kind::shard: {
+            const long long k = request.a, n = request.b;
+            return {static_cast<int>((k - 1) * p / n + 1), static_cast<int>(k * p / n)};
+        }
+    }
+    return {};
+}
+
+std::string help_text()
+{
+    std::string t =
+        "Usage: zarbet [OPTION]... [control-file]\n"
+        "\n"
+        "Prepares the meteorological forcing file of the TALMO soil and terrain\n"
+        "state model from raw station observations.\n"
+        "\n"
+        "The control file (default \"weather.inp\" in the working folder) names, one\n"
+        "per line: the metadata file, the raw met file, the output met file, the\n"
+        "initmet switch (1 = continue the earlier met file named on the next line),\n"
+        "then the ground albedo and the rain/snow air temperature threshold (C).\n"
+        "\n"
+        "Options:\n";
+    for (const option_spec& o : option_table) {
+        std::string form = "  ";
+        form += o.short_name != '\0' ? std::string("-") + o.short_name + ", " : "    ";
+        form += "--";
+        form += o.long_name;
+        if (!o.value_name.empty()) {
+            form += ' ';
+            form += o.value_name;
+        }
+        if (form.size() < 24) form.append(24 - form.size(), ' ');
+        t += form;
+        t += o.help;
+        t += '\n';
+    }
+    t += "\n"
+         "A value follows its option as the next argument or after '=' (--log=FILE,\n"
+         "-oFILE); \"--\" ends the options. The output blocks of shards 1 to N, and\n"
+         "their logs and standard outputs, put one after another (cat), are those of\n"
+         "the whole run.\n"
+         "\n"
+         "Every default and inferred value is reported in the log, \"met_inferred.out\"\n"
+         "in the working folder unless --log names another file. Exit status: 0 when\n"
+         "the run completes, 1 when it stops (the message is on standard output, a\n"
+         "read or write error on standard error), 2 for a usage error, 128 + N when\n"
+         "signal N ends it; an earlier output file is then left as it was.\n";
+    return t;
+}
+
+}  // namespace zarbet

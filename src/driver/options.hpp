@@ -1,0 +1,73 @@
+// The command line: GNU-style options and at most one operand, the control
+// file. The options live in one table; the parser and the help text walk it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zarbet {
+
+enum class option_id : unsigned char { help, version, output, log, positions, shard };
+
+struct option_spec {
+    option_id id;
+    char short_name;              // '\0': long form only
+    std::string_view long_name;   // without the leading "--"
+    std::string_view value_name;  // empty: the option takes no value
+    std::string_view help;        // one line of --help
+};
+
+inline constexpr option_spec option_table[] = {
+    {option_id::output, 'o', "output", "FILE",
+     "write the met file to FILE instead of the control file's output name"},
+    {option_id::log, '\0', "log", "FILE", "write the log to FILE instead of met_inferred.out"},
+    {option_id::positions, '\0', "positions", "A-B",
+     "process only data positions A to B (from 1; A alone: that one)"},
+    {option_id::shard, '\0', "shard", "K/N",
+     "process only the K-th of N nearly equal contiguous ranges of the positions"},
+    {option_id::help, 'h', "help", "", "print this help and exit"},
+    {option_id::version, '\0', "version", "", "print the version and exit"},
+};
+
+// Which data positions a run processes.
+struct position_request {
+    enum class kind : unsigned char { all, range, shard };
+    kind how = kind::all;
+    int a = 0, b = 0;  // the range a-b, or shard a of b
+};
+
+struct command_line {
+    bool help = false;
+    bool version = false;
+    std::optional<std::string> control;  // the operand as given
+    std::optional<std::string> output;   // -o, --output
+    std::optional<std::string> log;      // --log
+    position_request positions;
+};
+
+// Reads the arguments after the program name. A usage error stops the run
+// with exit status 2, its line and a hint to try --help on standard error.
+command_line parse_command_line(int argc, const char* const* argv);
+
+// Positions first to last, from 1; none when first > last.
+struct position_range {
+    int first = 1;
+    int last = 0;
+    [[nodiscard]] bool empty() const noexcept { return first > last; }
+};
+
+// The positions a request names among ndatpos. Shard K of N holds positions
+// (K-1)*P/N+1 to K*P/N (integer division, P = ndatpos), so the ranges of
+// shards 1..N follow one another and cover 1..P, each of P/N rounded down
+// or up. A range beyond ndatpos is a usage error.
+position_range resolve_positions(const position_request& request, int ndatpos);
+
+// The --help text: usage, what zarbet does and every option of the table.
+std::string help_text();
+
+// A usage error: exit status 2, the line ("zarbet: " is prefixed) and the
+// hint to try --help.
+[[noreturn]] void stop_usage(const std::string& line);
+
+}  // namespace zarbet
