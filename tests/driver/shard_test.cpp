@@ -120,7 +120,13 @@ TEST(Shards, RecordsOverTwoLinesMerge)
         raw[third] = '\n';
     }
     write_file(dir / "raw.txt", raw);
-    expect_every_split_merges(dir.path(), s.positions);
+    // The first split record is reported, then the count of the position.
+    expect_every_split_merges(
+        dir.path(), s.positions, "",
+        "zarbet: warning: raw.txt, line 58: record 25 of station 42: the line holds 3 numbers, "
+        "NO_DATA_COLUMNS is 6; the record takes numbers from the next line\n"
+        "zarbet: warning: raw.txt, line 58: station 42: from this line on 6 records in all hold "
+        "more or fewer numbers on their line than NO_DATA_COLUMNS 6\n");
 }
 
 // A message about the metadata itself comes before any position: every
