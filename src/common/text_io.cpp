@@ -173,6 +173,47 @@ void text_reader::read_reals(double* out, int k, std::string_view what)
     }
 }
 
+void text_reader::skip_reals(int k, std::string_view what)
+{
+    std::string_view line;
+    if (!read_line(line)) fail_at_end(what, "a number");
+    const char* p = line.data();
+    const char* end = p + line.size();
+    int got = 0;
+    while (got < k) {
+        while (p < end && is_separator(*p)) ++p;
+        if (p == end) {
+            if (!read_line(line)) fail_at_end(what, "a number");
+            p = line.data();
+            end = p + line.size();
+            continue;
+        }
+        // A plain decimal number (an optional minus, digits and at most one
+        // point) of up to 300 characters is a finite real: accepted without
+        // conversion. Anything else takes the check of read_reals.
+        const char* q = p;
+        if (*q == '-') ++q;
+        int digits = 0;
+        bool point = false, plain = true;
+        for (; q < end && !is_separator(*q); ++q) {
+            if (*q >= '0' && *q <= '9') {
+                ++digits;
+            } else if (*q == '.' && !point) {
+                point = true;
+            } else {
+                plain = false;
+            }
+        }
+        const std::string_view token(p, static_cast<std::size_t>(q - p));
+        if (!plain || digits == 0 || token.size() > 300) {
+            double v = 0.0;
+            if (!parse_real(token, v)) fail(what, "a number", token);
+        }
+        ++got;
+        p = q;
+    }
+}
+
 void text_reader::read_ints(int* out, int k, std::string_view what)
 {
     read_list(out, k, what, "a whole number",

@@ -45,6 +45,9 @@ public:
     // numbers are read, then skips the rest of the last line read (k = 0
     // consumes one line). what names the value in an error message.
     void read_reals(double* out, int k, std::string_view what);
+    // Consumes what read_reals(k) consumes and stops the run where it would,
+    // without converting the numbers: reading past records costs less.
+    void skip_reals(int k, std::string_view what);
     void read_ints(int* out, int k, std::string_view what);
 
     // The same read without stopping the run: reads until k numbers, an

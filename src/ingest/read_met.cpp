@@ -226,11 +226,9 @@ void read_past_met(int nhead, run_files& files)
     const met_global_block& g = met_global;
     text_reader& raw = *files.raw;
     read_header(raw, nhead);
-    const std::size_t ncol = g.mxcol > 0 ? static_cast<std::size_t>(g.mxcol) : 0;
-    std::vector<double> in_data(ncol, 0.0);
     record_label label;
     for (int icnt = 1; icnt <= g.nlines; ++icnt) {
-        raw.read_reals(in_data.data(), g.mxcol, label.of(icnt, g.vitd_index));
+        raw.skip_reals(g.mxcol, label.of(icnt, g.vitd_index));
     }
 }
 

@@ -12,7 +12,7 @@ void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files);
 
 // Reads past one data position of files.raw as read_met reads it: its
 // header lines and site line (the site values and station number are set
-// as read_met sets them) and nlines records, each number parsed, so that a
+// as read_met sets them) and nlines records, each number checked, so that a
 // malformed record stops the run as it would there. Nothing is computed or
 // logged.
 void read_past_met(int nhead, run_files& files);
