@@ -227,8 +227,16 @@ void read_past_met(int nhead, run_files& files)
     text_reader& raw = *files.raw;
     read_header(raw, nhead);
     record_label label;
+    std::string_view token;
     for (int icnt = 1; icnt <= g.nlines; ++icnt) {
-        raw.skip_reals(g.mxcol, label.of(icnt, g.vitd_index));
+        switch (raw.skip_reals(g.mxcol, token)) {
+            case text_reader::skip_result::ok:
+                break;
+            case text_reader::skip_result::bad_token:
+                raw.fail(label.of(icnt, g.vitd_index), "a number", token);
+            case text_reader::skip_result::at_end:
+                raw.fail_at_end(label.of(icnt, g.vitd_index), "a number");
+        }
     }
 }
 

@@ -322,7 +322,15 @@ TEST_F(TextIo, SkipRealsConsumesAndStopsAsReadRealsDoes)
             try {
                 double v[4];
                 if (skip) {
-                    r.skip_reals(c.k, "record");
+                    std::string_view token;
+                    switch (r.skip_reals(c.k, token)) {
+                        case text_reader::skip_result::ok:
+                            break;
+                        case text_reader::skip_result::bad_token:
+                            r.fail("record", "a number", token);
+                        case text_reader::skip_result::at_end:
+                            r.fail_at_end("record", "a number");
+                    }
                 } else {
                     r.read_reals(v, c.k, "record");
                 }
