@@ -8,7 +8,16 @@
 
 namespace zarbet {
 
-enum class option_id : unsigned char { help, version, output, log, positions, shard };
+enum class option_id : unsigned char {
+    help,
+    version,
+    output,
+    log,
+    positions,
+    shard,
+    quiet,
+    strict
+};
 
 struct option_spec {
     option_id id;
@@ -26,6 +35,8 @@ inline constexpr option_spec option_table[] = {
      "process only data positions A to B (from 1; A alone: that one)"},
     {option_id::shard, '\0', "shard", "K/N",
      "process only the K-th of N nearly equal contiguous ranges of the positions"},
+    {option_id::quiet, 'q', "quiet", "", "print no warnings (errors still print)"},
+    {option_id::strict, '\0', "strict", "", "treat every warning as an error: exit 1, no output"},
     {option_id::help, 'h', "help", "", "print this help and exit"},
     {option_id::version, '\0', "version", "", "print the version and exit"},
 };
@@ -40,6 +51,8 @@ struct position_request {
 struct command_line {
     bool help = false;
     bool version = false;
+    bool quiet = false;                  // -q, --quiet
+    bool strict = false;                 // --strict
     std::optional<std::string> control;  // the operand as given
     std::optional<std::string> output;   // -o, --output
     std::optional<std::string> log;      // --log

@@ -279,6 +279,7 @@ int zarbet_main(int argc, char** argv)
             console_write("zarbet " ZARBET_VERSION "\n");
             return 0;
         }
+        met_global.warnings = {cl.quiet, cl.strict};
         install_stop_signals();
         run(cl);
         return 0;
