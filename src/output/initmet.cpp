@@ -185,10 +185,8 @@ void met_out_initmet(int n, const met_table& met, run_files& files)
 void read_past_block(run_files& files)
 {
     if (met_global.infer_test != 1 || files.initmet == nullptr) return;
-    earlier_block earlier;
-    if (read_earlier_block(*files.initmet, met_global.vitd_index, earlier)) {
-        take_over_site(earlier.header);
-    }
+    earlier_header h;
+    if (read_past_earlier_block(*files.initmet, met_global.vitd_index, h)) take_over_site(h);
 }
 
 }  // namespace zarbet
