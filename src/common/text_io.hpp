@@ -47,6 +47,12 @@ public:
     // numbers are read, then skips the rest of the last line read (k = 0
     // consumes one line). what names the value in an error message.
     void read_reals(double* out, int k, std::string_view what);
+    // Consumes what read_reals(k) consumes without converting the numbers,
+    // so that reading past records costs less. Where read_reals would stop
+    // the run this returns bad_token (token: the text that is not a number)
+    // or at_end, for the caller to stop with fail or fail_at_end.
+    enum class skip_result : unsigned char { ok, bad_token, at_end };
+    skip_result skip_reals(int k, std::string_view& token);
     void read_ints(int* out, int k, std::string_view what);
 
     // The same read without stopping the run: reads until k numbers, an

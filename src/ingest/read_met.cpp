@@ -237,11 +237,17 @@ void read_past_met(int nhead, run_files& files, position_site& site)
     text_reader& raw = *files.raw;
     site = metadata_site();
     read_header(raw, nhead, site);
-    const std::size_t ncol = g.mxcol > 0 ? static_cast<std::size_t>(g.mxcol) : 0;
-    std::vector<double> in_data(ncol, 0.0);
     record_label label;
+    std::string_view token;
     for (int icnt = 1; icnt <= g.nlines; ++icnt) {
-        raw.read_reals(in_data.data(), g.mxcol, label.of(icnt, site.station));
+        switch (raw.skip_reals(g.mxcol, token)) {
+            case text_reader::skip_result::ok:
+                break;
+            case text_reader::skip_result::bad_token:
+                raw.fail(label.of(icnt, site.station), "a number", token);
+            case text_reader::skip_result::at_end:
+                raw.fail_at_end(label.of(icnt, site.station), "a number");
+        }
     }
 }
 

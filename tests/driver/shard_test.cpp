@@ -271,6 +271,29 @@ TEST(Shards, ContinuationMergesToTheWholeRun)
     expect_every_split_merges(dir.path(), c.positions, "", err);
 }
 
+// Continuing in place is for a whole run: a shard's output may not replace
+// the earlier file that the other shards read.
+TEST(Shards, ShardMayNotContinueInPlace)
+{
+    temp_dir dir;
+    write_earlier_file(dir.path(), 5);
+    write_station_run(dir.path(), station_run{}, "earlier.met");
+    const std::string earlier = read_file(dir / "earlier.met");
+    for (const char* args : {"--shard 1/2 -o earlier.met", "--positions 2 -o ./earlier.met"}) {
+        SCOPED_TRACE(args);
+        const run_result r = run_zarbet(dir.path(), args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("is the initmet file 'earlier.met', which the other shards still "
+                             "read; give each shard its own output with --output"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_TRUE(read_file(dir / "earlier.met") == earlier);
+    }
+    // A whole run still continues in place.
+    const run_result whole = run_zarbet(dir.path(), "-o earlier.met");
+    EXPECT_EQ(whole.status, 0) << whole.err;
+}
+
 // An earlier file of fewer blocks than positions: the later positions find
 // its end whether or not earlier positions were computed.
 TEST(Shards, ContinuationOfFewerBlocksMerges)
