@@ -19,6 +19,7 @@
 #include "driver/file_lock.hpp"
 #include "driver/options.hpp"
 #include "driver/output_target.hpp"
+#include "driver/progress.hpp"
 #include "driver/run_checks.hpp"
 #include "driver/stop_signals.hpp"
 #include "ingest/read_met.hpp"
@@ -196,7 +197,7 @@ void warn_first_position(const text_reader& raw, const header_counts& h, const f
 // The positions before the range are read past as a whole run consumes
 // them, so that the range starts where it would; those after it are not read.
 void run_positions(const position_range& range, const header_counts& h, const first_count& first,
-                   double t_rain_snow, met_table& met, run_files& files)
+                   double t_rain_snow, met_table& met, run_files& files, progress_line& progress)
 {
     for (int pos = 1; pos < range.first; ++pos) {
         stop_if_signalled();
@@ -215,6 +216,8 @@ void run_positions(const position_range& range, const header_counts& h, const fi
         if (pos == 1) warn_first_position(*files.raw, h, first, site);
         complete_radiation(met_global.nlines, met, site);
         met_out(met_global.nlines, met, files, site);
+        progress.position_done(pos - range.first + 1,
+                               static_cast<long long>(pos - range.first + 1) * met_global.nlines);
     }
 }
 
@@ -228,6 +231,9 @@ void run(const command_line& cl)
     met_global.albedo_talmo = cv.albedo_talmo;
     const header_counts h = translate_metadata(cv.meta_file_name);
     const position_range range = resolve_positions(cl.positions, met_global.ndatpos);
+    // The run is timed from here: sizing the table reads the raw file once.
+    progress_line progress(!met_global.warnings.quiet,
+                           range.empty() ? 0 : range.last - range.first + 1);
 
     // The files that stay open for the whole run; nothing is written before
     // every name has been checked.
@@ -253,7 +259,8 @@ void run(const command_line& cl)
     first_count first;
     met_table met = size_table(raw, h, first);
     run_files files{&raw, &log, &output.writer(), initmet ? &*initmet : nullptr};
-    run_positions(range, h, first, cv.t_rain_snow, met, files);
+    run_positions(range, h, first, cv.t_rain_snow, met, files, progress);
+    progress.clear();
 
     // The output is put in place while the log is still locked; the log's
     // buffer is written first, so that a signal after the rename (the
@@ -323,7 +330,8 @@ int zarbet_main(int argc, char** argv)
             console_write("zarbet " ZARBET_VERSION "\n");
             return 0;
         }
-        met_global.warnings = {cl.quiet, cl.strict};
+        met_global.warnings.quiet = cl.quiet;
+        met_global.warnings.strict = cl.strict;
         install_stop_signals();
         run(cl);
         return 0;

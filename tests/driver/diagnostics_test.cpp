@@ -477,3 +477,73 @@ TEST(StopHints, SayWhatToLookAt)
 }
 
 }  // namespace
+
+#if defined(__unix__) || defined(__APPLE__)
+namespace {
+
+// Three positions continuing an earlier file that arrives through a pipe
+// after 1.5 seconds, so that the run outlasts the second after which the
+// progress line shows.
+void write_slow_run(const fs::path& dir)
+{
+    std::string metadata = replaced(clean_metadata, "NO_POSITIONS 1", "NO_POSITIONS 3");
+    std::string raw = "station file\n";
+    for (int p = 0; p < 3; ++p) {
+        raw += "LAT 40.01 LON -105.27 ELE 1655.0 MET " + std::to_string(42 + p) + "\n";
+        raw += clean_raw.substr(clean_raw.find("100 0"));
+    }
+    write_file(dir / "weather.inp", continue_control);
+    write_file(dir / "site.mta", metadata);
+    write_file(dir / "raw.txt", raw);
+    ASSERT_EQ(std::system(("mkfifo \"" + (dir / "earlier.met").string() + "\"").c_str()), 0);
+}
+
+// Runs zarbet in dir with the earlier file fed late; stderr goes to a
+// pseudo-terminal (script) or to a file. Returns what reached it.
+std::string slow_run_stderr(const fs::path& dir, bool terminal, const std::string& args)
+{
+    // Opened for reading and writing, the pipe never blocks the feed, even
+    // when zarbet stops before reading it.
+    const std::string feed = "(sleep 1.5; echo no block) 1<>earlier.met & ";
+    const std::string zarbet = "\"" ZARBET_EXE "\" " + args;
+    const std::string run = terminal ? "script -qec '" + zarbet + " >/dev/null' /dev/null > tty.txt"
+                                     : zarbet + " >/dev/null 2>tty.txt";
+    const std::string cmd = "cd \"" + dir.string() + "\" && { " + feed + run + "; wait; }";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    return read_file(dir / "tty.txt");
+}
+
+TEST(ProgressLine, ShownOnATerminalOnlyAndCleared)
+{
+    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script";
+    struct progress_case {
+        bool terminal;
+        std::string args;
+        bool shown;
+    };
+    const progress_case cases[] = {
+        {true, "", true},
+        {false, "", false},  // standard error is a file
+        {true, "-q", false},
+    };
+    for (const progress_case& c : cases) {
+        SCOPED_TRACE(std::string(c.terminal ? "terminal " : "file ") + c.args);
+        temp_dir dir;
+        write_slow_run(dir.path());
+        const std::string err = slow_run_stderr(dir.path(), c.terminal, c.args);
+        const std::size_t at = err.rfind("\rzarbet: position ");
+        EXPECT_EQ(at != std::string::npos, c.shown) << err;
+        if (at == std::string::npos) continue;
+        EXPECT_NE(err.find(" of 3, ", at), std::string::npos) << err;
+        const std::size_t end = err.find(" records/s\r", at);
+        ASSERT_NE(end, std::string::npos) << err;
+        // Blanks over the whole line, then the cursor back at its start.
+        const std::size_t width = end + 10 - at - 1;
+        EXPECT_EQ(err.substr(end + 10, width + 2), "\r" + std::string(width, ' ') + "\r") << err;
+        // The warnings after it each start on a clean line.
+        EXPECT_EQ(err.find("zarbet: position", end), std::string::npos);
+    }
+}
+
+}  // namespace
+#endif
