@@ -16,6 +16,7 @@
 #include "common/position_site.hpp"
 #include "common/run_files.hpp"
 #include "common/run_stop.hpp"
+#include "driver/clock_check.hpp"
 #include "driver/file_lock.hpp"
 #include "driver/options.hpp"
 #include "driver/output_target.hpp"
@@ -197,7 +198,8 @@ void warn_first_position(const text_reader& raw, const header_counts& h, const f
 // The positions before the range are read past as a whole run consumes
 // them, so that the range starts where it would; those after it are not read.
 void run_positions(const position_range& range, const header_counts& h, const first_count& first,
-                   double t_rain_snow, met_table& met, run_files& files, progress_line& progress)
+                   double t_rain_snow, met_table& met, run_files& files, progress_line& progress,
+                   clock_check& clock)
 {
     for (int pos = 1; pos < range.first; ++pos) {
         stop_if_signalled();
@@ -214,7 +216,9 @@ void run_positions(const position_range& range, const header_counts& h, const fi
         read_met(h.nsubhrd_lines, t_rain_snow, met, files, site);
         check_position_site(*files.raw, site);
         if (pos == 1) warn_first_position(*files.raw, h, first, site);
+        clock.before_completion(met, met_global.nlines);
         complete_radiation(met_global.nlines, met, site);
+        clock.after_completion(met, met_global.nlines, site);
         met_out(met_global.nlines, met, files, site);
         progress.position_done(pos - range.first + 1,
                                static_cast<long long>(pos - range.first + 1) * met_global.nlines);
@@ -259,8 +263,10 @@ void run(const command_line& cl)
     first_count first;
     met_table met = size_table(raw, h, first);
     run_files files{&raw, &log, &output.writer(), initmet ? &*initmet : nullptr};
-    run_positions(range, h, first, cv.t_rain_snow, met, files, progress);
+    clock_check clock(cv.met_file_name);
+    run_positions(range, h, first, cv.t_rain_snow, met, files, progress, clock);
     progress.clear();
+    clock.end_of_run();
 
     // The output is put in place while the log is still locked; the log's
     // buffer is written first, so that a signal after the rename (the
