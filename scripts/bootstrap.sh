@@ -38,7 +38,8 @@ fi
 
 # GNU parallel runs the scale-out recipe in the tests; without it that test
 # is skipped, so it is installed only when bootstrap may install.
-if ! command -v parallel >/dev/null 2>&1; then
+# (moreutils has a parallel of its own, with other options.)
+if ! parallel --version 2>/dev/null | grep -q 'GNU parallel'; then
   if [ "$(id -u)" = 0 ]; then
     need+=(parallel)
   else

@@ -119,6 +119,44 @@ bool text_reader::read_line(std::string_view& line)
     return true;
 }
 
+bool text_reader::peek_line(std::string_view& line)
+{
+    if (!read_line(line)) return false;
+    // The line is still in the buffer: a later fill keeps what follows pos_.
+    pos_ = static_cast<std::size_t>(line.data() - buf_.data());
+    --line_no_;
+    return true;
+}
+
+namespace {
+
+// A comma with a digit on each side: a decimal comma, read as a separator.
+bool has_comma_in_number(std::string_view line) noexcept
+{
+    for (std::size_t i = 1; i + 1 < line.size(); ++i) {
+        if (line[i] == ',' && line[i - 1] >= '0' && line[i - 1] <= '9' && line[i + 1] >= '0' &&
+            line[i + 1] <= '9') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Numbers of free-format text.
+int numbers_in(const char* p, const char* end) noexcept
+{
+    int n = 0;
+    while (p < end) {
+        while (p < end && is_separator(*p)) ++p;
+        if (p == end) break;
+        ++n;
+        while (p < end && !is_separator(*p)) ++p;
+    }
+    return n;
+}
+
+}  // namespace
+
 template <class T, class Parse>
 void text_reader::read_list(T* out, int k, std::string_view what, std::string_view expected,
                             Parse parse)
@@ -147,9 +185,15 @@ void text_reader::read_reals(double* out, int k, std::string_view what)
     const char* p = line.data();
     const char* end = p + line.size();
     int got = 0;
+    shape_.lines = 1;
     while (got < k) {
         while (p < end && is_separator(*p)) ++p;
         if (p == end) {
+            if (shape_.lines == 1) {
+                shape_.first_line_numbers = got;
+                shape_.comma_in_number = has_comma_in_number(line);
+            }
+            ++shape_.lines;
             if (!read_line(line)) fail_at_end(what, "a number");
             p = line.data();
             end = p + line.size();
@@ -171,6 +215,17 @@ void text_reader::read_reals(double* out, int k, std::string_view what)
         if (!parse_real(token, out[got])) fail(what, "a number", token);
         ++got;
         p = q;
+    }
+    // What is left of the last line is skipped; usually nothing is.
+    while (p < end && is_separator(*p)) ++p;
+    shape_.left_over = 0;
+    if (p != end) {
+        shape_.left_over = numbers_in(p, end);
+        if (shape_.lines == 1) shape_.comma_in_number = has_comma_in_number(line);
+    }
+    if (shape_.lines == 1) {
+        shape_.first_line_numbers = got + shape_.left_over;
+        if (shape_.left_over == 0) shape_.comma_in_number = false;
     }
 }
 

@@ -8,24 +8,35 @@
 
 namespace zarbet {
 
-enum class option_id : unsigned char { help, version, output, log, positions, shard };
+enum class option_id : unsigned char {
+    help,
+    version,
+    output,
+    log,
+    positions,
+    shard,
+    quiet,
+    strict
+};
 
 struct option_spec {
     option_id id;
     char short_name;              // '\0': long form only
     std::string_view long_name;   // without the leading "--"
     std::string_view value_name;  // empty: the option takes no value
-    std::string_view help;        // one line of --help
+    std::string_view help;        // its line of --help, at most 56 characters
 };
 
 inline constexpr option_spec option_table[] = {
     {option_id::output, 'o', "output", "FILE",
-     "write the met file to FILE instead of the control file's output name"},
-    {option_id::log, '\0', "log", "FILE", "write the log to FILE instead of met_inferred.out"},
+     "write the met file to FILE, not the control file's name"},
+    {option_id::log, '\0', "log", "FILE", "write the log to FILE, not met_inferred.out"},
     {option_id::positions, '\0', "positions", "A-B",
-     "process only data positions A to B (from 1; A alone: that one)"},
+     "process only data positions A to B (A alone: one)"},
     {option_id::shard, '\0', "shard", "K/N",
-     "process only the K-th of N nearly equal contiguous ranges of the positions"},
+     "process only the K-th of N nearly equal position ranges"},
+    {option_id::quiet, 'q', "quiet", "", "print no warnings (errors still print)"},
+    {option_id::strict, '\0', "strict", "", "treat every warning as an error: exit 1, no output"},
     {option_id::help, 'h', "help", "", "print this help and exit"},
     {option_id::version, '\0', "version", "", "print the version and exit"},
 };
@@ -40,6 +51,8 @@ struct position_request {
 struct command_line {
     bool help = false;
     bool version = false;
+    bool quiet = false;                  // -q, --quiet
+    bool strict = false;                 // --strict
     std::optional<std::string> control;  // the operand as given
     std::optional<std::string> output;   // -o, --output
     std::optional<std::string> log;      // --log

@@ -13,6 +13,7 @@
 #include "common/numbers.hpp"
 #include "ingest/ingest_steps.hpp"
 #include "ingest/ingest_units.hpp"
+#include "ingest/raw_checks.hpp"
 #include "radiation/module_radiation.hpp"
 
 namespace zarbet {
@@ -220,9 +221,11 @@ void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files, p
     double* cur = in_data.data();
     double* prev = tmp.data();
     record_label label;
+    position_checks checks(raw, site.station, nlines);
 
     for (int icnt = 1; icnt <= nlines; ++icnt) {
         raw.read_reals(cur, mxcol, label.of(icnt, site.station));
+        checks.record_read(raw, icnt);
         r.in = cur;
         r.prev_in = prev;
         r.icnt = icnt;
@@ -234,6 +237,7 @@ void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files, p
         ingest_one_record(r, log);
         std::swap(cur, prev);
     }
+    checks.position_read(raw, met, nlines, nhead > 0);
 }
 
 void read_past_met(int nhead, run_files& files, position_site& site)

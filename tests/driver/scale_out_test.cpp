@@ -44,7 +44,8 @@ run_result run_shell(const fs::path& dir, const std::string& command)
 
 bool have_parallel()
 {
-    return std::system("command -v parallel >/dev/null 2>&1") == 0;
+    // moreutils has a parallel of its own, with other options.
+    return std::system("parallel --version 2>/dev/null | grep -q 'GNU parallel'") == 0;
 }
 
 struct whole {
@@ -91,7 +92,8 @@ struct recipe_case {
 TEST(ScaleOut, ParallelRecipeMergesToTheWholeRun)
 {
     if (!have_parallel()) {
-        GTEST_SKIP() << "GNU parallel is not installed (scripts/bootstrap.sh installs it as root)";
+        GTEST_SKIP() << "GNU parallel is not installed (scripts/bootstrap.sh installs it when run "
+                        "as root)";
     }
     const std::string script = "bash \"" + (recipes / "one-file.sh").string() + "\"";
     const recipe_case cases[] = {
