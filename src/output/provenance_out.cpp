@@ -127,6 +127,8 @@ void provenance_out::record(const_met_row time, prov code)
 std::string summary_text(const std::vector<block_counts>& blocks)
 {
     std::string s;
+    if (blocks.empty()) return s;
+    s.append("zarbet: summary: values not observed, per station and column\n");
     const bool one_line = blocks.size() > 20;
     for (const block_counts& b : blocks) {
         s.append("station ");

@@ -367,7 +367,7 @@ TEST_P(MalformedInput, CompletesOrStopsCleanly)
     const run_result r = run_zarbet(dir.path(), "weather.inp");
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(without_summary(r.err), c.err);
     EXPECT_FALSE(has_temporary_file(dir.path()));
     const std::string out = read_file(dir / "out.met");
     if (c.status != 0) {
@@ -457,7 +457,7 @@ TEST(MalformedInitmet, DamagedBlocksAreContinuedAsFarAsTheyCanBeRead)
         write_file(dir / "out.met", earlier_output);
         const run_result r = run_zarbet(dir.path());
         EXPECT_EQ(r.status, 0) << r.out << r.err;
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(without_summary(r.err), "");
         EXPECT_FALSE(has_temporary_file(dir.path()));
         EXPECT_EQ(read_file(dir / "earlier.met"), damaged);
         const std::string out = read_file(dir / "out.met");
