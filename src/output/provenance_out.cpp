@@ -148,7 +148,7 @@ std::string summary_text(const std::vector<block_counts>& blocks)
             }
             s.append(title(c));
             s.push_back(':');
-            if (!one_line) s.append(8 - title(c).size(), ' ');
+            if (!one_line) s.append(7 - title(c).size(), ' ');
             append_column_counts(s, b, c);
             any = true;
         }
