@@ -99,6 +99,12 @@ void take_value(command_line& cl, const option_spec& o, const std::string& opt,
         case option_id::log:
             set_name(cl.log);
             break;
+        case option_id::provenance:
+            set_name(cl.provenance);
+            break;
+        case option_id::summary:
+            set_name(cl.summary);
+            break;
         case option_id::positions:
             set_positions(read_range(value, opt));
             break;

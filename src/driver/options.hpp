@@ -16,7 +16,9 @@ enum class option_id : unsigned char {
     positions,
     shard,
     quiet,
-    strict
+    strict,
+    provenance,
+    summary
 };
 
 struct option_spec {
@@ -37,6 +39,9 @@ inline constexpr option_spec option_table[] = {
      "process only the K-th of N nearly equal position ranges"},
     {option_id::quiet, 'q', "quiet", "", "print no warnings (errors still print)"},
     {option_id::strict, '\0', "strict", "", "treat every warning as an error: exit 1, no output"},
+    {option_id::provenance, '\0', "provenance", "FILE",
+     "write where each value came from to FILE (CSV)"},
+    {option_id::summary, '\0', "summary", "FILE", "write the run summary to FILE (CSV) as well"},
     {option_id::help, 'h', "help", "", "print this help and exit"},
     {option_id::version, '\0', "version", "", "print the version and exit"},
 };
@@ -51,11 +56,13 @@ struct position_request {
 struct command_line {
     bool help = false;
     bool version = false;
-    bool quiet = false;                  // -q, --quiet
-    bool strict = false;                 // --strict
-    std::optional<std::string> control;  // the operand as given
-    std::optional<std::string> output;   // -o, --output
-    std::optional<std::string> log;      // --log
+    bool quiet = false;                     // -q, --quiet
+    bool strict = false;                    // --strict
+    std::optional<std::string> control;     // the operand as given
+    std::optional<std::string> output;      // -o, --output
+    std::optional<std::string> log;         // --log
+    std::optional<std::string> provenance;  // --provenance
+    std::optional<std::string> summary;     // --summary
     position_request positions;
 };
 

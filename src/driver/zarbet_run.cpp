@@ -6,12 +6,16 @@
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "common/fixed_edit.hpp"
 #include "common/met_global.hpp"
 #include "common/met_table.hpp"
 #include "common/position_site.hpp"
+#include "common/provenance.hpp"
 #include "common/run_files.hpp"
 #include "common/run_stop.hpp"
 #include "driver/file_lock.hpp"
@@ -22,6 +26,7 @@
 #include "ingest/read_met.hpp"
 #include "metadata/datatrans.hpp"
 #include "output/met_out.hpp"
+#include "output/provenance_out.hpp"
 #include "radiation/completion.hpp"
 
 namespace zarbet {
@@ -134,6 +139,18 @@ void open_log(text_writer& log, bool named_by_option)
     if (const int err = empty_file(log.file()); err != 0) fail(err);
 }
 
+// A file named by an option, opened to be written beside its final name.
+void open_option_output(std::optional<output_target>& target,
+                        const std::optional<std::string>& name, std::string_view option)
+{
+    if (!name) return;
+    target.emplace(*name);
+    if (const int err = target->open(); err != 0) {
+        stop_with_error("cannot write the file '" + *name + "' named by " + std::string(option) +
+                        ": " + std::generic_category().message(err));
+    }
+}
+
 // The file header precedes the first data position only.
 void skip_file_header(text_reader& raw, const header_counts& h)
 {
@@ -180,7 +197,7 @@ void warn_first_position(const text_reader& raw, const header_counts& h, const f
 // The positions before the range are read past as a whole run consumes
 // them, so that the range starts where it would; those after it are not read.
 void run_positions(const position_range& range, const header_counts& h, const first_count& first,
-                   double t_rain_snow, met_table& met, run_files& files)
+                   double t_rain_snow, met_table& met, prov_table& codes, run_files& files)
 {
     for (int pos = 1; pos < range.first; ++pos) {
         stop_if_signalled();
@@ -194,11 +211,12 @@ void run_positions(const position_range& range, const header_counts& h, const fi
         stop_if_signalled();
         position_site site;
         met.fill(met_global.mflag);
-        read_met(h.nsubhrd_lines, t_rain_snow, met, files, site);
+        codes.fill(prov::missing);
+        read_met(h.nsubhrd_lines, t_rain_snow, met, files, site, codes);
         check_position_site(*files.raw, site);
         if (pos == 1) warn_first_position(*files.raw, h, first, site);
-        complete_radiation(met_global.nlines, met, site);
-        met_out(met_global.nlines, met, files, site);
+        complete_radiation(met_global.nlines, met, site, codes);
+        met_out(met_global.nlines, met, files, site, codes);
     }
 }
 
@@ -218,10 +236,18 @@ void run(const command_line& cl)
     text_reader raw("raw met file", cv.met_file_name);
     open_or_stop(raw, " Error opening met input file, error=", cv.met_file_name);
     const bool continues = met_global.infer_test == 1;
-    check_distinct_files({control_name, cv.meta_file_name, cv.met_file_name,
-                          continues ? cv.initmet_file : std::string(), log_path, cv.output1,
-                          cl.log.has_value(), cl.output.has_value(),
-                          cl.positions.how != position_request::kind::all});
+    const run_names names{control_name,
+                          cv.meta_file_name,
+                          cv.met_file_name,
+                          continues ? cv.initmet_file : std::string(),
+                          log_path,
+                          cv.output1,
+                          cl.log.has_value(),
+                          cl.output.has_value(),
+                          cl.positions.how != position_request::kind::all};
+    check_distinct_files(names);
+    check_option_outputs(names, {{"--provenance", cl.provenance.value_or(std::string())},
+                                 {"--summary", cl.summary.value_or(std::string())}});
     text_writer log("log file", log_path);
     open_log(log, cl.log.has_value());
     output_target output(cv.output1);
@@ -232,15 +258,28 @@ void run(const command_line& cl)
         open_or_stop(*initmet, " Error opening initmet_file, error=", cv.initmet_file);
     }
 
+    // The provenance and summary files are written like the met file.
+    std::optional<output_target> provenance_file, summary_file;
+    open_option_output(provenance_file, cl.provenance, "--provenance");
+    open_option_output(summary_file, cl.summary, "--summary");
+
     first_count first;
     met_table met = size_table(raw, h, first);
+    prov_table codes(met.rows());
+    provenance_out sink(provenance_file ? &provenance_file->writer() : nullptr);
     run_files files{&raw, &log, &output.writer(), initmet ? &*initmet : nullptr};
-    run_positions(range, h, first, cv.t_rain_snow, met, files);
+    // Codes are counted for the summary unless nothing asks for them.
+    if (provenance_file || summary_file || !cl.quiet) files.provenance = &sink;
+    run_positions(range, h, first, cv.t_rain_snow, met, codes, files);
+    if (summary_file) write_summary_csv(sink.blocks(), summary_file->writer());
 
     // The output is put in place while the log is still locked; the log's
     // buffer is written first, so that a signal after the rename (the
-    // output is complete) no longer stops the run.
+    // output is complete) no longer stops the run. The files of the options
+    // go first: when one of them cannot be written, nothing is replaced.
     log.flush();
+    if (provenance_file) provenance_file->commit();
+    if (summary_file) summary_file->commit();
     output.commit();
     log.close();
     if (met_global.ndatpos <= 0) {
@@ -252,6 +291,10 @@ void run(const command_line& cl)
                      "zarbet: warning: shard %d/%d holds none of the %d data positions; the "
                      "output file is empty\n",
                      cl.positions.a, cl.positions.b, met_global.ndatpos);
+    }
+    if (!cl.quiet) {
+        const std::string summary = summary_text(sink.blocks());
+        std::fwrite(summary.data(), 1, summary.size(), stderr);
     }
 }
 

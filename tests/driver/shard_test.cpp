@@ -23,7 +23,7 @@ run_files_text whole_run(const fs::path& dir, const std::string& err = "")
 {
     const run_result r = run_zarbet(dir);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, err);
+    EXPECT_EQ(without_summary(r.err), err);
     return {read_file(dir / "out.met"), read_file(dir / "met_inferred.out"), r.out};
 }
 
