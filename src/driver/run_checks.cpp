@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "common/diagnostics.hpp"
 #include "common/met_global.hpp"
 #include "common/run_stop.hpp"
 
@@ -189,6 +190,43 @@ void check_position_site(const text_reader& raw, const position_site& site)
     stop_with_error(raw.label() + " " + in_quotes(raw.path()) + ", station " +
                     std::to_string(site.station) + ": the site " + outside(what, value, limit) +
                     "; correct the site line of the position");
+}
+
+void warn_first_position_count(const text_reader& raw, int count, int nlines, long end_line,
+                               int header_lines, bool has_header)
+{
+    if (count >= nlines || met_global.ndatpos <= 0) return;
+    const bool ended_by_line = end_line > header_lines + count;
+    std::string text = has_header ? "the first position holds " : "the file holds ";
+    text += std::to_string(count) + (count == 1 ? " record" : " records") +
+            (has_header ? "" : " after its header") + ", NO_OBSERVATIONS is " +
+            std::to_string(nlines) + "; every position is read as " + std::to_string(count) +
+            " records";
+    if (has_header && ended_by_line) {
+        text += ": this line is blank or does not begin with a number, and ends the records";
+    }
+    warn(raw.path(), ended_by_line ? end_line : 0, text);
+}
+
+void warn_site_differs(const text_reader& raw, long site_line, const position_site& site)
+{
+    // Both 0: the metadata gives no site.
+    const met_global_block& g = met_global;
+    if (g.lat == 0.0 && g.mlong == 0.0) return;
+    constexpr double tolerance = 0.01;  // degrees
+    if (std::fabs(site.lat - g.lat) <= tolerance && std::fabs(site.mlong - g.mlong) <= tolerance) {
+        return;
+    }
+    // Ten significant digits: the site line's values are cut to ten decimals.
+    const auto degrees = [](double v) {
+        char buf[32];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 10);
+        return std::string(buf, r.ptr);
+    };
+    warn(raw.path(), site_line,
+         "the site line gives latitude " + degrees(site.lat) + ", longitude " +
+             degrees(site.mlong) + ", the metadata file " + degrees(g.lat) + ", " +
+             degrees(g.mlong) + "; the site line is used");
 }
 
 }  // namespace zarbet

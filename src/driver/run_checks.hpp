@@ -57,4 +57,16 @@ void check_metadata_site(const text_reader& meta);
 // ±90 and longitude within ±360 degrees.
 void check_position_site(const text_reader& raw, const position_site& site);
 
+// Warnings, which never stop a run unless --strict asks.
+
+// The count of the first position's records against nlines, the
+// NO_OBSERVATIONS of the metadata. end_line: the last line the count read;
+// header_lines: the lines before the first record.
+void warn_first_position_count(const text_reader& raw, int count, int nlines, long end_line,
+                               int header_lines, bool has_header);
+
+// The first site line against the metadata's latitude and longitude; the
+// site line is the one used. site_line: its line number.
+void warn_site_differs(const text_reader& raw, long site_line, const position_site& site);
+
 }  // namespace zarbet

@@ -1,5 +1,6 @@
 #include "driver/zarbet_run.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -160,11 +161,20 @@ void skip_file_header(text_reader& raw, const header_counts& h)
     }
 }
 
+// What the count of the first position found, reported once that position
+// has been read, so that a stop while reading it comes alone.
+struct first_count {
+    int count = 0;
+    int nlines = 0;     // NO_OBSERVATIONS
+    long end_line = 0;  // the last line the count read
+};
+
 // Sizes the table from the first position's records and leaves the raw
 // file at the header of the first position.
-met_table size_table(text_reader& raw, const header_counts& h)
+met_table size_table(text_reader& raw, const header_counts& h, first_count& first)
 {
     const int count = count_first_position(raw, h.nhrd_lines, h.nsubhrd_lines);
+    first = {count, met_global.nlines, raw.line_number()};
     if (count < met_global.nlines) met_global.nlines = count;
     raw.rewind();
     met_table met(met_global.nlines);
@@ -172,16 +182,29 @@ met_table size_table(text_reader& raw, const header_counts& h)
     return met;
 }
 
+// Warnings about the first position: its record count, and its site line
+// (which follows the file header) against the metadata's site.
+void warn_first_position(const text_reader& raw, const header_counts& h, const first_count& first,
+                         const position_site& site)
+{
+    warn_first_position_count(raw, first.count, first.nlines, first.end_line,
+                              std::max(h.nhrd_lines, h.nsubhrd_lines), h.nsubhrd_lines > 0);
+    if (h.nsubhrd_lines <= 0) return;
+    const int file_header = h.nhrd_lines > h.nsubhrd_lines ? h.nhrd_lines - h.nsubhrd_lines : 0;
+    warn_site_differs(raw, file_header + 1, site);
+}
+
 // The positions before the range are read past as a whole run consumes
 // them, so that the range starts where it would; those after it are not read.
-void run_positions(const position_range& range, const header_counts& h, double t_rain_snow,
-                   met_table& met, prov_table& codes, run_files& files)
+void run_positions(const position_range& range, const header_counts& h, const first_count& first,
+                   double t_rain_snow, met_table& met, prov_table& codes, run_files& files)
 {
     for (int pos = 1; pos < range.first; ++pos) {
         stop_if_signalled();
         position_site site;
         read_past_met(h.nsubhrd_lines, files, site);
         check_position_site(*files.raw, site);
+        if (pos == 1) warn_first_position(*files.raw, h, first, site);
         read_past_block(files, site);
     }
     for (int pos = range.first; pos <= range.last; ++pos) {
@@ -191,6 +214,7 @@ void run_positions(const position_range& range, const header_counts& h, double t
         codes.fill(prov::missing);
         read_met(h.nsubhrd_lines, t_rain_snow, met, files, site, codes);
         check_position_site(*files.raw, site);
+        if (pos == 1) warn_first_position(*files.raw, h, first, site);
         complete_radiation(met_global.nlines, met, site, codes);
         met_out(met_global.nlines, met, files, site, codes);
     }
@@ -239,13 +263,14 @@ void run(const command_line& cl)
     open_option_output(provenance_file, cl.provenance, "--provenance");
     open_option_output(summary_file, cl.summary, "--summary");
 
-    met_table met = size_table(raw, h);
+    first_count first;
+    met_table met = size_table(raw, h, first);
     prov_table codes(met.rows());
     provenance_out sink(provenance_file ? &provenance_file->writer() : nullptr);
     run_files files{&raw, &log, &output.writer(), initmet ? &*initmet : nullptr};
     // Codes are counted for the summary unless nothing asks for them.
     if (provenance_file || summary_file || !cl.quiet) files.provenance = &sink;
-    run_positions(range, h, cv.t_rain_snow, met, codes, files);
+    run_positions(range, h, first, cv.t_rain_snow, met, codes, files);
     if (summary_file) write_summary_csv(sink.blocks(), summary_file->writer());
 
     // The output is put in place while the log is still locked; the log's

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/diagnostics.hpp"
 #include "common/fixed_edit.hpp"
 #include "common/met_global.hpp"
 #include "common/missing.hpp"
@@ -137,6 +138,20 @@ void write_plain_block(int nnew, const met_table& met, run_files& files, const p
     write_records(*files.out, nnew, met, files.provenance, codes, site.station);
 }
 
+// Why a position found no earlier block to continue.
+void warn_not_continued(const text_reader& initmet, const earlier_block& earlier, int station)
+{
+    std::string why = "no further block (the file ends, or a block header cannot be read)";
+    if (earlier.header.nlines1 != 0 || earlier.header.index != 0) {
+        why = earlier.header.index != station
+                  ? "its next block is of station " + std::to_string(earlier.header.index)
+                  : std::string("its next block holds no records to continue");
+    }
+    warn(initmet.path(), 0,
+         "station " + std::to_string(station) + ": " + why +
+             "; the position is written as a new block and nothing is continued");
+}
+
 }  // namespace
 
 void met_out_initmet(int n, const met_table& met, run_files& files, const position_site& site,
@@ -150,6 +165,7 @@ void met_out_initmet(int n, const met_table& met, run_files& files, const positi
 
     earlier_block earlier;
     if (files.initmet == nullptr || !read_earlier_block(*files.initmet, site.station, earlier)) {
+        if (files.initmet != nullptr) warn_not_continued(*files.initmet, earlier, site.station);
         write_plain_block(nnew, met, files, site, codes);
         return;
     }

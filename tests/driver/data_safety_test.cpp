@@ -42,8 +42,8 @@ std::string metadata_of(int positions, int records)
            "MISSING_FLAG -999\n"
            "TIME_STEP 1\n"
            "GMT-LOCAL_TIME 7\n"
-           "EDCS_AC_SPATIAL_GEODETIC_LATITUDE 40.0\n"
-           "EDCS_AC_SPATIAL_GEODETIC_LONGITUDE -105.0\n"
+           "EDCS_AC_SPATIAL_GEODETIC_LATITUDE 40.01\n"
+           "EDCS_AC_SPATIAL_GEODETIC_LONGITUDE -105.27\n"
            "NO_OBSERVATIONS " +
            std::to_string(records) +
            "\n"
@@ -388,7 +388,7 @@ std::vector<safety_case> safety_cases()
                                replaced(replaced(replaced(base_metadata, "NSUBHRD_LINES 1",
                                                           "NSUBHRD_LINES 0"),
                                                  "NHRD_LINES 2", "NHRD_LINES 1"),
-                                        "LATITUDE 40.0", "LATITUDE 95.0")),
+                                        "LATITUDE 40.01", "LATITUDE 95.0")),
                  "station file\n1 0 10.5\n1 1 10.5\n"),
         with_metadata(stops("metadata_header_lines_negative",
                             "zarbet: metadata file 'site.mta': NHRD_LINES must not be negative, "
