@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "common/block_tap.hpp"
 #include "common/text_io.hpp"
 
 namespace zarbet {
@@ -14,6 +15,7 @@ struct run_files {
     text_writer* log = nullptr;      // inference log "met_inferred.out"
     text_writer* out = nullptr;      // output met file
     text_reader* initmet = nullptr;  // earlier output file, initmet mode only
+    block_tap* tap = nullptr;        // sees the blocks written to out, if set
 };
 
 // Notices on standard output that do not stop the run.

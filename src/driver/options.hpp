@@ -8,7 +8,16 @@
 
 namespace zarbet {
 
-enum class option_id : unsigned char { help, version, output, log, positions, shard };
+enum class option_id : unsigned char {
+    help,
+    version,
+    output,
+    log,
+    positions,
+    shard,
+    report,
+    report_stations,
+};
 
 struct option_spec {
     option_id id;
@@ -26,6 +35,10 @@ inline constexpr option_spec option_table[] = {
      "process only data positions A to B (from 1; A alone: that one)"},
     {option_id::shard, '\0', "shard", "K/N",
      "process only the K-th of N nearly equal contiguous ranges of the positions"},
+    {option_id::report, '\0', "report", "FILE",
+     "write a quick-look HTML page of the run to FILE (plots per station)"},
+    {option_id::report_stations, '\0', "report-stations", "N",
+     "show at most N data positions on the --report page (default 50)"},
     {option_id::help, 'h', "help", "", "print this help and exit"},
     {option_id::version, '\0', "version", "", "print the version and exit"},
 };
@@ -44,6 +57,8 @@ struct command_line {
     std::optional<std::string> output;   // -o, --output
     std::optional<std::string> log;      // --log
     position_request positions;
+    std::optional<std::string> report;  // --report
+    int report_stations = 50;           // --report-stations
 };
 
 // Reads the arguments after the program name. A usage error stops the run

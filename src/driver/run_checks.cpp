@@ -54,6 +54,26 @@ bool same_file(const std::string& a, const std::string& b)
 
 }  // namespace
 
+namespace {
+
+// The report page is none of the run's other files: neither an input, nor
+// the log, nor the met file.
+void check_report_file(const run_names& n)
+{
+    if (n.report.empty()) return;
+    const std::pair<const char*, const std::string*> others[] = {
+        {"control file", &n.control}, {"metadata file", &n.meta}, {"raw met file", &n.raw},
+        {"initmet file", &n.initmet}, {"log file", &n.log},       {"output file", &n.output},
+    };
+    for (const auto& [what, name] : others) {
+        if (name->empty() || !same_file(n.report, *name)) continue;
+        stop_with_error("the report file " + in_quotes(n.report) + " named by --report is the " +
+                        what + " " + in_quotes(*name) + "; give --report another file");
+    }
+}
+
+}  // namespace
+
 void check_distinct_files(const run_names& n)
 {
     const std::pair<const char*, const std::string*> inputs[] = {
@@ -85,6 +105,7 @@ void check_distinct_files(const run_names& n)
         stop_with_error("the output file " + in_quotes(n.output) + " is the log file " +
                         in_quotes(n.log) + rename_output);
     }
+    check_report_file(n);
 }
 
 void check_albedo(double albedo, const std::string& control_name)

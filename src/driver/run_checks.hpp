@@ -17,6 +17,7 @@ struct run_names {
     // The log or output was named on the command line (--log, --output):
     // the messages say where to rename it.
     bool log_option = false, output_option = false;
+    std::string report;  // the --report page, empty without one
 };
 
 // Stops when the log or the output is one of the input files, or the output

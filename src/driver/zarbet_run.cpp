@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "common/fixed_edit.hpp"
@@ -22,6 +23,8 @@
 #include "metadata/datatrans.hpp"
 #include "output/met_out.hpp"
 #include "radiation/completion.hpp"
+#include "report/quick_look.hpp"
+#include "report/report_page.hpp"
 
 namespace zarbet {
 
@@ -158,7 +161,7 @@ met_table size_table(text_reader& raw, const header_counts& h)
 // The positions before the range are read past as a whole run consumes
 // them, so that the range starts where it would; those after it are not read.
 void run_positions(const position_range& range, const header_counts& h, double t_rain_snow,
-                   met_table& met, run_files& files)
+                   met_table& met, run_files& files, quick_look* report)
 {
     for (int pos = 1; pos < range.first; ++pos) {
         stop_if_signalled();
@@ -170,11 +173,13 @@ void run_positions(const position_range& range, const header_counts& h, double t
     for (int pos = range.first; pos <= range.last; ++pos) {
         stop_if_signalled();
         position_site site;
+        if (report != nullptr) report->begin_position(pos, *files.log);
         met.fill(met_global.mflag);
         read_met(h.nsubhrd_lines, t_rain_snow, met, files, site);
         check_position_site(*files.raw, site);
         complete_radiation(met_global.nlines, met, site);
         met_out(met_global.nlines, met, files, site);
+        if (report != nullptr) report->end_position(*files.log);
     }
 }
 
@@ -196,7 +201,7 @@ void run(const command_line& cl)
     const bool continues = met_global.infer_test == 1;
     check_distinct_files({control_name, cv.meta_file_name, cv.met_file_name,
                           continues ? cv.initmet_file : std::string(), log_path, cv.output1,
-                          cl.log.has_value(), cl.output.has_value()});
+                          cl.log.has_value(), cl.output.has_value(), cl.report.value_or("")});
     text_writer log("log file", log_path);
     open_log(log, cl.log.has_value());
     output_target output(cv.output1);
@@ -207,14 +212,32 @@ void run(const command_line& cl)
         open_or_stop(*initmet, " Error opening initmet_file, error=", cv.initmet_file);
     }
 
+    // The quick-look page is written beside its name like the output.
+    std::optional<output_target> report_file;
+    std::optional<quick_look> report;
+    if (cl.report) {
+        report_file.emplace(*cl.report, random_temp_name, "report file");
+        if (const int err = report_file->open(); err != 0) {
+            stop_with_error("cannot open report file '" + *cl.report +
+                            "': " + std::generic_category().message(err));
+        }
+        report.emplace(cl.report_stations);
+    }
+
     met_table met = size_table(raw, h);
-    run_files files{&raw, &log, &output.writer(), initmet ? &*initmet : nullptr};
-    run_positions(range, h, cv.t_rain_snow, met, files);
+    run_files files{&raw, &log, &output.writer(), initmet ? &*initmet : nullptr,
+                    report ? &*report : nullptr};
+    run_positions(range, h, cv.t_rain_snow, met, files, report ? &*report : nullptr);
+    if (report) {
+        write_report_page(report_file->writer(), *report,
+                          {cv.output1, log_path, met_global.timstep});
+    }
 
     // The output is put in place while the log is still locked; the log's
     // buffer is written first, so that a signal after the rename (the
     // output is complete) no longer stops the run.
     log.flush();
+    if (report_file) report_file->commit();
     output.commit();
     log.close();
     if (met_global.ndatpos <= 0) {

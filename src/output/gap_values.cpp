@@ -97,7 +97,7 @@ void fill_radiation(met_row rec, const position_site& site)
 }  // namespace
 
 void write_gap(const earlier_records& kept, long long nkeep, long long ngap, const_met_row first,
-               const position_site& site, text_writer& out)
+               const position_site& site, text_writer& out, block_tap* tap)
 {
     const double flag = site.mflag;
     const const_met_row last = kept.record(nkeep);
@@ -115,6 +115,7 @@ void write_gap(const earlier_records& kept, long long nkeep, long long ngap, con
         fill_radiation(rec, site);
         if (irep != 0 && ++irep > nkeep) irep = irep0;
         write_record(out, rec);
+        if (tap != nullptr) tap->record(rec, gap_codes.c);
     }
 }
 

@@ -2,6 +2,7 @@
 // the first new record of a continued block.
 #pragma once
 
+#include "common/block_tap.hpp"
 #include "common/met_columns.hpp"
 #include "common/position_site.hpp"
 #include "common/text_io.hpp"
@@ -11,8 +12,8 @@ namespace zarbet {
 
 // Writes the ngap records that follow kept record nkeep, towards the new
 // record first; site is the block's: its site, cloud climatology and
-// missing flag.
+// missing flag. A tap sees each record written.
 void write_gap(const earlier_records& kept, long long nkeep, long long ngap, const_met_row first,
-               const position_site& site, text_writer& out);
+               const position_site& site, text_writer& out, block_tap* tap = nullptr);
 
 }  // namespace zarbet

@@ -129,10 +129,14 @@ void write_gap_message(const_met_row t1, const_met_row t2, run_files& files)
 }
 
 // The block of a position without an earlier block to continue.
-void write_plain_block(int nnew, const met_table& met, text_writer& out, const position_site& site)
+void write_plain_block(int nnew, const met_table& met, run_files& files, const position_site& site)
 {
-    write_block_head(out, nnew, met_global.ndatpos, site);
-    for (int r = 1; r <= nnew; ++r) write_record(out, met.record(r));
+    write_block_head(*files.out, nnew, met_global.ndatpos, site);
+    if (files.tap != nullptr) files.tap->begin_block(nnew, site);
+    for (int r = 1; r <= nnew; ++r) {
+        write_record(*files.out, met.record(r));
+        if (files.tap != nullptr) files.tap->record(met.record(r), nullptr);
+    }
 }
 
 }  // namespace
@@ -147,7 +151,7 @@ void met_out_initmet(int n, const met_table& met, run_files& files, const positi
 
     earlier_block earlier;
     if (files.initmet == nullptr || !read_earlier_block(*files.initmet, site.station, earlier)) {
-        write_plain_block(nnew, met, out, site);
+        write_plain_block(nnew, met, files, site);
         return;
     }
     const earlier_header& h = earlier.header;
@@ -169,13 +173,21 @@ void met_out_initmet(int n, const met_table& met, run_files& files, const positi
     }
     const auto ngap_records = static_cast<long long>(c.ngap);
 
+    block_tap* const tap = files.tap;
     write_block_head(out, c.nkeep + ngap_records + nnew, h.npos, block);
-    for (long long r = 1; r <= c.nkeep; ++r) write_record(out, earlier.records.record(r));
-    if (ngap_records >= 1) write_gap(earlier.records, c.nkeep, ngap_records, first, block, out);
+    if (tap != nullptr) tap->begin_block(c.nkeep + ngap_records + nnew, block);
+    for (long long r = 1; r <= c.nkeep; ++r) {
+        write_record(out, earlier.records.record(r));
+        if (tap != nullptr) tap->record(earlier.records.record(r), kept_codes.c);
+    }
+    if (ngap_records >= 1) {
+        write_gap(earlier.records, c.nkeep, ngap_records, first, block, out, tap);
+    }
     record values;
     for (int r = 1; r <= nnew; ++r) {
         recode_flag(met.record(r), run_flag, flag, met_row(values.data()));
         write_record(out, const_met_row(values.data()));
+        if (tap != nullptr) tap->record(const_met_row(values.data()), nullptr);
     }
 }
 

@@ -105,6 +105,10 @@ void met_out(int n, const met_table& met, run_files& files, const position_site&
     // same values.
     const int count = n < 0 ? 0 : (n > met.rows() ? met.rows() : n);
     write_block_head(*files.out, count, met_global.ndatpos, site);
+    if (files.tap != nullptr) {
+        files.tap->begin_block(count, site);
+        for (int r = 1; r <= count; ++r) files.tap->record(met.record(r), nullptr);
+    }
     for (int r = 1; r <= count; ++r) write_record(*files.out, met.record(r));
 }
 
