@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing zarbet needs when a tool is missing
-# (Debian or Ubuntu: apt-get, as root). Run by another user, it names what
-# is missing and how to install it, and installs nothing itself.
+# (Debian or Ubuntu: apt-get, as root), and GNU parallel for the scale-out
+# test. Run by another user, it names what is missing and how to install
+# it, and installs nothing itself.
 set -euo pipefail
 
 need=()
@@ -33,6 +34,18 @@ clang_links_fuzzer() {
 }
 if [ "${ZARBET_NEED_CLANG:-0}" = 1 ] && ! clang_links_fuzzer; then
   need+=(clang libclang-rt-dev)
+fi
+
+# GNU parallel runs the scale-out recipe in the tests; without it that test
+# is skipped, so it is installed only when bootstrap may install.
+# (moreutils has a parallel of its own, with other options.)
+if ! parallel --version 2>/dev/null | grep -q 'GNU parallel'; then
+  if [ "$(id -u)" = 0 ]; then
+    need+=(parallel)
+  else
+    echo "bootstrap: GNU parallel is missing, so the scale-out recipe test is skipped;" \
+      "to run it, as root: apt-get install parallel" >&2
+  fi
 fi
 
 if [ ${#need[@]} -gt 0 ]; then

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "common/diagnostics.hpp"
+
 namespace zarbet {
 
 // Sentinel raw-column index: the raw file has no such column.
@@ -125,6 +127,9 @@ struct met_global_block {
     // Number of a signal that asked the run to stop, 0 while none did; set
     // only by the signal handler, never reset by the metadata translation.
     volatile std::sig_atomic_t stop_signal = 0;
+
+    // Quiet and strict mode of the warnings; set from the command line.
+    warning_settings warnings;
 };
 
 // One raw-column index of the shared state.

@@ -40,17 +40,36 @@ public:
     // Reads the next line without its line end; false at the end of the file.
     // The view stays valid until the next read.
     bool read_line(std::string_view& line);
+    // The next line as read_line gives it, left to be read again.
+    bool peek_line(std::string_view& line);
 
     // Free-format read of k numbers: continues over following lines until k
     // numbers are read, then skips the rest of the last line read (k = 0
     // consumes one line). what names the value in an error message.
     void read_reals(double* out, int k, std::string_view what);
+    // Consumes what read_reals(k) consumes without converting the numbers,
+    // so that reading past records costs less. Where read_reals would stop
+    // the run this returns bad_token (token: the text that is not a number)
+    // or at_end, for the caller to stop with fail or fail_at_end.
+    enum class skip_result : unsigned char { ok, bad_token, at_end };
+    skip_result skip_reals(int k, std::string_view& token);
     void read_ints(int* out, int k, std::string_view what);
 
     // The same read without stopping the run: reads until k numbers, an
     // unreadable token or the end of the file; got tells how many were read.
     // Returns true when all k were read.
     bool try_read_reals(double* out, int k, int& got);
+
+    // How the last read_reals found its numbers: a record of one line holds
+    // exactly k numbers. For the warnings only; keeping it costs a few
+    // stores per read.
+    struct read_shape {
+        int lines = 0;                 // lines the numbers came from
+        int first_line_numbers = 0;    // numbers on the first of them
+        int left_over = 0;             // numbers after the k-th on the last line
+        bool comma_in_number = false;  // a comma between two digits on a line short or long
+    };
+    [[nodiscard]] const read_shape& last_shape() const noexcept { return shape_; }
 
     // Stops the run with a read error at the current line.
     [[noreturn]] void fail(std::string_view what, std::string_view expected,
@@ -71,6 +90,7 @@ private:
     bool eof_ = false;
     bool at_start_ = true;  // nothing read since open or rewind
     long line_no_ = 0;
+    read_shape shape_;
 };
 
 // A bounded copy of what a writer writes while it is attached: the first

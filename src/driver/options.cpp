@@ -116,6 +116,8 @@ void take_value(command_line& cl, const option_spec& o, const std::string& opt,
             break;
         case option_id::help:
         case option_id::version:
+        case option_id::quiet:
+        case option_id::strict:
             break;
     }
 }
@@ -124,6 +126,8 @@ void take_flag(command_line& cl, const option_spec& o)
 {
     if (o.id == option_id::help) cl.help = true;
     if (o.id == option_id::version) cl.version = true;
+    if (o.id == option_id::quiet) cl.quiet = true;
+    if (o.id == option_id::strict) cl.strict = true;
 }
 
 void take_operand(command_line& cl, std::string_view arg)

@@ -15,6 +15,8 @@ enum class option_id : unsigned char {
     log,
     positions,
     shard,
+    quiet,
+    strict,
     report,
     report_stations,
 };
@@ -24,21 +26,22 @@ struct option_spec {
     char short_name;              // '\0': long form only
     std::string_view long_name;   // without the leading "--"
     std::string_view value_name;  // empty: the option takes no value
-    std::string_view help;        // one line of --help
+    std::string_view help;        // its line of --help, at most 56 characters
 };
 
 inline constexpr option_spec option_table[] = {
     {option_id::output, 'o', "output", "FILE",
-     "write the met file to FILE instead of the control file's output name"},
-    {option_id::log, '\0', "log", "FILE", "write the log to FILE instead of met_inferred.out"},
+     "write the met file to FILE, not the control file's name"},
+    {option_id::log, '\0', "log", "FILE", "write the log to FILE, not met_inferred.out"},
     {option_id::positions, '\0', "positions", "A-B",
-     "process only data positions A to B (from 1; A alone: that one)"},
+     "process only data positions A to B (A alone: one)"},
     {option_id::shard, '\0', "shard", "K/N",
-     "process only the K-th of N nearly equal contiguous ranges of the positions"},
-    {option_id::report, '\0', "report", "FILE",
-     "write a quick-look HTML page of the run to FILE (plots per station)"},
+     "process only the K-th of N nearly equal position ranges"},
+    {option_id::quiet, 'q', "quiet", "", "print no warnings (errors still print)"},
+    {option_id::strict, '\0', "strict", "", "treat every warning as an error: exit 1, no output"},
+    {option_id::report, '\0', "report", "FILE", "write a quick-look HTML page of the run to FILE"},
     {option_id::report_stations, '\0', "report-stations", "N",
-     "show at most N data positions on the --report page (default 50)"},
+     "show at most N data positions on that page (50)"},
     {option_id::help, 'h', "help", "", "print this help and exit"},
     {option_id::version, '\0', "version", "", "print the version and exit"},
 };
@@ -53,6 +56,8 @@ struct position_request {
 struct command_line {
     bool help = false;
     bool version = false;
+    bool quiet = false;                  // -q, --quiet
+    bool strict = false;                 // --strict
     std::optional<std::string> control;  // the operand as given
     std::optional<std::string> output;   // -o, --output
     std::optional<std::string> log;      // --log

@@ -96,6 +96,12 @@ void check_distinct_files(const run_names& n)
                             what + " " + in_quotes(*name) +
                             "; rename that input or run zarbet in another folder");
         }
+        if (name == &n.initmet && n.part && same_file(n.output, *name)) {
+            stop_with_error("the output file " + in_quotes(n.output) + " is the initmet file " +
+                            in_quotes(*name) +
+                            ", which the other shards still read; give each shard its own "
+                            "output with --output");
+        }
         if (name != &n.initmet && same_file(n.output, *name)) {
             stop_with_error("the output file " + in_quotes(n.output) + " is the " + what + " " +
                             in_quotes(*name) + rename_output);

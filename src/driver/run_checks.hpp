@@ -17,6 +17,9 @@ struct run_names {
     // The log or output was named on the command line (--log, --output):
     // the messages say where to rename it.
     bool log_option = false, output_option = false;
+    // Only some data positions are processed (--positions, --shard): the
+    // output is then one part of a run and may not replace the initmet file.
+    bool part = false;
     std::string report;  // the --report page, empty without one
 };
 
@@ -24,7 +27,9 @@ struct run_names {
 // is the log, so that opening them cannot destroy an input. Files are
 // compared by identity (a link names the file it points to); names of
 // files that do not exist yet by their resolved paths. The output may be
-// the initmet file: it is read before the output is put in place.
+// the initmet file (it is read before the output is put in place), except
+// in a run of some positions only, whose output would replace the earlier
+// file that the other parts still read.
 void check_distinct_files(const run_names& names);
 
 // The ground albedo of the control file is a fraction.

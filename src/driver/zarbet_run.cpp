@@ -201,7 +201,8 @@ void run(const command_line& cl)
     const bool continues = met_global.infer_test == 1;
     check_distinct_files({control_name, cv.meta_file_name, cv.met_file_name,
                           continues ? cv.initmet_file : std::string(), log_path, cv.output1,
-                          cl.log.has_value(), cl.output.has_value(), cl.report.value_or("")});
+                          cl.log.has_value(), cl.output.has_value(),
+                          cl.positions.how != position_request::kind::all, cl.report.value_or("")});
     text_writer log("log file", log_path);
     open_log(log, cl.log.has_value());
     output_target output(cv.output1);
@@ -302,6 +303,7 @@ int zarbet_main(int argc, char** argv)
             console_write("zarbet " ZARBET_VERSION "\n");
             return 0;
         }
+        met_global.warnings = {cl.quiet, cl.strict};
         install_stop_signals();
         run(cl);
         return 0;

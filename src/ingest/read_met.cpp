@@ -13,6 +13,7 @@
 #include "common/numbers.hpp"
 #include "ingest/ingest_steps.hpp"
 #include "ingest/ingest_units.hpp"
+#include "ingest/raw_checks.hpp"
 #include "radiation/module_radiation.hpp"
 
 namespace zarbet {
@@ -213,9 +214,11 @@ void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files, p
     double* cur = in_data.data();
     double* prev = tmp.data();
     record_label label;
+    position_checks checks(raw, site.station, nlines);
 
     for (int icnt = 1; icnt <= nlines; ++icnt) {
         raw.read_reals(cur, mxcol, label.of(icnt, site.station));
+        checks.record_read(raw, icnt);
         r.in = cur;
         r.prev_in = prev;
         r.icnt = icnt;
@@ -225,6 +228,7 @@ void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files, p
         ingest_one_record(r, log);
         std::swap(cur, prev);
     }
+    checks.position_read(raw, met, nlines, nhead > 0);
 }
 
 void read_past_met(int nhead, run_files& files, position_site& site)
@@ -233,11 +237,17 @@ void read_past_met(int nhead, run_files& files, position_site& site)
     text_reader& raw = *files.raw;
     site = metadata_site();
     read_header(raw, nhead, site);
-    const std::size_t ncol = g.mxcol > 0 ? static_cast<std::size_t>(g.mxcol) : 0;
-    std::vector<double> in_data(ncol, 0.0);
     record_label label;
+    std::string_view token;
     for (int icnt = 1; icnt <= g.nlines; ++icnt) {
-        raw.read_reals(in_data.data(), g.mxcol, label.of(icnt, site.station));
+        switch (raw.skip_reals(g.mxcol, token)) {
+            case text_reader::skip_result::ok:
+                break;
+            case text_reader::skip_result::bad_token:
+                raw.fail(label.of(icnt, site.station), "a number", token);
+            case text_reader::skip_result::at_end:
+                raw.fail_at_end(label.of(icnt, site.station), "a number");
+        }
     }
 }
 

@@ -15,7 +15,7 @@ void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files, p
 
 // Reads past one data position of files.raw as read_met reads it: its
 // header lines and site line (site takes the values and station number as
-// read_met's does) and nlines records, each number parsed, so that a
+// read_met's does) and nlines records, each number checked, so that a
 // malformed record stops the run as it would there. Nothing is computed or
 // logged.
 void read_past_met(int nhead, run_files& files, position_site& site);

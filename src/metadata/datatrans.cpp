@@ -11,6 +11,7 @@
 #include "common/numbers.hpp"
 #include "common/run_files.hpp"
 #include "common/run_stop.hpp"
+#include "metadata/metadata_checks.hpp"
 #include "metadata/metadata_keys.hpp"
 #include "metadata/units.hpp"
 #include "metadata/value_forms.hpp"
@@ -25,6 +26,10 @@ using namespace metadata_keys;
 // Only this much of a metadata line is read.
 constexpr std::size_t card_len = 120;
 
+// Widths of the fixed value fields.
+constexpr int column_width = 4;
+constexpr int fixed_width = 8;
+
 void set_unit(const quantity_key& q, std::string_view unit)
 {
     if (q.unit == nullptr) return;
@@ -32,20 +37,21 @@ void set_unit(const quantity_key& q, std::string_view unit)
     if (!code.empty()) q.unit(code);
 }
 
-void apply_quantity(const quantity_key& q, text_reader& meta, std::string_view value,
-                    std::string_view unit)
+// Returns the width of the value field read, 0 when the line is passed over.
+int apply_quantity(const quantity_key& q, text_reader& meta, std::string_view value,
+                   std::string_view unit)
 {
     met_global_block& g = met_global;
     if (q.how == rule::period_of) {
         (void)read_fixed_field(meta, q.key, value);
         if (g.*q.col != absent_col) set_unit(q, unit);
-        return;
+        return fixed_width;
     }
-    if (q.how == rule::while_no_kind && !(g.*q.kind == "0")) return;
+    if (q.how == rule::while_no_kind && !(g.*q.kind == "0")) return 0;
 
-    const int col = read_int_field(meta, q.key, value, 4);
+    const int col = read_int_field(meta, q.key, value, column_width);
     g.*q.col = col;
-    if (col == absent_col) return;
+    if (col == absent_col) return column_width;
 
     switch (q.how) {
         case rule::always:
@@ -72,20 +78,29 @@ void apply_quantity(const quantity_key& q, text_reader& meta, std::string_view v
         case rule::period_of:
             break;
     }
+    return column_width;
 }
 
-// One line's key, value and unit; returns silently for an unknown key.
-void apply_line(text_reader& meta, std::string_view key, std::string_view value,
-                std::string_view unit, int& nhrd_lines, int& nsubhrd_lines, bool& year_seen)
+// What one line did, for the checks: the width of the value field read (0:
+// none), whether the key is known, and the quantity key it named.
+struct line_effect {
+    int width = 0;
+    bool known = true;
+    const quantity_key* quantity = nullptr;
+};
+
+// One line's key, value and unit; passes silently over an unknown key.
+line_effect apply_line(text_reader& meta, std::string_view key, std::string_view value,
+                       std::string_view unit, int& nhrd_lines, int& nsubhrd_lines, bool& year_seen)
 {
     met_global_block& g = met_global;
     if (key == "NHRD_LINES") {
         nhrd_lines = read_int_field(meta, key, value, 2);
-        return;
+        return {2};
     }
     if (key == "NSUBHRD_LINES") {
         nsubhrd_lines = read_int_field(meta, key, value, 2);
-        return;
+        return {2};
     }
     // The first year line gives the year of the data, later ones its column.
     if (key == "EDCS_AC_YEAR_COMMON_ERA") {
@@ -96,12 +111,12 @@ void apply_line(text_reader& meta, std::string_view key, std::string_view value,
             g.year0 = v;
             year_seen = true;
         }
-        return;
+        return {4};
     }
     for (const int_key& k : int_keys) {
         if (k.key == key) {
             g.*k.var = read_int_field(meta, key, value, k.width);
-            return;
+            return {k.width};
         }
     }
     for (const real_key& k : real_keys) {
@@ -110,15 +125,34 @@ void apply_line(text_reader& meta, std::string_view key, std::string_view value,
                                                   : read_free_field(meta, key, value);
             if (!k.scaled_unit.empty() && unit == k.scaled_unit) v = v * k.factor;
             g.*k.var = v;
-            return;
+            return {k.form == real_form::fixed ? fixed_width : word_value_len};
         }
     }
     for (const quantity_key& q : quantity_keys) {
-        if (q.key == key) {
-            apply_quantity(q, meta, value, unit);
-            return;
-        }
+        if (q.key == key) return {apply_quantity(q, meta, value, unit), true, &q};
     }
+    return {0, false};
+}
+
+// The whole word that starts where w starts: a word longer than its field
+// is cut by the splitter.
+std::string_view whole_word(std::string_view card, std::string_view w) noexcept
+{
+    if (w.empty()) return w;
+    const std::size_t from = static_cast<std::size_t>(w.data() - card.data());
+    std::size_t to = from;
+    while (to < card.size() && card[to] != ' ' && card[to] != '\t') ++to;
+    return card.substr(from, to - from);
+}
+
+// What the checks record of a line that named a quantity key.
+void note_quantity(metadata_seen& seen, const quantity_key& q, long line, std::string_view unit)
+{
+    const std::size_t i = static_cast<std::size_t>(&q - quantity_keys.data());
+    seen.line[i] = line;
+    seen.col[i] = met_global.*q.col;
+    if (q.key == "EDCS_AC_AIR_TEMPERATURE_MINIMUM") seen.min_unit.set(unit);
+    if (q.key == "EDCS_AC_AIR_TEMPERATURE_MAXIMUM") seen.max_unit.set(unit);
 }
 
 // The largest index of the columns that count toward ncols, as stored, so
@@ -156,6 +190,7 @@ void datatrans(int& nhrd_lines, int& nsubhrd_lines, text_reader& meta)
     nhrd_lines = 0;
     nsubhrd_lines = 0;
     bool year_seen = false;
+    metadata_seen seen;
 
     std::string_view line;
     while (meta.read_line(line)) {
@@ -164,11 +199,26 @@ void datatrans(int& nhrd_lines, int& nsubhrd_lines, text_reader& meta)
         if (last == std::string_view::npos) continue;
         std::string_view key, value, unit;
         word(card, static_cast<int>(last + 1), key, value, unit);
-        apply_line(meta, key, value, unit, nhrd_lines, nsubhrd_lines, year_seen);
+        const line_effect e =
+            apply_line(meta, key, value, unit, nhrd_lines, nsubhrd_lines, year_seen);
+
+        // Checks only: the splitter gives a line without a third word the
+        // value's last character as its unit.
+        const std::string_view full_value = whole_word(card, value);
+        const bool has_unit = !unit.empty() && !full_value.empty() &&
+                              unit.data() > full_value.data() + full_value.size();
+        const std::string_view unit_word = has_unit ? unit : std::string_view();
+        if (!e.known) check_unknown_key(meta, key);
+        check_value_width(meta, key, full_value, e.width);
+        if (e.quantity != nullptr && e.width > 0) {
+            check_unit_word(meta, *e.quantity, unit_word);
+            note_quantity(seen, *e.quantity, meta.line_number(), unit_word);
+        }
     }
 
     g.ncols = highest_column();
     check_column_count();
+    check_metadata_file(meta, seen);
 
     if (g.timeoffset * g.mlong > 0.0) {
         stop_with_message(" longitude does not agree with the gmt offset\n");

@@ -137,6 +137,28 @@ bool read_record(text_reader& in, int ncol1, double flag, std::vector<double>& v
     return true;
 }
 
+// Consumes what read_record consumes. A line in the record layout is one
+// record whatever its fields hold; a free-format record ends at its ncol1-th
+// value, at a token that is not a number or at the end of the file.
+bool skip_record(text_reader& in, int ncol1)
+{
+    std::string_view line;
+    if (!in.read_line(line)) return false;
+    if (ncol1 == record_nvalues && in_record_layout(line)) return true;
+    int got = 0;
+    std::string_view token;
+    while (got < ncol1) {
+        if (!next_token(line, token)) {
+            if (!in.read_line(line)) return true;
+            continue;
+        }
+        double v = 0.0;
+        if (!parse_real(token, v)) return true;
+        ++got;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool read_earlier_block(text_reader& in, int station, earlier_block& block)
@@ -150,6 +172,18 @@ bool read_earlier_block(text_reader& in, int station, earlier_block& block)
         if (usable) block.records.append(vals.data());
     }
     return block.records.size() >= 1;
+}
+
+bool read_past_earlier_block(text_reader& in, int station, earlier_header& header)
+{
+    if (!next_header(in, header)) return false;
+    const bool usable = header.nlines1 >= 1 && header.ncol1 >= 4 && header.index == station;
+    bool kept = false;
+    for (int r = 1; r <= header.nlines1; ++r) {
+        if (!skip_record(in, header.ncol1)) break;
+        kept = kept || usable;
+    }
+    return kept;
 }
 
 }  // namespace zarbet

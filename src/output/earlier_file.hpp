@@ -54,4 +54,9 @@ struct earlier_block {
 // it returns false.
 bool read_earlier_block(text_reader& in, int station, earlier_block& block);
 
+// Consumes the next block of in as read_earlier_block does, without keeping
+// or converting its records; returns what read_earlier_block returns, with
+// the block's header in header.
+bool read_past_earlier_block(text_reader& in, int station, earlier_header& header);
+
 }  // namespace zarbet

@@ -194,8 +194,8 @@ void met_out_initmet(int n, const met_table& met, run_files& files, const positi
 void read_past_block(run_files& files, const position_site& site)
 {
     if (met_global.infer_test != 1 || files.initmet == nullptr) return;
-    earlier_block earlier;
-    read_earlier_block(*files.initmet, site.station, earlier);
+    earlier_header h;
+    read_past_earlier_block(*files.initmet, site.station, h);
 }
 
 }  // namespace zarbet

@@ -277,6 +277,78 @@ TEST_F(TextIo, ReadErrorsNameFileLineAndValue)
     }
 }
 
+// Reading past records consumes the same lines as reading them and stops
+// with the same error on the same token, for every kind of token.
+TEST_F(TextIo, SkipRealsConsumesAndStopsAsReadRealsDoes)
+{
+    struct skip_case {
+        std::string content;
+        int k;
+    };
+    const std::string digits301(301, '7');
+    const skip_case cases[] = {
+        {"1 2 3\nnext\n", 3},
+        {"1 2\n\n3, 4 5 rest\nnext\n", 4},
+        {"1\t-2.5,.5\r\nnext\n", 3},
+        {"+1 1d3 -1.5E-2 2e+3\nnext\n", 4},
+        {"5.\n-0\nnext\n", 2},
+        {"\nnext\n", 0},
+        {"1e400\nnext\n", 1},
+        {"1e-400\nnext\n", 1},
+        {digits301 + "\nnext\n", 1},
+        {"1" + std::string(400, '0') + "\nnext\n", 1},
+        {"0." + std::string(400, '0') + "1\nnext\n", 1},
+        {"1 x 3\n", 3},
+        {"1-2\n", 1},
+        {"--1\n", 1},
+        {"-\n", 1},
+        {".\n", 1},
+        {"-.\n", 1},
+        {"1.2.3\n", 1},
+        {"nan inf\n", 1},
+        {"3e\n", 1},
+        {"1 2\n", 3},
+        {"", 1},
+        {"", 0},
+    };
+    for (const skip_case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.content));
+        std::string read_err, skip_err, read_next, skip_next;
+        long read_line_no = -1, skip_line_no = -1;
+        for (const bool skip : {false, true}) {
+            text_reader& r = reader(c.content);
+            std::string err;
+            std::string next;
+            try {
+                double v[4];
+                if (skip) {
+                    std::string_view token;
+                    switch (r.skip_reals(c.k, token)) {
+                        case text_reader::skip_result::ok:
+                            break;
+                        case text_reader::skip_result::bad_token:
+                            r.fail("record", "a number", token);
+                        case text_reader::skip_result::at_end:
+                            r.fail_at_end("record", "a number");
+                    }
+                } else {
+                    r.read_reals(v, c.k, "record");
+                }
+                std::string_view line;
+                if (r.read_line(line)) next = line;
+            } catch (const zarbet::run_stop& s) {
+                err = s.stderr_text();
+            }
+            (skip ? skip_err : read_err) = err;
+            (skip ? skip_next : read_next) = next;
+            (skip ? skip_line_no : read_line_no) = r.line_number();
+        }
+        EXPECT_EQ(skip_err, read_err);
+        EXPECT_EQ(skip_next, read_next);
+        EXPECT_EQ(skip_line_no, read_line_no);
+    }
+}
+
 TEST_F(TextIo, TryReadRealsStopsAtABadTokenOrTheEnd)
 {
     struct try_case {

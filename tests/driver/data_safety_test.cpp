@@ -436,6 +436,10 @@ std::vector<safety_case> safety_cases()
 #ifdef SIGHUP
     cases.push_back(signalled("hang_up_signal", SIGHUP));
 #endif
+    // A shard, which read the first half past before it wrote.
+    safety_case shard = signalled("termination_signal_in_a_shard", SIGTERM);
+    shard.args = {"--shard", "2/2"};
+    cases.push_back(shard);
     // A pipe whose reader went away is a write error, not a silent end.
     safety_case pipe = after_log(
         prepared(with_control(stops("output_pipe_whose_reader_went_away",

@@ -192,6 +192,14 @@ std::string column_message(int calculated, int mta)
            right(calculated) + " mta file " + right(mta) + "\n";
 }
 
+// The warning about a temperature column outside the 3 numbers of a record.
+std::string column_warning(int col)
+{
+    return "zarbet: warning: site.mta, line 15: columns outside 1 to NO_DATA_COLUMNS 3: "
+           "EDCS_AC_AIR_TEMPERATURE (column " +
+           std::to_string(col) + "); they are read as missing\n";
+}
+
 std::vector<malformed_case> malformed_cases()
 {
     using enum input;
@@ -257,12 +265,13 @@ std::vector<malformed_case> malformed_cases()
               size_error("NO_POSITIONS must not be negative, found -1")),
         // Column 0, and a column beyond the record (which is reported), hold
         // nothing: here the temperature is missing in every record.
+        // A column outside the record is named on standard error.
         stops("metadata_column_zero", metadata,
-              metadata_with("EDCS_AC_AIR_TEMPERATURE", "EDCS_AC_AIR_TEMPERATURE 0\n"), "",
-              " No temperature information, STOPPING\n"),
+              metadata_with("EDCS_AC_AIR_TEMPERATURE", "EDCS_AC_AIR_TEMPERATURE 0\n"),
+              column_warning(0), " No temperature information, STOPPING\n"),
         stops("metadata_column_beyond_the_record", metadata,
-              metadata_with("EDCS_AC_AIR_TEMPERATURE", "EDCS_AC_AIR_TEMPERATURE 9\n"), "",
-              column_message(9, 3) + " No temperature information, STOPPING\n"),
+              metadata_with("EDCS_AC_AIR_TEMPERATURE", "EDCS_AC_AIR_TEMPERATURE 9\n"),
+              column_warning(9), column_message(9, 3) + " No temperature information, STOPPING\n"),
         // Without a day or an hour no record has a time.
         stops("metadata_day_column_zero", metadata,
               metadata_with("EDCS_AC_DAY_OF_YEAR", "EDCS_AC_DAY_OF_YEAR 0\n"),

@@ -167,6 +167,11 @@ TEST(CommandLine, UsageErrorOfTheProgramWritesNoFile)
 TEST(CommandLine, HelpListsEveryOption)
 {
     const std::string help = zarbet::help_text();
+    std::size_t start = 0;
+    for (std::size_t nl = help.find('\n'); nl != std::string::npos; nl = help.find('\n', start)) {
+        EXPECT_LE(nl - start, 80u) << help.substr(start, nl - start);
+        start = nl + 1;
+    }
     for (const zarbet::option_spec& o : zarbet::option_table) {
         std::string form("--");
         form.append(o.long_name);

@@ -18,11 +18,12 @@ struct run_files_text {
     std::string met, log, out;
 };
 
-run_files_text whole_run(const fs::path& dir)
+// err: the warnings the input earns on standard error.
+run_files_text whole_run(const fs::path& dir, const std::string& err = "")
 {
     const run_result r = run_zarbet(dir);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, err);
     return {read_file(dir / "out.met"), read_file(dir / "met_inferred.out"), r.out};
 }
 
@@ -75,9 +76,10 @@ std::vector<std::vector<std::string>> splits(int positions)
     return all;
 }
 
-void expect_every_split_merges(const fs::path& dir, int positions, const std::string& prefix = "")
+void expect_every_split_merges(const fs::path& dir, int positions, const std::string& prefix = "",
+                               const std::string& err = "")
 {
-    const run_files_text whole = whole_run(dir);
+    const run_files_text whole = whole_run(dir, err);
     ASSERT_FALSE(whole.met.empty());
     for (const auto& split : splits(positions)) {
         SCOPED_TRACE(split.back());
@@ -118,7 +120,13 @@ TEST(Shards, RecordsOverTwoLinesMerge)
         raw[third] = '\n';
     }
     write_file(dir / "raw.txt", raw);
-    expect_every_split_merges(dir.path(), s.positions);
+    // The first split record is reported, then the count of the position.
+    expect_every_split_merges(
+        dir.path(), s.positions, "",
+        "zarbet: warning: raw.txt, line 58: record 25 of station 42: the line holds 3 numbers, "
+        "NO_DATA_COLUMNS is 6; the record takes numbers from the next line\n"
+        "zarbet: warning: raw.txt, line 58: station 42: from this line on 6 records in all hold "
+        "more or fewer numbers on their line than NO_DATA_COLUMNS 6\n");
 }
 
 // A message about the metadata itself comes before any position: every
@@ -132,8 +140,11 @@ TEST(Shards, MetadataMessageIsPrintedByEveryShard)
     const std::string message =
         "Calculated number of columns does not agree with the maximum number of columns in the "
         "mta file.\n calculated            9 mta file            6\n";
-    ASSERT_EQ(whole_run(dir.path()).out, message);
-    expect_every_split_merges(dir.path(), s.positions, message);
+    const std::string warning =
+        "zarbet: warning: site.mta, line 19: columns outside 1 to NO_DATA_COLUMNS 6: "
+        "EDCS_AC_ATMOSPHERIC_PRESSURE (column 9); they are read as missing\n";
+    ASSERT_EQ(whole_run(dir.path(), warning).out, message);
+    expect_every_split_merges(dir.path(), s.positions, message, warning);
 }
 
 // A shard of more shards than positions has no position: its output and
@@ -249,6 +260,29 @@ TEST(Shards, ContinuationMergesToTheWholeRun)
     EXPECT_EQ(messages, 4);
     EXPECT_NE(whole.log.find(gap), std::string::npos);
     expect_every_split_merges(dir.path(), c.positions);
+}
+
+// Continuing in place is for a whole run: a shard's output may not replace
+// the earlier file that the other shards read.
+TEST(Shards, ShardMayNotContinueInPlace)
+{
+    temp_dir dir;
+    write_earlier_file(dir.path(), 5);
+    write_station_run(dir.path(), station_run{}, "earlier.met");
+    const std::string earlier = read_file(dir / "earlier.met");
+    for (const char* args : {"--shard 1/2 -o earlier.met", "--positions 2 -o ./earlier.met"}) {
+        SCOPED_TRACE(args);
+        const run_result r = run_zarbet(dir.path(), args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("is the initmet file 'earlier.met', which the other shards still "
+                             "read; give each shard its own output with --output"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_TRUE(read_file(dir / "earlier.met") == earlier);
+    }
+    // A whole run still continues in place.
+    const run_result whole = run_zarbet(dir.path(), "-o earlier.met");
+    EXPECT_EQ(whole.status, 0) << whole.err;
 }
 
 // An earlier file of fewer blocks than positions: the later positions find

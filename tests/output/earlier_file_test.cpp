@@ -113,4 +113,74 @@ TEST(EarlierFile, WhichBlocksContinueThePosition)
     }
 }
 
+// Reading a block past consumes what reading it consumes and tells the
+// same about it, for the hand-written blocks above and for the earlier
+// files of the end-to-end fixtures (record-layout lines, touching values,
+// other stations), read for the station of each block and for another.
+TEST(EarlierFile, ReadingPastConsumesWhatReadingConsumes)
+{
+    std::vector<std::string> texts = {
+        header_line(3, 5, 100) + records(3) + header_line(1, 5, 100) + records(1),
+        header_line(3, 5, 100) + records(2),
+        header_line(2, 5, 200) + records(2) + header_line(1, 5, 100) + records(1),
+        header_line(2, 3, 100) + "1 2 3\n4 5 6\n" + header_line(1, 5, 100) + records(1),
+        header_line(0, 5, 100) + header_line(1, 5, 100) + records(1),
+        header_line(2, 5, 100) + "2004 10 1\n 0 1001 x\n2004 10 2 0 1002\n" +
+            header_line(1, 5, 100) + records(1),
+        "not a header\n" + header_line(1, 5, 100) + records(1),
+        "",
+    };
+    for (const auto& e : zarbet_test::fs::directory_iterator(zarbet_test::data_path("e2e"))) {
+        if (zarbet_test::fs::exists(e.path() / "earlier.met")) {
+            texts.push_back(zarbet_test::read_file(e.path() / "earlier.met"));
+        }
+    }
+    // A record line of the layout with a blank field is one record: read in
+    // free format it would take a value from the next line.
+    std::string blank_field =
+        zarbet_test::read_file(zarbet_test::data_path("e2e") / "initmet_daily" / "earlier.met");
+    std::size_t first_record = 0;
+    for (int k = 0; k < 3; ++k) first_record = blank_field.find('\n', first_record) + 1;
+    const std::string next_block = blank_field;
+    blank_field.replace(first_record, 4, "    ");
+    texts.push_back(blank_field + next_block);
+    temp_dir dir;
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 80));
+        write_file(dir / "old.met", text);
+        // The station of each block in turn, then one of none.
+        std::vector<int> stations;
+        {
+            zarbet::text_reader in("initmet file", (dir / "old.met").string());
+            ASSERT_EQ(in.open(), 0);
+            // The header is left as it was when no further block is read.
+            for (;;) {
+                zarbet::earlier_block b;
+                zarbet::read_earlier_block(in, 0, b);
+                if (b.header.index == 0 || stations.size() > 50) break;
+                stations.push_back(b.header.index);
+            }
+        }
+        stations.push_back(-1);
+        for (int station : stations) {
+            SCOPED_TRACE(station);
+            zarbet::text_reader read("initmet file", (dir / "old.met").string());
+            zarbet::text_reader past("initmet file", (dir / "old.met").string());
+            ASSERT_EQ(read.open(), 0);
+            ASSERT_EQ(past.open(), 0);
+            for (int call = 1; call <= 4; ++call) {
+                zarbet::earlier_block b;
+                zarbet::earlier_header h;
+                const bool continues = zarbet::read_earlier_block(read, station, b);
+                EXPECT_EQ(zarbet::read_past_earlier_block(past, station, h), continues)
+                    << "call " << call;
+                EXPECT_EQ(past.line_number(), read.line_number()) << "call " << call;
+                EXPECT_EQ(h.nlines1, b.header.nlines1);
+                EXPECT_EQ(h.index, b.header.index);
+                EXPECT_EQ(h.mflag, b.header.mflag);
+            }
+        }
+    }
+}
+
 }  // namespace

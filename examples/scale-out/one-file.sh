@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# One big raw file of many data positions on the cores of this machine, or
+# on several hosts: N shards side by side, then the merge.
+#
+#   ZARBET=/path/to/zarbet examples/scale-out/one-file.sh [N] [control-file]
+#
+# Run it in the folder of the control file. Shard k writes shard-k.met and
+# shard-k.log; merge.sh then puts them together as out.met and
+# met_inferred.out (set OUT and LOG to name them otherwise). parallel's
+# --keep-order prints the shards' standard outputs in shard order, so that
+# the merged standard output is that of the whole run (a message about the
+# metadata itself is printed by every shard).
+#
+# On several hosts: HOSTS="host1,host2" (parallel -S; ':' is this machine).
+# The control, metadata and raw files are copied to each host, zarbet must
+# be installed there under the same path, and the shard files come back.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+zarbet="${ZARBET:-$(command -v zarbet)}"
+n="${1:-$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2)}"
+control="${2:-weather.inp}"
+
+remote=()
+if [ -n "${HOSTS:-}" ]; then
+  # The inputs named by the control file: its first two lines.
+  meta="$(sed -n 1p "$control" | sed 's/[[:space:]]*$//')"
+  raw="$(sed -n 2p "$control" | sed 's/[[:space:]]*$//')"
+  remote=(-S "$HOSTS" --workdir . --basefile "$control" --basefile "$meta" --basefile "$raw"
+          --return shard-{}.met --return shard-{}.log --cleanup)
+fi
+
+seq "$n" | parallel --keep-order --halt now,fail=1 "${remote[@]}" \
+  "$zarbet" --shard {}/"$n" -o shard-{}.met --log shard-{}.log "$control"
+"$here/merge.sh" "$n"

@@ -1,0 +1,54 @@
+// Warnings about likely mistakes in the metadata file. They read what the
+// translation has read and change nothing of it.
+#pragma once
+
+#include <string_view>
+
+#include "common/text_io.hpp"
+#include "metadata/metadata_keys.hpp"
+
+namespace zarbet {
+
+// A first word that is no key: warned about when it looks like one (it
+// begins with EDCS_ or is a small edit away from a key, case included).
+void check_unknown_key(const text_reader& meta, std::string_view word);
+
+// A unit word that the quantity's group does not list.
+void check_unit_word(const text_reader& meta, const metadata_keys::quantity_key& q,
+                     std::string_view unit);
+
+// A value word longer than the width of the field its key reads (width 0:
+// the line read no value). full is the whole word on the line.
+void check_value_width(const text_reader& meta, std::string_view key, std::string_view full,
+                       int width);
+
+// Where the translation saw a quantity key, for the checks at the end.
+struct quantity_seen {
+    long line = 0;  // 0: not read
+    int col = 0;
+    std::string_view unit;  // valid while the line is: copied by the caller
+};
+
+// The checks of the whole metadata file, after its last line: unit words
+// of the minimum and maximum temperature, and columns outside 1 to
+// NO_DATA_COLUMNS.
+struct unit_copy {
+    char c[100];
+    std::size_t n = 0;
+    void set(std::string_view s) noexcept
+    {
+        n = s.size() < sizeof c ? s.size() : sizeof c;
+        for (std::size_t i = 0; i < n; ++i) c[i] = s[i];
+    }
+    [[nodiscard]] std::string_view view() const noexcept { return {c, n}; }
+};
+
+struct metadata_seen {
+    long line[metadata_keys::quantity_keys.size()]{};
+    int col[metadata_keys::quantity_keys.size()]{};
+    unit_copy min_unit, max_unit;
+};
+
+void check_metadata_file(const text_reader& meta, const metadata_seen& seen);
+
+}  // namespace zarbet

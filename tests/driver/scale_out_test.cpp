@@ -1,0 +1,180 @@
+// The scale-out recipes of examples/scale-out run as a user runs them: GNU
+// parallel over this machine's cores (and as a host list), the Slurm array
+// script with its task variables set by hand, and xargs over many folders.
+// Each merge is compared byte for byte with the whole run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "station_file.hpp"
+#include "test_support.hpp"
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/wait.h>
+#endif
+
+using namespace zarbet_test;
+
+namespace {
+
+const fs::path recipes = fs::path(ZARBET_EXAMPLES) / "scale-out";
+
+// Runs a shell command in dir with ZARBET naming the program under test.
+run_result run_shell(const fs::path& dir, const std::string& command)
+{
+    const fs::path out = dir / ".sh-stdout";
+    const fs::path err = dir / ".sh-stderr";
+    const std::string cmd = "cd \"" + dir.string() + "\" && export ZARBET=\"" ZARBET_EXE "\" && " +
+                            command + " >\"" + out.string() + "\" 2>\"" + err.string() +
+                            "\" </dev/null";
+    const int rc = std::system(cmd.c_str());
+    run_result r;
+#if defined(__unix__) || defined(__APPLE__)
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+#else
+    r.status = rc;
+#endif
+    r.out = read_file(out);
+    r.err = read_file(err);
+    fs::remove(out);
+    fs::remove(err);
+    return r;
+}
+
+bool have_parallel()
+{
+    // moreutils has a parallel of its own, with other options.
+    return std::system("parallel --version 2>/dev/null | grep -q 'GNU parallel'") == 0;
+}
+
+struct whole {
+    std::string met, log, out;
+};
+
+// The whole run of a fixture written by setup, in a folder of its own.
+template <class Setup>
+whole whole_run_of(Setup setup)
+{
+    temp_dir dir;
+    setup(dir.path());
+    const run_result r = run_zarbet(dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    return {read_file(dir / "out.met"), read_file(dir / "met_inferred.out"), r.out};
+}
+
+void write_plain(const fs::path& dir)
+{
+    write_station_run(dir, station_run{});
+}
+
+// A continuation whose stations have gaps of more than two days: the gap
+// messages on standard output must come in shard order.
+void write_continued(const fs::path& dir)
+{
+    station_run a;
+    write_station_run(dir, a);
+    ASSERT_EQ(run_zarbet(dir).status, 0);
+    fs::rename(dir / "out.met", dir / "earlier.met");
+    fs::remove(dir / "met_inferred.out");
+    station_run b;
+    b.first_day = 106;
+    b.stride = 3;
+    write_station_run(dir, b, "earlier.met");
+}
+
+struct recipe_case {
+    std::string name;
+    void (*setup)(const fs::path&);
+    std::string command;
+};
+
+TEST(ScaleOut, ParallelRecipeMergesToTheWholeRun)
+{
+    if (!have_parallel()) {
+        GTEST_SKIP() << "GNU parallel is not installed (scripts/bootstrap.sh installs it when run "
+                        "as root)";
+    }
+    const std::string script = "bash \"" + (recipes / "one-file.sh").string() + "\"";
+    const recipe_case cases[] = {
+        {"three cores", write_plain, script + " 3"},
+        {"more shards than positions", write_plain, script + " 7 weather.inp"},
+        {"this machine as a host list", write_plain, "HOSTS=: " + script + " 2"},
+        {"continuation", write_continued, script + " 4"},
+    };
+    for (const recipe_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const whole w = whole_run_of(c.setup);
+        temp_dir dir;
+        c.setup(dir.path());
+        const run_result r = run_shell(dir.path(), c.command);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(read_file(dir / "out.met") == w.met);
+        EXPECT_TRUE(read_file(dir / "met_inferred.out") == w.log);
+        EXPECT_EQ(r.out, w.out);
+    }
+}
+
+// The array script, run once per task as Slurm would (its output options
+// kept each task's standard output), then the merge script.
+TEST(ScaleOut, SlurmArrayScriptMergesToTheWholeRun)
+{
+    for (void (*setup)(const fs::path&) : {write_plain, write_continued}) {
+        const whole w = whole_run_of(setup);
+        temp_dir dir;
+        setup(dir.path());
+        const int n = 3;
+        for (int k = 1; k <= n; ++k) {
+            const std::string task = "SLURM_ARRAY_TASK_ID=" + std::to_string(k) +
+                                     " SLURM_ARRAY_TASK_COUNT=" + std::to_string(n) + " bash \"" +
+                                     (recipes / "slurm-array.sh").string() + "\"";
+            const run_result r =
+                run_shell(dir.path(), "{ " + task + " >shard-" + std::to_string(k) + ".stdout; }");
+            ASSERT_EQ(r.status, 0) << r.err;
+        }
+        const run_result m =
+            run_shell(dir.path(), "bash \"" + (recipes / "merge.sh").string() + "\" 3");
+        ASSERT_EQ(m.status, 0) << m.err;
+        EXPECT_TRUE(read_file(dir / "out.met") == w.met);
+        EXPECT_TRUE(read_file(dir / "met_inferred.out") == w.log);
+        EXPECT_EQ(read_file(dir / "merged.stdout"), w.out);
+    }
+}
+
+// A shard that did not finish stops the merge before it writes.
+TEST(ScaleOut, MergeOfAMissingShardStops)
+{
+    temp_dir dir;
+    write_file(dir / "shard-1.met", "a\n");
+    write_file(dir / "shard-1.log", "b\n");
+    write_file(dir / "out.met", "earlier\n");
+    const run_result m =
+        run_shell(dir.path(), "bash \"" + (recipes / "merge.sh").string() + "\" 2");
+    EXPECT_NE(m.status, 0);
+    EXPECT_EQ(m.err, "merge.sh: shard-2.met is missing; did its shard fail?\n");
+    EXPECT_EQ(read_file(dir / "out.met"), "earlier\n");
+}
+
+// Many folders: each gets the output of its own run; a folder whose run
+// fails is named and the others still complete.
+TEST(ScaleOut, ManyFoldersRecipeNamesTheFailingFolder)
+{
+    const whole w = whole_run_of(write_plain);
+    temp_dir dir;
+    for (const char* name : {"s1", "s2", "bad"}) {
+        fs::create_directory(dir / name);
+        write_plain(dir / name);
+    }
+    write_file(dir / "bad" / "raw.txt", "generated stations\nLAT x\n");
+    const run_result r =
+        run_shell(dir.path(), "bash \"" + (recipes / "many-files.sh").string() + "\" s1 bad s2");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("zarbet failed in bad\n"), std::string::npos) << r.err;
+    for (const char* name : {"s1", "s2"}) {
+        EXPECT_TRUE(read_file(dir / name / "out.met") == w.met) << name;
+        EXPECT_TRUE(read_file(dir / name / "met_inferred.out") == w.log) << name;
+    }
+    EXPECT_FALSE(fs::exists(dir / "bad" / "out.met"));
+}
+
+}  // namespace
