@@ -51,6 +51,21 @@ html_out& html_out::num(double v, int d)
     return *this;
 }
 
+html_out& html_out::coord(double v)
+{
+    if (!(v > -1e9 && v < 1e9)) return num(v, 1);
+    const long long tenths = std::llround(v * 10.0);
+    const long long whole = tenths / 10;
+    const long long frac = tenths % 10;
+    if (tenths < 0 && whole == 0) buf_.push_back('-');
+    integer(whole);
+    if (frac != 0) {
+        buf_.push_back('.');
+        buf_.push_back(static_cast<char>('0' + (frac < 0 ? -frac : frac)));
+    }
+    return *this;
+}
+
 html_out& html_out::integer(long long v)
 {
     char b[24];

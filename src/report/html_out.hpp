@@ -22,6 +22,9 @@ public:
     // A number with d decimals (fixed point), "-0" written as "0".
     html_out& num(double v, int d);
     html_out& integer(long long v);
+    // An SVG coordinate to a tenth, halves rounded away from zero: the
+    // bulk of a page, edited without the exact decimal conversion.
+    html_out& coord(double v);
     // A two-digit number with a leading zero.
     html_out& two_digits(int v);
 

@@ -38,6 +38,12 @@ bool observed(const unsigned char* codes, met_col c) noexcept
 
 }  // namespace
 
+long long station_report::code_count(int k, int slot) const noexcept
+{
+    const long long n = codes[static_cast<std::size_t>(k)][static_cast<std::size_t>(slot)];
+    return slot == 0 ? n + uncoded : n;
+}
+
 long long station_report::not_observed(met_col c) const noexcept
 {
     const auto& row = codes[static_cast<std::size_t>(number(c) - coded_first)];
@@ -73,6 +79,8 @@ void quick_look::begin_block(long long count, const position_site& site)
     s.site = site;
     s.count = count < 0 ? 0 : count;
     s.seen = 0;
+    s.cur_bucket = -1;
+    s.bucket_end = 0;
     s.nbuckets = static_cast<int>(s.count < report_buckets ? s.count : report_buckets);
     const auto nb = static_cast<std::size_t>(s.nbuckets);
     const std::size_t n = nb * static_cast<std::size_t>(nline_series);
@@ -93,14 +101,16 @@ void quick_look::record(const_met_row row, const unsigned char* codes)
     station_report& s = *current_;
     if (s.seen >= s.count) return;
     const long long i = s.seen++;
-    const auto b = static_cast<int>(i * s.nbuckets / s.count);
-    const record_time t = time_of(row);
-    if (i == 0) s.first = t;
-    s.last = t;
-    if (i * s.nbuckets % s.count < s.nbuckets) {
-        // the first record of bucket b
-        s.bucket_time[static_cast<std::size_t>(b)] = t;
+    // Record i is in bucket i * nbuckets / count; the bucket is advanced
+    // at its first record instead of dividing per record.
+    if (i == s.bucket_end) {
+        ++s.cur_bucket;
+        s.bucket_end = ((s.cur_bucket + 1) * s.count + s.nbuckets - 1) / s.nbuckets;
+        s.bucket_time[static_cast<std::size_t>(s.cur_bucket)] = time_of(row);
+        if (i == 0) s.first = s.bucket_time[0];
     }
+    if (i + 1 == s.count) s.last = time_of(row);
+    const auto b = static_cast<int>(s.cur_bucket);
     const double flag = s.site.mflag;
 
     for (int k = 0; k < nline_series; ++k) {
@@ -146,7 +156,7 @@ void quick_look::record(const_met_row row, const unsigned char* codes)
     }
 
     if (codes == nullptr) {
-        for (auto& row_counts : s.codes) ++row_counts[0];
+        ++s.uncoded;
     } else {
         for (int k = 0; k < coded_count; ++k) {
             ++s.codes[static_cast<std::size_t>(k)][code_slot_table[codes[k]]];

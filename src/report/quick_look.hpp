@@ -51,12 +51,15 @@ struct record_time {
 struct station_report {
     int position = 0;  // 1-based number of the data position in the raw file
     position_site site;
-    long long count = 0;  // records of the block
-    long long seen = 0;   // records observed so far
+    long long count = 0;        // records of the block
+    long long seen = 0;         // records observed so far
+    long long cur_bucket = -1;  // bucket of the record seen last
+    long long bucket_end = 0;   // first record of the next bucket
     int nbuckets = 0;
     record_time first, last;
 
-    // Per line series s and bucket b, at s * nbuckets + b.
+    // Per bucket b and line series s, at b * nline_series + s: one record
+    // updates neighbouring values.
     std::vector<float> lo, hi;
     std::vector<std::uint8_t> cls;
     // Precipitation (Prec + Prec2 of a record): largest per bucket, its
@@ -68,16 +71,20 @@ struct station_report {
     // Time of the first record of each bucket.
     std::vector<record_time> bucket_time;
 
-    // Code counts of columns 5 to 34.
+    // Code counts of columns 5 to 34, and the records without codes (all
+    // of their values count as observed).
     std::array<std::array<long long, ncode_slots>, coded_count> codes{};
+    long long uncoded = 0;
     bool any_snow = false;  // a snow depth that is neither missing nor 0
     text_tee log;
 
     [[nodiscard]] std::size_t at(int series, int bucket) const noexcept
     {
-        return static_cast<std::size_t>(series) * static_cast<std::size_t>(nbuckets) +
-               static_cast<std::size_t>(bucket);
+        return static_cast<std::size_t>(bucket) * static_cast<std::size_t>(nline_series) +
+               static_cast<std::size_t>(series);
     }
+    // Values of the k-th coded column (0: column 5) with the code of slot.
+    [[nodiscard]] long long code_count(int k, int slot) const noexcept;
     // Values of column c (5 to 34) whose code is not o.
     [[nodiscard]] long long not_observed(met_col c) const noexcept;
 };

@@ -166,12 +166,11 @@ time_unit pick_time_unit(const station_report& s)
 {
     for (const time_unit& u : time_units) {
         int ticks = 0;
+        long long prev = unit_index(s.bucket_time[0], u);
         for (int b = 1; b < s.nbuckets && ticks <= max_time_ticks; ++b) {
-            const auto& t = s.bucket_time;
-            if (unit_index(t[static_cast<std::size_t>(b)], u) !=
-                unit_index(t[static_cast<std::size_t>(b - 1)], u)) {
-                ++ticks;
-            }
+            const long long at = unit_index(s.bucket_time[static_cast<std::size_t>(b)], u);
+            if (at != prev) ++ticks;
+            prev = at;
         }
         if (ticks <= max_time_ticks) return u;
     }
@@ -265,21 +264,21 @@ public:
     void line(std::string_view colour, std::string_view label, bool dashed)
     {
         h_.raw("<path class=\"s").raw(dashed ? " n" : "").raw(" key\" stroke=\"").raw(colour);
-        h_.raw("\" d=\"M").num(x_, 1).raw(" 12h18\"/>");
+        h_.raw("\" d=\"M").coord(x_).raw(" 12h18\"/>");
         label_at(label);
     }
     void box(std::string_view cls, std::string_view colour, std::string_view label)
     {
         h_.raw("<rect class=\"").raw(cls).raw("\"");
         if (!colour.empty()) h_.raw(" fill=\"").raw(colour).raw("\"");
-        h_.raw(" x=\"").num(x_, 1).raw("\" y=\"7\" width=\"18\" height=\"10\"/>");
+        h_.raw(" x=\"").coord(x_).raw("\" y=\"7\" width=\"18\" height=\"10\"/>");
         label_at(label);
     }
 
 private:
     void label_at(std::string_view label)
     {
-        h_.raw("<text x=\"").num(x_ + 22.0, 1).raw("\" y=\"16\">").text(label).raw("</text>");
+        h_.raw("<text x=\"").coord(x_ + 22.0).raw("\" y=\"16\">").text(label).raw("</text>");
         x_ += 22.0 + 6.0 * static_cast<double>(label.size()) + 14.0;
     }
     html_out& h_;
@@ -293,29 +292,30 @@ void put_value_axis(html_out& h, const value_axis& a, std::string_view unit)
     for (int k = 0; k <= n && k <= 20; ++k) {
         const double v = a.lo + k * a.step;
         const double y = a.y(v);
-        h.raw("<path class=\"grid\" d=\"M").num(plot_x, 0).raw(" ").num(y, 1).raw("h");
+        h.raw("<path class=\"grid\" d=\"M").num(plot_x, 0).raw(" ").coord(y).raw("h");
         h.num(plot_w, 0).raw("\"/>");
-        h.raw("<text x=\"").num(plot_x - 4.0, 0).raw("\" y=\"").num(y + 3.5, 1);
+        h.raw("<text x=\"").num(plot_x - 4.0, 0).raw("\" y=\"").coord(y + 3.5);
         h.raw("\" text-anchor=\"end\">").num(v, a.decimals).raw("</text>");
     }
     h.raw("<text class=\"axis-label y\" transform=\"translate(12 ").num(plot_y + plot_h / 2.0, 0);
     h.raw(") rotate(-90)\" text-anchor=\"middle\">").text(unit).raw("</text></g>");
 }
 
+// The time axis of a station, the same in each of its panels.
 void put_time_axis(html_out& h, const station_report& s, const time_unit& u)
 {
     h.raw("<g class=\"x-axis\">");
     const auto& t = s.bucket_time;
     const double base = plot_y + plot_h;
+    long long prev = unit_index(t[0], u);
     for (int b = 1; b < s.nbuckets; ++b) {
-        if (unit_index(t[static_cast<std::size_t>(b)], u) ==
-            unit_index(t[static_cast<std::size_t>(b - 1)], u)) {
-            continue;
-        }
+        const long long at = unit_index(t[static_cast<std::size_t>(b)], u);
+        if (at == prev) continue;
+        prev = at;
         const double x = plot_x + b * plot_w / s.nbuckets;
-        h.raw("<path class=\"grid\" d=\"M").num(x, 1).raw(" ").num(plot_y, 0).raw("v");
-        h.num(plot_h, 0).raw("\"/><path class=\"tick\" d=\"M").num(x, 1).raw(" ");
-        h.num(base, 0).raw("v4\"/><text x=\"").num(x, 1).raw("\" y=\"").num(base + 14.0, 0);
+        h.raw("<path class=\"grid\" d=\"M").coord(x).raw(" ").num(plot_y, 0).raw("v");
+        h.num(plot_h, 0).raw("\"/><path class=\"tick\" d=\"M").coord(x).raw(" ");
+        h.num(base, 0).raw("v4\"/><text x=\"").coord(x).raw("\" y=\"").num(base + 14.0, 0);
         h.raw("\" text-anchor=\"middle\">");
         put_tick_label(h, t[static_cast<std::size_t>(b)], u);
         h.raw("</text>");
@@ -343,12 +343,17 @@ void put_series(html_out& h, const station_report& s, int k, bool other, const v
             continue;
         }
         if (!open && b > 0 && s.cls[s.at(k, b - 1)] != 0) {
-            h.raw("M").num(bucket_x(b - 1, s.nbuckets), 1).raw(" ");
-            h.num(a.y(s.hi[s.at(k, b - 1)]), 1);
+            h.raw("M").coord(bucket_x(b - 1, s.nbuckets)).raw(" ");
+            h.coord(a.y(s.hi[s.at(k, b - 1)]));
             open = true;
         }
-        h.raw(open ? "L" : "M").num(bucket_x(b, s.nbuckets), 1).raw(" ");
-        h.num(a.y(s.lo[s.at(k, b)]), 1).raw("V").num(a.y(s.hi[s.at(k, b)]), 1);
+        const double ylo = a.y(s.lo[s.at(k, b)]), yhi = a.y(s.hi[s.at(k, b)]);
+        h.raw(open ? "L" : "M").coord(bucket_x(b, s.nbuckets)).raw(" ").coord(ylo);
+        // The first point of a run is drawn even alone (a dot); later
+        // points only when the bucket spans a range.
+        if (!open || std::llround(ylo * 10.0) != std::llround(yhi * 10.0)) {
+            h.raw("V").coord(yhi);
+        }
         open = true;
     }
     if (h.size() == body) {
@@ -385,8 +390,8 @@ void put_night(html_out& h, const station_report& s)
             }
             int e = b;
             while (e < s.nbuckets && level[static_cast<std::size_t>(e)] == lv) ++e;
-            h.raw("M").num(plot_x + b * bw, 1).raw(" ").num(plot_y, 0).raw("h");
-            h.num((e - b) * bw, 1).raw("v").num(plot_h, 0).raw("h-").num((e - b) * bw, 1).raw("z");
+            h.raw("M").coord(plot_x + b * bw).raw(" ").num(plot_y, 0).raw("h");
+            h.coord((e - b) * bw).raw("v").num(plot_h, 0).raw("h-").coord((e - b) * bw).raw("z");
             b = e;
         }
         if (h.size() == body) {
@@ -431,8 +436,8 @@ void put_bars(html_out& h, const station_report& s, const value_axis& a,
                 const auto i = static_cast<std::size_t>(b);
                 if (!(s.precip[i] > 0.0f) || group_of(s.precip_phase[i]) != g) continue;
                 if (((s.precip_cls[i] & has_other) != 0) != other) continue;
-                h.raw("M").num(plot_x + b * bw + gap / 2.0, 1).raw(" ").num(base, 1).raw("V");
-                h.num(a.y(s.precip[i]), 1).raw("h").num(bw - gap, 1).raw("V").num(base, 1).raw("z");
+                h.raw("M").coord(plot_x + b * bw + gap / 2.0).raw(" ").coord(base).raw("V");
+                h.coord(a.y(s.precip[i])).raw("h").coord(bw - gap).raw("V").coord(base).raw("z");
             }
             if (h.size() == body) {
                 h.truncate(start);
@@ -444,7 +449,8 @@ void put_bars(html_out& h, const station_report& s, const value_axis& a,
     }
 }
 
-void put_panel(html_out& h, const station_report& s, const panel_spec& p, const time_unit& u)
+void put_panel(html_out& h, const station_report& s, const panel_spec& p,
+               std::string_view time_axis)
 {
     // The value range of the panel.
     double lo = INFINITY, hi = -INFINITY;
@@ -484,7 +490,7 @@ void put_panel(html_out& h, const station_report& s, const panel_spec& p, const 
     h.text(p.title).raw("\">");
     if (p.night) put_night(h, s);
     put_value_axis(h, a, p.unit);
-    put_time_axis(h, s, u);
+    h.raw(time_axis);
     h.raw("<rect class=\"frame\" x=\"").num(plot_x, 0).raw("\" y=\"").num(plot_y, 0);
     h.raw("\" width=\"").num(plot_w, 0).raw("\" height=\"").num(plot_h, 0).raw("\"/>");
 
@@ -521,9 +527,7 @@ void put_provenance(html_out& h, const station_report& s)
     int all_observed = 0;
     bool head = false;
     for (int c = 0; c < coded_count; ++c) {
-        const auto& row = s.codes[static_cast<std::size_t>(c)];
-        long long other = 0;
-        for (int k = 1; k < ncode_slots; ++k) other += row[static_cast<std::size_t>(k)];
+        const long long other = s.not_observed(met_col_at(c + coded_first));
         if (other == 0) {
             ++all_observed;
             continue;
@@ -539,7 +543,7 @@ void put_provenance(html_out& h, const station_report& s)
         }
         h.raw("<tr><td>").text(title(met_col_at(c + coded_first))).raw("</td>");
         for (int k = 0; k < ncode_slots; ++k) {
-            const long long n = row[static_cast<std::size_t>(k)];
+            const long long n = s.code_count(c, k);
             h.raw("<td>");
             if (n != 0) h.integer(n);
             h.raw("</td>");
@@ -614,10 +618,11 @@ void put_station(html_out& h, const station_report& s, const report_context& ctx
     h.raw(" &middot; ").integer(s.count).raw(s.count == 1 ? " record" : " records").raw("</p>");
     put_provenance(h, s);
     if (s.nbuckets > 0) {
-        const time_unit u = pick_time_unit(s);
+        html_out axis;
+        put_time_axis(axis, s, pick_time_unit(s));
         for (const panel_spec& p : panels) {
             if (p.snow && !s.any_snow) continue;
-            put_panel(h, s, p, u);
+            put_panel(h, s, p, axis.str());
         }
     } else {
         h.raw("<p>The block has no records.</p>");

@@ -515,6 +515,39 @@ TEST(ReportPage, EmptyBlockHasASectionWithoutPanels)
     EXPECT_NE(page.find("0 records"), std::string::npos);
 }
 
+TEST(ReportCollect, RecordsFallIntoBucketsByTheirIndex)
+{
+    // Record i belongs to bucket i * buckets / count: each bucket starts at
+    // its first record, and its range covers the records it holds.
+    for (const int n : {1, 2, 799, 800, 801, 1601, 8761}) {
+        temp_dir dir;
+        text_writer log("log file", (dir / "log").string());
+        ASSERT_EQ(log.open(), 0);
+        quick_look q(1);
+        q.begin_position(1, log);
+        q.begin_block(n, site_of(1));
+        for (int i = 0; i < n; ++i) {
+            values v = station_record(0);
+            v[number(met_col::day) - 1] = i;  // the record's index, as its day
+            v[number(met_col::temperature) - 1] = i;
+            q.record(const_met_row(v.data()), nullptr);
+        }
+        q.end_position(log);
+        const station_report& s = q.stations().at(0);
+        ASSERT_EQ(s.nbuckets, n < report_buckets ? n : report_buckets) << n;
+        for (int b = 0; b < s.nbuckets; ++b) {
+            const long long first = (static_cast<long long>(b) * n + s.nbuckets - 1) / s.nbuckets;
+            const long long next =
+                (static_cast<long long>(b + 1) * n + s.nbuckets - 1) / s.nbuckets;
+            EXPECT_EQ(s.bucket_time[static_cast<std::size_t>(b)].day, first) << n << " " << b;
+            EXPECT_EQ(s.lo[s.at(0, b)], static_cast<float>(first)) << n << " " << b;
+            EXPECT_EQ(s.hi[s.at(0, b)], static_cast<float>(next - 1)) << n << " " << b;
+        }
+        EXPECT_EQ(s.first.day, 0);
+        EXPECT_EQ(s.last.day, n - 1);
+    }
+}
+
 TEST(HtmlOut, EscapesTextAndEditsNumbers)
 {
     struct text_case {
@@ -551,6 +584,24 @@ TEST(HtmlOut, EscapesTextAndEditsNumbers)
     html_out h;
     h.integer(-42).raw(" ").two_digits(5).raw(" ").two_digits(12);
     EXPECT_EQ(h.str(), "-42 05 12");
+}
+
+TEST(HtmlOut, CoordinatesToATenth)
+{
+    struct coord_case {
+        double v;
+        std::string_view out;
+    };
+    const coord_case cases[] = {
+        {0.0, "0"},        {134.0, "134"},  {66.45, "66.5"},
+        {66.44, "66.4"},   {-0.04, "0"},    {-0.06, "-0.1"},
+        {-12.35, "-12.4"}, {799.96, "800"}, {1e12, "1000000000000.0"},
+    };
+    for (const coord_case& c : cases) {
+        html_out h;
+        h.coord(c.v);
+        EXPECT_EQ(h.str(), c.out) << c.v;
+    }
 }
 
 TEST(ReportCalendar, MonthAndDayOfTheYear)
