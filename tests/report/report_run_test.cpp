@@ -87,6 +87,53 @@ TEST(ReportRun, ExamplesKeepTheirOutputsAndGetOneSectionPerBlock)
     }
 }
 
+// Every end-to-end fixture run with --report: the same status, standard
+// output and files as without it, and a well-formed page with a section per
+// block when the run completes, none when it stops.
+TEST(ReportRun, FixturesKeepTheirOutputs)
+{
+    const fs::path root = data_path("e2e");
+    int fixtures = 0;
+    for (const auto& fixture : fs::directory_iterator(root)) {
+        const fs::path expected = fixture.path() / "expected";
+        if (!fs::exists(expected)) continue;
+        ++fixtures;
+        const std::string name = fixture.path().filename().string();
+        SCOPED_TRACE(name);
+        temp_dir dir;
+        for (const auto& e : fs::directory_iterator(fixture.path())) {
+            if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename());
+        }
+        const run_result r = run_zarbet(dir.path(), "--report page.html");
+        const int status =
+            fs::exists(expected / "status") ? std::stoi(read_file(expected / "status")) : 0;
+        EXPECT_EQ(r.status, status) << r.err;
+        EXPECT_TRUE(r.out == (fs::exists(expected / "stdout") ? read_file(expected / "stdout")
+                                                              : std::string()));
+        if (fs::exists(expected / "stderr")) {
+            EXPECT_EQ(r.err, read_file(expected / "stderr"));
+        }
+        long long blocks = 0;
+        for (const auto& e : fs::directory_iterator(expected)) {
+            const std::string file = e.path().filename().string();
+            if (file == "status" || file == "stdout" || file == "stderr") continue;
+            ASSERT_TRUE(fs::exists(dir / file)) << file;
+            EXPECT_TRUE(read_file(dir / file) == read_file(e.path())) << file;
+            if (file != "met_inferred.out") blocks += blocks_of(read_file(e.path()));
+        }
+        EXPECT_EQ(files_named(dir.path(), ".tmp-"), 0);
+        if (status != 0) {
+            EXPECT_FALSE(fs::exists(dir / "page.html"));
+            continue;
+        }
+        const std::string page = read_file(dir / "page.html");
+        const page_problem p = check_page(page);
+        EXPECT_TRUE(p.ok) << p.what;
+        EXPECT_EQ(count_of(page, "<section class=\"station\""), blocks);
+    }
+    EXPECT_GT(fixtures, 0);
+}
+
 TEST(ReportRun, ContinuedBlockShowsKeptAndSynthesisedRecords)
 {
     temp_dir dir;
