@@ -99,6 +99,12 @@ void take_value(command_line& cl, const option_spec& o, const std::string& opt,
         case option_id::log:
             set_name(cl.log);
             break;
+        case option_id::provenance:
+            set_name(cl.provenance);
+            break;
+        case option_id::summary:
+            set_name(cl.summary);
+            break;
         case option_id::positions:
             set_positions(read_range(value, opt));
             break;
@@ -246,7 +252,9 @@ std::string help_text()
             form += ' ';
             form += o.value_name;
         }
-        if (form.size() < 24) form.append(24 - form.size(), ' ');
+        // A form too long for its column puts the help on the next line.
+        if (form.size() >= 24) form += "\n";
+        form.append(24 - (form.size() >= 24 ? 0 : form.size()), ' ');
         t += form;
         t += o.help;
         t += '\n';

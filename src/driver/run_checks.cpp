@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "common/diagnostics.hpp"
 #include "common/met_global.hpp"
 #include "common/run_stop.hpp"
 
@@ -54,26 +55,6 @@ bool same_file(const std::string& a, const std::string& b)
 
 }  // namespace
 
-namespace {
-
-// The report page is none of the run's other files: neither an input, nor
-// the log, nor the met file.
-void check_report_file(const run_names& n)
-{
-    if (n.report.empty()) return;
-    const std::pair<const char*, const std::string*> others[] = {
-        {"control file", &n.control}, {"metadata file", &n.meta}, {"raw met file", &n.raw},
-        {"initmet file", &n.initmet}, {"log file", &n.log},       {"output file", &n.output},
-    };
-    for (const auto& [what, name] : others) {
-        if (name->empty() || !same_file(n.report, *name)) continue;
-        stop_with_error("the report file " + in_quotes(n.report) + " named by --report is the " +
-                        what + " " + in_quotes(*name) + "; give --report another file");
-    }
-}
-
-}  // namespace
-
 void check_distinct_files(const run_names& n)
 {
     const std::pair<const char*, const std::string*> inputs[] = {
@@ -111,7 +92,30 @@ void check_distinct_files(const run_names& n)
         stop_with_error("the output file " + in_quotes(n.output) + " is the log file " +
                         in_quotes(n.log) + rename_output);
     }
-    check_report_file(n);
+}
+
+void check_option_outputs(const run_names& n, std::initializer_list<option_output> files)
+{
+    const std::pair<const char*, const std::string*> others[] = {
+        {"control file", &n.control}, {"metadata file", &n.meta}, {"raw met file", &n.raw},
+        {"initmet file", &n.initmet}, {"log file", &n.log},       {"output file", &n.output},
+    };
+    for (auto f = files.begin(); f != files.end(); ++f) {
+        if (f->path.empty()) continue;
+        const auto clash = [&](std::string_view what, const std::string& name) {
+            stop_with_error("the file " + in_quotes(f->path) + " named by " +
+                            std::string(f->option) + " is the " + std::string(what) + " " +
+                            in_quotes(name) + "; give " + std::string(f->option) + " another file");
+        };
+        for (const auto& [what, name] : others) {
+            if (!name->empty() && same_file(f->path, *name)) clash(what, *name);
+        }
+        for (auto g = files.begin(); g != f; ++g) {
+            if (!g->path.empty() && same_file(f->path, g->path)) {
+                clash("file named by " + std::string(g->option), g->path);
+            }
+        }
+    }
 }
 
 void check_albedo(double albedo, const std::string& control_name)
@@ -186,6 +190,43 @@ void check_position_site(const text_reader& raw, const position_site& site)
     stop_with_error(raw.label() + " " + in_quotes(raw.path()) + ", station " +
                     std::to_string(site.station) + ": the site " + outside(what, value, limit) +
                     "; correct the site line of the position");
+}
+
+void warn_first_position_count(const text_reader& raw, int count, int nlines, long end_line,
+                               int header_lines, bool has_header)
+{
+    if (count >= nlines || met_global.ndatpos <= 0) return;
+    const bool ended_by_line = end_line > header_lines + count;
+    std::string text = has_header ? "the first position holds " : "the file holds ";
+    text += std::to_string(count) + (count == 1 ? " record" : " records") +
+            (has_header ? "" : " after its header") + ", NO_OBSERVATIONS is " +
+            std::to_string(nlines) + "; every position is read as " + std::to_string(count) +
+            " records";
+    if (has_header && ended_by_line) {
+        text += ": this line is blank or does not begin with a number, and ends the records";
+    }
+    warn(raw.path(), ended_by_line ? end_line : 0, text);
+}
+
+void warn_site_differs(const text_reader& raw, long site_line, const position_site& site)
+{
+    // Both 0: the metadata gives no site.
+    const met_global_block& g = met_global;
+    if (g.lat == 0.0 && g.mlong == 0.0) return;
+    constexpr double tolerance = 0.01;  // degrees
+    if (std::fabs(site.lat - g.lat) <= tolerance && std::fabs(site.mlong - g.mlong) <= tolerance) {
+        return;
+    }
+    // Ten significant digits: the site line's values are cut to ten decimals.
+    const auto degrees = [](double v) {
+        char buf[32];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 10);
+        return std::string(buf, r.ptr);
+    };
+    warn(raw.path(), site_line,
+         "the site line gives latitude " + degrees(site.lat) + ", longitude " +
+             degrees(site.mlong) + ", the metadata file " + degrees(g.lat) + ", " +
+             degrees(g.mlong) + "; the site line is used");
 }
 
 }  // namespace zarbet

@@ -3,7 +3,9 @@
 // that cannot describe a file.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "common/position_site.hpp"
 #include "common/text_io.hpp"
@@ -20,7 +22,6 @@ struct run_names {
     // Only some data positions are processed (--positions, --shard): the
     // output is then one part of a run and may not replace the initmet file.
     bool part = false;
-    std::string report;  // the --report page, empty without one
 };
 
 // Stops when the log or the output is one of the input files, or the output
@@ -31,6 +32,16 @@ struct run_names {
 // in a run of some positions only, whose output would replace the earlier
 // file that the other parts still read.
 void check_distinct_files(const run_names& names);
+
+// A further file the run writes, named by an option (empty: not asked for).
+struct option_output {
+    std::string_view option;  // "--provenance"
+    std::string path;
+};
+
+// Stops when one of files is an input file (the initmet file included),
+// the log, the output or another of files, by the identity rules above.
+void check_option_outputs(const run_names& names, std::initializer_list<option_output> files);
 
 // The ground albedo of the control file is a fraction.
 void check_albedo(double albedo, const std::string& control_name);
@@ -45,5 +56,17 @@ void check_metadata_site(const text_reader& meta);
 // The site of a data position after its header was read: latitude within
 // ±90 and longitude within ±360 degrees.
 void check_position_site(const text_reader& raw, const position_site& site);
+
+// Warnings, which never stop a run unless --strict asks.
+
+// The count of the first position's records against nlines, the
+// NO_OBSERVATIONS of the metadata. end_line: the last line the count read;
+// header_lines: the lines before the first record.
+void warn_first_position_count(const text_reader& raw, int count, int nlines, long end_line,
+                               int header_lines, bool has_header);
+
+// The first site line against the metadata's latitude and longitude; the
+// site line is the one used. site_line: its line number.
+void warn_site_differs(const text_reader& raw, long site_line, const position_site& site);
 
 }  // namespace zarbet

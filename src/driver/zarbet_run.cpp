@@ -1,10 +1,13 @@
 #include "driver/zarbet_run.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -12,6 +15,7 @@
 #include "common/met_global.hpp"
 #include "common/met_table.hpp"
 #include "common/position_site.hpp"
+#include "common/provenance.hpp"
 #include "common/run_files.hpp"
 #include "common/run_stop.hpp"
 #include "driver/file_lock.hpp"
@@ -22,6 +26,7 @@
 #include "ingest/read_met.hpp"
 #include "metadata/datatrans.hpp"
 #include "output/met_out.hpp"
+#include "output/provenance_out.hpp"
 #include "radiation/completion.hpp"
 #include "report/quick_look.hpp"
 #include "report/report_page.hpp"
@@ -136,6 +141,18 @@ void open_log(text_writer& log, bool named_by_option)
     if (const int err = empty_file(log.file()); err != 0) fail(err);
 }
 
+// A file named by an option, opened to be written beside its final name.
+void open_option_output(std::optional<output_target>& target,
+                        const std::optional<std::string>& name, std::string_view option)
+{
+    if (!name) return;
+    target.emplace(*name, random_temp_name, "file named by " + std::string(option));
+    if (const int err = target->open(); err != 0) {
+        stop_with_error("cannot write the file '" + *name + "' named by " + std::string(option) +
+                        ": " + std::generic_category().message(err));
+    }
+}
+
 // The file header precedes the first data position only.
 void skip_file_header(text_reader& raw, const header_counts& h)
 {
@@ -146,11 +163,20 @@ void skip_file_header(text_reader& raw, const header_counts& h)
     }
 }
 
+// What the count of the first position found, reported once that position
+// has been read, so that a stop while reading it comes alone.
+struct first_count {
+    int count = 0;
+    int nlines = 0;     // NO_OBSERVATIONS
+    long end_line = 0;  // the last line the count read
+};
+
 // Sizes the table from the first position's records and leaves the raw
 // file at the header of the first position.
-met_table size_table(text_reader& raw, const header_counts& h)
+met_table size_table(text_reader& raw, const header_counts& h, first_count& first)
 {
     const int count = count_first_position(raw, h.nhrd_lines, h.nsubhrd_lines);
+    first = {count, met_global.nlines, raw.line_number()};
     if (count < met_global.nlines) met_global.nlines = count;
     raw.rewind();
     met_table met(met_global.nlines);
@@ -158,16 +184,30 @@ met_table size_table(text_reader& raw, const header_counts& h)
     return met;
 }
 
+// Warnings about the first position: its record count, and its site line
+// (which follows the file header) against the metadata's site.
+void warn_first_position(const text_reader& raw, const header_counts& h, const first_count& first,
+                         const position_site& site)
+{
+    warn_first_position_count(raw, first.count, first.nlines, first.end_line,
+                              std::max(h.nhrd_lines, h.nsubhrd_lines), h.nsubhrd_lines > 0);
+    if (h.nsubhrd_lines <= 0) return;
+    const int file_header = h.nhrd_lines > h.nsubhrd_lines ? h.nhrd_lines - h.nsubhrd_lines : 0;
+    warn_site_differs(raw, file_header + 1, site);
+}
+
 // The positions before the range are read past as a whole run consumes
 // them, so that the range starts where it would; those after it are not read.
-void run_positions(const position_range& range, const header_counts& h, double t_rain_snow,
-                   met_table& met, run_files& files, quick_look* report)
+void run_positions(const position_range& range, const header_counts& h, const first_count& first,
+                   double t_rain_snow, met_table& met, prov_table& codes, run_files& files,
+                   quick_look* report)
 {
     for (int pos = 1; pos < range.first; ++pos) {
         stop_if_signalled();
         position_site site;
         read_past_met(h.nsubhrd_lines, files, site);
         check_position_site(*files.raw, site);
+        if (pos == 1) warn_first_position(*files.raw, h, first, site);
         read_past_block(files, site);
     }
     for (int pos = range.first; pos <= range.last; ++pos) {
@@ -175,10 +215,12 @@ void run_positions(const position_range& range, const header_counts& h, double t
         position_site site;
         if (report != nullptr) report->begin_position(pos, *files.log);
         met.fill(met_global.mflag);
-        read_met(h.nsubhrd_lines, t_rain_snow, met, files, site);
+        codes.fill(prov::missing);
+        read_met(h.nsubhrd_lines, t_rain_snow, met, files, site, codes);
         check_position_site(*files.raw, site);
-        complete_radiation(met_global.nlines, met, site);
-        met_out(met_global.nlines, met, files, site);
+        if (pos == 1) warn_first_position(*files.raw, h, first, site);
+        complete_radiation(met_global.nlines, met, site, codes);
+        met_out(met_global.nlines, met, files, site, codes);
         if (report != nullptr) report->end_position(*files.log);
     }
 }
@@ -199,10 +241,19 @@ void run(const command_line& cl)
     text_reader raw("raw met file", cv.met_file_name);
     open_or_stop(raw, " Error opening met input file, error=", cv.met_file_name);
     const bool continues = met_global.infer_test == 1;
-    check_distinct_files({control_name, cv.meta_file_name, cv.met_file_name,
-                          continues ? cv.initmet_file : std::string(), log_path, cv.output1,
-                          cl.log.has_value(), cl.output.has_value(),
-                          cl.positions.how != position_request::kind::all, cl.report.value_or("")});
+    const run_names names{control_name,
+                          cv.meta_file_name,
+                          cv.met_file_name,
+                          continues ? cv.initmet_file : std::string(),
+                          log_path,
+                          cv.output1,
+                          cl.log.has_value(),
+                          cl.output.has_value(),
+                          cl.positions.how != position_request::kind::all};
+    check_distinct_files(names);
+    check_option_outputs(names, {{"--provenance", cl.provenance.value_or(std::string())},
+                                 {"--summary", cl.summary.value_or(std::string())},
+                                 {"--report", cl.report.value_or(std::string())}});
     text_writer log("log file", log_path);
     open_log(log, cl.log.has_value());
     output_target output(cv.output1);
@@ -213,22 +264,26 @@ void run(const command_line& cl)
         open_or_stop(*initmet, " Error opening initmet_file, error=", cv.initmet_file);
     }
 
-    // The quick-look page is written beside its name like the output.
+    // The provenance and summary files are written like the met file.
+    std::optional<output_target> provenance_file, summary_file;
+    open_option_output(provenance_file, cl.provenance, "--provenance");
+    open_option_output(summary_file, cl.summary, "--summary");
+    // The quick-look page sees every block written, with its log messages.
     std::optional<output_target> report_file;
+    open_option_output(report_file, cl.report, "--report");
     std::optional<quick_look> report;
-    if (cl.report) {
-        report_file.emplace(*cl.report, random_temp_name, "report file");
-        if (const int err = report_file->open(); err != 0) {
-            stop_with_error("cannot open report file '" + *cl.report +
-                            "': " + std::generic_category().message(err));
-        }
-        report.emplace(cl.report_stations);
-    }
+    if (report_file) report.emplace(cl.report_stations);
 
-    met_table met = size_table(raw, h);
-    run_files files{&raw, &log, &output.writer(), initmet ? &*initmet : nullptr,
-                    report ? &*report : nullptr};
-    run_positions(range, h, cv.t_rain_snow, met, files, report ? &*report : nullptr);
+    first_count first;
+    met_table met = size_table(raw, h, first);
+    prov_table codes(met.rows());
+    provenance_out sink(provenance_file ? &provenance_file->writer() : nullptr);
+    run_files files{&raw, &log, &output.writer(), initmet ? &*initmet : nullptr};
+    if (report) files.tap = &*report;
+    // Codes are counted for the summary unless nothing asks for them.
+    if (provenance_file || summary_file || !cl.quiet) files.provenance = &sink;
+    run_positions(range, h, first, cv.t_rain_snow, met, codes, files, report ? &*report : nullptr);
+    if (summary_file) write_summary_csv(sink.blocks(), summary_file->writer());
     if (report) {
         write_report_page(report_file->writer(), *report,
                           {cv.output1, log_path, met_global.timstep});
@@ -236,8 +291,11 @@ void run(const command_line& cl)
 
     // The output is put in place while the log is still locked; the log's
     // buffer is written first, so that a signal after the rename (the
-    // output is complete) no longer stops the run.
+    // output is complete) no longer stops the run. The files of the options
+    // go first: when one of them cannot be written, nothing is replaced.
     log.flush();
+    if (provenance_file) provenance_file->commit();
+    if (summary_file) summary_file->commit();
     if (report_file) report_file->commit();
     output.commit();
     log.close();
@@ -250,6 +308,10 @@ void run(const command_line& cl)
                      "zarbet: warning: shard %d/%d holds none of the %d data positions; the "
                      "output file is empty\n",
                      cl.positions.a, cl.positions.b, met_global.ndatpos);
+    }
+    if (!cl.quiet) {
+        const std::string summary = summary_text(sink.blocks());
+        std::fwrite(summary.data(), 1, summary.size(), stderr);
     }
 }
 

@@ -123,13 +123,15 @@ void check_metadata_file(const text_reader& meta, const metadata_seen& seen)
     if (seen.line[imin] > 0 && seen.line[imax] > 0 && g.tmp1_col != absent_col &&
         g.tmp2_col != absent_col && g.ttflag == "0" &&
         seen.min_unit.view() != seen.max_unit.view()) {
-        const auto word_of = [](std::string_view u) {
-            return u.empty() ? std::string("no unit word (degrees Celsius)") : quoted_text(u);
-        };
+        const std::string_view max_word = seen.max_unit.view();
+        const std::string_view min_word = seen.min_unit.view();
         warn(meta.path(), seen.line[imax],
-             where_key(quantity_keys[imax].key) + "the unit word " + word_of(seen.max_unit.view()) +
-                 " is not used: the minimum and the maximum are both read in the minimum's unit, " +
-                 word_of(seen.min_unit.view()));
+             where_key(quantity_keys[imax].key) +
+                 (max_word.empty() ? std::string("no unit word")
+                                   : "the unit word " + quoted_text(max_word) + " is not used") +
+                 ": the minimum and the maximum are both read in the minimum's unit, " +
+                 (min_word.empty() ? std::string("degrees Celsius (the minimum has no unit word)")
+                                   : quoted_text(min_word)));
     }
 
     // Columns that no record holds read as the missing flag. Without records,

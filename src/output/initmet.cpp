@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/diagnostics.hpp"
 #include "common/fixed_edit.hpp"
 #include "common/met_global.hpp"
 #include "common/missing.hpp"
@@ -16,6 +17,7 @@
 #include "output/gap_clock.hpp"
 #include "output/gap_values.hpp"
 #include "output/met_block.hpp"
+#include "output/provenance_out.hpp"
 #include "radiation/module_radiation.hpp"
 
 namespace zarbet {
@@ -129,19 +131,32 @@ void write_gap_message(const_met_row t1, const_met_row t2, run_files& files)
 }
 
 // The block of a position without an earlier block to continue.
-void write_plain_block(int nnew, const met_table& met, run_files& files, const position_site& site)
+void write_plain_block(int nnew, const met_table& met, run_files& files, const position_site& site,
+                       const prov_table& codes)
 {
     write_block_head(*files.out, nnew, met_global.ndatpos, site);
-    if (files.tap != nullptr) files.tap->begin_block(nnew, site);
-    for (int r = 1; r <= nnew; ++r) {
-        write_record(*files.out, met.record(r));
-        if (files.tap != nullptr) files.tap->record(met.record(r), nullptr);
+    write_records(*files.out, nnew, met, files.provenance, codes, site.station);
+    if (files.tap != nullptr) tap_records(*files.tap, nnew, met, codes, site);
+}
+
+// Why a position found no earlier block to continue.
+void warn_not_continued(const text_reader& initmet, const earlier_block& earlier, int station)
+{
+    std::string why = "no further block (the file ends, or a block header cannot be read)";
+    if (earlier.header.nlines1 != 0 || earlier.header.index != 0) {
+        why = earlier.header.index != station
+                  ? "its next block is of station " + std::to_string(earlier.header.index)
+                  : std::string("its next block holds no records to continue");
     }
+    warn(initmet.path(), 0,
+         "station " + std::to_string(station) + ": " + why +
+             "; the position is written as a new block and nothing is continued");
 }
 
 }  // namespace
 
-void met_out_initmet(int n, const met_table& met, run_files& files, const position_site& site)
+void met_out_initmet(int n, const met_table& met, run_files& files, const position_site& site,
+                     const prov_table& codes)
 {
     if (files.out == nullptr) return;
     text_writer& out = *files.out;
@@ -151,7 +166,8 @@ void met_out_initmet(int n, const met_table& met, run_files& files, const positi
 
     earlier_block earlier;
     if (files.initmet == nullptr || !read_earlier_block(*files.initmet, site.station, earlier)) {
-        write_plain_block(nnew, met, files, site);
+        if (files.initmet != nullptr) warn_not_continued(*files.initmet, earlier, site.station);
+        write_plain_block(nnew, met, files, site, codes);
         return;
     }
     const earlier_header& h = earlier.header;
@@ -173,21 +189,29 @@ void met_out_initmet(int n, const met_table& met, run_files& files, const positi
     }
     const auto ngap_records = static_cast<long long>(c.ngap);
 
-    block_tap* const tap = files.tap;
     write_block_head(out, c.nkeep + ngap_records + nnew, h.npos, block);
+    provenance_out* const sink = files.provenance;
+    block_tap* const tap = files.tap;
+    if (sink != nullptr) sink->begin_block(site.station);
     if (tap != nullptr) tap->begin_block(c.nkeep + ngap_records + nnew, block);
     for (long long r = 1; r <= c.nkeep; ++r) {
         write_record(out, earlier.records.record(r));
-        if (tap != nullptr) tap->record(earlier.records.record(r), kept_codes.c);
+        if (sink != nullptr) sink->record(earlier.records.record(r), prov::kept);
+        if (tap != nullptr)
+            tap->record(earlier.records.record(r), const_prov_row(kept_codes.data()));
     }
     if (ngap_records >= 1) {
-        write_gap(earlier.records, c.nkeep, ngap_records, first, block, out, tap);
+        write_gap(earlier.records, c.nkeep, ngap_records, first, block, out, sink, tap);
     }
     record values;
     for (int r = 1; r <= nnew; ++r) {
         recode_flag(met.record(r), run_flag, flag, met_row(values.data()));
         write_record(out, const_met_row(values.data()));
-        if (tap != nullptr) tap->record(const_met_row(values.data()), nullptr);
+        if (sink != nullptr) sink->record(const_met_row(values.data()), codes.record(r));
+        if (tap != nullptr) {
+            tap->record(const_met_row(values.data()),
+                        r <= codes.rows() ? codes.record(r) : const_prov_row{});
+        }
     }
 }
 

@@ -9,12 +9,12 @@ namespace zarbet {
 
 namespace {
 
-// Slot of a code byte in the counts table.
+// Slot of a code in the counts table, by its character.
 constexpr std::array<std::uint8_t, 256> code_slot_table = [] {
     std::array<std::uint8_t, 256> t{};
-    for (auto& x : t) x = static_cast<std::uint8_t>(ncode_slots - 1);
-    for (std::size_t i = 0; i < code_letters.size(); ++i) {
-        t[static_cast<unsigned char>(code_letters[i])] = static_cast<std::uint8_t>(i);
+    for (auto& x : t) x = static_cast<std::uint8_t>(code_index(prov::missing));
+    for (const prov c : prov_codes) {
+        t[static_cast<unsigned char>(code_char(c))] = static_cast<std::uint8_t>(code_index(c));
     }
     return t;
 }();
@@ -31,9 +31,9 @@ record_time time_of(const_met_row row) noexcept
             whole(row[met_col::minute])};
 }
 
-bool observed(const unsigned char* codes, met_col c) noexcept
+bool observed(const_prov_row codes, met_col c) noexcept
 {
-    return codes == nullptr || codes[number(c) - coded_first] == 'o';
+    return !codes || codes[c] == prov::observed;
 }
 
 }  // namespace
@@ -41,14 +41,17 @@ bool observed(const unsigned char* codes, met_col c) noexcept
 long long station_report::code_count(int k, int slot) const noexcept
 {
     const long long n = codes[static_cast<std::size_t>(k)][static_cast<std::size_t>(slot)];
-    return slot == 0 ? n + uncoded : n;
+    return slot == static_cast<int>(code_index(prov::observed)) ? n + uncoded : n;
 }
 
 long long station_report::not_observed(met_col c) const noexcept
 {
-    const auto& row = codes[static_cast<std::size_t>(number(c) - coded_first)];
+    const auto& row = codes[static_cast<std::size_t>(number(c) - number(prov_first))];
     long long n = 0;
-    for (int k = 1; k < ncode_slots; ++k) n += row[static_cast<std::size_t>(k)];
+    for (int k = 0; k < ncode_slots; ++k) {
+        if (k != static_cast<int>(code_index(prov::observed)))
+            n += row[static_cast<std::size_t>(k)];
+    }
     return n;
 }
 
@@ -95,7 +98,7 @@ void quick_look::begin_block(long long count, const position_site& site)
     s.bucket_time.assign(nb, record_time{});
 }
 
-void quick_look::record(const_met_row row, const unsigned char* codes)
+void quick_look::record(const_met_row row, const_prov_row codes)
 {
     if (current_ == nullptr) return;
     station_report& s = *current_;
@@ -155,11 +158,13 @@ void quick_look::record(const_met_row row, const unsigned char* codes)
         if (zen >= 90.0) ++s.night_n[bucket];
     }
 
-    if (codes == nullptr) {
+    if (!codes) {
         ++s.uncoded;
     } else {
-        for (int k = 0; k < coded_count; ++k) {
-            ++s.codes[static_cast<std::size_t>(k)][code_slot_table[codes[k]]];
+        const prov* const c = codes.data();
+        for (int k = 0; k < prov_ncol; ++k) {
+            ++s.codes[static_cast<std::size_t>(k)]
+                     [code_slot_table[static_cast<unsigned char>(code_char(c[k]))]];
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "common/block_tap.hpp"
 #include "common/met_columns.hpp"
 #include "common/position_site.hpp"
+#include "common/provenance.hpp"
 #include "common/text_io.hpp"
 
 namespace zarbet {
@@ -29,10 +30,8 @@ inline constexpr std::array<met_col, 11> line_series{
 };
 inline constexpr int nline_series = static_cast<int>(line_series.size());
 
-// Provenance codes in the order of the counts table; the last slot counts
-// any other byte.
-inline constexpr std::string_view code_letters = "oapdrmgk-";
-inline constexpr int ncode_slots = static_cast<int>(code_letters.size()) + 1;
+// Slots of the counts table: the codes in the order of prov_codes.
+inline constexpr int ncode_slots = static_cast<int>(prov_codes.size());
 
 // Bits of a bucket of one series.
 inline constexpr std::uint8_t has_observed = 1;
@@ -73,7 +72,7 @@ struct station_report {
 
     // Code counts of columns 5 to 34, and the records without codes (all
     // of their values count as observed).
-    std::array<std::array<long long, ncode_slots>, coded_count> codes{};
+    std::array<std::array<long long, ncode_slots>, prov_ncol> codes{};
     long long uncoded = 0;
     bool any_snow = false;  // a snow depth that is neither missing nor 0
     text_tee log;
@@ -99,7 +98,7 @@ public:
     void end_position(text_writer& log) noexcept;
 
     void begin_block(long long count, const position_site& site) override;
-    void record(const_met_row row, const unsigned char* codes) override;
+    void record(const_met_row row, const_prov_row codes) override;
 
     [[nodiscard]] const std::vector<station_report>& stations() const noexcept { return stations_; }
     [[nodiscard]] int limit() const noexcept { return limit_; }

@@ -78,19 +78,25 @@ constexpr double plot_y = 24.0;
 constexpr double plot_h = 110.0;
 constexpr double svg_h = plot_y + plot_h + 34.0;
 
-// What every code means, in the order of code_letters.
+// What every code means, in the order of prov_codes.
 constexpr std::array<std::string_view, ncode_slots> code_meanings{
     "observed",
     "derived from observed values",
+    "modelled",
     "persisted from the previous record",
     "default",
     "replaced: out of range",
-    "modelled",
     "synthesised in a continuation gap",
     "kept from the earlier met file",
     "missing flag written",
-    "other code",
 };
+static_assert(prov_codes[2] == prov::modelled && prov_codes[8] == prov::missing);
+
+void put_code(html_out& h, int slot)
+{
+    const char c[1] = {code_char(prov_codes[static_cast<std::size_t>(slot)])};
+    h.text(std::string_view(c, 1));
+}
 
 constexpr std::string_view page_css =
     "body{font:13px/1.4 system-ui,sans-serif;color:#111;background:#fff;margin:1.5em auto;"
@@ -526,22 +532,24 @@ void put_provenance(html_out& h, const station_report& s)
     h.raw("<h3>Where the values came from</h3>");
     int all_observed = 0;
     bool head = false;
-    for (int c = 0; c < coded_count; ++c) {
-        const long long other = s.not_observed(met_col_at(c + coded_first));
+    for (int c = 0; c < prov_ncol; ++c) {
+        const met_col col = met_col_at(c + number(prov_first));
+        const long long other = s.not_observed(col);
         if (other == 0) {
             ++all_observed;
             continue;
         }
         if (!head) {
             h.raw("<table class=\"prov\"><thead><tr><th>column</th>");
-            for (int k = 0; k < ncode_slots - 1; ++k) {
+            for (int k = 0; k < ncode_slots; ++k) {
                 h.raw("<th title=\"").text(code_meanings[static_cast<std::size_t>(k)]).raw("\">");
-                h.text(code_letters.substr(static_cast<std::size_t>(k), 1)).raw("</th>");
+                put_code(h, k);
+                h.raw("</th>");
             }
-            h.raw("<th title=\"other code\">?</th></tr></thead><tbody>");
+            h.raw("</tr></thead><tbody>");
             head = true;
         }
-        h.raw("<tr><td>").text(title(met_col_at(c + coded_first))).raw("</td>");
+        h.raw("<tr><td>").text(title(col)).raw("</td>");
         for (int k = 0; k < ncode_slots; ++k) {
             const long long n = s.code_count(c, k);
             h.raw("<td>");
@@ -552,17 +560,18 @@ void put_provenance(html_out& h, const station_report& s)
     }
     if (head) h.raw("</tbody></table>");
     h.raw("<p class=\"key\">");
-    if (all_observed == coded_count) {
+    if (all_observed == prov_ncol) {
         h.raw("Every value of the block is observed.");
     } else if (all_observed > 0) {
         h.raw("Every value of the other ").integer(all_observed).raw(" columns is observed. ");
     }
     if (head) {
         h.raw("Records per code: ");
-        for (int k = 0; k < ncode_slots - 1; ++k) {
-            h.raw("<b>").text(code_letters.substr(static_cast<std::size_t>(k), 1)).raw("</b> ");
-            h.text(code_meanings[static_cast<std::size_t>(k)])
-                .raw(k + 2 < ncode_slots ? "; " : ".");
+        for (int k = 0; k < ncode_slots; ++k) {
+            h.raw("<b>");
+            put_code(h, k);
+            h.raw("</b> ").text(code_meanings[static_cast<std::size_t>(k)]);
+            h.raw(k + 1 < ncode_slots ? "; " : ".");
         }
     }
     h.raw("</p>");

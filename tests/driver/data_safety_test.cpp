@@ -42,8 +42,8 @@ std::string metadata_of(int positions, int records)
            "MISSING_FLAG -999\n"
            "TIME_STEP 1\n"
            "GMT-LOCAL_TIME 7\n"
-           "EDCS_AC_SPATIAL_GEODETIC_LATITUDE 40.0\n"
-           "EDCS_AC_SPATIAL_GEODETIC_LONGITUDE -105.0\n"
+           "EDCS_AC_SPATIAL_GEODETIC_LATITUDE 40.01\n"
+           "EDCS_AC_SPATIAL_GEODETIC_LONGITUDE -105.27\n"
            "NO_OBSERVATIONS " +
            std::to_string(records) +
            "\n"
@@ -388,7 +388,7 @@ std::vector<safety_case> safety_cases()
                                replaced(replaced(replaced(base_metadata, "NSUBHRD_LINES 1",
                                                           "NSUBHRD_LINES 0"),
                                                  "NHRD_LINES 2", "NHRD_LINES 1"),
-                                        "LATITUDE 40.0", "LATITUDE 95.0")),
+                                        "LATITUDE 40.01", "LATITUDE 95.0")),
                  "station file\n1 0 10.5\n1 1 10.5\n"),
         with_metadata(stops("metadata_header_lines_negative",
                             "zarbet: metadata file 'site.mta': NHRD_LINES must not be negative, "
@@ -585,7 +585,7 @@ TEST(LogLock, SecondRunInTheSameFolderStopsAtOnce)
     run_result r[2] = {first.wait(), second.wait()};
     if (r[0].status != 0) std::swap(r[0], r[1]);
     EXPECT_EQ(r[0].status, 0) << r[0].err;
-    EXPECT_EQ(r[0].err, "");
+    EXPECT_EQ(without_summary(r[0].err), "");
     EXPECT_EQ(r[1].status, 1);
     EXPECT_EQ(r[1].err,
               "zarbet: another zarbet run is writing the log file 'met_inferred.out' in this "
@@ -617,7 +617,7 @@ TEST(StopSignals, HangUpIgnoredAtTheStartStaysIgnored)
     run.send(SIGHUP);
     const run_result r = run.wait();
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(without_summary(r.err), "");
     EXPECT_TRUE(read_file(dir / "out.met") == read_file(alone / "out.met"));
 }
 #endif

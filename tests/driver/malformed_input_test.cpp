@@ -3,8 +3,10 @@
 // message and exit status 1, and a stopped run leaves the earlier output
 // byte for byte as it was and no temporary file behind.
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <functional>
@@ -32,8 +34,8 @@ constexpr std::string_view base_metadata =
     "MISSING_FLAG -999\n"
     "TIME_STEP 1\n"
     "GMT-LOCAL_TIME 7\n"
-    "EDCS_AC_SPATIAL_GEODETIC_LATITUDE 40.0\n"
-    "EDCS_AC_SPATIAL_GEODETIC_LONGITUDE -105.0\n"
+    "EDCS_AC_SPATIAL_GEODETIC_LATITUDE 40.01\n"
+    "EDCS_AC_SPATIAL_GEODETIC_LONGITUDE -105.27\n"
     "EDCS_CC_TERRAIN_ELEVATION 1600.0\n"
     "NO_OBSERVATIONS 2\n"
     "NO_DATA_COLUMNS 3\n"
@@ -367,7 +369,7 @@ TEST_P(MalformedInput, CompletesOrStopsCleanly)
     const run_result r = run_zarbet(dir.path(), "weather.inp");
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(without_summary(r.err), c.err);
     EXPECT_FALSE(has_temporary_file(dir.path()));
     const std::string out = read_file(dir / "out.met");
     if (c.status != 0) {
@@ -457,7 +459,18 @@ TEST(MalformedInitmet, DamagedBlocksAreContinuedAsFarAsTheyCanBeRead)
         write_file(dir / "out.met", earlier_output);
         const run_result r = run_zarbet(dir.path());
         EXPECT_EQ(r.status, 0) << r.out << r.err;
-        EXPECT_EQ(r.err, "");
+        // A block that is not continued is named on standard error.
+        const std::string err = without_summary(r.err);
+        if (c.records == 2) {
+            EXPECT_TRUE(err.starts_with("zarbet: warning: earlier.met: station 42: ")) << err;
+            EXPECT_TRUE(
+                err.ends_with("; the position is written as a new block and nothing is "
+                              "continued\n"))
+                << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        } else {
+            EXPECT_EQ(err, "");
+        }
         EXPECT_FALSE(has_temporary_file(dir.path()));
         EXPECT_EQ(read_file(dir / "earlier.met"), damaged);
         const std::string out = read_file(dir / "out.met");

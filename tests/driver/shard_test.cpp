@@ -23,7 +23,7 @@ run_files_text whole_run(const fs::path& dir, const std::string& err = "")
 {
     const run_result r = run_zarbet(dir);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, err);
+    EXPECT_EQ(without_summary(r.err), err);
     return {read_file(dir / "out.met"), read_file(dir / "met_inferred.out"), r.out};
 }
 
@@ -47,6 +47,13 @@ run_files_text merged_runs(const fs::path& dir, const std::vector<std::string>& 
         fs::remove(dir / log);
     }
     return m;
+}
+
+// The warning of a position that continues no earlier block.
+std::string not_continued(int station, const std::string& why)
+{
+    return "zarbet: warning: earlier.met: station " + std::to_string(station) + ": " + why +
+           "; the position is written as a new block and nothing is continued\n";
 }
 
 std::vector<std::string> shards_of(int n)
@@ -250,7 +257,9 @@ TEST(Shards, ContinuationMergesToTheWholeRun)
     c.stride = 4;
     c.odd_station = 3;
     write_station_run(dir.path(), c, "earlier.met");
-    const run_files_text whole = whole_run(dir.path());
+    // The odd station finds the next station's block and starts anew.
+    const std::string err = not_continued(1043, "its next block is of station 43");
+    const run_files_text whole = whole_run(dir.path(), err);
     const std::string gap = "Missing met data over 2 days apart.";
     int messages = 0;
     for (std::size_t at = whole.out.find(gap); at != std::string::npos;
@@ -259,7 +268,7 @@ TEST(Shards, ContinuationMergesToTheWholeRun)
     }
     EXPECT_EQ(messages, 4);
     EXPECT_NE(whole.log.find(gap), std::string::npos);
-    expect_every_split_merges(dir.path(), c.positions);
+    expect_every_split_merges(dir.path(), c.positions, "", err);
 }
 
 // Continuing in place is for a whole run: a shard's output may not replace
@@ -294,7 +303,9 @@ TEST(Shards, ContinuationOfFewerBlocksMerges)
     station_run c;
     c.first_day = 106;
     write_station_run(dir.path(), c, "earlier.met");
-    expect_every_split_merges(dir.path(), c.positions);
+    const std::string end = "no further block (the file ends, or a block header cannot be read)";
+    expect_every_split_merges(dir.path(), c.positions, "",
+                              not_continued(44, end) + not_continued(45, end));
 }
 
 }  // namespace

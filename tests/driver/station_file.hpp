@@ -31,8 +31,8 @@ inline std::string station_metadata(const station_run& s)
            "GMT-LOCAL_TIME 7\n"
            "INSTRUMENT_HEIGHT 2.0\n"
            "EDCS_AC_YEAR_COMMON_ERA 2005\n"
-           "EDCS_AC_SPATIAL_GEODETIC_LATITUDE 40.0\n"
-           "EDCS_AC_SPATIAL_GEODETIC_LONGITUDE -105.0\n"
+           "EDCS_AC_SPATIAL_GEODETIC_LATITUDE 39.25\n"
+           "EDCS_AC_SPATIAL_GEODETIC_LONGITUDE -101.5\n"
            "NO_OBSERVATIONS " +
            std::to_string(s.records) +
            "\n"

@@ -78,11 +78,11 @@ position_site site_of(int station)
 
 // The codes of one record: all o, with exceptions per column.
 struct coded {
-    std::array<unsigned char, coded_count> c{};
-    coded() { c.fill('o'); }
-    coded& set(met_col col, unsigned char code)
+    std::array<prov, prov_ncol> c{};
+    coded() { c.fill(prov::observed); }
+    coded& set(met_col col, prov code)
     {
-        c[static_cast<std::size_t>(number(col) - coded_first)] = code;
+        prov_row(c.data())[col] = code;
         return *this;
     }
 };
@@ -107,7 +107,7 @@ public:
         for (int i = 0; i < n; ++i) {
             values v = make(i);
             const std::optional<coded> c = code(i);
-            q_.record(const_met_row(v.data()), c ? c->c.data() : nullptr);
+            q_.record(const_met_row(v.data()), c ? const_prov_row(c->c.data()) : const_prov_row{});
         }
         q_.end_position(log_);
     }
@@ -323,8 +323,8 @@ TEST(ReportPage, ValuesNotObservedAreDashedAndCounted)
     // humidity a default throughout; the rest observed.
     const auto code = [](int i) {
         coded c;
-        if (i >= 4380) c.set(met_col::temperature, 'p');
-        c.set(met_col::humidity, 'd');
+        if (i >= 4380) c.set(met_col::temperature, prov::persisted);
+        c.set(met_col::humidity, prov::defaulted);
         return std::optional<coded>(c);
     };
     report_fixture f;
@@ -343,9 +343,10 @@ TEST(ReportPage, ValuesNotObservedAreDashedAndCounted)
     EXPECT_TRUE(paths_of(wind, "s n").empty());
     EXPECT_EQ(wind.find("not observed"), std::string::npos);
     // The counts table: only the columns with a code other than o.
-    EXPECT_NE(page.find("<tr><td>ATemp</td><td>4380</td><td></td><td>4380</td>"),
+    // (columns o a m p d r g k -)
+    EXPECT_NE(page.find("<tr><td>ATemp</td><td>4380</td><td></td><td></td><td>4380</td>"),
               std::string::npos);
-    EXPECT_NE(page.find("<tr><td>RH</td><td></td><td></td><td></td><td>8760</td>"),
+    EXPECT_NE(page.find("<tr><td>RH</td><td></td><td></td><td></td><td></td><td>8760</td>"),
               std::string::npos);
     EXPECT_EQ(page.find("<tr><td>WnSp</td>"), std::string::npos);
     EXPECT_NE(page.find("Every value of the other 28 columns is observed."), std::string::npos);
@@ -530,7 +531,7 @@ TEST(ReportCollect, RecordsFallIntoBucketsByTheirIndex)
             values v = station_record(0);
             v[number(met_col::day) - 1] = i;  // the record's index, as its day
             v[number(met_col::temperature) - 1] = i;
-            q.record(const_met_row(v.data()), nullptr);
+            q.record(const_met_row(v.data()), const_prov_row{});
         }
         q.end_position(log);
         const station_report& s = q.stations().at(0);

@@ -69,6 +69,10 @@ TEST(ReportRun, ExamplesKeepTheirOutputsAndGetOneSectionPerBlock)
     for (const example_case& c : examples) {
         temp_dir dir;
         copy_example(c.name, dir.path());
+        // The same run without the page, for its standard error.
+        temp_dir plain;
+        copy_example(c.name, plain.path());
+        const run_result without = run_zarbet(plain.path(), "weather.inp");
         const run_result r = run_zarbet(dir.path(), "--report page.html weather.inp");
         ASSERT_EQ(r.status, 0) << c.name << r.err;
         const std::string met = read_file(dir / c.met);
@@ -76,7 +80,7 @@ TEST(ReportRun, ExamplesKeepTheirOutputsAndGetOneSectionPerBlock)
         EXPECT_TRUE(read_file(dir / "met_inferred.out") == expected_of(c.name, "met_inferred.out"))
             << c.name;
         EXPECT_EQ(r.out, expected_of(c.name, "stdout")) << c.name;
-        EXPECT_EQ(r.err, "") << c.name;
+        EXPECT_EQ(r.err, without.err) << c.name;
 
         const std::string page = read_file(dir / "page.html");
         const page_problem p = check_page(page);
@@ -193,8 +197,8 @@ TEST(ReportRun, ThePageIsNoneOfTheRunsOtherFiles)
         args.append(c.name).append(" weather.inp");
         const run_result r = run_zarbet(dir.path(), args);
         EXPECT_EQ(r.status, 1) << c.name;
-        std::string named = "the report file '";
-        named.append(c.name).append("'");
+        std::string named = "the file '";
+        named.append(c.name).append("' named by --report is the ");
         EXPECT_NE(r.err.find(named), std::string::npos) << c.name << ": " << r.err;
         EXPECT_NE(r.err.find(c.what), std::string::npos) << c.name << ": " << r.err;
         if (input) {

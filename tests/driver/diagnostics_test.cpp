@@ -1,0 +1,410 @@
+// Likely mistakes in the inputs, each run through the program: the warning
+// names the file, the line and what to fix; the met file, the log and
+// standard output are those of the same run with the warning not reported
+// (-q); --strict turns the warning into a stop that leaves the earlier
+// output as it was.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "common/run_stop.hpp"
+#include "driver/options.hpp"
+#include "test_support.hpp"
+
+using namespace zarbet_test;
+
+namespace {
+
+// Day, hour, temperature (C), pressure (mbar), wind speed (m/s) and
+// precipitation rate (mm/h) of station 42, whose metadata site agrees with
+// its site line.
+const std::string clean_metadata =
+    "NHRD_LINES 2\n"                                                   // 1
+    "NSUBHRD_LINES 1\n"                                                // 2
+    "NO_POSITIONS 1\n"                                                 // 3
+    "MISSING_FLAG -999\n"                                              // 4
+    "TIME_STEP 1\n"                                                    // 5
+    "GMT-LOCAL_TIME 7\n"                                               // 6
+    "INSTRUMENT_HEIGHT 2.0\n"                                          // 7
+    "EDCS_AC_SPATIAL_GEODETIC_LATITUDE 40.01\n"                        // 8
+    "EDCS_AC_SPATIAL_GEODETIC_LONGITUDE -105.27\n"                     // 9
+    "EDCS_CC_TERRAIN_ELEVATION 1655.0\n"                               // 10
+    "NO_OBSERVATIONS 6\n"                                              // 11
+    "NO_DATA_COLUMNS 6\n"                                              // 12
+    "EDCS_AC_YEAR_COMMON_ERA 2005\n"                                   // 13
+    "EDCS_AC_DAY_OF_YEAR 1\n"                                          // 14
+    "EDCS_AC_HOUR_OF_DAY 2\n"                                          // 15
+    "EDCS_AC_AIR_TEMPERATURE 3 EDCS_UNITS_DEGREE_CELSIUS\n"            // 16
+    "EDCS_AC_ATMOSPHERIC_PRESSURE 4\n"                                 // 17
+    "EDCS_AC_WIND_SPEED 5 EDCS_UNITS_METERS_PER_SECOND\n"              // 18
+    "EDCS_AC_PRECIPITATION_RATE 6 EDCS_UNITS_MILLIMETERS_PER_HOUR\n";  // 19
+
+const std::string clean_raw =
+    "station file\n"                             // 1
+    "LAT 40.01 LON -105.27 ELE 1655.0 MET 42\n"  // 2
+    "100 0 10.5 840 2.0 0\n"                     // 3
+    "100 1 11.0 841 2.5 0\n"                     // 4
+    "100 2 11.5 842 3.0 0.2\n"                   // 5
+    "100 3 12.0 843 3.5 0\n"                     // 6
+    "100 4 12.5 844 4.0 0\n"                     // 7
+    "100 5 13.0 845 4.5 0\n";                    // 8
+
+const std::string plain_control = "site.mta\nraw.txt\nout.met\n0\n0.2 0.5\n";
+const std::string continue_control = "site.mta\nraw.txt\nout.met\n1\nearlier.met\n0.2 0.5\n";
+const std::string earlier_output = "earlier output\n";
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+struct mistake {
+    std::string name;
+    std::string metadata = clean_metadata;
+    std::string raw = clean_raw;
+    bool continues = false;         // the run continues earlier.met
+    std::string first_warning;      // the first line on standard error
+    std::vector<std::string> also;  // further lines it holds
+};
+
+mistake named(std::string name)
+{
+    mistake m;
+    m.name = std::move(name);
+    return m;
+}
+
+mistake in_metadata(std::string name, const std::string& from, const std::string& to,
+                    std::string warning, std::vector<std::string> also = {})
+{
+    mistake m = named(std::move(name));
+    m.metadata = replaced(clean_metadata, from, to);
+    m.first_warning = std::move(warning);
+    m.also = std::move(also);
+    return m;
+}
+
+mistake in_raw(std::string name, const std::string& from, const std::string& to,
+               std::string warning, std::vector<std::string> also = {})
+{
+    mistake m = named(std::move(name));
+    m.raw = replaced(clean_raw, from, to);
+    m.first_warning = std::move(warning);
+    m.also = std::move(also);
+    return m;
+}
+
+const std::string meta_at = "zarbet: warning: site.mta, line ";
+const std::string raw_at = "zarbet: warning: raw.txt, line ";
+
+std::vector<mistake> mistakes()
+{
+    const std::string temperature_words =
+        "known words: EDCS_UNITS_DEGREE_CELSIUS, EDCS_UNITS_DEGREE_FAHRENHEIT, "
+        "EDCS_UNITS_KELVIN";
+    std::vector<mistake> all = {
+        in_metadata("unit_word_misspelt", "3 EDCS_UNITS_DEGREE_CELSIUS",
+                    "3 EDCS_UNITS_DEGREE_FARENHEIT",
+                    meta_at +
+                        "16: EDCS_AC_AIR_TEMPERATURE: unknown unit word "
+                        "'EDCS_UNITS_DEGREE_FARENHEIT', the column is read in degrees "
+                        "Celsius; " +
+                        temperature_words + "; did you mean 'EDCS_UNITS_DEGREE_FAHRENHEIT'?"),
+        in_metadata("unit_word_of_another_system", "EDCS_AC_ATMOSPHERIC_PRESSURE 4",
+                    "EDCS_AC_ATMOSPHERIC_PRESSURE 4 hPa",
+                    meta_at + "17: EDCS_AC_ATMOSPHERIC_PRESSURE: unknown unit word 'hPa', the "
+                              "column is read in millibars; known words: EDCS_UNITS_PASCAL; did "
+                              "you mean 'EDCS_UNITS_PASCAL'?"),
+        in_metadata("unit_word_of_another_quantity", "5 EDCS_UNITS_METERS_PER_SECOND",
+                    "5 EDCS_UNITS_FOOT_PER_SECOND",
+                    meta_at + "18: EDCS_AC_WIND_SPEED: unknown unit word "
+                              "'EDCS_UNITS_FOOT_PER_SECOND', the column is read in metres per "
+                              "second; known words: EDCS_UNITS_METERS_PER_SECOND, "
+                              "EDCS_UNITS_FEET_PER_SECOND; did you mean "
+                              "'EDCS_UNITS_FEET_PER_SECOND'?"),
+        in_metadata("unit_word_without_rate", "6 EDCS_UNITS_MILLIMETERS_PER_HOUR",
+                    "6 EDCS_UNITS_INCHES",
+                    meta_at + "19: EDCS_AC_PRECIPITATION_RATE: unknown unit word "
+                              "'EDCS_UNITS_INCHES', the column is read in millimetres per hour; "
+                              "known words: EDCS_UNITS_MILLIMETERS_PER_HOUR, "
+                              "EDCS_UNITS_METERS_PER_HOUR, EDCS_UNITS_FEET_PER_HOUR, "
+                              "EDCS_UNITS_INCHES_PER_HOUR; did you mean "
+                              "'EDCS_UNITS_INCHES_PER_HOUR'?"),
+        in_metadata("key_with_underscore_for_dash", "GMT-LOCAL_TIME 7", "GMT_LOCAL_TIME 7",
+                    meta_at + "6: 'GMT_LOCAL_TIME' is not a key, the line is ignored; did you "
+                              "mean 'GMT-LOCAL_TIME'?"),
+        in_metadata("key_without_underscore", "TIME_STEP 1", "TIMESTEP 1",
+                    meta_at + "5: 'TIMESTEP' is not a key, the line is ignored; did you mean "
+                              "'TIME_STEP'?",
+                    {"zarbet: warning: site.mta: TIME_STEP is 0; a time step must be more than "
+                     "0 hours"}),
+        in_metadata("key_with_dash_for_underscore", "MISSING_FLAG -999", "MISSING-FLAG -999",
+                    meta_at + "4: 'MISSING-FLAG' is not a key, the line is ignored; did you mean "
+                              "'MISSING_FLAG'?"),
+        in_metadata("key_in_lower_case", "INSTRUMENT_HEIGHT 2.0", "instrument_height 2.0",
+                    meta_at + "7: 'instrument_height' is not a key, the line is ignored; did you "
+                              "mean 'INSTRUMENT_HEIGHT'?"),
+        in_metadata("quantity_key_misspelt", "EDCS_AC_WIND_SPEED 5", "EDCS_AC_WIND_SPED 5",
+                    meta_at + "18: 'EDCS_AC_WIND_SPED' is not a key, the line is ignored; did "
+                              "you mean 'EDCS_AC_WIND_SPEED'?"),
+        in_metadata("edcs_word_far_from_every_key", "EDCS_AC_WIND_SPEED 5",
+                    "EDCS_AC_WIND_GUST_SPEED_MAXIMUM 5",
+                    meta_at + "18: 'EDCS_AC_WIND_GUST_SPEED_MAXIMUM' is not a key, the line is "
+                              "ignored; did you mean 'EDCS_AC_WIND_SPEED'?"),
+        in_metadata("minimum_and_maximum_in_other_units",
+                    "EDCS_AC_AIR_TEMPERATURE 3 EDCS_UNITS_DEGREE_CELSIUS",
+                    "EDCS_AC_AIR_TEMPERATURE_MINIMUM 3 EDCS_UNITS_DEGREE_CELSIUS\n"
+                    "EDCS_AC_AIR_TEMPERATURE_MAXIMUM 3 EDCS_UNITS_DEGREE_FAHRENHEIT",
+                    meta_at + "17: EDCS_AC_AIR_TEMPERATURE_MAXIMUM: the unit word "
+                              "'EDCS_UNITS_DEGREE_FAHRENHEIT' is not used: the minimum and the "
+                              "maximum are both read in the minimum's unit, "
+                              "'EDCS_UNITS_DEGREE_CELSIUS'"),
+        in_metadata("minimum_without_unit_word",
+                    "EDCS_AC_AIR_TEMPERATURE 3 EDCS_UNITS_DEGREE_CELSIUS",
+                    "EDCS_AC_AIR_TEMPERATURE_MINIMUM 3\n"
+                    "EDCS_AC_AIR_TEMPERATURE_MAXIMUM 3 EDCS_UNITS_KELVIN",
+                    meta_at + "17: EDCS_AC_AIR_TEMPERATURE_MAXIMUM: the unit word "
+                              "'EDCS_UNITS_KELVIN' is not used: the minimum and the maximum are "
+                              "both read in the minimum's unit, degrees Celsius (the minimum has "
+                              "no unit word)"),
+        in_metadata("maximum_without_unit_word",
+                    "EDCS_AC_AIR_TEMPERATURE 3 EDCS_UNITS_DEGREE_CELSIUS",
+                    "EDCS_AC_AIR_TEMPERATURE_MINIMUM 3 EDCS_UNITS_DEGREE_FAHRENHEIT\n"
+                    "EDCS_AC_AIR_TEMPERATURE_MAXIMUM 3",
+                    meta_at + "17: EDCS_AC_AIR_TEMPERATURE_MAXIMUM: no unit word: the minimum "
+                              "and the maximum are both read in the minimum's unit, "
+                              "'EDCS_UNITS_DEGREE_FAHRENHEIT'"),
+        in_metadata("column_longer_than_its_field", "EDCS_AC_WIND_SPEED 5",
+                    "EDCS_AC_WIND_SPEED 00005",
+                    meta_at + "18: EDCS_AC_WIND_SPEED: the value '00005' is longer than its field "
+                              "of 4 characters; read as '0000'",
+                    {meta_at + "18: columns outside 1 to NO_DATA_COLUMNS 6: EDCS_AC_WIND_SPEED "
+                               "(column 0); they are read as missing"}),
+        in_metadata("latitude_longer_than_its_field", "LATITUDE 40.01", "LATITUDE 40.0100001",
+                    meta_at + "8: EDCS_AC_SPATIAL_GEODETIC_LATITUDE: the value '40.0100001' is "
+                              "longer than its field of 8 characters; read as '40.01000'"),
+        in_metadata("count_longer_than_its_field", "NO_OBSERVATIONS 6", "NO_OBSERVATIONS 000000006",
+                    meta_at + "11: NO_OBSERVATIONS: the value '000000006' is longer than its "
+                              "field of 8 characters; read as '00000000'"),
+        in_metadata("columns_beyond_the_record", "EDCS_AC_WIND_SPEED 5", "EDCS_AC_WIND_SPEED 9",
+                    meta_at + "18: columns outside 1 to NO_DATA_COLUMNS 6: EDCS_AC_WIND_SPEED "
+                              "(column 9); they are read as missing"),
+        in_metadata("site_of_the_metadata_elsewhere", "LATITUDE 40.01", "LATITUDE 41.5",
+                    raw_at + "2: the site line gives latitude 40.01, longitude "
+                             "-105.27, the metadata file 41.5, -105.27; the site "
+                             "line is used"),
+        in_metadata("time_step_zero", "TIME_STEP 1", "TIME_STEP 0",
+                    "zarbet: warning: site.mta: TIME_STEP is 0; a time step must be more than 0 "
+                    "hours"),
+        in_metadata("more_observations_than_records", "NO_OBSERVATIONS 6", "NO_OBSERVATIONS 8",
+                    "zarbet: warning: raw.txt: the first position holds 6 records, "
+                    "NO_OBSERVATIONS is 8; every position is read as 6 records"),
+        in_metadata("fewer_observations_than_records", "NO_OBSERVATIONS 6", "NO_OBSERVATIONS 4",
+                    raw_at + "7: station 42: a record line follows the 4 records of the position "
+                             "(NO_OBSERVATIONS); it is not read as a record"),
+        in_raw("blank_line_among_the_records", "100 3 12.0", "\n100 3 12.0",
+               raw_at + "6: the first position holds 3 records, NO_OBSERVATIONS is 6; every "
+                        "position is read as 3 records: this line is blank or does not begin "
+                        "with a number, and ends the records"),
+        in_raw("decimal_comma", "100 1 11.0 841 2.5 0\n", "100 1 11,0 841 2.5 0\n",
+               raw_at + "4: record 2 of station 42: the line holds 7 numbers, NO_DATA_COLUMNS is "
+                        "6; the numbers beyond the first 6 are not read; zarbet reads a comma as "
+                        "a separator, so a decimal comma (16,2) makes two numbers: write a "
+                        "decimal point"),
+        in_raw("decimal_commas_on_several_lines", "11.0 841 2.5 0\n100 2 11.5",
+               "11,0 841 2.5 0\n100 2 11,5",
+               raw_at + "4: record 2 of station 42: the line holds 7 numbers, NO_DATA_COLUMNS is "
+                        "6; the numbers beyond the first 6 are not read; zarbet reads a comma as "
+                        "a separator, so a decimal comma (16,2) makes two numbers: write a "
+                        "decimal point",
+               {raw_at + "4: station 42: from this line on 2 records in all hold more or fewer "
+                         "numbers on their line than NO_DATA_COLUMNS 6"}),
+        in_raw("record_one_value_short", "100 1 11.0 841 2.5 0\n100 2 11.5 842 3.0 0.2\n",
+               "100 1 11.0 841 2.5\n0\n100 2 11.5 842 3.0 0.2\n",
+               raw_at + "4: record 2 of station 42: the line holds 5 numbers, NO_DATA_COLUMNS is "
+                        "6; the record takes numbers from the next line"),
+        in_raw("implausible_temperature", "100 2 11.5", "100 2 71.5",
+               raw_at + "5: station 42: 1 record with air temperature (C) outside -90 to 60, the "
+                        "first record 3 with 71.5; the values are kept"),
+        in_raw("implausible_pressure", "12.0 843", "12.0 243",
+               raw_at + "6: station 42: 1 record with air pressure (mbar) outside 300 to 1100, "
+                        "the first record 4 with 243; the values are kept"),
+        in_raw("implausible_wind_speed", "844 4.0", "844 84.0",
+               raw_at + "7: station 42: 1 record with wind speed (m/s) outside 0 to 75, the first "
+                        "record 5 with 84; the values are kept"),
+        in_raw("implausible_precipitation", "842 3.0 0.2", "842 3.0 420",
+               raw_at + "5: station 42: 1 record with precipitation rate (mm/h) outside 0 to "
+                        "300, the first record 3 with 420; the values are kept"),
+        in_raw("clock_hour_beyond_the_day", "100 5 13.0", "100 2530 13.0",
+               raw_at + "8: station 42: 1 record with hour outside 0 to 24, the first record 6 "
+                        "with 25; the values are kept"),
+        in_raw("day_beyond_the_year", "100 4 12.5 844 4.0 0\n100 5", "367 4 12.5 844 4.0 0\n367 5",
+               raw_at + "7: station 42: 2 records with day of year outside 1 to 366, the first "
+                        "record 5 with 367; the values are kept"),
+    };
+    // The earlier file holds another station only.
+    mistake other = named("earlier_file_of_another_station");
+    other.continues = true;
+    other.first_warning =
+        "zarbet: warning: earlier.met: station 42: its next block is of station 43; the "
+        "position is written as a new block and nothing is continued";
+    all.push_back(other);
+    return all;
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t nl = text.find('\n', from);
+        lines.push_back(text.substr(from, nl - from));
+        if (nl == std::string::npos) break;
+        from = nl + 1;
+    }
+    return lines;
+}
+
+struct outputs {
+    run_result r;
+    std::string met, log;
+};
+
+// The earlier file of the continuation: one block of station 43.
+std::string earlier_block_of_station_43()
+{
+    temp_dir d;
+    write_file(d / "weather.inp", plain_control);
+    write_file(d / "site.mta", clean_metadata);
+    write_file(d / "raw.txt", replaced(replaced(clean_raw, "MET 42", "MET 43"), "100 ", "99 "));
+    const run_result r = run_zarbet(d.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    return read_file(d / "out.met");
+}
+
+outputs run_case(const mistake& m, const std::string& args, const std::string& earlier)
+{
+    temp_dir dir;
+    write_file(dir / "weather.inp", m.continues ? continue_control : plain_control);
+    write_file(dir / "site.mta", m.metadata);
+    write_file(dir / "raw.txt", m.raw);
+    if (m.continues) write_file(dir / "earlier.met", earlier);
+    write_file(dir / "out.met", earlier_output);
+    outputs o{run_zarbet(dir.path(), args), read_file(dir / "out.met"), ""};
+    // The run summary that ends standard error is not a warning.
+    o.r.err = without_summary(o.r.err);
+    if (fs::exists(dir / "met_inferred.out")) o.log = read_file(dir / "met_inferred.out");
+    // Nothing but the inputs and the outputs is left in the folder.
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name == "weather.inp" || name == "site.mta" || name == "raw.txt" ||
+                    name == "earlier.met" || name == "out.met" || name == "met_inferred.out")
+            << name << " is left";
+    }
+    return o;
+}
+
+void PrintTo(const mistake& m, std::ostream* os)
+{
+    *os << m.name;
+}
+
+class Mistakes : public ::testing::TestWithParam<mistake> {};
+
+TEST_P(Mistakes, AreReportedWithoutChangingTheRun)
+{
+    const mistake& m = GetParam();
+    const std::string earlier = m.continues ? earlier_block_of_station_43() : std::string();
+
+    const outputs told = run_case(m, "", earlier);
+    ASSERT_EQ(told.r.status, 0) << told.r.out << told.r.err;
+    const std::vector<std::string> lines = lines_of(told.r.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), m.first_warning);
+    for (const std::string& line : m.also) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+    }
+    for (const std::string& line : lines)
+        EXPECT_TRUE(line.starts_with("zarbet: warning: ")) << line;
+
+    // Quiet: the same run without a word.
+    const outputs quiet = run_case(m, "-q", earlier);
+    EXPECT_EQ(quiet.r.status, 0);
+    EXPECT_EQ(quiet.r.err, "");
+    EXPECT_EQ(quiet.r.out, told.r.out);
+    EXPECT_TRUE(quiet.met == told.met);
+    EXPECT_TRUE(quiet.log == told.log);
+    EXPECT_NE(told.met, earlier_output);
+
+    // Strict: the first warning stops the run; the earlier output stays.
+    const outputs strict = run_case(m, "--strict", earlier);
+    EXPECT_EQ(strict.r.status, 1);
+    EXPECT_EQ(strict.r.err, "zarbet: error: " + m.first_warning.substr(17) + " (--strict)\n");
+    EXPECT_EQ(strict.met, earlier_output);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Mistakes, ::testing::ValuesIn(mistakes()),
+                         [](const ::testing::TestParamInfo<mistake>& p) { return p.param.name; });
+
+// A clean run says nothing, quiet or not, and strict mode lets it through.
+TEST(Mistakes, CleanFilesRunSilently)
+{
+    const mistake clean = named("clean");
+    for (const char* args : {"", "-q", "--strict", "--quiet --strict"}) {
+        SCOPED_TRACE(args);
+        const outputs o = run_case(clean, args, "");
+        EXPECT_EQ(o.r.status, 0);
+        EXPECT_EQ(o.r.err, "");
+        EXPECT_EQ(o.r.out, "");
+        EXPECT_NE(o.met, earlier_output);
+    }
+}
+
+// Comment lines and notes that look like no key stay silent.
+TEST(Mistakes, NotesThatAreNoKeysStaySilent)
+{
+    mistake notes = named("notes");
+    notes.metadata = "# station 42, from the logger\n" + clean_metadata +
+                     "NOTE checked by hand\nSOURCE field campaign 2005\nTIME 1 hour\n";
+    const outputs o = run_case(notes, "", "");
+    EXPECT_EQ(o.r.status, 0);
+    EXPECT_EQ(o.r.err, "");
+}
+
+TEST(Mistakes, QuietAndStrictOnTheCommandLine)
+{
+    struct form {
+        std::vector<const char*> args;
+        bool quiet, strict;
+    };
+    const form forms[] = {
+        {{"-q"}, true, false},       {{"--quiet"}, true, false},
+        {{"--strict"}, false, true}, {{"-q", "--strict", "run.inp"}, true, true},
+        {{"-qh"}, true, false},      {{"--", "-q"}, false, false},
+    };
+    for (const form& f : forms) {
+        std::vector<const char*> argv{"zarbet"};
+        argv.insert(argv.end(), f.args.begin(), f.args.end());
+        const zarbet::command_line cl =
+            zarbet::parse_command_line(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(cl.quiet, f.quiet) << f.args.front();
+        EXPECT_EQ(cl.strict, f.strict) << f.args.front();
+    }
+    for (const char* bad : {"--quiet=yes", "--strict=1", "--stric", "-Q"}) {
+        std::vector<const char*> argv{"zarbet", bad};
+        try {
+            (void)zarbet::parse_command_line(2, argv.data());
+            ADD_FAILURE() << bad << " was accepted";
+        } catch (const zarbet::run_stop& s) {
+            EXPECT_EQ(s.exit_status(), 2) << bad;
+            EXPECT_TRUE(s.stderr_text().ends_with("\nTry 'zarbet --help' for more information."));
+        }
+    }
+}
+
+}  // namespace
