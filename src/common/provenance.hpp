@@ -24,9 +24,9 @@ enum class prov : char {
 };
 
 // The codes in the order the summaries list them.
-inline constexpr std::array<prov, 9> prov_codes{
-    prov::observed, prov::derived, prov::modelled, prov::persisted, prov::defaulted,
-    prov::replaced, prov::gap,     prov::kept,     prov::missing};
+inline constexpr std::array<prov, 9> prov_codes{prov::observed,  prov::derived,   prov::modelled,
+                                                prov::persisted, prov::defaulted, prov::replaced,
+                                                prov::gap,       prov::kept,      prov::missing};
 
 // Place of a code in prov_codes.
 [[nodiscard]] constexpr std::size_t code_index(prov c) noexcept

@@ -74,10 +74,18 @@ public:
     // Stops the run with a read error at the current line.
     [[noreturn]] void fail(std::string_view what, std::string_view expected,
                            std::string_view found) const;
+    // The same, followed by a line with the hint (see set_hint).
+    [[noreturn]] void fail_with_hint(std::string_view what, std::string_view expected,
+                                     std::string_view found) const;
+    // A hint that a read error at the end of the file (and fail_with_hint)
+    // adds on a line of its own: what in the other files sets this one's
+    // shape.
+    void set_hint(std::string hint) { hint_ = std::move(hint); }
     [[noreturn]] void fail_at_end(std::string_view what, std::string_view expected) const;
 
 private:
     bool fill();
+    [[noreturn]] void stop_read(std::string msg, bool with_hint) const;
     template <class T, class Parse>
     void read_list(T* out, int k, std::string_view what, std::string_view expected, Parse parse);
 
@@ -91,6 +99,7 @@ private:
     bool at_start_ = true;  // nothing read since open or rewind
     long line_no_ = 0;
     read_shape shape_;
+    std::string hint_;
 };
 
 // A bounded copy of what a writer writes while it is attached: the first

@@ -1,7 +1,9 @@
 #include "driver/zarbet_run.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <new>
@@ -72,9 +74,10 @@ std::string control_file_name(const command_line& cl)
 }
 
 // The three-line message of a file that cannot be opened: the text with the
-// error number in 3 characters, a blank line, then the name as stored.
+// error number in 3 characters, a blank line, then the name as stored. One
+// line on standard error names the file's role, its name and the reason.
 [[noreturn]] void stop_open_failure(std::string_view text, int err, std::string_view name,
-                                    bool pad_name = true)
+                                    std::string_view role, bool pad_name = true)
 {
     line_buffer b;
     b.text(text).i(3, err).newline().newline();
@@ -82,13 +85,15 @@ std::string control_file_name(const command_line& cl)
     msg.append(name);
     if (pad_name && name.size() < name_field_len) msg.append(name_field_len - name.size(), ' ');
     msg.push_back('\n');
-    stop_with_message(std::move(msg));
+    std::string reason = "zarbet: cannot open the " + std::string(role) + " '" + std::string(name) +
+                         "': " + std::strerror(err > 0 ? err : EIO);
+    throw run_stop(std::move(msg), std::move(reason));
 }
 
 template <class File>
-void open_or_stop(File& file, std::string_view text, const std::string& name)
+void open_or_stop(File& file, std::string_view text, const std::string& name, std::string_view role)
 {
-    if (const int err = file.open(); err != 0) stop_open_failure(text, err, name);
+    if (const int err = file.open(); err != 0) stop_open_failure(text, err, name, role);
 }
 
 // The header-line counts of the metadata file.
@@ -99,7 +104,7 @@ struct header_counts {
 control_values read_control_file(const std::string& name)
 {
     text_reader control("control file", name);
-    open_or_stop(control, " Error opening weather input file, error=", name);
+    open_or_stop(control, " Error opening weather input file, error=", name, "control file");
     control_values cv;
     read_control(control, cv);
     check_albedo(cv.albedo_talmo, name);
@@ -109,7 +114,7 @@ control_values read_control_file(const std::string& name)
 header_counts translate_metadata(const std::string& name)
 {
     text_reader meta("metadata file", name);
-    open_or_stop(meta, " Error opening meta_file_name, error=", name);
+    open_or_stop(meta, " Error opening meta_file_name, error=", name, "metadata file");
     header_counts h;
     datatrans(h.nhrd_lines, h.nsubhrd_lines, meta);
     check_sizes(meta, h.nhrd_lines, h.nsubhrd_lines);
@@ -123,7 +128,8 @@ void open_log(text_writer& log, bool named_by_option)
 {
     const std::string& name = log.path();
     const auto fail = [&name](int err) {
-        stop_open_failure(" Error opening the log file " + name + ", error=", err, name, false);
+        stop_open_failure(" Error opening the log file " + name + ", error=", err, name, "log file",
+                          false);
     };
     if (const int err = log.open(open_mode::keep); err != 0) fail(err);
     std::error_code ec;
@@ -151,6 +157,16 @@ void open_option_output(std::optional<output_target>& target,
         stop_with_error("cannot write the file '" + *name + "' named by " + std::string(option) +
                         ": " + std::generic_category().message(err));
     }
+}
+
+// What a read error in the raw file most often comes from: the metadata
+// keys that give the file its shape.
+std::string shape_hint(const std::string& meta_name, const header_counts& h)
+{
+    return "the raw file's shape is set by the metadata file '" + meta_name + "': NHRD_LINES " +
+           std::to_string(h.nhrd_lines) + ", NSUBHRD_LINES " + std::to_string(h.nsubhrd_lines) +
+           ", NO_DATA_COLUMNS " + std::to_string(met_global.mxcol) + ", NO_OBSERVATIONS " +
+           std::to_string(met_global.nlines);
 }
 
 // The file header precedes the first data position only.
@@ -239,7 +255,8 @@ void run(const command_line& cl)
     // The files that stay open for the whole run; nothing is written before
     // every name has been checked.
     text_reader raw("raw met file", cv.met_file_name);
-    open_or_stop(raw, " Error opening met input file, error=", cv.met_file_name);
+    open_or_stop(raw, " Error opening met input file, error=", cv.met_file_name, "raw met file");
+    raw.set_hint(shape_hint(cv.meta_file_name, h));
     const bool continues = met_global.infer_test == 1;
     const run_names names{control_name,
                           cv.meta_file_name,
@@ -257,11 +274,12 @@ void run(const command_line& cl)
     text_writer log("log file", log_path);
     open_log(log, cl.log.has_value());
     output_target output(cv.output1);
-    open_or_stop(output, " Error opening output1, error=", cv.output1);
+    open_or_stop(output, " Error opening output1, error=", cv.output1, "output file");
     std::optional<text_reader> initmet;
     if (continues) {
         initmet.emplace("initmet file", cv.initmet_file);
-        open_or_stop(*initmet, " Error opening initmet_file, error=", cv.initmet_file);
+        open_or_stop(*initmet, " Error opening initmet_file, error=", cv.initmet_file,
+                     "initmet file");
     }
 
     // The provenance and summary files are written like the met file.

@@ -146,8 +146,8 @@ void ingest_ground(ingest_record& r, station_log& log)
     ground_temperature(r, log);
     r.row[met_col::snow_density] = converted_or_missing(r, g.denmat_col, r.units->density);
     snow_depth(r, log);
-    r.row[met_col::visibility] = converted_or_missing(r, g.visdis_col, r.units->visibility,
-                                                      r.code[met_col::visibility]);
+    r.row[met_col::visibility] =
+        converted_or_missing(r, g.visdis_col, r.units->visibility, r.code[met_col::visibility]);
     r.row[met_col::aerosol] = aerosol_code(r, r.code[met_col::aerosol]);
     r.row[met_col::particle_diameter] = particle_diameter(r);
 }

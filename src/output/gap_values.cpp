@@ -87,6 +87,11 @@ void fill_radiation(met_row rec, prov_row code, const position_site& site)
 {
     sol_zen(rec[met_col::year], rec[met_col::day], rec[met_col::hour], rec[met_col::minute],
             rec[met_col::zenith], rec[met_col::azimuth], site);
+    // Every flux is modelled here, whatever the ramps left.
+    for (const met_col c : {met_col::sw_total, met_col::sw_direct, met_col::sw_diffuse,
+                            met_col::sw_up, met_col::ir_down, met_col::zenith, met_col::azimuth}) {
+        code[c] = prov::gap;
+    }
     if (rec[met_col::zenith] >= 90.0) {
         rec[met_col::sw_total] = rec[met_col::sw_direct] = rec[met_col::sw_diffuse] =
             rec[met_col::sw_up] = 0.0;

@@ -91,6 +91,7 @@ void provenance_out::put_time(const_met_row time, char*& p) const noexcept
     p += station_len_;
     for (int n = 1; n <= number(met_col::minute); ++n) {
         char field[time_field_w];
+        std::memset(field, ' ', time_field_w);
         put_i_field<time_field_w>(field, time[met_col_at(n)]);
         std::size_t first = 0;
         while (first + 1 < time_field_w && field[first] == ' ') ++first;
@@ -147,7 +148,7 @@ std::string summary_text(const std::vector<block_counts>& blocks)
             }
             s.append(title(c));
             s.push_back(':');
-            if (!one_line) s.append(8 - title(c).size(), ' ');
+            if (!one_line) s.append(7 - title(c).size(), ' ');
             append_column_counts(s, b, c);
             any = true;
         }

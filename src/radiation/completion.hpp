@@ -2,8 +2,8 @@
 #pragma once
 
 #include "common/met_table.hpp"
-#include "common/provenance.hpp"
 #include "common/position_site.hpp"
+#include "common/provenance.hpp"
 
 namespace zarbet {
 

@@ -211,8 +211,13 @@ protected:
         zarbet::resolve_units(units);
         const raw_rec zeros{};
         zarbet::station_log station_log{log, site.station};
+        // The per-call series of the precipitation and humidity steps.
+        std::vector<double> series1(raws.size()), series2(raws.size()), dew(raws.size());
         for (std::size_t i = 0; i < raws.size(); ++i) {
             zarbet::ingest_record r;
+            r.temp_prec = series1.data();
+            r.temp_prec2 = series2.data();
+            r.dewpt = dew.data();
             r.in = raws[i].data();
             r.prev_in = i == 0 ? zeros.data() : raws[i - 1].data();
             r.row = row(i);
