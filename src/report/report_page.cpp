@@ -124,7 +124,7 @@ constexpr std::string_view page_css =
     "table.prov th:first-child,table.prov td:first-child{text-align:left}"
     "p.key{font-size:11px;color:#333;margin:.2em 0}"
     "pre{font-size:11px;background:#f5f5f5;padding:4px 6px;overflow-x:auto;margin:.2em 0}"
-    "summary{cursor:pointer;font-weight:600}"
+    "summary{cursor:pointer;font-weight:600;margin:.4em 0 .2em}"
     ".left-out{font-weight:600}"
     "@media print{body{margin:0;max-width:none}nav{display:none}section{break-before:page}"
     "pre{white-space:pre-wrap}}";
@@ -527,9 +527,23 @@ void put_panel(html_out& h, const station_report& s, const panel_spec& p,
     h.raw("<g class=\"legend\">").raw(legend_text.str()).raw("</g></svg></figure>");
 }
 
+// The counts table, folded under a one-line summary when it is long.
 void put_provenance(html_out& h, const station_report& s)
 {
-    h.raw("<h3>Where the values came from</h3>");
+    int coded_rows = 0;
+    for (int c = 0; c < prov_ncol; ++c) {
+        if (s.not_observed(met_col_at(c + number(prov_first))) != 0) ++coded_rows;
+    }
+    constexpr int fold_after = 8;
+    h.raw("<details class=\"prov\"").raw(coded_rows <= fold_after ? " open=\"\"" : "");
+    h.raw("><summary>Where the values came from: ");
+    if (coded_rows == 0) {
+        h.raw("all observed");
+    } else {
+        h.integer(coded_rows).raw(" of ").integer(prov_ncol);
+        h.raw(" columns hold values that are not observed");
+    }
+    h.raw("</summary>");
     int all_observed = 0;
     bool head = false;
     for (int c = 0; c < prov_ncol; ++c) {
@@ -574,7 +588,7 @@ void put_provenance(html_out& h, const station_report& s)
             h.raw(k + 1 < ncode_slots ? "; " : ".");
         }
     }
-    h.raw("</p>");
+    h.raw("</p></details>");
 }
 
 void put_log(html_out& h, const station_report& s, std::string_view log_file)

@@ -350,6 +350,28 @@ TEST(ReportPage, ValuesNotObservedAreDashedAndCounted)
               std::string::npos);
     EXPECT_EQ(page.find("<tr><td>WnSp</td>"), std::string::npos);
     EXPECT_NE(page.find("Every value of the other 28 columns is observed."), std::string::npos);
+    // A short table stands open.
+    EXPECT_NE(page.find("<details class=\"prov\" open=\"\"><summary>Where the values came from: 2 "
+                        "of 30 columns hold values that are not observed</summary>"),
+              std::string::npos);
+}
+
+TEST(ReportPage, LongCountsTablesAreFolded)
+{
+    const auto code = [](int) {
+        coded c;
+        c.c.fill(prov::modelled);
+        return std::optional<coded>(c);
+    };
+    report_fixture f;
+    f.position(48, station_record, code);
+    const std::string page = f.page();
+    EXPECT_TRUE(check_page(page).ok);
+    EXPECT_NE(page.find("<details class=\"prov\"><summary>Where the values came from: 30 of 30 "
+                        "columns hold values that are not observed</summary>"),
+              std::string::npos);
+    EXPECT_EQ(count_of(page, "<tr><td>"), 30);
+    EXPECT_NE(page.find("<tr><td>Aer</td><td></td><td></td><td>48</td>"), std::string::npos);
 }
 
 TEST(ReportPage, RecordsWithoutCodesAreDrawnAsObserved)
@@ -360,6 +382,7 @@ TEST(ReportPage, RecordsWithoutCodesAreDrawnAsObserved)
     EXPECT_EQ(page.find("class=\"s n\""), std::string::npos);
     EXPECT_EQ(page.find("<table class=\"prov\">"), std::string::npos);
     EXPECT_NE(page.find("Every value of the block is observed."), std::string::npos);
+    EXPECT_NE(page.find("Where the values came from: all observed</summary>"), std::string::npos);
 }
 
 TEST(ReportPage, PrecipitationBarsTakeTheirPhaseFromTheType)
