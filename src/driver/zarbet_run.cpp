@@ -30,6 +30,8 @@
 #include "output/met_out.hpp"
 #include "output/provenance_out.hpp"
 #include "radiation/completion.hpp"
+#include "report/quick_look.hpp"
+#include "report/report_page.hpp"
 
 namespace zarbet {
 
@@ -150,7 +152,7 @@ void open_option_output(std::optional<output_target>& target,
                         const std::optional<std::string>& name, std::string_view option)
 {
     if (!name) return;
-    target.emplace(*name);
+    target.emplace(*name, random_temp_name, "file named by " + std::string(option));
     if (const int err = target->open(); err != 0) {
         stop_with_error("cannot write the file '" + *name + "' named by " + std::string(option) +
                         ": " + std::generic_category().message(err));
@@ -213,7 +215,8 @@ void warn_first_position(const text_reader& raw, const header_counts& h, const f
 // The positions before the range are read past as a whole run consumes
 // them, so that the range starts where it would; those after it are not read.
 void run_positions(const position_range& range, const header_counts& h, const first_count& first,
-                   double t_rain_snow, met_table& met, prov_table& codes, run_files& files)
+                   double t_rain_snow, met_table& met, prov_table& codes, run_files& files,
+                   quick_look* report)
 {
     for (int pos = 1; pos < range.first; ++pos) {
         stop_if_signalled();
@@ -226,6 +229,7 @@ void run_positions(const position_range& range, const header_counts& h, const fi
     for (int pos = range.first; pos <= range.last; ++pos) {
         stop_if_signalled();
         position_site site;
+        if (report != nullptr) report->begin_position(pos, *files.log);
         met.fill(met_global.mflag);
         codes.fill(prov::missing);
         read_met(h.nsubhrd_lines, t_rain_snow, met, files, site, codes);
@@ -233,6 +237,7 @@ void run_positions(const position_range& range, const header_counts& h, const fi
         if (pos == 1) warn_first_position(*files.raw, h, first, site);
         complete_radiation(met_global.nlines, met, site, codes);
         met_out(met_global.nlines, met, files, site, codes);
+        if (report != nullptr) report->end_position(*files.log);
     }
 }
 
@@ -264,7 +269,8 @@ void run(const command_line& cl)
                           cl.positions.how != position_request::kind::all};
     check_distinct_files(names);
     check_option_outputs(names, {{"--provenance", cl.provenance.value_or(std::string())},
-                                 {"--summary", cl.summary.value_or(std::string())}});
+                                 {"--summary", cl.summary.value_or(std::string())},
+                                 {"--report", cl.report.value_or(std::string())}});
     text_writer log("log file", log_path);
     open_log(log, cl.log.has_value());
     output_target output(cv.output1);
@@ -280,16 +286,26 @@ void run(const command_line& cl)
     std::optional<output_target> provenance_file, summary_file;
     open_option_output(provenance_file, cl.provenance, "--provenance");
     open_option_output(summary_file, cl.summary, "--summary");
+    // The quick-look page sees every block written, with its log messages.
+    std::optional<output_target> report_file;
+    open_option_output(report_file, cl.report, "--report");
+    std::optional<quick_look> report;
+    if (report_file) report.emplace(cl.report_stations);
 
     first_count first;
     met_table met = size_table(raw, h, first);
     prov_table codes(met.rows());
     provenance_out sink(provenance_file ? &provenance_file->writer() : nullptr);
     run_files files{&raw, &log, &output.writer(), initmet ? &*initmet : nullptr};
+    if (report) files.tap = &*report;
     // Codes are counted for the summary unless nothing asks for them.
     if (provenance_file || summary_file || !cl.quiet) files.provenance = &sink;
-    run_positions(range, h, first, cv.t_rain_snow, met, codes, files);
+    run_positions(range, h, first, cv.t_rain_snow, met, codes, files, report ? &*report : nullptr);
     if (summary_file) write_summary_csv(sink.blocks(), summary_file->writer());
+    if (report) {
+        write_report_page(report_file->writer(), *report,
+                          {cv.output1, log_path, met_global.timstep});
+    }
 
     // The output is put in place while the log is still locked; the log's
     // buffer is written first, so that a signal after the rename (the
@@ -298,6 +314,7 @@ void run(const command_line& cl)
     log.flush();
     if (provenance_file) provenance_file->commit();
     if (summary_file) summary_file->commit();
+    if (report_file) report_file->commit();
     output.commit();
     log.close();
     if (met_global.ndatpos <= 0) {
