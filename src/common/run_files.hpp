@@ -5,15 +5,22 @@
 #include <cstdio>
 #include <string_view>
 
+#include "common/block_tap.hpp"
 #include "common/text_io.hpp"
 
 namespace zarbet {
+
+class provenance_out;  // output/provenance_out.hpp
 
 struct run_files {
     text_reader* raw = nullptr;      // raw met file
     text_writer* log = nullptr;      // inference log "met_inferred.out"
     text_writer* out = nullptr;      // output met file
     text_reader* initmet = nullptr;  // earlier output file, initmet mode only
+    // The codes of every record line written, counted and possibly written
+    // out; none in a run that keeps no account of them.
+    provenance_out* provenance = nullptr;
+    block_tap* tap = nullptr;  // sees the blocks written to out, if set
 };
 
 // Notices on standard output that do not stop the run.

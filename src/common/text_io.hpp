@@ -102,6 +102,22 @@ private:
     std::string hint_;
 };
 
+// A bounded copy of what a writer writes while it is attached: the first
+// limit bytes are kept, the bytes beyond them only counted.
+struct text_tee {
+    std::string text;
+    std::size_t limit = 0;
+    std::size_t dropped = 0;
+
+    void take(std::string_view s)
+    {
+        const std::size_t room = limit > text.size() ? limit - text.size() : 0;
+        const std::size_t n = s.size() < room ? s.size() : room;
+        text.append(s.data(), n);
+        dropped += s.size() - n;
+    }
+};
+
 enum class open_mode {
     replace,     // an existing file is emptied
     create_new,  // the file must not exist yet
@@ -125,6 +141,7 @@ public:
 
     void write(std::string_view s)
     {
+        if (tee_ != nullptr) tee_->take(s);
         if (s.size() > buf_.size() - used_) flush_buffer();
         if (s.size() > buf_.size()) {
             write_through(s);
@@ -140,12 +157,18 @@ public:
         if (n > buf_.size() - used_) flush_buffer();
         return buf_.data() + used_;
     }
-    void commit(std::size_t n) noexcept { used_ += n; }
+    void commit(std::size_t n)
+    {
+        if (tee_ != nullptr) tee_->take(std::string_view(buf_.data() + used_, n));
+        used_ += n;
+    }
     void write_line(std::string_view s)
     {
         write(s);
         write("\n");
     }
+    // Copies what is written from now on into tee (nullptr: no copy).
+    void attach(text_tee* tee) noexcept { tee_ = tee; }
     // Writes out what is buffered; a failed write stops the run.
     void flush();
     // Flushes and closes; a failed write or close stops the run.
@@ -163,6 +186,7 @@ private:
     file_ptr f_;
     std::vector<char> buf_;
     std::size_t used_ = 0;
+    text_tee* tee_ = nullptr;
 };
 
 }  // namespace zarbet

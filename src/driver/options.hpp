@@ -16,7 +16,11 @@ enum class option_id : unsigned char {
     positions,
     shard,
     quiet,
-    strict
+    strict,
+    provenance,
+    summary,
+    report,
+    report_stations,
 };
 
 struct option_spec {
@@ -37,6 +41,12 @@ inline constexpr option_spec option_table[] = {
      "process only the K-th of N nearly equal position ranges"},
     {option_id::quiet, 'q', "quiet", "", "print no warnings (errors still print)"},
     {option_id::strict, '\0', "strict", "", "treat every warning as an error: exit 1, no output"},
+    {option_id::provenance, '\0', "provenance", "FILE",
+     "write where each value came from to FILE (CSV)"},
+    {option_id::summary, '\0', "summary", "FILE", "write the run summary to FILE (CSV) as well"},
+    {option_id::report, '\0', "report", "FILE", "write a quick-look HTML page of the run to FILE"},
+    {option_id::report_stations, '\0', "report-stations", "N",
+     "show at most N data positions on that page (50)"},
     {option_id::help, 'h', "help", "", "print this help and exit"},
     {option_id::version, '\0', "version", "", "print the version and exit"},
 };
@@ -51,12 +61,16 @@ struct position_request {
 struct command_line {
     bool help = false;
     bool version = false;
-    bool quiet = false;                  // -q, --quiet
-    bool strict = false;                 // --strict
-    std::optional<std::string> control;  // the operand as given
-    std::optional<std::string> output;   // -o, --output
-    std::optional<std::string> log;      // --log
+    bool quiet = false;                     // -q, --quiet
+    bool strict = false;                    // --strict
+    std::optional<std::string> control;     // the operand as given
+    std::optional<std::string> output;      // -o, --output
+    std::optional<std::string> log;         // --log
+    std::optional<std::string> provenance;  // --provenance
+    std::optional<std::string> summary;     // --summary
     position_request positions;
+    std::optional<std::string> report;  // --report
+    int report_stations = 50;           // --report-stations
 };
 
 // Reads the arguments after the program name. A usage error stops the run

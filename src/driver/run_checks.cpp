@@ -94,6 +94,30 @@ void check_distinct_files(const run_names& n)
     }
 }
 
+void check_option_outputs(const run_names& n, std::initializer_list<option_output> files)
+{
+    const std::pair<const char*, const std::string*> others[] = {
+        {"control file", &n.control}, {"metadata file", &n.meta}, {"raw met file", &n.raw},
+        {"initmet file", &n.initmet}, {"log file", &n.log},       {"output file", &n.output},
+    };
+    for (auto f = files.begin(); f != files.end(); ++f) {
+        if (f->path.empty()) continue;
+        const auto clash = [&](std::string_view what, const std::string& name) {
+            stop_with_error("the file " + in_quotes(f->path) + " named by " +
+                            std::string(f->option) + " is the " + std::string(what) + " " +
+                            in_quotes(name) + "; give " + std::string(f->option) + " another file");
+        };
+        for (const auto& [what, name] : others) {
+            if (!name->empty() && same_file(f->path, *name)) clash(what, *name);
+        }
+        for (auto g = files.begin(); g != f; ++g) {
+            if (!g->path.empty() && same_file(f->path, g->path)) {
+                clash("file named by " + std::string(g->option), g->path);
+            }
+        }
+    }
+}
+
 void check_albedo(double albedo, const std::string& control_name)
 {
     if (albedo >= 0.0 && albedo <= 1.0) return;

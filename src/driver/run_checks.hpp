@@ -3,7 +3,9 @@
 // that cannot describe a file.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "common/position_site.hpp"
 #include "common/text_io.hpp"
@@ -30,6 +32,16 @@ struct run_names {
 // in a run of some positions only, whose output would replace the earlier
 // file that the other parts still read.
 void check_distinct_files(const run_names& names);
+
+// A further file the run writes, named by an option (empty: not asked for).
+struct option_output {
+    std::string_view option;  // "--provenance"
+    std::string path;
+};
+
+// Stops when one of files is an input file (the initmet file included),
+// the log, the output or another of files, by the identity rules above.
+void check_option_outputs(const run_names& names, std::initializer_list<option_output> files);
 
 // The ground albedo of the control file is a fraction.
 void check_albedo(double albedo, const std::string& control_name);

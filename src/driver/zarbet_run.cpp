@@ -8,12 +8,16 @@
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "common/fixed_edit.hpp"
 #include "common/met_global.hpp"
 #include "common/met_table.hpp"
 #include "common/position_site.hpp"
+#include "common/provenance.hpp"
 #include "common/run_files.hpp"
 #include "common/run_stop.hpp"
 #include "driver/clock_check.hpp"
@@ -26,7 +30,10 @@
 #include "ingest/read_met.hpp"
 #include "metadata/datatrans.hpp"
 #include "output/met_out.hpp"
+#include "output/provenance_out.hpp"
 #include "radiation/completion.hpp"
+#include "report/quick_look.hpp"
+#include "report/report_page.hpp"
 
 namespace zarbet {
 
@@ -142,6 +149,18 @@ void open_log(text_writer& log, bool named_by_option)
     if (const int err = empty_file(log.file()); err != 0) fail(err);
 }
 
+// A file named by an option, opened to be written beside its final name.
+void open_option_output(std::optional<output_target>& target,
+                        const std::optional<std::string>& name, std::string_view option)
+{
+    if (!name) return;
+    target.emplace(*name, random_temp_name, "file named by " + std::string(option));
+    if (const int err = target->open(); err != 0) {
+        stop_with_error("cannot write the file '" + *name + "' named by " + std::string(option) +
+                        ": " + std::generic_category().message(err));
+    }
+}
+
 // What a read error in the raw file most often comes from: the metadata
 // keys that give the file its shape.
 std::string shape_hint(const std::string& meta_name, const header_counts& h)
@@ -198,8 +217,8 @@ void warn_first_position(const text_reader& raw, const header_counts& h, const f
 // The positions before the range are read past as a whole run consumes
 // them, so that the range starts where it would; those after it are not read.
 void run_positions(const position_range& range, const header_counts& h, const first_count& first,
-                   double t_rain_snow, met_table& met, run_files& files, progress_line& progress,
-                   clock_check& clock)
+                   double t_rain_snow, met_table& met, prov_table& codes, run_files& files,
+                   quick_look* report, progress_line& progress, clock_check& clock)
 {
     for (int pos = 1; pos < range.first; ++pos) {
         stop_if_signalled();
@@ -212,14 +231,17 @@ void run_positions(const position_range& range, const header_counts& h, const fi
     for (int pos = range.first; pos <= range.last; ++pos) {
         stop_if_signalled();
         position_site site;
+        if (report != nullptr) report->begin_position(pos, *files.log);
         met.fill(met_global.mflag);
-        read_met(h.nsubhrd_lines, t_rain_snow, met, files, site);
+        codes.fill(prov::missing);
+        read_met(h.nsubhrd_lines, t_rain_snow, met, files, site, codes);
         check_position_site(*files.raw, site);
         if (pos == 1) warn_first_position(*files.raw, h, first, site);
         clock.before_completion(met, met_global.nlines);
-        complete_radiation(met_global.nlines, met, site);
+        complete_radiation(met_global.nlines, met, site, codes);
         clock.after_completion(met, met_global.nlines, site);
-        met_out(met_global.nlines, met, files, site);
+        met_out(met_global.nlines, met, files, site, codes);
+        if (report != nullptr) report->end_position(*files.log);
         progress.position_done(pos - range.first + 1,
                                static_cast<long long>(pos - range.first + 1) * met_global.nlines);
     }
@@ -245,10 +267,19 @@ void run(const command_line& cl)
     open_or_stop(raw, " Error opening met input file, error=", cv.met_file_name, "raw met file");
     raw.set_hint(shape_hint(cv.meta_file_name, h));
     const bool continues = met_global.infer_test == 1;
-    check_distinct_files({control_name, cv.meta_file_name, cv.met_file_name,
-                          continues ? cv.initmet_file : std::string(), log_path, cv.output1,
-                          cl.log.has_value(), cl.output.has_value(),
-                          cl.positions.how != position_request::kind::all});
+    const run_names names{control_name,
+                          cv.meta_file_name,
+                          cv.met_file_name,
+                          continues ? cv.initmet_file : std::string(),
+                          log_path,
+                          cv.output1,
+                          cl.log.has_value(),
+                          cl.output.has_value(),
+                          cl.positions.how != position_request::kind::all};
+    check_distinct_files(names);
+    check_option_outputs(names, {{"--provenance", cl.provenance.value_or(std::string())},
+                                 {"--summary", cl.summary.value_or(std::string())},
+                                 {"--report", cl.report.value_or(std::string())}});
     text_writer log("log file", log_path);
     open_log(log, cl.log.has_value());
     output_target output(cv.output1);
@@ -260,18 +291,46 @@ void run(const command_line& cl)
                      "initmet file");
     }
 
+    // The provenance and summary files are written like the met file.
+    std::optional<output_target> provenance_file, summary_file;
+    open_option_output(provenance_file, cl.provenance, "--provenance");
+    open_option_output(summary_file, cl.summary, "--summary");
+    // The quick-look page sees every block written, with its log messages.
+    std::optional<output_target> report_file;
+    open_option_output(report_file, cl.report, "--report");
+    std::optional<quick_look> report;
+    if (report_file) report.emplace(cl.report_stations);
+
     first_count first;
     met_table met = size_table(raw, h, first);
+    prov_table codes(met.rows());
+    // The CSV header rows come from the part of a split run that holds the
+    // first position, so that the parts put one after another are the whole.
+    const bool csv_header = range.first == 1 && (!range.empty() || met_global.ndatpos <= 0);
+    provenance_out sink(provenance_file ? &provenance_file->writer() : nullptr, csv_header);
     run_files files{&raw, &log, &output.writer(), initmet ? &*initmet : nullptr};
+    if (report) files.tap = &*report;
+    // Codes are counted for the summary unless nothing asks for them.
+    if (provenance_file || summary_file || !cl.quiet) files.provenance = &sink;
     clock_check clock(cv.met_file_name);
-    run_positions(range, h, first, cv.t_rain_snow, met, files, progress, clock);
+    run_positions(range, h, first, cv.t_rain_snow, met, codes, files, report ? &*report : nullptr,
+                  progress, clock);
     progress.clear();
     clock.end_of_run();
+    if (summary_file) write_summary_csv(sink.blocks(), summary_file->writer(), csv_header);
+    if (report) {
+        write_report_page(report_file->writer(), *report,
+                          {cv.output1, log_path, met_global.timstep});
+    }
 
     // The output is put in place while the log is still locked; the log's
     // buffer is written first, so that a signal after the rename (the
-    // output is complete) no longer stops the run.
+    // output is complete) no longer stops the run. The files of the options
+    // go first: when one of them cannot be written, nothing is replaced.
     log.flush();
+    if (provenance_file) provenance_file->commit();
+    if (summary_file) summary_file->commit();
+    if (report_file) report_file->commit();
     output.commit();
     log.close();
     if (met_global.ndatpos <= 0) {
@@ -283,6 +342,10 @@ void run(const command_line& cl)
                      "zarbet: warning: shard %d/%d holds none of the %d data positions; the "
                      "output file is empty\n",
                      cl.positions.a, cl.positions.b, met_global.ndatpos);
+    }
+    if (!cl.quiet) {
+        const std::string summary = summary_text(sink.blocks());
+        std::fwrite(summary.data(), 1, summary.size(), stderr);
     }
 }
 

@@ -123,24 +123,29 @@ void defaulted_column(ingest_record& r, const defaulted_quantity& q, station_log
 {
     const int src = met_global.*q.src;
     double v = q.fallback;
+    prov code = prov::defaulted;
     if (!present(src)) {
         if (r.first()) log_code(log, q.msg, q.width_absent);
     } else {
         v = raw_at(r.in, src);
         if (!is_missing(v)) {
             v = convert(r.units->*q.unit, v);
+            code = prov::observed;
         } else if (r.first()) {
             v = q.fallback;
             log_code(log, q.msg, q.width_missing);
         } else {
             v = r.prev_row[q.col];
+            code = carried(r.prev_code[q.col]);
         }
     }
     if (v < 0.0 || v > q.upper) {
         log_range(log, *q.block, v, r.row[met_col::day], r.row[met_col::hour]);
         v = q.replacement;
+        code = prov::replaced;
     }
     r.row[q.col] = v;
+    r.code[q.col] = code;
 }
 
 void air_temperature(ingest_record& r)
@@ -148,6 +153,7 @@ void air_temperature(ingest_record& r)
     const met_global_block& g = met_global;
     const unit_conversion& unit = r.units->air_temperature;
     double t = g.mflag;
+    prov code = prov::observed;
     if (present(g.tmp_col)) {
         if (r.units->temperature_kind) {
             t = raw_at(r.in, g.tmp_col);
@@ -157,6 +163,7 @@ void air_temperature(ingest_record& r)
                 stop_no_temperature();
             } else {
                 t = r.prev_row[met_col::temperature];
+                code = carried(r.prev_code[met_col::temperature]);
             }
         }
     } else {
@@ -165,16 +172,19 @@ void air_temperature(ingest_record& r)
         const double tmax = raw_at(r.in, g.tmp2_col);
         if (!is_missing(tmin) && !is_missing(tmax)) {
             t = convert(unit, 0.5 * (tmin + tmax));
+            code = prov::derived;
         } else if (r.first()) {
             stop_no_temperature();
         } else {
             t = r.prev_row[met_col::temperature];
+            code = carried(r.prev_code[met_col::temperature]);
         }
     }
     if (is_missing(t)) stop_no_temperature();
     if (t < -100.0 || t > 100.0)
         stop_temperature_range(t, r.row[met_col::day], r.row[met_col::hour]);
     r.row[met_col::temperature] = t;
+    r.code[met_col::temperature] = code;
 }
 
 void relative_humidity(ingest_record& r, station_log& log)
@@ -182,14 +192,18 @@ void relative_humidity(ingest_record& r, station_log& log)
     const met_global_block& g = met_global;
     const double t = r.row[met_col::temperature];
     double h = 60.0;
+    prov code = prov::defaulted;
     if (present(g.rh_col)) {
         h = raw_at(r.in, g.rh_col);
+        code = prov::observed;
         if (is_missing(h)) {
             if (r.first()) {
                 h = 60.0;
+                code = prov::defaulted;
                 log_code(log, humidity_default, 19);
             } else {
                 h = r.prev_row[met_col::humidity];
+                code = carried(r.prev_code[met_col::humidity]);
             }
         } else if (h >= 0.0 && h <= 1.0) {
             h *= 100.0;  // a fraction
@@ -209,8 +223,10 @@ void relative_humidity(ingest_record& r, station_log& log)
             // The ratio first, so that a dew point equal to the air
             // temperature gives exactly 100.
             h = 100.0 * (rh(dew) / rh(t));
+            code = prov::derived;
         } else if (!r.first()) {
             h = r.prev_row[met_col::humidity];
+            code = carried(r.prev_code[met_col::humidity]);
         }
     } else if (r.first()) {
         log_code(log, humidity_default, 19);
@@ -218,8 +234,10 @@ void relative_humidity(ingest_record& r, station_log& log)
     if (h < 0.0 || h > 100.0) {
         log_range(log, humidity_range, h, r.row[met_col::day], r.row[met_col::hour]);
         h = 60.0;
+        code = prov::replaced;
     }
     r.row[met_col::humidity] = h;
+    r.code[met_col::humidity] = code;
 }
 
 // Column 9 stays missing without a column.
@@ -228,12 +246,23 @@ void wind_direction(ingest_record& r, station_log& log)
     const met_global_block& g = met_global;
     if (!present(g.wd_col)) return;
     double wd = raw_at(r.in, g.wd_col);
-    if (is_missing(wd)) wd = r.first() ? 0.0 : r.prev_row[met_col::wind_direction];
+    prov code = prov::observed;
+    if (is_missing(wd)) {
+        if (r.first()) {
+            wd = 0.0;
+            code = prov::defaulted;
+        } else {
+            wd = r.prev_row[met_col::wind_direction];
+            code = carried(r.prev_code[met_col::wind_direction]);
+        }
+    }
     if (wd < 0.0 || wd > 360.0) {
         log_range(log, direction_range, wd, r.row[met_col::day], r.row[met_col::hour]);
         wd = 0.0;
+        code = prov::replaced;
     }
     r.row[met_col::wind_direction] = wd;
+    r.code[met_col::wind_direction] = code;
 }
 
 }  // namespace

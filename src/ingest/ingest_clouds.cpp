@@ -57,36 +57,45 @@ constexpr cloud_layer_rules layers[3] = {
 
 constexpr double wet_amount = 1.0;  // every layer's amount when it precipitates
 
-double cloud_amount(const ingest_record& r, const cloud_layer_rules& L, station_log& log)
+double cloud_amount(const ingest_record& r, const cloud_layer_rules& L, station_log& log,
+                    prov& code)
 {
     const int src = met_global.*L.amt_src;
     double a;
+    code = prov::defaulted;
     if (!present(src)) {
         a = r.precip_present != 0 ? wet_amount : L.amt_default;
         if (r.first()) log_code2(log, L.amt_msg1, amt_msg2, amt_width);
     } else {
         a = raw_at(r.in, src);
-        if (is_missing(a)) {
-            if (r.first()) {
-                a = r.precip_present != 0 ? wet_amount : L.amt_default;
-                log_code2(log, L.amt_msg1, amt_msg2, amt_width);
-            } else if (!is_missing(raw_at(r.prev_in, src))) {
-                a = r.precip_present != 0 ? wet_amount : r.prev_row[L.cols.amount];
+        if (!is_missing(a)) {
+            code = prov::observed;
+        } else if (r.first()) {
+            a = r.precip_present != 0 ? wet_amount : L.amt_default;
+            log_code2(log, L.amt_msg1, amt_msg2, amt_width);
+        } else if (!is_missing(raw_at(r.prev_in, src))) {
+            if (r.precip_present != 0) {
+                a = wet_amount;
             } else {
-                // Two missing records in a row: no cloud, whatever the layer.
-                a = r.precip_present != 0 ? wet_amount : 0.0;
+                a = r.prev_row[L.cols.amount];
+                code = carried(r.prev_code[L.cols.amount]);
             }
+        } else {
+            // Two missing records in a row: no cloud, whatever the layer.
+            a = r.precip_present != 0 ? wet_amount : 0.0;
         }
     }
+    // Cut to 0..1 without a block: the value keeps its code.
     if (a < 0.0) a = 0.0;
     if (a > 1.0) a = 1.0;
     return a;
 }
 
 double cloud_height(const ingest_record& r, const cloud_layer_rules& L, const unit_conversion& unit,
-                    station_log& log)
+                    station_log& log, prov& code)
 {
     const int src = met_global.*L.hgt_src;
+    code = prov::missing;
     if (!present(src)) {
         if (r.first()) log_code(log, L.hgt_msg, L.hgt_width);
         return met_global.mflag;
@@ -97,26 +106,36 @@ double cloud_height(const ingest_record& r, const cloud_layer_rules& L, const un
         log_code(log, L.hgt_msg, L.hgt_width);
     } else {
         h = convert(unit, h);
+        code = prov::observed;
     }
     return h;
 }
 
-double cloud_type(const ingest_record& r, const cloud_layer_rules& L, double a, station_log& log)
+double cloud_type(const ingest_record& r, const cloud_layer_rules& L, double a, station_log& log,
+                  prov& code)
 {
     const int src = met_global.*L.type_src;
+    code = prov::defaulted;
     if (!present(src)) {
         if (r.first()) log_code2(log, L.type_msg1, L.type_msg2, L.type_width_absent);
         return a > L.type_min_amt ? L.type_default : 0.0;
     }
     const double t = raw_at(r.in, src);
-    if (!is_code_missing(t)) return t;
+    if (!is_code_missing(t)) {
+        code = prov::observed;
+        return t;
+    }
     if (r.first()) {
         log_code2(log, L.type_msg1, L.type_msg2, L.type_width_present);
         return a > L.type_min_amt ? L.type_default : 0.0;
     }
     if (a <= eps) return 0.0;
     const double prev = r.prev_row[L.cols.type];
-    return prev > eps ? prev : L.type_default;
+    if (prev > eps) {
+        code = carried(r.prev_code[L.cols.type]);
+        return prev;
+    }
+    return L.type_default;
 }
 
 }  // namespace
@@ -124,12 +143,20 @@ double cloud_type(const ingest_record& r, const cloud_layer_rules& L, double a, 
 void ingest_clouds(ingest_record& r, station_log& log)
 {
     const met_row row = r.row;
+    const prov_row code = r.code;
     for (std::size_t k = 0; k < std::size(layers); ++k) {
         const cloud_layer_rules& L = layers[k];
-        const double a = cloud_amount(r, L, log);
+        const double a = cloud_amount(r, L, log, code[L.cols.amount]);
         row[L.cols.amount] = a;
-        row[L.cols.height] = cloud_height(r, L, r.units->cloud_height[k], log);
-        row[L.cols.type] = cloud_type(r, L, a, log);
+        row[L.cols.height] = cloud_height(r, L, r.units->cloud_height[k], log, code[L.cols.height]);
+        row[L.cols.type] = cloud_type(r, L, a, log, code[L.cols.type]);
+        // The heights cloudbase is about to fill from the climatology; the
+        // other missing ones it makes 0, as a layer without cloud has.
+        if (cloud_base_from_climate(row[L.cols.height], a, *r.site)) {
+            code[L.cols.height] = prov::modelled;
+        } else if (code[L.cols.height] == prov::missing) {
+            code[L.cols.height] = prov::defaulted;
+        }
     }
     cloudbase(row[met_col::day], r.site->lat, row[met_col::low_height], row[met_col::mid_height],
               row[met_col::high_height], row[met_col::low_amount], row[met_col::mid_amount],

@@ -25,9 +25,10 @@ struct precip_source {
 
 // A rate as converted; an accumulated amount as its increase since the
 // previous record, or in full after a drop.
-double precipitation(const ingest_record& r, const precip_source& s, station_log& log)
+double precipitation(const ingest_record& r, const precip_source& s, station_log& log, prov& code)
 {
     double p = 0.0;
+    code = prov::defaulted;
     if (present(s.rate_col) && s.rate_selected) {
         p = raw_at(r.in, s.rate_col);
         if (is_missing(p)) {
@@ -35,6 +36,7 @@ double precipitation(const ingest_record& r, const precip_source& s, station_log
             if (r.first()) log_code(log, s.missing_msg, s.width);
         } else {
             p = convert(s.rate_unit, p);
+            code = prov::observed;
         }
     } else if (!present(s.amount_col)) {
         if (r.first()) log_code(log, s.none_msg, s.width);
@@ -45,6 +47,7 @@ double precipitation(const ingest_record& r, const precip_source& s, station_log
             if (r.first()) log_code(log, s.missing_msg, s.width);
         } else {
             amount = convert(s.amount_unit, amount);
+            code = prov::derived;  // a rate from accumulated totals
         }
         s.series[r.icnt - 1] = amount;
         p = amount;
@@ -69,12 +72,22 @@ constexpr double snow = 3.0;
 // The type from the file, cut to a whole number, when usable; otherwise none
 // for no precipitation and wet_type for some. A type 0 without
 // precipitation is none as well.
-double precip_type(const ingest_record& r, int col, double p, double wet_type)
+double precip_type(const ingest_record& r, int col, double p, double wet_type, prov p_code,
+                   prov& code)
 {
     const bool dry = is_zero(p);
     double type = present(col) ? std::trunc(raw_at(r.in, col)) : met_global.mflag;
-    if (!present(col) || is_code_missing(type)) type = dry ? no_precip : wet_type;
-    if (type == 0.0 && dry) type = no_precip;
+    code = prov::observed;
+    if (!present(col) || is_code_missing(type)) {
+        type = dry ? no_precip : wet_type;
+        // Inferred from the amount (and the air temperature): a default
+        // when the amount is.
+        code = p_code == prov::defaulted ? prov::defaulted : prov::derived;
+    }
+    if (type == 0.0 && dry) {
+        type = no_precip;
+        code = prov::derived;
+    }
     return type;
 }
 
@@ -108,15 +121,18 @@ void ingest_precipitation(ingest_record& r, station_log& log)
 
     // Column 10 and its type: without a usable type, rain above the
     // threshold temperature and snow at or below it.
-    const double p = precipitation(r, first_source, log);
+    const prov_row code = r.code;
+    const double p = precipitation(r, first_source, log, code[met_col::precip]);
     row[met_col::precip] = p;
     const double wet_type = row[met_col::temperature] > r.t_rain_snow ? rain : snow;
-    row[met_col::precip_type] = precip_type(r, g.pt_col, p, wet_type);
+    row[met_col::precip_type] =
+        precip_type(r, g.pt_col, p, wet_type, code[met_col::precip], code[met_col::precip_type]);
 
     // Column 12 and its type: snow whenever there is any.
-    const double p2 = precipitation(r, second_source, log);
+    const double p2 = precipitation(r, second_source, log, code[met_col::precip2]);
     row[met_col::precip2] = p2;
-    row[met_col::precip2_type] = precip_type(r, g.pt2_col, p2, snow);
+    row[met_col::precip2_type] =
+        precip_type(r, g.pt2_col, p2, snow, code[met_col::precip2], code[met_col::precip2_type]);
 
     r.precip_present = std::fabs(row[met_col::precip_type] - 1.0) > eps ||
                                std::fabs(row[met_col::precip2_type] - 1.0) > eps

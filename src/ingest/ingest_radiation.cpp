@@ -111,21 +111,25 @@ static_assert(flux_and_angle_columns[0].block.limits.size() == 46 &&
 
 // Observed shortwave value: missing when the column is absent, the value
 // missing or negative (night-time offsets of the sensors).
-double observed_shortwave(const ingest_record& r, int src)
+double observed_shortwave(const ingest_record& r, int src, prov& code)
 {
+    code = prov::missing;
     if (!present(src)) return met_global.mflag;
     const double v = raw_at(r.in, src);
-    return is_missing(v) || v < 0.0 ? met_global.mflag : v;
+    if (is_missing(v) || v < 0.0) return met_global.mflag;
+    code = prov::observed;
+    return v;
 }
 
 // A value outside 0..upper gets its block and becomes missing; a missing
 // value is not checked.
-void range_check(double& v, double upper, const range_block& b, const ingest_record& r,
+void range_check(double& v, prov& code, double upper, const range_block& b, const ingest_record& r,
                  station_log& log)
 {
     if (is_missing(v) || (v >= 0.0 && v <= upper)) return;
     log_range(log, b, v, r.row[met_col::day], r.row[met_col::hour]);
     v = met_global.mflag;
+    code = prov::missing;
 }
 
 }  // namespace
@@ -133,15 +137,17 @@ void range_check(double& v, double upper, const range_block& b, const ingest_rec
 void ingest_radiation(ingest_record& r, station_log& log)
 {
     const met_row row = r.row;
+    const prov_row code = r.code;
 
     double& total = row[met_col::sw_total];
     double& direct = row[met_col::sw_direct];
     double& diffuse = row[met_col::sw_diffuse];
-    total = observed_shortwave(r, met_global.tsol_col);
-    direct = observed_shortwave(r, met_global.dirsol_col);
-    diffuse = observed_shortwave(r, met_global.difsol_col);
+    total = observed_shortwave(r, met_global.tsol_col, code[met_col::sw_total]);
+    direct = observed_shortwave(r, met_global.dirsol_col, code[met_col::sw_direct]);
+    diffuse = observed_shortwave(r, met_global.difsol_col, code[met_col::sw_diffuse]);
     if (is_missing(total) && !is_missing(direct) && !is_missing(diffuse)) {
         total = direct + diffuse;
+        code[met_col::sw_total] = prov::derived;
     }
     if (r.first()) {
         if (is_missing(total)) {
@@ -154,27 +160,30 @@ void ingest_radiation(ingest_record& r, station_log& log)
             log_code(log, "2     model calculated direct solar radiation, met_id = ", 18);
         }
     }
-    range_check(total, flux_max, total_block, r, log);
-    range_check(direct, flux_max, direct_block, r, log);
-    range_check(diffuse, flux_max, diffuse_block, r, log);
+    range_check(total, code[met_col::sw_total], flux_max, total_block, r, log);
+    range_check(direct, code[met_col::sw_direct], flux_max, direct_block, r, log);
+    range_check(diffuse, code[met_col::sw_diffuse], flux_max, diffuse_block, r, log);
 
     for (const rad_column& c : flux_and_angle_columns) {
         double& v = row[c.col];
+        prov& vc = code[c.col];
         const int src = met_global.*c.src;
+        vc = prov::missing;
         if (!present(src)) {
             v = met_global.mflag;
             if (r.first()) log_code(log, c.msg, c.msg_width);
             continue;
         }
         v = raw_at(r.in, src);
-        if (is_missing(v)) {
-            if (r.first()) {
-                if (c.log_first_missing) log_code(log, c.msg, c.msg_width);
-            } else if (c.carry) {
-                v = r.prev_row[c.col];
-            }
+        if (!is_missing(v)) {
+            vc = prov::observed;
+        } else if (r.first()) {
+            if (c.log_first_missing) log_code(log, c.msg, c.msg_width);
+        } else if (c.carry) {
+            v = r.prev_row[c.col];
+            vc = carried(r.prev_code[c.col]);
         }
-        range_check(v, c.upper, c.block, r, log);
+        range_check(v, vc, c.upper, c.block, r, log);
     }
 }
 

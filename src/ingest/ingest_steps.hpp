@@ -6,6 +6,7 @@
 #include "common/met_global.hpp"
 #include "common/missing.hpp"
 #include "common/position_site.hpp"
+#include "common/provenance.hpp"
 #include "common/text_io.hpp"
 #include "ingest/met_log.hpp"
 
@@ -18,6 +19,8 @@ struct ingest_record {
     const double* prev_in = nullptr;  // previous raw record as read (zeros before the second)
     met_row row;                      // row being built
     const_met_row prev_row;           // previous row; empty while building row 1
+    prov_row code;                    // where each value of the row came from
+    const_prov_row prev_code;         // the previous row's codes; empty for row 1
     int icnt = 1;                     // number of the row being built
     int precip_present = 0;           // set by the precipitation step
     double t_rain_snow = 0.0;         // rain/snow threshold, degrees Celsius

@@ -177,6 +177,13 @@ void ingest_one_record(ingest_record& r, station_log& log)
 
 void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files, position_site& site)
 {
+    prov_table codes(met.rows());
+    read_met(nhead, t_rain_snow, met, files, site, codes);
+}
+
+void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files, position_site& site,
+              prov_table& codes)
+{
     const met_global_block& g = met_global;
     text_reader& raw = *files.raw;
 
@@ -224,6 +231,8 @@ void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files, p
         r.icnt = icnt;
         r.row = met.record(icnt);
         r.prev_row = icnt > 1 ? const_met_row(met.record(icnt - 1)) : const_met_row();
+        r.code = codes.record(icnt);
+        r.prev_code = icnt > 1 ? const_prov_row(codes.record(icnt - 1)) : const_prov_row();
         r.precip_present = 0;
         ingest_one_record(r, log);
         std::swap(cur, prev);

@@ -3,6 +3,7 @@
 
 #include "common/met_table.hpp"
 #include "common/position_site.hpp"
+#include "common/provenance.hpp"
 #include "common/run_files.hpp"
 
 namespace zarbet {
@@ -12,6 +13,10 @@ namespace zarbet {
 // receives the position's site: the metadata's values, with latitude,
 // longitude, elevation and station number replaced by the site line.
 void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files, position_site& site);
+// The same, and codes receives where each value of columns 5 to 34 came
+// from; it has the rows of met and holds the missing code before the call.
+void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files, position_site& site,
+              prov_table& codes);
 
 // Reads past one data position of files.raw as read_met reads it: its
 // header lines and site line (site takes the values and station number as

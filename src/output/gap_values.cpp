@@ -7,6 +7,7 @@
 #include "common/missing.hpp"
 #include "output/gap_clock.hpp"
 #include "output/met_block.hpp"
+#include "output/provenance_out.hpp"
 #include "radiation/module_radiation.hpp"
 #include "radiation/record_radiation.hpp"
 
@@ -44,7 +45,7 @@ struct gap_weather {
     double flag;
     double weight_den;  // ngap + 1
 
-    void fill(met_row rec, long long j, long long repeat) const noexcept
+    void fill(met_row rec, prov_row code, long long j, long long repeat) const noexcept
     {
         const double dj = static_cast<double>(j);
         // Every column of the table: the highest raw-column index has nothing
@@ -53,17 +54,22 @@ struct gap_weather {
         for (int n = number(met_col::pressure); n <= met_ncol; ++n) {
             const met_col c = met_col_at(n);
             if (c == met_col::zenith || c == met_col::azimuth) continue;
+            const bool coded = c <= prov_last;
             if (repeat != 0) {
                 rec[c] = kept.record(repeat)[c];
+                // A repeated missing value stays missing.
+                if (coded && is_missing(rec[c], flag)) code[c] = prov::missing;
             } else if (is_repeated_code(c)) {
                 rec[c] = last[c];
             } else if (is_missing(last[c], flag) || is_missing(first[c], flag)) {
                 rec[c] = flag;  // no ramp from or towards a missing value
+                if (coded) code[c] = prov::missing;
             } else {
                 rec[c] = last[c] + (first[c] - last[c]) * dj / weight_den;
             }
         }
         rec[met_col::snow_depth] = flag;  // snow depth is left to the model
+        code[met_col::snow_depth] = prov::missing;
     }
 };
 
@@ -77,19 +83,28 @@ void set_precip_types(met_row rec) noexcept
 }
 
 // Solar position, short-wave and downwelling infrared of a synthesised record.
-void fill_radiation(met_row rec, const position_site& site)
+void fill_radiation(met_row rec, prov_row code, const position_site& site)
 {
     sol_zen(rec[met_col::year], rec[met_col::day], rec[met_col::hour], rec[met_col::minute],
             rec[met_col::zenith], rec[met_col::azimuth], site);
+    // Every flux is modelled here, whatever the ramps left.
+    for (const met_col c : {met_col::sw_total, met_col::sw_direct, met_col::sw_diffuse,
+                            met_col::sw_up, met_col::ir_down, met_col::zenith, met_col::azimuth}) {
+        code[c] = prov::gap;
+    }
     if (rec[met_col::zenith] >= 90.0) {
         rec[met_col::sw_total] = rec[met_col::sw_direct] = rec[met_col::sw_diffuse] =
             rec[met_col::sw_up] = 0.0;
     } else {
         rec[met_col::sw_total] = rec[met_col::sw_direct] = rec[met_col::sw_diffuse] =
             rec[met_col::sw_up] = site.mflag;
+        code[met_col::sw_up] = prov::missing;
         model_shortwave(rec, rec[met_col::zenith], rec[met_col::sw_total], rec[met_col::sw_direct],
                         rec[met_col::sw_diffuse], site);
-        if (rec[met_col::sw_total] == 0.0) rec[met_col::sw_up] = 0.0;
+        if (rec[met_col::sw_total] == 0.0) {
+            rec[met_col::sw_up] = 0.0;
+            code[met_col::sw_up] = prov::gap;
+        }
     }
     model_infrared(rec, rec[met_col::ir_down], site);
 }
@@ -97,7 +112,7 @@ void fill_radiation(met_row rec, const position_site& site)
 }  // namespace
 
 void write_gap(const earlier_records& kept, long long nkeep, long long ngap, const_met_row first,
-               const position_site& site, text_writer& out)
+               const position_site& site, text_writer& out, provenance_out* sink, block_tap* tap)
 {
     const double flag = site.mflag;
     const const_met_row last = kept.record(nkeep);
@@ -106,15 +121,22 @@ void write_gap(const earlier_records& kept, long long nkeep, long long ngap, con
     const gap_weather weather{kept, last, first, flag, static_cast<double>(ngap + 1)};
     std::array<double, met_ncol> values{};
     const met_row rec(values.data());
+    std::array<prov, prov_ncol> codes{};
+    const prov_row code(codes.data());
     long long irep = irep0;
     for (long long j = 1; j <= ngap; ++j) {
         values.fill(flag);
+        codes.fill(prov::gap);
         clock.set_time(j, rec);
-        weather.fill(rec, j, irep);
+        weather.fill(rec, code, j, irep);
         set_precip_types(rec);
-        fill_radiation(rec, site);
+        // The precipitation types follow from the amounts, whatever they were.
+        code[met_col::precip_type] = code[met_col::precip2_type] = prov::gap;
+        fill_radiation(rec, code, site);
         if (irep != 0 && ++irep > nkeep) irep = irep0;
         write_record(out, rec);
+        if (sink != nullptr) sink->record(rec, code);
+        if (tap != nullptr) tap->record(rec, code);
     }
 }
 

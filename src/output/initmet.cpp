@@ -17,6 +17,7 @@
 #include "output/gap_clock.hpp"
 #include "output/gap_values.hpp"
 #include "output/met_block.hpp"
+#include "output/provenance_out.hpp"
 #include "radiation/module_radiation.hpp"
 
 namespace zarbet {
@@ -130,10 +131,12 @@ void write_gap_message(const_met_row t1, const_met_row t2, run_files& files)
 }
 
 // The block of a position without an earlier block to continue.
-void write_plain_block(int nnew, const met_table& met, text_writer& out, const position_site& site)
+void write_plain_block(int nnew, const met_table& met, run_files& files, const position_site& site,
+                       const prov_table& codes)
 {
-    write_block_head(out, nnew, met_global.ndatpos, site);
-    for (int r = 1; r <= nnew; ++r) write_record(out, met.record(r));
+    write_block_head(*files.out, nnew, met_global.ndatpos, site);
+    write_records(*files.out, nnew, met, files.provenance, codes, site.station);
+    if (files.tap != nullptr) tap_records(*files.tap, nnew, met, codes, site);
 }
 
 // Why a position found no earlier block to continue.
@@ -152,7 +155,8 @@ void warn_not_continued(const text_reader& initmet, const earlier_block& earlier
 
 }  // namespace
 
-void met_out_initmet(int n, const met_table& met, run_files& files, const position_site& site)
+void met_out_initmet(int n, const met_table& met, run_files& files, const position_site& site,
+                     const prov_table& codes)
 {
     if (files.out == nullptr) return;
     text_writer& out = *files.out;
@@ -163,7 +167,7 @@ void met_out_initmet(int n, const met_table& met, run_files& files, const positi
     earlier_block earlier;
     if (files.initmet == nullptr || !read_earlier_block(*files.initmet, site.station, earlier)) {
         if (files.initmet != nullptr) warn_not_continued(*files.initmet, earlier, site.station);
-        write_plain_block(nnew, met, out, site);
+        write_plain_block(nnew, met, files, site, codes);
         return;
     }
     const earlier_header& h = earlier.header;
@@ -186,12 +190,28 @@ void met_out_initmet(int n, const met_table& met, run_files& files, const positi
     const auto ngap_records = static_cast<long long>(c.ngap);
 
     write_block_head(out, c.nkeep + ngap_records + nnew, h.npos, block);
-    for (long long r = 1; r <= c.nkeep; ++r) write_record(out, earlier.records.record(r));
-    if (ngap_records >= 1) write_gap(earlier.records, c.nkeep, ngap_records, first, block, out);
+    provenance_out* const sink = files.provenance;
+    block_tap* const tap = files.tap;
+    if (sink != nullptr) sink->begin_block(site.station);
+    if (tap != nullptr) tap->begin_block(c.nkeep + ngap_records + nnew, block);
+    for (long long r = 1; r <= c.nkeep; ++r) {
+        write_record(out, earlier.records.record(r));
+        if (sink != nullptr) sink->record(earlier.records.record(r), prov::kept);
+        if (tap != nullptr)
+            tap->record(earlier.records.record(r), const_prov_row(kept_codes.data()));
+    }
+    if (ngap_records >= 1) {
+        write_gap(earlier.records, c.nkeep, ngap_records, first, block, out, sink, tap);
+    }
     record values;
     for (int r = 1; r <= nnew; ++r) {
         recode_flag(met.record(r), run_flag, flag, met_row(values.data()));
         write_record(out, const_met_row(values.data()));
+        if (sink != nullptr) sink->record(const_met_row(values.data()), codes.record(r));
+        if (tap != nullptr) {
+            tap->record(const_met_row(values.data()),
+                        r <= codes.rows() ? codes.record(r) : const_prov_row{});
+        }
     }
 }
 

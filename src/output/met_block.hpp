@@ -7,6 +7,7 @@
 
 #include "common/met_table.hpp"
 #include "common/position_site.hpp"
+#include "common/provenance.hpp"
 #include "common/run_files.hpp"
 #include "common/text_io.hpp"
 
@@ -115,7 +116,17 @@ void write_block_head(text_writer& out, long long count, int npos, const positio
 // One record line from columns 1 to 34 of row.
 void write_record(text_writer& out, const_met_row row);
 
+// The block of count records of met, with their codes (a table of fewer
+// rows: the rest without codes), as a tap sees it.
+void tap_records(block_tap& tap, int count, const met_table& met, const prov_table& codes,
+                 const position_site& site);
+
 // The initmet branch of met_out.
-void met_out_initmet(int n, const met_table& met, run_files& files, const position_site& site);
+// Record lines 1..count of met; with sink, a block of their codes.
+void write_records(text_writer& out, int count, const met_table& met, provenance_out* sink,
+                   const prov_table& codes, int station);
+
+void met_out_initmet(int n, const met_table& met, run_files& files, const position_site& site,
+                     const prov_table& codes);
 
 }  // namespace zarbet

@@ -7,6 +7,7 @@
 #include "common/fixed_edit.hpp"
 #include "common/met_global.hpp"
 #include "output/met_block.hpp"
+#include "output/provenance_out.hpp"
 
 namespace zarbet {
 
@@ -96,8 +97,15 @@ void write_record(text_writer& out, const_met_row row)
 
 void met_out(int n, const met_table& met, run_files& files, const position_site& site)
 {
+    const prov_table codes(files.provenance != nullptr ? met.rows() : 0);
+    met_out(n, met, files, site, codes);
+}
+
+void met_out(int n, const met_table& met, run_files& files, const position_site& site,
+             const prov_table& codes)
+{
     if (met_global.infer_test == 1) {
-        met_out_initmet(n, met, files, site);
+        met_out_initmet(n, met, files, site, codes);
         return;
     }
     if (files.out == nullptr) return;
@@ -105,7 +113,31 @@ void met_out(int n, const met_table& met, run_files& files, const position_site&
     // same values.
     const int count = n < 0 ? 0 : (n > met.rows() ? met.rows() : n);
     write_block_head(*files.out, count, met_global.ndatpos, site);
-    for (int r = 1; r <= count; ++r) write_record(*files.out, met.record(r));
+    write_records(*files.out, count, met, files.provenance, codes, site.station);
+    if (files.tap != nullptr) tap_records(*files.tap, count, met, codes, site);
+}
+
+void tap_records(block_tap& tap, int count, const met_table& met, const prov_table& codes,
+                 const position_site& site)
+{
+    tap.begin_block(count, site);
+    for (int r = 1; r <= count; ++r) {
+        tap.record(met.record(r), r <= codes.rows() ? codes.record(r) : const_prov_row{});
+    }
+}
+
+void write_records(text_writer& out, int count, const met_table& met, provenance_out* sink,
+                   const prov_table& codes, int station)
+{
+    if (sink == nullptr) {
+        for (int r = 1; r <= count; ++r) write_record(out, met.record(r));
+        return;
+    }
+    sink->begin_block(station);
+    for (int r = 1; r <= count; ++r) {
+        write_record(out, met.record(r));
+        sink->record(met.record(r), codes.record(r));
+    }
 }
 
 }  // namespace zarbet

@@ -3,6 +3,7 @@
 
 #include "common/met_table.hpp"
 #include "common/position_site.hpp"
+#include "common/provenance.hpp"
 #include "common/run_files.hpp"
 
 namespace zarbet {
@@ -11,6 +12,10 @@ namespace zarbet {
 // in initmet mode (infer_test 1) continues the next block of files.initmet
 // first.
 void met_out(int n, const met_table& met, run_files& files, const position_site& site);
+// The same; codes holds where each value of met came from, handed with each
+// record line written to files.provenance.
+void met_out(int n, const met_table& met, run_files& files, const position_site& site,
+             const prov_table& codes);
 
 // For a data position that the run reads past without computing it: in
 // initmet mode, reads past the next block of files.initmet as met_out

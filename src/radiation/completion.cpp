@@ -11,44 +11,84 @@ namespace zarbet {
 
 namespace {
 
+// The codes of the three short-wave parts of one sub-step.
+struct shortwave_codes {
+    prov tot, dir, dif;
+};
+
+void modelled_clouds(prov_row code) noexcept
+{
+    for (const cloud_layer_cols& layer : cloud_layers) {
+        code[layer.amount] = code[layer.height] = code[layer.type] = prov::modelled;
+    }
+}
+
+void model_shortwave_coded(met_row row, prov_row code, double zen, double& tot, double& dir,
+                           double& dif, shortwave_codes& c, const position_site& site)
+{
+    if (model_shortwave(row, zen, tot, dir, dif, site)) modelled_clouds(code);
+    c.dir = c.dif = prov::modelled;
+}
+
 // The three short-wave parts of a daytime sub-step, completed by the first
 // rule that applies.
-void complete_shortwave(met_row row, double zen, double& tot, double& dir, double& dif,
-                        const position_site& site)
+void complete_shortwave(met_row row, prov_row code, double zen, double& tot, double& dir,
+                        double& dif, shortwave_codes& c, const position_site& site)
 {
     const bool has_tot = !is_missing(tot), has_dir = !is_missing(dir), has_dif = !is_missing(dif);
     if (has_tot) {
         if (has_dir && has_dif && std::fabs(tot - (dir + dif)) <= 0.001) return;
         if (has_dir) {
             dif = tot - dir;
+            c.dif = prov::derived;
             if (dif < eps) {
                 dif = 0.0;
                 dir = tot;
+                c.dir = prov::derived;
             }
         } else if (has_dif) {
             dir = tot - dif;
+            c.dir = prov::derived;
             if (dir < eps) {
                 dir = 0.0;
                 dif = tot;
+                c.dif = prov::derived;
             }
         } else {
-            model_shortwave(row, zen, tot, dir, dif, site);
+            model_shortwave_coded(row, code, zen, tot, dir, dif, c, site);
         }
     } else if (has_dir && has_dif) {
         tot = dir + dif;
+        c.tot = prov::derived;
     } else {
-        model_shortwave(row, zen, tot, dir, dif, site);
+        model_shortwave_coded(row, code, zen, tot, dir, dif, c, site);
+        c.tot = prov::modelled;
     }
 }
 
-// Layers without cloud have neither base height nor type.
-void clear_empty_layers(met_row row) noexcept
+// Layers without cloud have neither base height nor type: worked out from
+// the amount when it is observed or derived, a fixed value otherwise.
+void clear_empty_layers(met_row row, prov_row code) noexcept
 {
     for (const cloud_layer_cols& layer : cloud_layers) {
         if (std::fabs(row[layer.amount]) <= eps) {
             row[layer.height] = 0.0;
             row[layer.type] = 0.0;
+            const prov a = code[layer.amount];
+            code[layer.height] = code[layer.type] =
+                a == prov::observed || a == prov::derived ? prov::derived : prov::defaulted;
         }
+    }
+}
+
+// A value averaged over sub-steps keeps its code when every sub-step gave
+// it the same one; a mix of day and night or of rules is the model's.
+void merge_code(prov& merged, prov c, int k) noexcept
+{
+    if (k == 1) {
+        merged = c;
+    } else if (merged != c) {
+        merged = prov::modelled;
     }
 }
 
@@ -75,41 +115,67 @@ int radiation_sub_steps()
 
 void complete_radiation(int nlines, met_table& met, const position_site& site)
 {
+    prov_table codes(met.rows());
+    complete_radiation(nlines, met, site, codes);
+}
+
+void complete_radiation(int nlines, met_table& met, const position_site& site, prov_table& codes)
+{
     const int nsub = radiation_sub_steps();
     for (int i = 1; i <= nlines; ++i) {
         const met_row row = met.record(i);
+        const prov_row code = codes.record(i);
         double sum_total = 0.0, sum_direct = 0.0, sum_diffuse = 0.0, sum_ir = 0.0;
+        shortwave_codes merged{};
+        prov merged_ir = prov::missing;
         for (int k = 1; k <= nsub; ++k) {
             double zen = row[met_col::zenith], az = row[met_col::azimuth];
             double tot = row[met_col::sw_total], dir = row[met_col::sw_direct],
                    dif = row[met_col::sw_diffuse];
             double ir = row[met_col::ir_down];
+            shortwave_codes c{code[met_col::sw_total], code[met_col::sw_direct],
+                              code[met_col::sw_diffuse]};
+            prov c_ir = code[met_col::ir_down];
+            prov c_zen = code[met_col::zenith], c_az = code[met_col::azimuth];
             if (is_missing(zen) || is_missing(az)) {
                 sol_zen(row[met_col::year], row[met_col::day], row[met_col::hour] + k - 1,
                         row[met_col::minute], zen, az, site);
+                c_zen = c_az = prov::modelled;
             }
             if (zen >= 90.0) {
                 tot = dir = dif = 0.0;
+                c = {prov::modelled, prov::modelled, prov::modelled};
             } else {
-                complete_shortwave(row, zen, tot, dir, dif, site);
+                complete_shortwave(row, code, zen, tot, dir, dif, c, site);
                 sum_total += tot;
                 sum_direct += dir;
                 sum_diffuse += dif;
             }
-            clear_empty_layers(row);
+            clear_empty_layers(row, code);
             if (is_missing(ir)) {
                 model_infrared(row, ir, site);
+                c_ir = prov::modelled;
             }
             sum_ir += ir;
+            merge_code(merged.tot, c.tot, k);
+            merge_code(merged.dir, c.dir, k);
+            merge_code(merged.dif, c.dif, k);
+            merge_code(merged_ir, c_ir, k);
             if (nsub == 1) {
                 row[met_col::zenith] = zen;
                 row[met_col::azimuth] = az;
+                code[met_col::zenith] = c_zen;
+                code[met_col::azimuth] = c_az;
             }
         }
         row[met_col::sw_total] = sum_total / nsub;
         row[met_col::sw_direct] = sum_direct / nsub;
         row[met_col::sw_diffuse] = sum_diffuse / nsub;
         row[met_col::ir_down] = sum_ir / nsub;
+        code[met_col::sw_total] = merged.tot;
+        code[met_col::sw_direct] = merged.dir;
+        code[met_col::sw_diffuse] = merged.dif;
+        code[met_col::ir_down] = merged_ir;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "common/met_table.hpp"
 #include "common/position_site.hpp"
+#include "common/provenance.hpp"
 
 namespace zarbet {
 
@@ -15,5 +16,8 @@ int radiation_sub_steps();
 // and type of cloud layers without cloud. Missing values are those equal to
 // the run's flag: the pass runs before a continued block takes another.
 void complete_radiation(int nlines, met_table& met, const position_site& site);
+// The same, setting the codes of the values it fills or changes in codes
+// (the rows of met).
+void complete_radiation(int nlines, met_table& met, const position_site& site, prov_table& codes);
 
 }  // namespace zarbet

@@ -28,6 +28,21 @@ bool near_missing_flag(double x, double flag)
     return std::trunc((x - flag) * 100000.0) == 0.0;
 }
 
+}  // namespace
+
+bool cloud_base_from_climate(double h, double amt, const position_site& site)
+{
+    return near_missing_flag(h, site.mflag) && amt > eps;
+}
+
+bool insol_fills_clouds(double precip, const std::array<double, 3>& cloud_amt)
+{
+    return precip > eps && std::abs(cloud_amt[0]) <= eps && std::abs(cloud_amt[1]) <= eps &&
+           std::abs(cloud_amt[2]) <= eps;
+}
+
+namespace {
+
 double clamp_unit(double x)
 {
     return std::clamp(x, -1.0, 1.0);
@@ -131,7 +146,7 @@ double climate_height(int level, int column, double latitude)
 
 double layer_base(int level, int column, double h, double amt, const position_site& site)
 {
-    if (near_missing_flag(h, site.mflag) && amt > eps) h = site.cloud_climate[level][column];
+    if (cloud_base_from_climate(h, amt, site)) h = site.cloud_climate[level][column];
     return h > eps ? h : 0.0;
 }
 
@@ -230,8 +245,7 @@ void insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
         k_high = 2;
         k_mid = 3;
         k_low = 4;
-        if (std::abs(cloud_amt[0]) <= eps && std::abs(cloud_amt[1]) <= eps &&
-            std::abs(cloud_amt[2]) <= eps) {
+        if (insol_fills_clouds(precip, cloud_amt)) {
             cloud_type = {6, 3, 5};
             cloud_amt = {1.0, 1.0, 1.0};
             cloud_hgt = {1.5, 4.0, 8.0};

@@ -32,6 +32,14 @@ void cloudbase(double day, double latitude, double hgt_low, double hgt_mid, doub
                double amt_low, double amt_mid, double amt_high, double& base_low, double& base_mid,
                double& base_high, const position_site& site);
 
+// A layer whose base height h is missing (within 0.00001 of the site's
+// flag) and that has cloud: cloudbase gives it the climatological height.
+[[nodiscard]] bool cloud_base_from_climate(double h, double amt, const position_site& site);
+
+// insol under precipitation (precip in m) with no cloud in any layer: it
+// replaces the cloud description by an overcast of its own.
+[[nodiscard]] bool insol_fills_clouds(double precip, const std::array<double, 3>& cloud_amt);
+
 // The climatological base heights that cloudbase gives a layer with cloud
 // and no height, for every layer and season and latitude-band column.
 void cloud_climatology(double latitude, double (&height)[3][4]);

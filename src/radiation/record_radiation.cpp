@@ -8,7 +8,7 @@
 
 namespace zarbet {
 
-void model_shortwave(met_row row, double zenith, double& total, double& direct, double& diffuse,
+bool model_shortwave(met_row row, double zenith, double& total, double& direct, double& diffuse,
                      const position_site& site)
 {
     std::array<int, 3> type{};
@@ -19,12 +19,15 @@ void model_shortwave(met_row row, double zenith, double& total, double& direct, 
         hgt[k] = row[cloud_layers[k].height];
     }
     const double precip = row[met_col::precip] + row[met_col::precip2];
+    // solflx hands insol the precipitation in m.
+    const bool fills = insol_fills_clouds(0.001 * precip, amt);
     solflx(type, zenith, row[met_col::day], precip, total, amt, hgt, direct, diffuse, site);
     for (std::size_t k = 0; k < cloud_layers.size(); ++k) {
         row[cloud_layers[k].type] = static_cast<double>(type[k]);
         row[cloud_layers[k].amount] = amt[k];
         row[cloud_layers[k].height] = hgt[k];
     }
+    return fills;
 }
 
 void model_infrared(const_met_row row, double& ir_down, const position_site& site)

@@ -10,8 +10,9 @@ namespace zarbet {
 // Short-wave flux under the record's clouds: solflx with the record's cloud
 // types (whole-number parts), amounts and heights, its day and both
 // precipitation amounts. The cloud description solflx may replace is stored
-// back into the record.
-void model_shortwave(met_row row, double zenith, double& total, double& direct, double& diffuse,
+// back into the record; true when it replaced them (precipitation under a
+// sky without cloud).
+bool model_shortwave(met_row row, double zenith, double& total, double& direct, double& diffuse,
                      const position_site& site);
 
 // Downwelling infrared from the record's air temperature, humidity and

@@ -585,7 +585,7 @@ TEST(LogLock, SecondRunInTheSameFolderStopsAtOnce)
     run_result r[2] = {first.wait(), second.wait()};
     if (r[0].status != 0) std::swap(r[0], r[1]);
     EXPECT_EQ(r[0].status, 0) << r[0].err;
-    EXPECT_EQ(r[0].err, "");
+    EXPECT_EQ(without_summary(r[0].err), "");
     EXPECT_EQ(r[1].status, 1);
     EXPECT_EQ(r[1].err,
               "zarbet: another zarbet run is writing the log file 'met_inferred.out' in this "
@@ -617,7 +617,7 @@ TEST(StopSignals, HangUpIgnoredAtTheStartStaysIgnored)
     run.send(SIGHUP);
     const run_result r = run.wait();
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(without_summary(r.err), "");
     EXPECT_TRUE(read_file(dir / "out.met") == read_file(alone / "out.met"));
 }
 #endif

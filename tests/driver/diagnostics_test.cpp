@@ -355,6 +355,8 @@ outputs run_case(const mistake& m, const std::string& args, const std::string& e
     if (m.continues) write_file(dir / "earlier.met", earlier);
     write_file(dir / "out.met", earlier_output);
     outputs o{run_zarbet(dir.path(), args), read_file(dir / "out.met"), ""};
+    // The run summary that ends standard error is not a warning.
+    o.r.err = without_summary(o.r.err);
     if (fs::exists(dir / "met_inferred.out")) o.log = read_file(dir / "met_inferred.out");
     // Nothing but the inputs and the outputs is left in the folder.
     for (const auto& e : fs::directory_iterator(dir.path())) {

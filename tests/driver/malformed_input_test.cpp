@@ -388,7 +388,7 @@ TEST_P(MalformedInput, CompletesOrStopsCleanly)
     const run_result r = run_zarbet(dir.path(), "weather.inp");
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(without_summary(r.err), c.err);
     EXPECT_FALSE(has_temporary_file(dir.path()));
     const std::string out = read_file(dir / "out.met");
     if (c.status != 0) {
@@ -479,15 +479,16 @@ TEST(MalformedInitmet, DamagedBlocksAreContinuedAsFarAsTheyCanBeRead)
         const run_result r = run_zarbet(dir.path());
         EXPECT_EQ(r.status, 0) << r.out << r.err;
         // A block that is not continued is named on standard error.
+        const std::string err = without_summary(r.err);
         if (c.records == 2) {
-            EXPECT_TRUE(r.err.starts_with("zarbet: warning: earlier.met: station 42: ")) << r.err;
+            EXPECT_TRUE(err.starts_with("zarbet: warning: earlier.met: station 42: ")) << err;
             EXPECT_TRUE(
-                r.err.ends_with("; the position is written as a new block and nothing is "
-                                "continued\n"))
-                << r.err;
-            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+                err.ends_with("; the position is written as a new block and nothing is "
+                              "continued\n"))
+                << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         } else {
-            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(err, "");
         }
         EXPECT_FALSE(has_temporary_file(dir.path()));
         EXPECT_EQ(read_file(dir / "earlier.met"), damaged);

@@ -68,7 +68,7 @@ TEST(NamedOutputs, OutputAndLogGoWhereTheyAreNamed)
         const run_result r = run_zarbet(dir.path(), c.args);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, plain_run().out);
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(without_summary(r.err), "");
         EXPECT_TRUE(read_file(dir / c.met_name) == plain_run().met);
         EXPECT_TRUE(read_file(dir / c.log_name) == plain_run().log);
         // Nothing is written under the names the options replaced.

@@ -16,6 +16,7 @@
 #include "common/met_columns.hpp"
 #include "common/met_global.hpp"
 #include "common/met_table.hpp"
+#include "common/provenance.hpp"
 #include "common/run_files.hpp"
 #include "common/run_stop.hpp"
 #include "common/text_io.hpp"
@@ -162,6 +163,7 @@ protected:
     static constexpr int nraw = 10;
     using raw_rec = std::array<double, nraw>;
     using table_row = std::array<double, zarbet::met_ncol>;
+    using code_rec = std::array<zarbet::prov, zarbet::prov_ncol>;
     using step_fn = void (*)(zarbet::ingest_record&, zarbet::station_log&);
 
     void SetUp() override
@@ -178,6 +180,7 @@ protected:
     {
         raws.clear();
         rows.clear();
+        codes.clear();
         precip.clear();
         if (!log.is_open()) {
             ASSERT_EQ(log.open(), 0);
@@ -193,6 +196,9 @@ protected:
         table_row m;
         m.fill(miss);
         rows.push_back(m);
+        code_rec c;
+        c.fill(zarbet::prov::missing);
+        codes.push_back(c);
         row(rows.size() - 1)[met_col::day] = day;
         row(rows.size() - 1)[met_col::hour] = hour;
         precip.push_back(0);
@@ -205,12 +211,19 @@ protected:
         zarbet::resolve_units(units);
         const raw_rec zeros{};
         zarbet::station_log station_log{log, site.station};
+        // The per-call series of the precipitation and humidity steps.
+        std::vector<double> series1(raws.size()), series2(raws.size()), dew(raws.size());
         for (std::size_t i = 0; i < raws.size(); ++i) {
             zarbet::ingest_record r;
+            r.temp_prec = series1.data();
+            r.temp_prec2 = series2.data();
+            r.dewpt = dew.data();
             r.in = raws[i].data();
             r.prev_in = i == 0 ? zeros.data() : raws[i - 1].data();
             r.row = row(i);
             if (i > 0) r.prev_row = row(i - 1);
+            r.code = code_row(i);
+            if (i > 0) r.prev_code = code_row(i - 1);
             r.icnt = static_cast<int>(i) + 1;
             r.precip_present = precip[i];
             r.units = &units;
@@ -222,6 +235,9 @@ protected:
     // Record i (0-based) of the table being built.
     zarbet::met_row row(std::size_t i) { return zarbet::met_row(rows[i].data()); }
     double at(std::size_t i, met_col c) { return row(i)[c]; }
+    zarbet::prov_row code_row(std::size_t i) { return zarbet::prov_row(codes[i].data()); }
+    // Where the value of column c of record i (0-based) came from.
+    char code_at(std::size_t i, met_col c) { return zarbet::code_char(code_row(i)[c]); }
 
     std::string log_text()
     {
@@ -234,6 +250,7 @@ protected:
     zarbet::position_site site = zarbet::with_cloud_climate({.station = station, .mflag = miss});
     std::vector<raw_rec> raws;
     std::vector<table_row> rows;
+    std::vector<code_rec> codes;
     std::vector<int> precip;
 };
 

@@ -2,6 +2,7 @@
 // and the precipitation flag of the record.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -292,9 +293,11 @@ TEST_F(Precipitation, FlagIsSetByAnyTypeButNone)
         double values[zarbet::met_ncol] = {};
         const zarbet::met_row row(values);
         row[met_col::temperature] = 5.0;
+        std::array<zarbet::prov, zarbet::prov_ncol> codes{};
         zarbet::ingest_record r;
         r.in = in;
         r.row = row;
+        r.code = zarbet::prov_row(codes.data());
         r.units = &units;
         r.precip_present = -1;
         zarbet::ingest_precipitation(r, station_log);

@@ -163,4 +163,12 @@ bool running_as_root()
 
 #endif
 
+std::string without_summary(const std::string& err)
+{
+    const std::string head = "zarbet: summary:";
+    const std::size_t at = err.rfind(head);
+    if (at == std::string::npos || (at != 0 && err[at - 1] != '\n')) return err;
+    return err.substr(0, at);
+}
+
 }  // namespace zarbet_test

@@ -37,6 +37,9 @@ struct run_result {
 // Runs zarbet in folder dir with the given argument text (already quoted).
 run_result run_zarbet(const fs::path& dir, const std::string& args = "");
 
+// Standard error of a run up to the run summary that ends it: the warnings.
+std::string without_summary(const std::string& err);
+
 // Path of a file under tests/data.
 fs::path data_path(const std::string& rel);
 

@@ -1,0 +1,63 @@
+// The codes of every record line written to the met file: counted per block
+// for the run summary and, when asked for, written as a CSV file, one row
+// per record line in the same order.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "common/met_columns.hpp"
+#include "common/provenance.hpp"
+#include "common/text_io.hpp"
+
+namespace zarbet {
+
+// How often each code stands in each coded column of one block.
+struct block_counts {
+    int station = 0;
+    long long records = 0;
+    std::array<std::array<long long, prov_codes.size()>, prov_ncol> n{};
+
+    [[nodiscard]] long long count(met_col c, prov code) const noexcept
+    {
+        return n[static_cast<std::size_t>(number(c) - number(prov_first))][code_index(code)];
+    }
+};
+
+class provenance_out {
+public:
+    // csv: the provenance file, its header row written here unless header
+    // is false (a later part of a split run: the parts put one after another
+    // are then the whole run's file); nullptr when only the counts are kept.
+    explicit provenance_out(text_writer* csv = nullptr, bool header = true);
+
+    // A block of the met file starts.
+    void begin_block(int station);
+    // One record line: its time columns and the codes of columns 5 to 34.
+    void record(const_met_row time, const_prov_row codes);
+    // One record line whose values all have one code.
+    void record(const_met_row time, prov code);
+
+    [[nodiscard]] const std::vector<block_counts>& blocks() const noexcept { return blocks_; }
+
+private:
+    void put_time(const_met_row time, char*& p) const noexcept;
+
+    text_writer* csv_;
+    std::vector<block_counts> blocks_;
+    char station_[12]{};
+    std::size_t station_len_ = 0;
+};
+
+// The summary on standard error: per block the counts of every code that is
+// not observed, a short table per block, or one line per block when there
+// are more than 20.
+std::string summary_text(const std::vector<block_counts>& blocks);
+
+// The same as CSV rows station,column,code,count, after a header row unless
+// header is false (as for the provenance file).
+void write_summary_csv(const std::vector<block_counts>& blocks, text_writer& out,
+                       bool header = true);
+
+}  // namespace zarbet

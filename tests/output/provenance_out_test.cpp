@@ -1,0 +1,120 @@
+// The codes of the record lines written: counted per block, written as CSV
+// rows with the record's time as the met file writes it, and summed up.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "common/met_columns.hpp"
+#include "common/provenance.hpp"
+#include "common/text_io.hpp"
+#include "output/provenance_out.hpp"
+#include "test_support.hpp"
+
+namespace {
+
+using zarbet::met_col;
+using zarbet::prov;
+
+struct record {
+    std::array<double, zarbet::met_ncol> values{};
+    std::array<prov, zarbet::prov_ncol> codes{};
+
+    record(double year, double day, double hour, double minute, prov all)
+    {
+        values[0] = year, values[1] = day, values[2] = hour, values[3] = minute;
+        codes.fill(all);
+    }
+    record& with(met_col c, prov p)
+    {
+        codes[static_cast<std::size_t>(zarbet::number(c) - 5)] = p;
+        return *this;
+    }
+};
+
+void put(zarbet::provenance_out& out, const record& r)
+{
+    out.record(zarbet::const_met_row(r.values.data()), zarbet::const_prov_row(r.codes.data()));
+}
+
+TEST(ProvenanceOut, RowsCountsAndSummaries)
+{
+    zarbet_test::temp_dir dir;
+    zarbet::text_writer csv("provenance file", (dir / "p.csv").string());
+    ASSERT_EQ(csv.open(), 0);
+    zarbet::provenance_out out(&csv);
+    out.begin_block(7);
+    put(out, record(2006, 200, 12, 0, prov::observed).with(met_col::humidity, prov::persisted));
+    // A time too wide for its field is written as the met file writes it.
+    put(out, record(2006, 200, 12.9, 30, prov::observed)
+                 .with(met_col::humidity, prov::replaced)
+                 .with(met_col::sw_total, prov::modelled));
+    out.begin_block(-12);
+    out.record(zarbet::const_met_row(record(99999, 1, 0, 0, prov::kept).values.data()), prov::kept);
+    csv.close();
+
+    const std::string codes30 = "o,o,p,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o";
+    EXPECT_EQ(zarbet_test::read_file(dir / "p.csv"),
+              "station,Year,JD,Hr,M,APres,ATemp,RH,WnSp,WDir,Prec,PT,Prec2,PT2,LCAmt,LCHt,LCT,"
+              "MCAmt,MCHt,MCT,HCAmt,HCHt,HCT,STot,SDir,SDif,UpSol,IR,IRUp,SZen,SAz,Snow,Grtemp,"
+              "Vis,Aer\n"
+              "7,2006,200,12,0," +
+                  codes30 +
+                  "\n"
+                  "7,2006,200,12,30,o,o,r,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,m,o,o,o,o,o,o,o,o,o,o,o\n"
+                  "-12,****,1,0,0,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k\n");
+
+    ASSERT_EQ(out.blocks().size(), 2U);
+    EXPECT_EQ(out.blocks()[0].records, 2);
+    EXPECT_EQ(out.blocks()[0].count(met_col::humidity, prov::persisted), 1);
+    EXPECT_EQ(out.blocks()[0].count(met_col::humidity, prov::observed), 0);
+    EXPECT_EQ(out.blocks()[0].count(met_col::pressure, prov::observed), 2);
+    EXPECT_EQ(out.blocks()[1].count(met_col::aerosol, prov::kept), 1);
+
+    EXPECT_EQ(
+        zarbet::summary_text(out.blocks()),
+        "zarbet: summary: values not observed, per station and column\n"
+        "station 7  2 records\n"
+        "  RH:      p 1 r 1\n"
+        "  STot:    m 1\n"
+        "station -12  1 record\n"
+        "  APres:   k 1\n" +
+            [] {
+                std::string rest;
+                for (int n = 6; n <= 34; ++n) {
+                    const std::string t(zarbet::title(zarbet::met_col_at(n)));
+                    rest += "  " + t + ":" + std::string(8 - t.size(), ' ') + "k 1\n";
+                }
+                return rest;
+            }());
+
+    zarbet::text_writer sums("summary file", (dir / "s.csv").string());
+    ASSERT_EQ(sums.open(), 0);
+    zarbet::write_summary_csv(out.blocks(), sums);
+    sums.close();
+    const std::string s = zarbet_test::read_file(dir / "s.csv");
+    EXPECT_EQ(s.substr(0, s.find("-12,ATemp")),
+              "station,column,code,count\n7,RH,p,1\n7,RH,r,1\n7,STot,m,1\n-12,APres,k,1\n");
+}
+
+// More than 20 blocks: one line each, the quantities parted by bars; a
+// block of observed values only says so.
+TEST(ProvenanceOut, OneLinePerBlockBeyondTwenty)
+{
+    zarbet::provenance_out out;
+    for (int b = 1; b <= 21; ++b) {
+        out.begin_block(b);
+        record r(2006, 1, 0, 0, prov::observed);
+        if (b == 1)
+            r.with(met_col::humidity, prov::persisted).with(met_col::precip, prov::defaulted);
+        put(out, r);
+    }
+    const std::string text = zarbet::summary_text(out.blocks());
+    EXPECT_EQ(text.substr(0, text.find("station 3 ")),
+              "zarbet: summary: values not observed, per station and column\n"
+              "station 1  1 record  RH: p 1 | Prec: d 1\n"
+              "station 2  1 record  all observed\n");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 22);
+}
+
+}  // namespace

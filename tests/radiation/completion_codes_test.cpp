@@ -1,0 +1,169 @@
+// The codes the radiation completion pass gives the values it fills or
+// changes; the codes of values it keeps stay as ingestion set them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/met_global.hpp"
+#include "common/met_table.hpp"
+#include "common/provenance.hpp"
+#include "radiation/completion.hpp"
+#include "radiation/module_radiation.hpp"
+
+namespace {
+
+using zarbet::met_col;
+using zarbet::met_global;
+using zarbet::met_table;
+using zarbet::prov;
+using zarbet::prov_table;
+
+constexpr double flag = -999.0;
+
+const zarbet::position_site site = zarbet::with_cloud_climate({.lat = 45.0, .mflag = flag});
+
+// A daytime row at 45 N on day 172 at 12:00 with observed clouds and
+// weather; every given value observed.
+void one_row(met_table& met, prov_table& codes)
+{
+    zarbet::reset_met_global();
+    met_global.mflag = flag;
+    met_global.timeoffset = 0.0;
+    met_global.albedo_talmo = 0.2;
+    met_global.ttflag.set("1");
+    met.resize(1);
+    met.fill(flag);
+    codes.resize(1);
+    codes.fill(prov::missing);
+    const struct {
+        met_col col;
+        double v;
+    } given[] = {
+        {met_col::year, 2001},      {met_col::day, 172},         {met_col::hour, 12},
+        {met_col::minute, 0},       {met_col::pressure, 1000},   {met_col::temperature, 20},
+        {met_col::humidity, 50},    {met_col::wind_speed, 2},    {met_col::wind_direction, 180},
+        {met_col::precip, 0},       {met_col::precip_type, 1},   {met_col::precip2, 0},
+        {met_col::precip2_type, 1}, {met_col::low_amount, 0.3},  {met_col::low_height, 1.0},
+        {met_col::low_type, 6},     {met_col::mid_amount, 0.2},  {met_col::mid_height, 4.0},
+        {met_col::mid_type, 3},     {met_col::high_amount, 0.1}, {met_col::high_height, 8.0},
+        {met_col::high_type, 5},
+    };
+    for (const auto& g : given) {
+        met(1, g.col) = g.v;
+        if (g.col >= zarbet::prov_first) codes.record(1)[g.col] = prov::observed;
+    }
+}
+
+std::string codes_of(const prov_table& codes, std::initializer_list<met_col> cols)
+{
+    std::string s;
+    for (const met_col c : cols) s.push_back(zarbet::code_char(codes.record(1)[c]));
+    return s;
+}
+
+TEST(CompletionCodes, ShortwaveAnglesAndInfrared)
+{
+    struct code_case {
+        const char* name;
+        double zen, tot, dir, dif, ir;  // flag: missing
+        const char* want;               // STot SDir SDif IR SZen SAz
+    };
+    const std::vector<code_case> cases = {
+        {"consistent triple kept", 40, 500, 300, 200.0005, 300, "oooooo"},
+        {"direct above total: both derived", 40, 500, 520, flag, 300, "oaaooo"},
+        {"diffuse derived", 40, 500, 300, flag, 300, "ooaooo"},
+        {"direct derived", 40, 500, flag, 150, 300, "oaoooo"},
+        {"total from its parts", 40, flag, 300, 100, 300, "aooooo"},
+        {"observed total split by the model", 40, 500, flag, flag, 300, "ommooo"},
+        {"night zeros an observed total", 95, 20, flag, flag, 300, "mmmooo"},
+        {"everything modelled", flag, flag, flag, flag, flag, "mmmmmm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        met_table met;
+        prov_table codes;
+        one_row(met, codes);
+        const zarbet::met_row r = met.record(1);
+        const zarbet::prov_row k = codes.record(1);
+        const struct {
+            met_col col;
+            double v;
+        } set[] = {{met_col::zenith, c.zen},     {met_col::azimuth, c.zen == flag ? flag : 180},
+                   {met_col::sw_total, c.tot},   {met_col::sw_direct, c.dir},
+                   {met_col::sw_diffuse, c.dif}, {met_col::ir_down, c.ir}};
+        for (const auto& s : set) {
+            r[s.col] = s.v;
+            k[s.col] = s.v == flag ? prov::missing : prov::observed;
+        }
+        zarbet::complete_radiation(1, met, site, codes);
+        EXPECT_EQ(codes_of(codes, {met_col::sw_total, met_col::sw_direct, met_col::sw_diffuse,
+                                   met_col::ir_down, met_col::zenith, met_col::azimuth}),
+                  c.want);
+        // The clouds the model did not touch keep their codes.
+        EXPECT_EQ(codes_of(codes, {met_col::low_amount, met_col::low_height, met_col::low_type}),
+                  "ooo");
+    }
+}
+
+// A layer without cloud gets height and type 0: worked out from an
+// observed amount, a fixed value after a defaulted one.
+TEST(CompletionCodes, EmptyLayersFollowTheirAmount)
+{
+    const struct {
+        prov amount;
+        const char* want;  // LCHt LCT
+    } cases[] = {{prov::observed, "aa"},
+                 {prov::derived, "aa"},
+                 {prov::defaulted, "dd"},
+                 {prov::persisted, "dd"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(zarbet::code_char(c.amount));
+        met_table met;
+        prov_table codes;
+        one_row(met, codes);
+        met(1, met_col::low_amount) = 0.0;
+        codes.record(1)[met_col::low_amount] = c.amount;
+        zarbet::complete_radiation(1, met, site, codes);
+        EXPECT_EQ(met(1, met_col::low_height), 0.0);
+        EXPECT_EQ(codes_of(codes, {met_col::low_height, met_col::low_type}), c.want);
+        EXPECT_EQ(codes_of(codes, {met_col::mid_height, met_col::mid_type}), "oo");
+    }
+}
+
+// Precipitation under a sky without cloud: the short-wave model puts its
+// own overcast in every layer, and those values are the model's.
+TEST(CompletionCodes, OvercastOfTheShortwaveModelIsModelled)
+{
+    met_table met;
+    prov_table codes;
+    one_row(met, codes);
+    for (const auto& l : zarbet::cloud_layers) met(1, l.amount) = 0.0;
+    met(1, met_col::precip) = 2.0;
+    zarbet::complete_radiation(1, met, site, codes);
+    EXPECT_EQ(met(1, met_col::low_amount), 1.0);
+    EXPECT_EQ(codes_of(codes, {met_col::low_amount, met_col::low_height, met_col::low_type,
+                               met_col::mid_amount, met_col::high_type}),
+              "mmmmm");
+    EXPECT_EQ(codes_of(codes, {met_col::precip}), "o");
+}
+
+// Averaged over sub-steps: an observed total kept by day and zeroed by
+// night is the model's; an observed infrared, the same in every sub-step,
+// stays observed.
+TEST(CompletionCodes, SubStepsThatDisagreeAreModelled)
+{
+    met_table met;
+    prov_table codes;
+    one_row(met, codes);
+    met_global.ttflag.set("2");
+    met_global.ave_period = 20;  // 24 sub-steps from the record's hour
+    met(1, met_col::sw_total) = 600;
+    met(1, met_col::ir_down) = 300;
+    codes.record(1)[met_col::sw_total] = prov::observed;
+    codes.record(1)[met_col::ir_down] = prov::observed;
+    zarbet::complete_radiation(1, met, site, codes);
+    EXPECT_EQ(codes_of(codes, {met_col::sw_total, met_col::ir_down, met_col::zenith}), "mo-");
+}
+
+}  // namespace
