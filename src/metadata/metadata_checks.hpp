@@ -2,10 +2,13 @@
 // translation has read and change nothing of it.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "common/text_io.hpp"
 #include "metadata/metadata_keys.hpp"
+#include "metadata/word.hpp"
 
 namespace zarbet {
 
@@ -22,33 +25,30 @@ void check_unit_word(const text_reader& meta, const metadata_keys::quantity_key&
 void check_value_width(const text_reader& meta, std::string_view key, std::string_view full,
                        int width);
 
-// Where the translation saw a quantity key, for the checks at the end.
-struct quantity_seen {
-    long line = 0;  // 0: not read
-    int col = 0;
-    std::string_view unit;  // valid while the line is: copied by the caller
-};
-
-// The checks of the whole metadata file, after its last line: unit words
-// of the minimum and maximum temperature, and columns outside 1 to
-// NO_DATA_COLUMNS.
+// A unit word kept past its line.
 struct unit_copy {
-    char c[100];
+    std::array<char, word_unit_len> c{};
     std::size_t n = 0;
     void set(std::string_view s) noexcept
     {
-        n = s.size() < sizeof c ? s.size() : sizeof c;
+        n = s.size() < c.size() ? s.size() : c.size();
         for (std::size_t i = 0; i < n; ++i) c[i] = s[i];
     }
-    [[nodiscard]] std::string_view view() const noexcept { return {c, n}; }
+    [[nodiscard]] std::string_view view() const noexcept { return {c.data(), n}; }
 };
 
+// What the translation saw of the quantity keys, for the checks at the end:
+// per key of the table the line that set its column (0: none) and the
+// column, and the unit words of the minimum and maximum temperature.
 struct metadata_seen {
     long line[metadata_keys::quantity_keys.size()]{};
     int col[metadata_keys::quantity_keys.size()]{};
     unit_copy min_unit, max_unit;
 };
 
+// The checks of the whole metadata file, after its last line: unit words
+// of the minimum and maximum temperature, columns outside 1 to
+// NO_DATA_COLUMNS and the time step.
 void check_metadata_file(const text_reader& meta, const metadata_seen& seen);
 
 }  // namespace zarbet
