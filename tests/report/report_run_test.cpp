@@ -242,6 +242,7 @@ TEST(ReportRun, OptionValuesAreChecked)
         {"--report-stations 99999999999 --report p.html", "--report-stations needs a whole"},
         {"--report= weather.inp", "--report needs a file name"},
         {"--report", "--report needs 'FILE'"},
+        {"--report-stations 3 weather.inp", "--report-stations needs --report FILE"},
     };
     for (const usage_case& c : cases) {
         temp_dir dir;
