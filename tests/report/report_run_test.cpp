@@ -210,6 +210,23 @@ TEST(ReportRun, ThePageIsNoneOfTheRunsOtherFiles)
     }
 }
 
+TEST(ReportRun, ThePageIsNoneOfTheOtherOptionFiles)
+{
+    for (const char* option : {"--provenance", "--summary"}) {
+        temp_dir dir;
+        copy_example("hourly", dir.path());
+        std::string args = option;
+        args.append(" same.out --report same.out weather.inp");
+        const run_result r = run_zarbet(dir.path(), args);
+        EXPECT_EQ(r.status, 1) << option;
+        std::string named = "named by --report is the file named by ";
+        named.append(option);
+        EXPECT_NE(r.err.find(named), std::string::npos) << option << ": " << r.err;
+        EXPECT_FALSE(fs::exists(dir / "same.out")) << option;
+        EXPECT_FALSE(fs::exists(dir / "hourly.met")) << option;
+    }
+}
+
 TEST(ReportRun, AStoppedRunLeavesAnEarlierPageAsItWas)
 {
     temp_dir dir;
