@@ -295,13 +295,16 @@ void run(const command_line& cl)
     first_count first;
     met_table met = size_table(raw, h, first);
     prov_table codes(met.rows());
-    provenance_out sink(provenance_file ? &provenance_file->writer() : nullptr);
+    // The CSV header rows come from the part of a split run that holds the
+    // first position, so that the parts put one after another are the whole.
+    const bool csv_header = range.first == 1 && (!range.empty() || met_global.ndatpos <= 0);
+    provenance_out sink(provenance_file ? &provenance_file->writer() : nullptr, csv_header);
     run_files files{&raw, &log, &output.writer(), initmet ? &*initmet : nullptr};
     if (report) files.tap = &*report;
     // Codes are counted for the summary unless nothing asks for them.
     if (provenance_file || summary_file || !cl.quiet) files.provenance = &sink;
     run_positions(range, h, first, cv.t_rain_snow, met, codes, files, report ? &*report : nullptr);
-    if (summary_file) write_summary_csv(sink.blocks(), summary_file->writer());
+    if (summary_file) write_summary_csv(sink.blocks(), summary_file->writer(), csv_header);
     if (report) {
         write_report_page(report_file->writer(), *report,
                           {cv.output1, log_path, met_global.timstep});
