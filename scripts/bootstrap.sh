@@ -15,6 +15,11 @@ fi
 if [ "${ZARBET_NEED_CLANG_FORMAT:-0}" = 1 ] && ! command -v clang-format >/dev/null 2>&1; then
   need+=(clang-format)
 fi
+# The browser test of the quick-look report renders it in Debian's chromium.
+if [ "${ZARBET_NEED_CHROMIUM:-0}" = 1 ] && ! command -v chromium >/dev/null 2>&1 &&
+  ! command -v chromium-browser >/dev/null 2>&1; then
+  need+=(chromium)
+fi
 if [ "${ZARBET_NEED_VALGRIND:-0}" = 1 ] && ! command -v valgrind >/dev/null 2>&1; then
   need+=(valgrind)
 fi

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "common/block_tap.hpp"
 #include "common/text_io.hpp"
 
 namespace zarbet {
@@ -19,6 +20,7 @@ struct run_files {
     // The codes of every record line written, counted and possibly written
     // out; none in a run that keeps no account of them.
     provenance_out* provenance = nullptr;
+    block_tap* tap = nullptr;  // sees the blocks written to out, if set
 };
 
 // Notices on standard output that do not stop the run.

@@ -322,23 +322,50 @@ bool text_reader::try_read_reals(double* out, int k, int& got)
     return true;
 }
 
+namespace {
+
+std::string read_error(const std::string& label, const std::string& path, long line,
+                       std::string_view what)
+{
+    std::string msg = label + " '" + path + "', line " + std::to_string(line) + ": ";
+    if (!what.empty()) msg.append(what).append(": ");
+    return msg;
+}
+
+std::string found_text(std::string_view expected, std::string_view found)
+{
+    const excerpt e = make_excerpt(found);
+    std::string msg = "expected ";
+    msg.append(expected).append(", found '");
+    msg.append(e.text, static_cast<std::size_t>(e.size)).append("'");
+    return msg;
+}
+
+}  // namespace
+
+void text_reader::stop_read(std::string msg, bool with_hint) const
+{
+    if (with_hint && !hint_.empty()) msg.append("\nzarbet: hint: ").append(hint_);
+    stop_with_error(msg);
+}
+
 void text_reader::fail(std::string_view what, std::string_view expected,
                        std::string_view found) const
 {
-    const excerpt e = make_excerpt(found);
-    std::string msg = label_ + " '" + path_ + "', line " + std::to_string(line_no_) + ": ";
-    if (!what.empty()) msg.append(what).append(": ");
-    msg.append("expected ").append(expected).append(", found '");
-    msg.append(e.text, static_cast<std::size_t>(e.size)).append("'");
-    stop_with_error(msg);
+    stop_read(read_error(label_, path_, line_no_, what) + found_text(expected, found), false);
+}
+
+void text_reader::fail_with_hint(std::string_view what, std::string_view expected,
+                                 std::string_view found) const
+{
+    stop_read(read_error(label_, path_, line_no_, what) + found_text(expected, found), true);
 }
 
 void text_reader::fail_at_end(std::string_view what, std::string_view expected) const
 {
-    std::string msg = label_ + " '" + path_ + "', line " + std::to_string(line_no_ + 1) + ": ";
-    if (!what.empty()) msg.append(what).append(": ");
+    std::string msg = read_error(label_, path_, line_no_ + 1, what);
     msg.append("expected ").append(expected).append(", found the end of the file");
-    stop_with_error(msg);
+    stop_read(std::move(msg), true);
 }
 
 text_writer::text_writer(std::string label, std::string path)

@@ -74,10 +74,18 @@ public:
     // Stops the run with a read error at the current line.
     [[noreturn]] void fail(std::string_view what, std::string_view expected,
                            std::string_view found) const;
+    // The same, followed by a line with the hint (see set_hint).
+    [[noreturn]] void fail_with_hint(std::string_view what, std::string_view expected,
+                                     std::string_view found) const;
+    // A hint that a read error at the end of the file (and fail_with_hint)
+    // adds on a line of its own: what in the other files sets this one's
+    // shape.
+    void set_hint(std::string hint) { hint_ = std::move(hint); }
     [[noreturn]] void fail_at_end(std::string_view what, std::string_view expected) const;
 
 private:
     bool fill();
+    [[noreturn]] void stop_read(std::string msg, bool with_hint) const;
     template <class T, class Parse>
     void read_list(T* out, int k, std::string_view what, std::string_view expected, Parse parse);
 
@@ -91,6 +99,23 @@ private:
     bool at_start_ = true;  // nothing read since open or rewind
     long line_no_ = 0;
     read_shape shape_;
+    std::string hint_;
+};
+
+// A bounded copy of what a writer writes while it is attached: the first
+// limit bytes are kept, the bytes beyond them only counted.
+struct text_tee {
+    std::string text;
+    std::size_t limit = 0;
+    std::size_t dropped = 0;
+
+    void take(std::string_view s)
+    {
+        const std::size_t room = limit > text.size() ? limit - text.size() : 0;
+        const std::size_t n = s.size() < room ? s.size() : room;
+        text.append(s.data(), n);
+        dropped += s.size() - n;
+    }
 };
 
 enum class open_mode {
@@ -116,6 +141,7 @@ public:
 
     void write(std::string_view s)
     {
+        if (tee_ != nullptr) tee_->take(s);
         if (s.size() > buf_.size() - used_) flush_buffer();
         if (s.size() > buf_.size()) {
             write_through(s);
@@ -131,12 +157,18 @@ public:
         if (n > buf_.size() - used_) flush_buffer();
         return buf_.data() + used_;
     }
-    void commit(std::size_t n) noexcept { used_ += n; }
+    void commit(std::size_t n)
+    {
+        if (tee_ != nullptr) tee_->take(std::string_view(buf_.data() + used_, n));
+        used_ += n;
+    }
     void write_line(std::string_view s)
     {
         write(s);
         write("\n");
     }
+    // Copies what is written from now on into tee (nullptr: no copy).
+    void attach(text_tee* tee) noexcept { tee_ = tee; }
     // Writes out what is buffered; a failed write stops the run.
     void flush();
     // Flushes and closes; a failed write or close stops the run.
@@ -154,6 +186,7 @@ private:
     file_ptr f_;
     std::vector<char> buf_;
     std::size_t used_ = 0;
+    text_tee* tee_ = nullptr;
 };
 
 }  // namespace zarbet

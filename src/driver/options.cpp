@@ -111,6 +111,15 @@ void take_value(command_line& cl, const option_spec& o, const std::string& opt,
         case option_id::shard:
             set_positions(read_shard(value, opt));
             break;
+        case option_id::report:
+            set_name(cl.report);
+            break;
+        case option_id::report_stations:
+            if (!whole_number(value, cl.report_stations)) {
+                stop_usage("option " + opt + " needs a whole number of positions, found " +
+                           quoted(value));
+            }
+            break;
         case option_id::help:
         case option_id::version:
         case option_id::quiet:
@@ -243,7 +252,9 @@ std::string help_text()
             form += ' ';
             form += o.value_name;
         }
-        if (form.size() < 24) form.append(24 - form.size(), ' ');
+        // A form too long for its column puts the help on the next line.
+        if (form.size() >= 24) form += "\n";
+        form.append(24 - (form.size() >= 24 ? 0 : form.size()), ' ');
         t += form;
         t += o.help;
         t += '\n';
@@ -259,6 +270,13 @@ std::string help_text()
          "the run completes, 1 when it stops (the message is on standard output, a\n"
          "read or write error on standard error), 2 for a usage error, 128 + N when\n"
          "signal N ends it; an earlier output file is then left as it was.\n";
+    t += "\n"
+         "--report FILE writes one self-contained HTML page (inline SVG and CSS, no\n"
+         "script, nothing fetched): per data position its site and period, the\n"
+         "counts of where the values came from, plots of temperature, humidity,\n"
+         "wind, precipitation, short-wave with night shading, infrared, clouds and\n"
+         "snow depth, and its log messages. Like the met file, it is put in place\n"
+         "only when the run completes.\n";
     return t;
 }
 

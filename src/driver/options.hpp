@@ -18,7 +18,9 @@ enum class option_id : unsigned char {
     quiet,
     strict,
     provenance,
-    summary
+    summary,
+    report,
+    report_stations,
 };
 
 struct option_spec {
@@ -42,6 +44,9 @@ inline constexpr option_spec option_table[] = {
     {option_id::provenance, '\0', "provenance", "FILE",
      "write where each value came from to FILE (CSV)"},
     {option_id::summary, '\0', "summary", "FILE", "write the run summary to FILE (CSV) as well"},
+    {option_id::report, '\0', "report", "FILE", "write a quick-look HTML page of the run to FILE"},
+    {option_id::report_stations, '\0', "report-stations", "N",
+     "show at most N data positions on that page (50)"},
     {option_id::help, 'h', "help", "", "print this help and exit"},
     {option_id::version, '\0', "version", "", "print the version and exit"},
 };
@@ -64,6 +69,8 @@ struct command_line {
     std::optional<std::string> provenance;  // --provenance
     std::optional<std::string> summary;     // --summary
     position_request positions;
+    std::optional<std::string> report;  // --report
+    int report_stations = 50;           // --report-stations
 };
 
 // Reads the arguments after the program name. A usage error stops the run

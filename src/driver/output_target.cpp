@@ -36,8 +36,8 @@ int check_writable(const std::string& path)
 
 }  // namespace
 
-output_target::output_target(std::string path, temp_namer namer)
-    : path_(std::move(path)), namer_(namer)
+output_target::output_target(std::string path, temp_namer namer, std::string label)
+    : path_(std::move(path)), label_(std::move(label)), namer_(namer)
 {
 }
 
@@ -52,7 +52,7 @@ int output_target::open()
     const fs::file_status st = fs::status(fs::path(path_), ec);
     direct_ = !ec && fs::exists(st) && !fs::is_regular_file(st);
     if (direct_) {
-        writer_.emplace("output file", path_);
+        writer_.emplace(label_, path_);
         return writer_->open();
     }
     // A link to the output stays a link: the file it names is replaced.
@@ -76,7 +76,7 @@ int output_target::open_temporary(const std::optional<fs::perms>& mode)
     int err = 0;
     for (int attempt = 0; attempt < 8; ++attempt) {
         const std::string name = namer_(target_);
-        writer_.emplace("output file", name);
+        writer_.emplace(label_, name);
         err = writer_->open(open_mode::create_new);
         if (err == EEXIST) continue;
         if (err != 0) break;
@@ -101,7 +101,7 @@ void output_target::commit()
     if (ec) {
         const std::string reason = ec.message();
         discard();
-        stop_with_error("cannot write output file '" + path_ + "': " + reason);
+        stop_with_error("cannot write " + label_ + " '" + path_ + "': " + reason);
     }
     temp_.clear();
 }

@@ -19,7 +19,9 @@ class output_target {
 public:
     using temp_namer = std::string (*)(const std::string& target);
 
-    explicit output_target(std::string path, temp_namer namer = random_temp_name);
+    // label names the file in error messages.
+    explicit output_target(std::string path, temp_namer namer = random_temp_name,
+                           std::string label = "output file");
     ~output_target();
     output_target(const output_target&) = delete;
     output_target& operator=(const output_target&) = delete;
@@ -39,6 +41,7 @@ private:
     int open_temporary(const std::optional<std::filesystem::perms>& mode);
 
     std::string path_;
+    std::string label_;
     std::string target_;  // the file put in place: path_, or what a link names
     temp_namer namer_;
     std::filesystem::path temp_;

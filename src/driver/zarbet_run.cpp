@@ -1,7 +1,9 @@
 #include "driver/zarbet_run.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <new>
@@ -28,6 +30,8 @@
 #include "output/met_out.hpp"
 #include "output/provenance_out.hpp"
 #include "radiation/completion.hpp"
+#include "report/quick_look.hpp"
+#include "report/report_page.hpp"
 
 namespace zarbet {
 
@@ -70,9 +74,10 @@ std::string control_file_name(const command_line& cl)
 }
 
 // The three-line message of a file that cannot be opened: the text with the
-// error number in 3 characters, a blank line, then the name as stored.
+// error number in 3 characters, a blank line, then the name as stored. One
+// line on standard error names the file's role, its name and the reason.
 [[noreturn]] void stop_open_failure(std::string_view text, int err, std::string_view name,
-                                    bool pad_name = true)
+                                    std::string_view role, bool pad_name = true)
 {
     line_buffer b;
     b.text(text).i(3, err).newline().newline();
@@ -80,13 +85,15 @@ std::string control_file_name(const command_line& cl)
     msg.append(name);
     if (pad_name && name.size() < name_field_len) msg.append(name_field_len - name.size(), ' ');
     msg.push_back('\n');
-    stop_with_message(std::move(msg));
+    std::string reason = "zarbet: cannot open the " + std::string(role) + " '" + std::string(name) +
+                         "': " + std::strerror(err > 0 ? err : EIO);
+    throw run_stop(std::move(msg), std::move(reason));
 }
 
 template <class File>
-void open_or_stop(File& file, std::string_view text, const std::string& name)
+void open_or_stop(File& file, std::string_view text, const std::string& name, std::string_view role)
 {
-    if (const int err = file.open(); err != 0) stop_open_failure(text, err, name);
+    if (const int err = file.open(); err != 0) stop_open_failure(text, err, name, role);
 }
 
 // The header-line counts of the metadata file.
@@ -97,7 +104,7 @@ struct header_counts {
 control_values read_control_file(const std::string& name)
 {
     text_reader control("control file", name);
-    open_or_stop(control, " Error opening weather input file, error=", name);
+    open_or_stop(control, " Error opening weather input file, error=", name, "control file");
     control_values cv;
     read_control(control, cv);
     check_albedo(cv.albedo_talmo, name);
@@ -107,7 +114,7 @@ control_values read_control_file(const std::string& name)
 header_counts translate_metadata(const std::string& name)
 {
     text_reader meta("metadata file", name);
-    open_or_stop(meta, " Error opening meta_file_name, error=", name);
+    open_or_stop(meta, " Error opening meta_file_name, error=", name, "metadata file");
     header_counts h;
     datatrans(h.nhrd_lines, h.nsubhrd_lines, meta);
     check_sizes(meta, h.nhrd_lines, h.nsubhrd_lines);
@@ -121,7 +128,8 @@ void open_log(text_writer& log, bool named_by_option)
 {
     const std::string& name = log.path();
     const auto fail = [&name](int err) {
-        stop_open_failure(" Error opening the log file " + name + ", error=", err, name, false);
+        stop_open_failure(" Error opening the log file " + name + ", error=", err, name, "log file",
+                          false);
     };
     if (const int err = log.open(open_mode::keep); err != 0) fail(err);
     std::error_code ec;
@@ -144,11 +152,21 @@ void open_option_output(std::optional<output_target>& target,
                         const std::optional<std::string>& name, std::string_view option)
 {
     if (!name) return;
-    target.emplace(*name);
+    target.emplace(*name, random_temp_name, "file named by " + std::string(option));
     if (const int err = target->open(); err != 0) {
         stop_with_error("cannot write the file '" + *name + "' named by " + std::string(option) +
                         ": " + std::generic_category().message(err));
     }
+}
+
+// What a read error in the raw file most often comes from: the metadata
+// keys that give the file its shape.
+std::string shape_hint(const std::string& meta_name, const header_counts& h)
+{
+    return "the raw file's shape is set by the metadata file '" + meta_name + "': NHRD_LINES " +
+           std::to_string(h.nhrd_lines) + ", NSUBHRD_LINES " + std::to_string(h.nsubhrd_lines) +
+           ", NO_DATA_COLUMNS " + std::to_string(met_global.mxcol) + ", NO_OBSERVATIONS " +
+           std::to_string(met_global.nlines);
 }
 
 // The file header precedes the first data position only.
@@ -197,7 +215,8 @@ void warn_first_position(const text_reader& raw, const header_counts& h, const f
 // The positions before the range are read past as a whole run consumes
 // them, so that the range starts where it would; those after it are not read.
 void run_positions(const position_range& range, const header_counts& h, const first_count& first,
-                   double t_rain_snow, met_table& met, prov_table& codes, run_files& files)
+                   double t_rain_snow, met_table& met, prov_table& codes, run_files& files,
+                   quick_look* report)
 {
     for (int pos = 1; pos < range.first; ++pos) {
         stop_if_signalled();
@@ -210,6 +229,7 @@ void run_positions(const position_range& range, const header_counts& h, const fi
     for (int pos = range.first; pos <= range.last; ++pos) {
         stop_if_signalled();
         position_site site;
+        if (report != nullptr) report->begin_position(pos, *files.log);
         met.fill(met_global.mflag);
         codes.fill(prov::missing);
         read_met(h.nsubhrd_lines, t_rain_snow, met, files, site, codes);
@@ -217,6 +237,7 @@ void run_positions(const position_range& range, const header_counts& h, const fi
         if (pos == 1) warn_first_position(*files.raw, h, first, site);
         complete_radiation(met_global.nlines, met, site, codes);
         met_out(met_global.nlines, met, files, site, codes);
+        if (report != nullptr) report->end_position(*files.log);
     }
 }
 
@@ -234,7 +255,8 @@ void run(const command_line& cl)
     // The files that stay open for the whole run; nothing is written before
     // every name has been checked.
     text_reader raw("raw met file", cv.met_file_name);
-    open_or_stop(raw, " Error opening met input file, error=", cv.met_file_name);
+    open_or_stop(raw, " Error opening met input file, error=", cv.met_file_name, "raw met file");
+    raw.set_hint(shape_hint(cv.meta_file_name, h));
     const bool continues = met_global.infer_test == 1;
     const run_names names{control_name,
                           cv.meta_file_name,
@@ -247,31 +269,46 @@ void run(const command_line& cl)
                           cl.positions.how != position_request::kind::all};
     check_distinct_files(names);
     check_option_outputs(names, {{"--provenance", cl.provenance.value_or(std::string())},
-                                 {"--summary", cl.summary.value_or(std::string())}});
+                                 {"--summary", cl.summary.value_or(std::string())},
+                                 {"--report", cl.report.value_or(std::string())}});
     text_writer log("log file", log_path);
     open_log(log, cl.log.has_value());
     output_target output(cv.output1);
-    open_or_stop(output, " Error opening output1, error=", cv.output1);
+    open_or_stop(output, " Error opening output1, error=", cv.output1, "output file");
     std::optional<text_reader> initmet;
     if (continues) {
         initmet.emplace("initmet file", cv.initmet_file);
-        open_or_stop(*initmet, " Error opening initmet_file, error=", cv.initmet_file);
+        open_or_stop(*initmet, " Error opening initmet_file, error=", cv.initmet_file,
+                     "initmet file");
     }
 
     // The provenance and summary files are written like the met file.
     std::optional<output_target> provenance_file, summary_file;
     open_option_output(provenance_file, cl.provenance, "--provenance");
     open_option_output(summary_file, cl.summary, "--summary");
+    // The quick-look page sees every block written, with its log messages.
+    std::optional<output_target> report_file;
+    open_option_output(report_file, cl.report, "--report");
+    std::optional<quick_look> report;
+    if (report_file) report.emplace(cl.report_stations);
 
     first_count first;
     met_table met = size_table(raw, h, first);
     prov_table codes(met.rows());
-    provenance_out sink(provenance_file ? &provenance_file->writer() : nullptr);
+    // The CSV header rows come from the part of a split run that holds the
+    // first position, so that the parts put one after another are the whole.
+    const bool csv_header = range.first == 1 && (!range.empty() || met_global.ndatpos <= 0);
+    provenance_out sink(provenance_file ? &provenance_file->writer() : nullptr, csv_header);
     run_files files{&raw, &log, &output.writer(), initmet ? &*initmet : nullptr};
+    if (report) files.tap = &*report;
     // Codes are counted for the summary unless nothing asks for them.
     if (provenance_file || summary_file || !cl.quiet) files.provenance = &sink;
-    run_positions(range, h, first, cv.t_rain_snow, met, codes, files);
-    if (summary_file) write_summary_csv(sink.blocks(), summary_file->writer());
+    run_positions(range, h, first, cv.t_rain_snow, met, codes, files, report ? &*report : nullptr);
+    if (summary_file) write_summary_csv(sink.blocks(), summary_file->writer(), csv_header);
+    if (report) {
+        write_report_page(report_file->writer(), *report,
+                          {cv.output1, log_path, met_global.timstep});
+    }
 
     // The output is put in place while the log is still locked; the log's
     // buffer is written first, so that a signal after the rename (the
@@ -280,6 +317,7 @@ void run(const command_line& cl)
     log.flush();
     if (provenance_file) provenance_file->commit();
     if (summary_file) summary_file->commit();
+    if (report_file) report_file->commit();
     output.commit();
     log.close();
     if (met_global.ndatpos <= 0) {

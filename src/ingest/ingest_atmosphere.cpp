@@ -65,7 +65,13 @@ static_assert(pressure_range.limits.size() == 64 && humidity_range.limits.size()
 
 [[noreturn]] void stop_no_temperature()
 {
-    stop_with_message(" No temperature information, STOPPING\n");
+    throw run_stop(" No temperature information, STOPPING\n",
+                   "zarbet: hint: the air temperature is read from the column of "
+                   "EDCS_AC_AIR_TEMPERATURE or EDCS_AC_AIR_TEMPERATURE_MEAN, or from the mean of "
+                   "EDCS_AC_AIR_TEMPERATURE_MINIMUM and EDCS_AC_AIR_TEMPERATURE_MAXIMUM (columns "
+                   "1 to NO_DATA_COLUMNS " +
+                       std::to_string(met_global.mxcol) +
+                       "); the first record's value must not be missing");
 }
 
 [[noreturn]] void stop_temperature_range(double t, double day, double hour)

@@ -46,7 +46,7 @@ bool looks_like_record(std::string_view line) noexcept
 }  // namespace
 
 position_checks::position_checks(const text_reader& raw, int station, int nlines)
-    : active_(warnings_wanted()), path_(&raw.path()), station_(station)
+    : active_(warnings_wanted() && met_global.mxcol >= 1), path_(&raw.path()), station_(station)
 {
     if (active_ && nlines > 0) record_lines_.assign(static_cast<std::size_t>(nlines), 0);
 }

@@ -46,8 +46,8 @@ double site_value(const text_reader& raw, std::string_view text, std::string_vie
     std::string_view rest = text;
     std::string_view token;
     double v = 0.0;
-    if (!next_token(rest, token)) raw.fail(what, "a number", {});
-    if (!parse_real(token, v)) raw.fail(what, "a number", token);
+    if (!next_token(rest, token)) raw.fail_with_hint(what, "a number", {});
+    if (!parse_real(token, v)) raw.fail_with_hint(what, "a number", token);
     return v;
 }
 
@@ -106,8 +106,8 @@ void read_site_line(text_reader& raw, std::string_view line, position_site& site
     std::string_view rest = text_between(h, met_w.last + 1, last);
     std::string_view token;
     int id = 0;
-    if (!next_token(rest, token)) raw.fail("station number", "a whole number", {});
-    if (!parse_int(token, id)) raw.fail("station number", "a whole number", token);
+    if (!next_token(rest, token)) raw.fail_with_hint("station number", "a whole number", {});
+    if (!parse_int(token, id)) raw.fail_with_hint("station number", "a whole number", token);
     site.lat = ten_decimals(lat);
     site.mlong = ten_decimals(mlong);
     site.elev = ten_decimals(elev);

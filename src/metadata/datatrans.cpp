@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <limits>
+#include <string>
 #include <string_view>
 
+#include "common/diagnostics.hpp"
 #include "common/fixed_edit.hpp"
 #include "common/met_global.hpp"
 #include "common/numbers.hpp"
@@ -181,6 +184,18 @@ void check_column_count()
     console_write(out.view());
 }
 
+// GMT minus local time has the sign of the longitude reversed: west of
+// Greenwich the local clock is behind.
+std::string offset_hint(const text_reader& meta, double mlong, double timeoffset)
+{
+    const double implied = std::round(-mlong / 15.0);
+    return "zarbet: hint: metadata file '" + meta.path() +
+           "': EDCS_AC_SPATIAL_GEODETIC_LONGITUDE " + shortest_text(mlong) +
+           " and GMT-LOCAL_TIME " + shortest_text(timeoffset) +
+           " have the same sign; GMT-LOCAL_TIME is GMT minus local time, about " +
+           shortest_text(implied + 0.0) + " hours at that longitude";
+}
+
 }  // namespace
 
 void datatrans(int& nhrd_lines, int& nsubhrd_lines, text_reader& meta)
@@ -221,7 +236,8 @@ void datatrans(int& nhrd_lines, int& nsubhrd_lines, text_reader& meta)
     check_metadata_file(meta, seen);
 
     if (g.timeoffset * g.mlong > 0.0) {
-        stop_with_message(" longitude does not agree with the gmt offset\n");
+        throw run_stop(" longitude does not agree with the gmt offset\n",
+                       offset_hint(meta, g.mlong, g.timeoffset));
     }
 }
 

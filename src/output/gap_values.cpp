@@ -112,7 +112,7 @@ void fill_radiation(met_row rec, prov_row code, const position_site& site)
 }  // namespace
 
 void write_gap(const earlier_records& kept, long long nkeep, long long ngap, const_met_row first,
-               const position_site& site, text_writer& out, provenance_out* sink)
+               const position_site& site, text_writer& out, provenance_out* sink, block_tap* tap)
 {
     const double flag = site.mflag;
     const const_met_row last = kept.record(nkeep);
@@ -136,6 +136,7 @@ void write_gap(const earlier_records& kept, long long nkeep, long long ngap, con
         if (irep != 0 && ++irep > nkeep) irep = irep0;
         write_record(out, rec);
         if (sink != nullptr) sink->record(rec, code);
+        if (tap != nullptr) tap->record(rec, code);
     }
 }
 

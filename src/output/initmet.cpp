@@ -136,6 +136,7 @@ void write_plain_block(int nnew, const met_table& met, run_files& files, const p
 {
     write_block_head(*files.out, nnew, met_global.ndatpos, site);
     write_records(*files.out, nnew, met, files.provenance, codes, site.station);
+    if (files.tap != nullptr) tap_records(*files.tap, nnew, met, codes, site);
 }
 
 // Why a position found no earlier block to continue.
@@ -190,19 +191,27 @@ void met_out_initmet(int n, const met_table& met, run_files& files, const positi
 
     write_block_head(out, c.nkeep + ngap_records + nnew, h.npos, block);
     provenance_out* const sink = files.provenance;
+    block_tap* const tap = files.tap;
     if (sink != nullptr) sink->begin_block(site.station);
+    if (tap != nullptr) tap->begin_block(c.nkeep + ngap_records + nnew, block);
     for (long long r = 1; r <= c.nkeep; ++r) {
         write_record(out, earlier.records.record(r));
         if (sink != nullptr) sink->record(earlier.records.record(r), prov::kept);
+        if (tap != nullptr)
+            tap->record(earlier.records.record(r), const_prov_row(kept_codes.data()));
     }
     if (ngap_records >= 1) {
-        write_gap(earlier.records, c.nkeep, ngap_records, first, block, out, sink);
+        write_gap(earlier.records, c.nkeep, ngap_records, first, block, out, sink, tap);
     }
     record values;
     for (int r = 1; r <= nnew; ++r) {
         recode_flag(met.record(r), run_flag, flag, met_row(values.data()));
         write_record(out, const_met_row(values.data()));
         if (sink != nullptr) sink->record(const_met_row(values.data()), codes.record(r));
+        if (tap != nullptr) {
+            tap->record(const_met_row(values.data()),
+                        r <= codes.rows() ? codes.record(r) : const_prov_row{});
+        }
     }
 }
 

@@ -116,6 +116,11 @@ void write_block_head(text_writer& out, long long count, int npos, const positio
 // One record line from columns 1 to 34 of row.
 void write_record(text_writer& out, const_met_row row);
 
+// The block of count records of met, with their codes (a table of fewer
+// rows: the rest without codes), as a tap sees it.
+void tap_records(block_tap& tap, int count, const met_table& met, const prov_table& codes,
+                 const position_site& site);
+
 // The initmet branch of met_out.
 // Record lines 1..count of met; with sink, a block of their codes.
 void write_records(text_writer& out, int count, const met_table& met, provenance_out* sink,

@@ -114,6 +114,16 @@ void met_out(int n, const met_table& met, run_files& files, const position_site&
     const int count = n < 0 ? 0 : (n > met.rows() ? met.rows() : n);
     write_block_head(*files.out, count, met_global.ndatpos, site);
     write_records(*files.out, count, met, files.provenance, codes, site.station);
+    if (files.tap != nullptr) tap_records(*files.tap, count, met, codes, site);
+}
+
+void tap_records(block_tap& tap, int count, const met_table& met, const prov_table& codes,
+                 const position_site& site)
+{
+    tap.begin_block(count, site);
+    for (int r = 1; r <= count; ++r) {
+        tap.record(met.record(r), r <= codes.rows() ? codes.record(r) : const_prov_row{});
+    }
 }
 
 void write_records(text_writer& out, int count, const met_table& met, provenance_out* sink,

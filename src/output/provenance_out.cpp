@@ -56,9 +56,9 @@ bool all_observed(const block_counts& b, met_col c)
 
 }  // namespace
 
-provenance_out::provenance_out(text_writer* csv) : csv_(csv)
+provenance_out::provenance_out(text_writer* csv, bool header) : csv_(csv)
 {
-    if (csv_ != nullptr) csv_->write_line(header_row());
+    if (csv_ != nullptr && header) csv_->write_line(header_row());
 }
 
 void provenance_out::flush_run() noexcept
@@ -178,9 +178,9 @@ std::string summary_text(const std::vector<block_counts>& blocks)
     return s;
 }
 
-void write_summary_csv(const std::vector<block_counts>& blocks, text_writer& out)
+void write_summary_csv(const std::vector<block_counts>& blocks, text_writer& out, bool header)
 {
-    out.write_line("station,column,code,count");
+    if (header) out.write_line("station,column,code,count");
     std::string line;
     for (const block_counts& b : blocks) {
         for (int n = number(prov_first); n <= number(prov_last); ++n) {

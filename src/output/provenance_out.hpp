@@ -28,9 +28,10 @@ struct block_counts {
 
 class provenance_out {
 public:
-    // csv: the provenance file, its header written here; nullptr when only
-    // the counts are kept.
-    explicit provenance_out(text_writer* csv = nullptr);
+    // csv: the provenance file, its header row written here unless header
+    // is false (a later part of a split run: the parts put one after another
+    // are then the whole run's file); nullptr when only the counts are kept.
+    explicit provenance_out(text_writer* csv = nullptr, bool header = true);
 
     // A block of the met file starts.
     void begin_block(int station);
@@ -66,7 +67,9 @@ private:
 // are more than 20.
 std::string summary_text(const std::vector<block_counts>& blocks);
 
-// The same as CSV rows station,column,code,count after a header row.
-void write_summary_csv(const std::vector<block_counts>& blocks, text_writer& out);
+// The same as CSV rows station,column,code,count, after a header row unless
+// header is false (as for the provenance file).
+void write_summary_csv(const std::vector<block_counts>& blocks, text_writer& out,
+                       bool header = true);
 
 }  // namespace zarbet

@@ -408,3 +408,74 @@ TEST(Mistakes, QuietAndStrictOnTheCommandLine)
 }
 
 }  // namespace
+
+namespace {
+
+// The stops keep their messages on standard output; standard error gains a
+// line that says what to look at.
+TEST(StopHints, SayWhatToLookAt)
+{
+    struct hint_case {
+        std::string name, control, metadata, raw;
+        std::string out_start;  // standard output begins so
+        std::string err;
+    };
+    const hint_case cases[] = {
+        {"metadata_file_missing", "nosuch.mta\nraw.txt\nout.met\n0\n0.2 0.5\n", clean_metadata,
+         clean_raw, " Error opening meta_file_name, error=  2\n\nnosuch.mta",
+         "zarbet: cannot open the metadata file 'nosuch.mta': No such file or directory\n"},
+        {"raw_file_missing", "site.mta\nnosuch.txt\nout.met\n0\n0.2 0.5\n", clean_metadata,
+         clean_raw, " Error opening met input file, error=  2\n\nnosuch.txt",
+         "zarbet: cannot open the raw met file 'nosuch.txt': No such file or directory\n"},
+        {"initmet_file_missing", "site.mta\nraw.txt\nout.met\n1\nnosuch.met\n0.2 0.5\n",
+         clean_metadata, clean_raw, " Error opening initmet_file, error=  2\n\nnosuch.met",
+         "zarbet: cannot open the initmet file 'nosuch.met': No such file or directory\n"},
+        {"no_temperature_key", plain_control,
+         replaced(clean_metadata, "EDCS_AC_AIR_TEMPERATURE 3 EDCS_UNITS_DEGREE_CELSIUS\n", ""),
+         clean_raw, " No temperature information, STOPPING\n",
+         "zarbet: hint: the air temperature is read from the column of EDCS_AC_AIR_TEMPERATURE "
+         "or EDCS_AC_AIR_TEMPERATURE_MEAN, or from the mean of EDCS_AC_AIR_TEMPERATURE_MINIMUM "
+         "and EDCS_AC_AIR_TEMPERATURE_MAXIMUM (columns 1 to NO_DATA_COLUMNS 6); the first "
+         "record's value must not be missing\n"},
+        {"offset_of_the_wrong_sign", plain_control,
+         replaced(clean_metadata, "GMT-LOCAL_TIME 7", "GMT-LOCAL_TIME -7"), clean_raw,
+         " longitude does not agree with the gmt offset\n",
+         "zarbet: hint: metadata file 'site.mta': EDCS_AC_SPATIAL_GEODETIC_LONGITUDE -105.27 and "
+         "GMT-LOCAL_TIME -7 have the same sign; GMT-LOCAL_TIME is GMT minus local time, about 7 "
+         "hours at that longitude\n"},
+        // More position header lines than file header lines: the file's first
+        // line is taken for the site line.
+        {"site_line_where_the_shape_puts_it", plain_control,
+         replaced(clean_metadata, "NSUBHRD_LINES 1", "NSUBHRD_LINES 7"), clean_raw, "",
+         "zarbet: raw met file 'raw.txt', line 1: site latitude: expected a number, found ''\n"
+         "zarbet: hint: the raw file's shape is set by the metadata file 'site.mta': NHRD_LINES "
+         "2, NSUBHRD_LINES 7, NO_DATA_COLUMNS 6, NO_OBSERVATIONS 6\n"},
+        {"raw_file_shorter_than_its_shape", plain_control,
+         replaced(clean_metadata, "NO_POSITIONS 1", "NO_POSITIONS 2"), clean_raw, "",
+         "zarbet: raw met file 'raw.txt', line 9: header of a data position: expected a header "
+         "line, found the end of the file\n"
+         "zarbet: hint: the raw file's shape is set by the metadata file 'site.mta': NHRD_LINES "
+         "2, NSUBHRD_LINES 1, NO_DATA_COLUMNS 6, NO_OBSERVATIONS 6\n"},
+    };
+    for (const hint_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_dir dir;
+        write_file(dir / "weather.inp", c.control);
+        write_file(dir / "site.mta", c.metadata);
+        write_file(dir / "raw.txt", c.raw);
+        write_file(dir / "out.met", earlier_output);
+        // Quiet mode keeps the hints: they belong to the error.
+        for (const char* args : {"", "-q"}) {
+            const run_result r = run_zarbet(dir.path(), args);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_TRUE(r.out.starts_with(c.out_start)) << r.out;
+            if (c.out_start.empty()) {
+                EXPECT_EQ(r.out, "");
+            }
+            EXPECT_EQ(r.err, c.err);
+            EXPECT_EQ(read_file(dir / "out.met"), earlier_output);
+        }
+    }
+}
+
+}  // namespace

@@ -83,6 +83,22 @@ std::string record_error(int record, int line, std::string_view found)
                                " of station 42: expected a number, found " + std::string(found));
 }
 
+// A read error that the shape of the raw file explains is followed by the
+// metadata keys that set it.
+std::string hinted(const std::string& err)
+{
+    return err +
+           "zarbet: hint: the raw file's shape is set by the metadata file 'site.mta': "
+           "NHRD_LINES 2, NSUBHRD_LINES 1, NO_DATA_COLUMNS 3, NO_OBSERVATIONS 2\n";
+}
+
+// The keys a lacking temperature is read from.
+const std::string temperature_hint =
+    "zarbet: hint: the air temperature is read from the column of EDCS_AC_AIR_TEMPERATURE or "
+    "EDCS_AC_AIR_TEMPERATURE_MEAN, or from the mean of EDCS_AC_AIR_TEMPERATURE_MINIMUM and "
+    "EDCS_AC_AIR_TEMPERATURE_MAXIMUM (columns 1 to NO_DATA_COLUMNS 3); the first record's "
+    "value must not be missing\n";
+
 std::string meta_error(int line, std::string_view rest)
 {
     return read_error("metadata file 'site.mta'",
@@ -270,10 +286,11 @@ std::vector<malformed_case> malformed_cases()
         // A column outside the record is named on standard error.
         stops("metadata_column_zero", metadata,
               metadata_with("EDCS_AC_AIR_TEMPERATURE", "EDCS_AC_AIR_TEMPERATURE 0\n"),
-              column_warning(0), " No temperature information, STOPPING\n"),
+              column_warning(0) + temperature_hint, " No temperature information, STOPPING\n"),
         stops("metadata_column_beyond_the_record", metadata,
               metadata_with("EDCS_AC_AIR_TEMPERATURE", "EDCS_AC_AIR_TEMPERATURE 9\n"),
-              column_warning(9), column_message(9, 3) + " No temperature information, STOPPING\n"),
+              column_warning(9) + temperature_hint,
+              column_message(9, 3) + " No temperature information, STOPPING\n"),
         // Without a day or an hour no record has a time.
         stops("metadata_day_column_zero", metadata,
               metadata_with("EDCS_AC_DAY_OF_YEAR", "EDCS_AC_DAY_OF_YEAR 0\n"),
@@ -284,17 +301,19 @@ std::vector<malformed_case> malformed_cases()
               column_message(7, 3)),
         stops("metadata_more_positions_than_the_raw_file", metadata,
               metadata_with("NO_POSITIONS", "NO_POSITIONS 2\n"),
-              raw_error(5,
-                        "header of a data position: expected a header line, found the end "
-                        "of the file")),
+              hinted(raw_error(5,
+                               "header of a data position: expected a header line, found the "
+                               "end of the file"))),
 
         // Raw met file.
         stops("raw_empty", raw, "",
-              raw_error(1, "file header: expected a header line, found the end of the file")),
+              hinted(raw_error(1,
+                               "file header: expected a header line, found the end of the "
+                               "file"))),
         stops("raw_ends_inside_a_record", raw, raw_with("10 2 30\n10 3"),
-              record_error(2, 5, "the end of the file")),
+              hinted(record_error(2, 5, "the end of the file"))),
         stops("raw_ends_inside_a_record_after_a_line_end", raw, raw_with("10 2 30\n10\n"),
-              record_error(2, 5, "the end of the file")),
+              hinted(record_error(2, 5, "the end of the file"))),
         stops("raw_text_for_a_number", raw, raw_with("10 2 30\n10 3 warm\n"),
               record_error(2, 4, "'warm'")),
         stops("raw_number_with_text_in_it", raw, raw_with("10 2 30\n10 3 3l.5\n"),
@@ -319,7 +338,7 @@ std::vector<malformed_case> malformed_cases()
         stops("raw_binary_garbage", raw, raw_with("10 2 " + binary_garbage() + "\n10 3 31\n"),
               record_error(1, 3, "'" + question_marks(44) + "...'")),
         stops("raw_binary_file", raw, binary_garbage() + "\n" + binary_garbage(),
-              raw_error(2, "site latitude: expected a number, found ''")),
+              hinted(raw_error(2, "site latitude: expected a number, found ''"))),
         stops("raw_number_of_megabytes", raw, raw_with("10 2 " + long_number + "\n10 3 31\n"),
               record_error(1, 3, "'" + excerpt_of(long_number) + "'")),
         completes("raw_blanks_of_megabytes_within_a_record", raw,
@@ -330,13 +349,13 @@ std::vector<malformed_case> malformed_cases()
                   2),
         stops("raw_header_line_without_labels", raw,
               "station file\n40.01 -105.27 1655.0 42\n10 2 30\n10 3 31\n",
-              raw_error(2, "site latitude: expected a number, found ''")),
+              hinted(raw_error(2, "site latitude: expected a number, found ''"))),
         stops("raw_header_labels_without_values", raw,
               "station file\nLAT LON ELE MET\n10 2 30\n10 3 31\n",
-              raw_error(2, "site latitude: expected a number, found ''")),
+              hinted(raw_error(2, "site latitude: expected a number, found ''"))),
         stops("raw_station_number_not_whole", raw,
               "station file\nLAT 40.01 LON -105.27 ELE 1655.0 MET 4.2\n10 2 30\n10 3 31\n",
-              raw_error(2, "station number: expected a whole number, found '4.2'")),
+              hinted(raw_error(2, "station number: expected a whole number, found '4.2'"))),
     };
 }
 
@@ -627,7 +646,8 @@ TEST(WriteFailure, StopsWithOneMessageAndKeepsTheEarlierOutput)
         {"output_where_no_file_can_be_created", [](const temp_dir&) {},
          "site.mta\nraw.txt\n/proc/zarbet-out.met\n0\n0.2 0.5\n",
          " Error opening output1, error=  2\n\n/proc/zarbet-out.met" + std::string(492, ' ') + "\n",
-         ""},
+         "zarbet: cannot open the output file '/proc/zarbet-out.met': No such file or "
+         "directory\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -719,7 +739,9 @@ TEST(WriteFailure, LogWhereNoFileCanBeCreated)
     EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1);
     const std::string out = read_file(dir / "stdout");
     EXPECT_EQ(out.rfind(" Error opening the log file met_inferred.out, error=", 0), 0u) << out;
-    EXPECT_EQ(out.substr(out.find('\n')), "\n\nmet_inferred.out\n");
+    EXPECT_EQ(out.substr(out.find('\n')),
+              "\n\nmet_inferred.out\nzarbet: cannot open the log file 'met_inferred.out': No "
+              "such file or directory\n");
     EXPECT_EQ(read_file(dir / "out.met"), earlier_output);
     EXPECT_FALSE(has_temporary_file(dir.path()));
 }

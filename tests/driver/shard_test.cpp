@@ -1,7 +1,7 @@
-// Shards of one raw file: the met files, logs and standard outputs of
-// shards 1..N (or of ranges that follow one another) put one after another
-// are those of the whole run, byte for byte, in a plain run and when an
-// earlier met file is continued.
+// Shards of one raw file: the met files, logs, standard outputs, provenance
+// files and summary files of shards 1..N (or of ranges that follow one
+// another) put one after another are those of the whole run, byte for byte,
+// in a plain run and when an earlier met file is continued.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,16 +15,20 @@ using namespace zarbet_test;
 namespace {
 
 struct run_files_text {
-    std::string met, log, out;
+    std::string met, log, out, provenance, summary;
 };
+
+// Every run also writes its provenance and summary files.
+const std::string csv_options = " --provenance prov.csv --summary sum.csv";
 
 // err: the warnings the input earns on standard error.
 run_files_text whole_run(const fs::path& dir, const std::string& err = "")
 {
-    const run_result r = run_zarbet(dir);
+    const run_result r = run_zarbet(dir, csv_options);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(without_summary(r.err), err);
-    return {read_file(dir / "out.met"), read_file(dir / "met_inferred.out"), r.out};
+    return {read_file(dir / "out.met"), read_file(dir / "met_inferred.out"), r.out,
+            read_file(dir / "prov.csv"), read_file(dir / "sum.csv")};
 }
 
 // Runs each selection (the text of a --shard or --positions option) in dir
@@ -33,15 +37,18 @@ run_files_text whole_run(const fs::path& dir, const std::string& err = "")
 run_files_text merged_runs(const fs::path& dir, const std::vector<std::string>& selections,
                            const std::string& prefix = "")
 {
-    run_files_text m{"", "", prefix};
+    run_files_text m{"", "", prefix, "", ""};
     for (std::size_t i = 0; i < selections.size(); ++i) {
         const std::string met = "part" + std::to_string(i) + ".met";
         const std::string log = "part" + std::to_string(i) + ".log";
-        const run_result r = run_zarbet(dir, selections[i] + " -o " + met + " --log=" + log);
+        const run_result r =
+            run_zarbet(dir, selections[i] + " -o " + met + " --log=" + log + csv_options);
         EXPECT_EQ(r.status, 0) << selections[i] << ": " << r.err;
         EXPECT_EQ(r.out.compare(0, prefix.size(), prefix), 0) << selections[i];
         m.met += read_file(dir / met);
         m.log += read_file(dir / log);
+        m.provenance += read_file(dir / "prov.csv");
+        m.summary += read_file(dir / "sum.csv");
         m.out += r.out.substr(std::min(prefix.size(), r.out.size()));
         fs::remove(dir / met);
         fs::remove(dir / log);
@@ -70,6 +77,9 @@ void expect_same(const run_files_text& merged, const run_files_text& whole)
     EXPECT_TRUE(merged.met == whole.met) << merged.met.size() << " vs " << whole.met.size();
     EXPECT_TRUE(merged.log == whole.log) << merged.log.size() << " vs " << whole.log.size();
     EXPECT_EQ(merged.out, whole.out);
+    EXPECT_TRUE(merged.provenance == whole.provenance)
+        << merged.provenance.size() << " vs " << whole.provenance.size();
+    EXPECT_EQ(merged.summary, whole.summary);
 }
 
 // The splits that every merge test runs: shards of 1, 2, 3 and 7, more

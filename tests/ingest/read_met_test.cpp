@@ -245,7 +245,18 @@ TEST_F(ReadMet, LackingDayHourOrTemperatureStopsTheRun)
         c.set();
         const zarbet::run_stop s = stop_of([&] { run(site_line + c.records, 2); });
         EXPECT_EQ(s.stdout_text(), c.out);
-        EXPECT_TRUE(s.stderr_text().empty());
+        // A lacking temperature names the keys it is read from.
+        const bool no_temperature = c.out.starts_with(" No temperature");
+        EXPECT_EQ(s.stderr_text().starts_with("zarbet: hint: the air temperature is read from the "
+                                              "column of EDCS_AC_AIR_TEMPERATURE or "
+                                              "EDCS_AC_AIR_TEMPERATURE_MEAN, or from the mean of "
+                                              "EDCS_AC_AIR_TEMPERATURE_MINIMUM and "
+                                              "EDCS_AC_AIR_TEMPERATURE_MAXIMUM"),
+                  no_temperature)
+            << s.stderr_text();
+        if (!no_temperature) {
+            EXPECT_TRUE(s.stderr_text().empty());
+        }
         EXPECT_EQ(log_text.find("Air temperature"), std::string::npos);
     }
 }

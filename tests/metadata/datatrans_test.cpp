@@ -133,10 +133,23 @@ TEST_F(Datatrans, LongitudeMustAgreeWithGmtOffset)
     struct lon_case {
         std::string lon, offset;
         bool stops;
+        std::string hint = {};  // the values and the offset they imply, on standard error
     };
     const lon_case cases[] = {
-        {"-77.0", "5", false}, {"12.5", "1", true},   {"12.5", "-1", false},  {"-77.0", "-5", true},
-        {"0.0", "5", false},   {"-77.0", "0", false}, {"-.01", "0.5", false},  // fixed form: -0.01
+        {"-77.0", "5", false},
+        {"12.5", "1", true,
+         "12.5 and GMT-LOCAL_TIME 1 have the same sign; GMT-LOCAL_TIME is GMT "
+         "minus local time, about -1 hours"},
+        {"12.5", "-1", false},
+        {"-77.0", "-5", true,
+         "-77 and GMT-LOCAL_TIME -5 have the same sign; GMT-LOCAL_TIME is "
+         "GMT minus local time, about 5 hours"},
+        {"-172.6", "-11.5", true,
+         "-172.6 and GMT-LOCAL_TIME -11.5 have the same sign; "
+         "GMT-LOCAL_TIME is GMT minus local time, about 12 hours"},
+        {"0.0", "5", false},
+        {"-77.0", "0", false},
+        {"-.01", "0.5", false},  // fixed form: -0.01
     };
     for (const lon_case& c : cases) {
         const std::string file =
@@ -146,7 +159,11 @@ TEST_F(Datatrans, LongitudeMustAgreeWithGmtOffset)
         if (c.stops) {
             ASSERT_TRUE(t.stop);
             EXPECT_EQ(t.stop->stdout_text(), " longitude does not agree with the gmt offset\n");
-            EXPECT_EQ(t.stop->stderr_text(), "");
+            const std::string& err = t.stop->stderr_text();
+            EXPECT_TRUE(err.starts_with("zarbet: hint: metadata file '")) << err;
+            EXPECT_TRUE(err.ends_with("site.mta': EDCS_AC_SPATIAL_GEODETIC_LONGITUDE " + c.hint +
+                                      " at that longitude"))
+                << err;
         } else {
             EXPECT_FALSE(t.stop);
         }

@@ -1,0 +1,38 @@
+// An observer of the met file's blocks as they are written: the head of each
+// block and every record line with the provenance codes of its values.
+// Nothing is observed when no tap is set.
+#pragma once
+
+#include <array>
+
+#include "common/met_columns.hpp"
+#include "common/position_site.hpp"
+#include "common/provenance.hpp"
+
+namespace zarbet {
+
+class block_tap {
+public:
+    // A block of count records at site (its missing flag is the block's).
+    virtual void begin_block(long long count, const position_site& site) = 0;
+    // One record line and the codes of its columns 5 to 34; a record
+    // without codes (an empty row) counts as observed throughout.
+    virtual void record(const_met_row row, const_prov_row codes) = 0;
+
+protected:
+    block_tap() = default;
+    block_tap(const block_tap&) = default;
+    block_tap& operator=(const block_tap&) = default;
+    ~block_tap() = default;
+};
+
+// The codes of a record line whose values all came one way.
+[[nodiscard]] constexpr std::array<prov, prov_ncol> codes_all(prov code) noexcept
+{
+    std::array<prov, prov_ncol> row{};
+    for (prov& c : row) c = code;
+    return row;
+}
+inline constexpr std::array<prov, prov_ncol> kept_codes = codes_all(prov::kept);
+
+}  // namespace zarbet

@@ -1,0 +1,83 @@
+#include "report/html_out.hpp"
+
+#include <charconv>
+#include <cmath>
+
+namespace zarbet {
+
+html_out& html_out::text(std::string_view s)
+{
+    for (const char c : s) {
+        switch (c) {
+            case '&':
+                buf_.append("&amp;");
+                break;
+            case '<':
+                buf_.append("&lt;");
+                break;
+            case '>':
+                buf_.append("&gt;");
+                break;
+            case '"':
+                buf_.append("&quot;");
+                break;
+            case '\'':
+                buf_.append("&#39;");
+                break;
+            default: {
+                const auto u = static_cast<unsigned char>(c);
+                buf_.push_back(u < 0x20 && c != '\n' && c != '\t' ? ' ' : c);
+            }
+        }
+    }
+    return *this;
+}
+
+html_out& html_out::num(double v, int d)
+{
+    if (!std::isfinite(v)) v = 0.0;
+    char b[64];
+    const auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, d);
+    if (r.ec != std::errc()) {
+        buf_.push_back('0');
+        return *this;
+    }
+    std::string_view s(b, static_cast<std::size_t>(r.ptr - b));
+    // A value that rounds to zero is written without its sign.
+    if (!s.empty() && s.front() == '-' && s.find_first_not_of("-0.") == std::string_view::npos) {
+        s.remove_prefix(1);
+    }
+    buf_.append(s);
+    return *this;
+}
+
+html_out& html_out::coord(double v)
+{
+    if (!(v > -1e9 && v < 1e9)) return num(v, 1);
+    const long long tenths = std::llround(v * 10.0);
+    const long long whole = tenths / 10;
+    const long long frac = tenths % 10;
+    if (tenths < 0 && whole == 0) buf_.push_back('-');
+    integer(whole);
+    if (frac != 0) {
+        buf_.push_back('.');
+        buf_.push_back(static_cast<char>('0' + (frac < 0 ? -frac : frac)));
+    }
+    return *this;
+}
+
+html_out& html_out::integer(long long v)
+{
+    char b[24];
+    const auto r = std::to_chars(b, b + sizeof b, v);
+    buf_.append(b, r.ptr);
+    return *this;
+}
+
+html_out& html_out::two_digits(int v)
+{
+    if (v >= 0 && v < 10) buf_.push_back('0');
+    return integer(v);
+}
+
+}  // namespace zarbet

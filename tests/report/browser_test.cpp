@@ -1,0 +1,188 @@
+// The report of every example in a real browser (headless chromium): the
+// page loads without a console message, the rendered DOM has one section
+// per block with every panel and its axis labels, and the screenshot is not
+// blank. Without chromium the test is skipped, unless ZARBET_NEED_CHROMIUM=1
+// says it must run (CI), when a missing browser is a failure.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "page_check.hpp"
+#include "test_support.hpp"
+
+using namespace zarbet_test;
+
+namespace {
+
+int shell(const std::string& cmd)
+{
+    const int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+// The browser's command, empty when none is installed.
+std::string find_chromium()
+{
+    for (const char* name : {"chromium", "chromium-browser"}) {
+        if (shell(std::string("command -v ") + name + " >/dev/null 2>&1") == 0) return name;
+    }
+    return {};
+}
+
+bool chromium_required()
+{
+    const char* v = std::getenv("ZARBET_NEED_CHROMIUM");
+    return v != nullptr && std::string_view(v) == "1";
+}
+
+struct browser {
+    std::string exe;
+    fs::path profile;
+
+    // Runs the browser headless on page with the extra arguments; standard
+    // output and error go to out and err.
+    int run(const fs::path& page, const std::string& args, const fs::path& out,
+            const fs::path& err) const
+    {
+        const std::string cmd = "timeout 120 " + exe +
+                                " --headless --no-sandbox --disable-gpu --hide-scrollbars"
+                                " --no-first-run --enable-logging=stderr --v=0 --user-data-dir=\"" +
+                                profile.string() + "\" " + args + " \"file://" + page.string() +
+                                "\" >\"" + out.string() + "\" 2>\"" + err.string() + "\"";
+        return shell(cmd);
+    }
+};
+
+// Lines of the browser's log that tell of a fault of the page: a console
+// message (the page has no script, so any is a fault) or a failed load.
+std::string page_faults(const std::string& log)
+{
+    std::string faults;
+    std::size_t at = 0;
+    while (at < log.size()) {
+        const std::size_t end = log.find('\n', at);
+        const std::string line = log.substr(at, end - at);
+        for (const std::string_view mark :
+             {"CONSOLE", "Failed to load", "net::ERR", "Uncaught", "Refused to"}) {
+            if (line.find(mark) != std::string::npos) faults += line + "\n";
+        }
+        at = end == std::string::npos ? log.size() : end + 1;
+    }
+    return faults;
+}
+
+void copy_example(const std::string& name, const fs::path& dir)
+{
+    const fs::path from = fs::path(ZARBET_EXAMPLES) / name;
+    for (const auto& e : fs::directory_iterator(from)) {
+        if (e.is_regular_file() && e.path().extension() != ".md") {
+            fs::copy_file(e.path(), dir / e.path().filename());
+        }
+    }
+}
+
+long long blocks_of(const std::string& met)
+{
+    long long n = 0;
+    std::size_t at = 0;
+    while (at < met.size()) {
+        const std::size_t end = met.find('\n', at);
+        const std::string line = met.substr(at, end - at);
+        if (line.size() == 87 && line.substr(6, 4) == "  34") ++n;
+        at = end == std::string::npos ? met.size() : end + 1;
+    }
+    return n;
+}
+
+// Every figure of the DOM: its panel name and whether both axis labels and
+// a legend are in it.
+std::string panels_without_axes(const std::string& dom, long long& figures)
+{
+    std::string bad;
+    figures = 0;
+    for (std::size_t at = dom.find("<figure"); at != std::string::npos;
+         at = dom.find("<figure", at + 1)) {
+        ++figures;
+        const std::string fig = dom.substr(at, dom.find("</figure>", at) - at);
+        const bool ok = fig.find("class=\"axis-label x\"") != std::string::npos &&
+                        fig.find("class=\"axis-label y\"") != std::string::npos &&
+                        fig.find("class=\"legend\"") != std::string::npos &&
+                        fig.find("<svg") != std::string::npos;
+        if (!ok) bad += fig.substr(0, 80) + "\n";
+    }
+    return bad;
+}
+
+constexpr const char* panel_names[] = {"temperature", "humidity", "wind",  "precipitation",
+                                       "shortwave",   "infrared", "clouds"};
+
+TEST(ReportBrowser, ExamplesRenderWithoutErrors)
+{
+    const std::string exe = find_chromium();
+    if (exe.empty()) {
+        if (chromium_required()) {
+            FAIL() << "ZARBET_NEED_CHROMIUM=1 but no chromium is installed; run "
+                      "scripts/bootstrap.sh as root with ZARBET_NEED_CHROMIUM=1";
+        }
+        GTEST_SKIP() << "chromium is not installed: the report is not rendered in a browser "
+                        "(set ZARBET_NEED_CHROMIUM=1 and run scripts/bootstrap.sh to install it)";
+    }
+    temp_dir work;
+    const browser b{exe, work / "profile"};
+
+    // A blank page's screenshot: the least a rendered report must exceed.
+    write_file(work / "blank.html", "<!DOCTYPE html><html><body></body></html>\n");
+    const std::string shot_args = "--window-size=1000,2600 --screenshot=";
+    ASSERT_EQ(b.run(work / "blank.html", shot_args + "\"" + (work / "blank.png").string() + "\"",
+                    work / "blank.out", work / "blank.err"),
+              0)
+        << read_file(work / "blank.err");
+    const auto blank_size = fs::file_size(work / "blank.png");
+
+    // The fault check sees a page that does go wrong.
+    write_file(work / "faulty.html",
+               "<!DOCTYPE html><html><body><script>no_such_function();</script></body></html>\n");
+    ASSERT_EQ(b.run(work / "faulty.html", "--dump-dom", work / "faulty.out", work / "faulty.err"),
+              0);
+    EXPECT_NE(page_faults(read_file(work / "faulty.err")), "");
+
+    for (const char* example : {"hourly", "daily", "continuation"}) {
+        SCOPED_TRACE(example);
+        const fs::path dir = work / example;
+        fs::create_directory(dir);
+        copy_example(example, dir);
+        const run_result r = run_zarbet(dir, "--report page.html weather.inp");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const fs::path page = dir / "page.html";
+        const std::string met_name = example == std::string("continuation")
+                                         ? "continued.met"
+                                         : std::string(example) + ".met";
+        const long long blocks = blocks_of(read_file(dir / met_name));
+
+        ASSERT_EQ(b.run(page, "--dump-dom", dir / "dom.html", dir / "dom.err"), 0)
+            << read_file(dir / "dom.err");
+        EXPECT_EQ(page_faults(read_file(dir / "dom.err")), "");
+        const std::string dom = read_file(dir / "dom.html");
+        EXPECT_EQ(count_of(dom, "<section class=\"station\""), blocks);
+        long long figures = 0;
+        EXPECT_EQ(panels_without_axes(dom, figures), "");
+        EXPECT_GE(figures, blocks * 7);
+        for (const char* panel : panel_names) {
+            EXPECT_EQ(count_of(dom, std::string("data-panel=\"") + panel + "\""), blocks) << panel;
+        }
+
+        const fs::path png = dir / "page.png";
+        ASSERT_EQ(
+            b.run(page, shot_args + "\"" + png.string() + "\"", dir / "shot.out", dir / "shot.err"),
+            0)
+            << read_file(dir / "shot.err");
+        EXPECT_EQ(page_faults(read_file(dir / "shot.err")), "");
+        ASSERT_TRUE(fs::exists(png));
+        EXPECT_GT(fs::file_size(png), 4 * blank_size)
+            << "the screenshot is hardly larger than a blank page's";
+    }
+}
+
+}  // namespace

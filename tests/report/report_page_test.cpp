@@ -1,0 +1,649 @@
+// The quick-look page built from generated blocks: well-formed markup, one
+// section per position, every panel with its axes, the size limit on a
+// station-year, gaps for missing values, escaping of texts from the inputs,
+// the marking of values that are not observed.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/text_io.hpp"
+#include "page_check.hpp"
+#include "report/html_out.hpp"
+#include "report/quick_look.hpp"
+#include "report/report_page.hpp"
+#include "test_support.hpp"
+
+using namespace zarbet;
+using namespace zarbet_test;
+
+namespace {
+
+constexpr double flag = -9999.0;
+constexpr double pi = 3.141592653589793;
+
+using values = std::array<double, met_ncol>;
+
+// An hourly record of a plausible mid-latitude station: a diurnal cycle of
+// temperature and sun, rain every few days, snow in winter.
+values station_record(int i)
+{
+    values v;
+    v.fill(flag);
+    const met_row r(v.data());
+    const int day = i / 24 + 1, hour = i % 24;
+    const double season = std::cos(2.0 * pi * (day - 200) / 365.0);
+    const double daily = std::cos(2.0 * pi * (hour - 15) / 24.0);
+    r[met_col::year] = 2019;
+    r[met_col::day] = day;
+    r[met_col::hour] = hour;
+    r[met_col::minute] = 0;
+    r[met_col::pressure] = 1000.0;
+    r[met_col::temperature] = 8.0 + 12.0 * season + 5.0 * daily;
+    r[met_col::humidity] = 70.0 - 20.0 * daily;
+    r[met_col::wind_speed] = 2.0 + std::fmod(i * 0.37, 3.0);
+    const bool wet = i % 61 < 3;
+    r[met_col::precip] = wet ? 0.4 + 0.1 * (i % 5) : 0.0;
+    r[met_col::precip_type] = wet ? (r[met_col::temperature] > 1.0 ? 2.0 : 3.0) : 1.0;
+    r[met_col::precip2] = 0.0;
+    r[met_col::precip2_type] = 1.0;
+    const double zen = 90.0 + 55.0 * std::cos(2.0 * pi * hour / 24.0) - 10.0 * season;
+    r[met_col::zenith] = zen;
+    const double sun = zen < 90.0 ? 900.0 * std::cos(zen * pi / 180.0) : 0.0;
+    r[met_col::sw_total] = sun;
+    r[met_col::sw_direct] = 0.7 * sun;
+    r[met_col::sw_diffuse] = 0.3 * sun;
+    r[met_col::ir_down] = 300.0 + 2.0 * r[met_col::temperature];
+    r[met_col::low_amount] = (i / 7) % 10 / 10.0;
+    r[met_col::mid_amount] = (i / 11) % 10 / 10.0;
+    r[met_col::high_amount] = (i / 13) % 10 / 10.0;
+    r[met_col::snow_depth] = day < 60 ? 0.2 : 0.0;
+    return v;
+}
+
+position_site site_of(int station)
+{
+    position_site s;
+    s.lat = 45.5;
+    s.mlong = -73.25;
+    s.elev = 30.0;
+    s.station = station;
+    s.mflag = flag;
+    s.iheight = 2.0;
+    return s;
+}
+
+// The codes of one record: all o, with exceptions per column.
+struct coded {
+    std::array<prov, prov_ncol> c{};
+    coded() { c.fill(prov::observed); }
+    coded& set(met_col col, prov code)
+    {
+        prov_row(c.data())[col] = code;
+        return *this;
+    }
+};
+
+// A report collected from generated blocks, and its page.
+class report_fixture {
+public:
+    explicit report_fixture(int limit = 50) : q_(limit), log_("log file", (dir_ / "log").string())
+    {
+        EXPECT_EQ(log_.open(), 0);
+    }
+
+    // A position whose block has n records made by make(i, row) and codes
+    // by code(i) (nullptr: none); log_text is written to the log meanwhile.
+    template <class Make, class Code>
+    void position(int n, Make make, Code code, std::string_view log_text = "", int station = 7)
+    {
+        ++positions_;
+        q_.begin_position(positions_, log_);
+        log_.write(log_text);
+        q_.begin_block(n, site_of(station));
+        for (int i = 0; i < n; ++i) {
+            values v = make(i);
+            const std::optional<coded> c = code(i);
+            q_.record(const_met_row(v.data()), c ? const_prov_row(c->c.data()) : const_prov_row{});
+        }
+        q_.end_position(log_);
+    }
+    void plain(int n, std::string_view log_text = "", int station = 7)
+    {
+        position(
+            n, station_record, [](int) { return std::optional<coded>{}; }, log_text, station);
+    }
+
+    std::string page(std::string_view met_file = "station.met")
+    {
+        const fs::path p = dir_ / "page.html";
+        {
+            text_writer out("report file", p.string());
+            EXPECT_EQ(out.open(), 0);
+            write_report_page(out, q_, {met_file, "met_inferred.out", 1.0});
+            out.close();
+        }
+        return read_file(p);
+    }
+
+private:
+    temp_dir dir_;
+    quick_look q_;
+    text_writer log_;
+    int positions_ = 0;
+};
+
+// The markup of one panel of the first section.
+std::string panel_of(const std::string& page, std::string_view id)
+{
+    const std::string key = "data-panel=\"" + std::string(id) + "\"";
+    const std::size_t at = page.find(key);
+    if (at == std::string::npos) return {};
+    return page.substr(at, page.find("</figure>", at) - at);
+}
+
+// The d attribute of every path of class cls in markup.
+std::vector<std::string> paths_of(const std::string& markup, std::string_view cls)
+{
+    std::vector<std::string> out;
+    const std::string key = "<path class=\"" + std::string(cls) + "\"";
+    for (std::size_t at = markup.find(key); at != std::string::npos;
+         at = markup.find(key, at + 1)) {
+        const std::size_t d = markup.find(" d=\"", at) + 4;
+        out.push_back(markup.substr(d, markup.find('"', d) - d));
+    }
+    return out;
+}
+
+// The y coordinates of a path made of M, L and V commands.
+std::vector<double> ys_of(const std::string& d)
+{
+    std::vector<double> ys;
+    for (std::size_t i = 0; i < d.size(); ++i) {
+        if (d[i] == 'M' || d[i] == 'L') {
+            const std::size_t sp = d.find(' ', i);
+            ys.push_back(std::stod(d.substr(sp + 1)));
+        } else if (d[i] == 'V') {
+            ys.push_back(std::stod(d.substr(i + 1)));
+        }
+    }
+    return ys;
+}
+
+constexpr std::array<std::string_view, 8> all_panels{
+    "temperature", "humidity", "wind", "precipitation", "shortwave", "infrared", "clouds", "snow"};
+
+TEST(ReportPage, StationYearIsWellFormedSmallAndComplete)
+{
+    report_fixture f;
+    f.plain(8760, "1     used default air pressure of 1000.0 mbar, met_id =     7\n");
+    const std::string page = f.page();
+    const page_problem p = check_page(page);
+    EXPECT_TRUE(p.ok) << p.what;
+    EXPECT_LE(page.size(), 400u * 1024u);
+    EXPECT_EQ(count_of(page, "<section class=\"station\""), 1);
+    EXPECT_NE(page.find("2019-01-01 00:00 to 2019-12-31 23:00"), std::string::npos);
+    EXPECT_NE(page.find("8760 records"), std::string::npos);
+    EXPECT_NE(page.find("used default air pressure"), std::string::npos);
+    for (const std::string_view id : all_panels) {
+        const std::string panel = panel_of(page, id);
+        ASSERT_FALSE(panel.empty()) << id;
+        EXPECT_EQ(count_of(panel, "class=\"axis-label x\""), 1) << id;
+        EXPECT_EQ(count_of(panel, "class=\"axis-label y\""), 1) << id;
+        EXPECT_EQ(count_of(panel, "<g class=\"legend\">"), 1) << id;
+        // a year of hourly records: month ticks on the time axis
+        EXPECT_NE(panel.find(">2019-07</text>"), std::string::npos) << id;
+    }
+    // No script and nothing fetched from elsewhere.
+    for (const std::string_view banned : {"<script", "<link", "src=", "url(", "@import", "http"}) {
+        EXPECT_EQ(page.find(banned), std::string::npos) << banned;
+    }
+}
+
+TEST(ReportPage, ManyStationYearsStayWithinTheLimitEach)
+{
+    report_fixture f;
+    for (int s = 1; s <= 3; ++s) f.plain(8760, "", s);
+    const std::string page = f.page();
+    EXPECT_TRUE(check_page(page).ok);
+    EXPECT_EQ(count_of(page, "<section class=\"station\""), 3);
+    EXPECT_LE(page.size(), 3u * 400u * 1024u);
+}
+
+TEST(ReportPage, MissingValuesAreGapsNeverDives)
+{
+    // Temperatures of records 1000 to 1999 are missing: the line breaks
+    // there and never leaves the plot toward the flag.
+    const auto make = [](int i) {
+        values v = station_record(i);
+        if (i >= 1000 && i < 2000) v[number(met_col::temperature) - 1] = flag;
+        return v;
+    };
+    report_fixture f;
+    f.position(8760, make, [](int) { return std::optional<coded>{}; });
+    const std::string panel = panel_of(f.page(), "temperature");
+    const std::vector<std::string> lines = paths_of(panel, "s");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(count_of(lines[0], "M"), 2) << "one gap, so two runs of the line";
+    for (const double y : ys_of(lines[0])) {
+        EXPECT_GE(y, 24.0);
+        EXPECT_LE(y, 134.0);
+    }
+    EXPECT_EQ(panel.find("-9999"), std::string::npos);
+    EXPECT_EQ(panel.find(">-10000<"), std::string::npos);
+}
+
+TEST(ReportPage, ShortSeriesGapsAndEmptyPanels)
+{
+    struct gap_case {
+        const char* name;
+        std::vector<int> missing;  // records whose temperature is missing
+        long long runs;            // runs of the temperature line
+    };
+    const gap_case cases[] = {
+        {"none", {}, 1},
+        {"inside", {4}, 2},
+        {"two apart", {2, 6}, 3},
+        {"first and last", {0, 9}, 1},
+        {"all", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 0},
+    };
+    for (const gap_case& c : cases) {
+        const auto make = [&c](int i) {
+            values v = station_record(i);
+            for (const int m : c.missing) {
+                if (m == i) v[number(met_col::temperature) - 1] = flag;
+            }
+            return v;
+        };
+        report_fixture f;
+        f.position(10, make, [](int) { return std::optional<coded>{}; });
+        const std::string page = f.page();
+        EXPECT_TRUE(check_page(page).ok) << c.name;
+        const std::string panel = panel_of(page, "temperature");
+        const std::vector<std::string> lines = paths_of(panel, "s");
+        long long runs = 0;
+        for (const std::string& d : lines) runs += count_of(d, "M");
+        EXPECT_EQ(runs, c.runs) << c.name;
+        EXPECT_EQ(panel.find("no values") != std::string::npos, c.runs == 0) << c.name;
+    }
+}
+
+TEST(ReportPage, TextsFromTheInputsAreEscaped)
+{
+    report_fixture f;
+    f.plain(24, "1     a <b>bold</b> & \"quoted\" 'text'\n\x01\n");
+    const std::string page = f.page("out<1>&\"x\".met");
+    const page_problem p = check_page(page);
+    EXPECT_TRUE(p.ok) << p.what;
+    EXPECT_NE(page.find("out&lt;1&gt;&amp;&quot;x&quot;.met"), std::string::npos);
+    EXPECT_NE(page.find("a &lt;b&gt;bold&lt;/b&gt; &amp; &quot;quoted&quot; &#39;text&#39;"),
+              std::string::npos);
+    EXPECT_EQ(page.find("<b>bold"), std::string::npos);
+    EXPECT_EQ(page.find('\x01'), std::string::npos);
+}
+
+TEST(ReportPage, StationLimitCountsThePositionsLeftOut)
+{
+    struct limit_case {
+        int limit, positions;
+        long long sections;
+        const char* left_out;  // nullptr: no such line
+    };
+    const limit_case cases[] = {
+        {50, 3, 3, nullptr},
+        {3, 3, 3, nullptr},
+        {2, 3, 2, "1 data position of the met file left out"},
+        {1, 4, 1, "3 data positions of the met file left out"},
+        {0, 2, 0, "2 data positions of the met file left out"},
+    };
+    for (const limit_case& c : cases) {
+        report_fixture f(c.limit);
+        for (int s = 1; s <= c.positions; ++s) f.plain(48, "x\n", 100 + s);
+        const std::string page = f.page();
+        EXPECT_TRUE(check_page(page).ok) << c.limit;
+        EXPECT_EQ(count_of(page, "<section class=\"station\""), c.sections) << c.limit;
+        EXPECT_EQ(page.find("left out") != std::string::npos, c.left_out != nullptr) << c.limit;
+        if (c.left_out != nullptr) {
+            EXPECT_NE(page.find(c.left_out), std::string::npos) << c.limit;
+        }
+        // the sections are the first positions, in order
+        for (long long s = 1; s <= c.sections; ++s) {
+            EXPECT_NE(page.find("<h2>Station " + std::to_string(100 + s) + "</h2>"),
+                      std::string::npos);
+        }
+    }
+}
+
+TEST(ReportPage, ValuesNotObservedAreDashedAndCounted)
+{
+    // Temperature observed in the first half and persisted in the second;
+    // humidity a default throughout; the rest observed.
+    const auto code = [](int i) {
+        coded c;
+        if (i >= 4380) c.set(met_col::temperature, prov::persisted);
+        c.set(met_col::humidity, prov::defaulted);
+        return std::optional<coded>(c);
+    };
+    report_fixture f;
+    f.position(8760, station_record, code);
+    const std::string page = f.page();
+    EXPECT_TRUE(check_page(page).ok);
+    const std::string temp = panel_of(page, "temperature");
+    EXPECT_EQ(paths_of(temp, "s").size(), 1u);
+    EXPECT_EQ(paths_of(temp, "s n").size(), 1u);
+    EXPECT_NE(temp.find("dashed: not observed"), std::string::npos);
+    const std::string rh = panel_of(page, "humidity");
+    EXPECT_TRUE(paths_of(rh, "s").empty());
+    EXPECT_EQ(paths_of(rh, "s n").size(), 1u);
+    const std::string wind = panel_of(page, "wind");
+    EXPECT_EQ(paths_of(wind, "s").size(), 1u);
+    EXPECT_TRUE(paths_of(wind, "s n").empty());
+    EXPECT_EQ(wind.find("not observed"), std::string::npos);
+    // The counts table: only the columns with a code other than o.
+    // (columns o a m p d r g k -)
+    EXPECT_NE(page.find("<tr><td>ATemp</td><td>4380</td><td></td><td></td><td>4380</td>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<tr><td>RH</td><td></td><td></td><td></td><td></td><td>8760</td>"),
+              std::string::npos);
+    EXPECT_EQ(page.find("<tr><td>WnSp</td>"), std::string::npos);
+    EXPECT_NE(page.find("Every value of the other 28 columns is observed."), std::string::npos);
+    // A short table stands open.
+    EXPECT_NE(page.find("<details class=\"prov\" open=\"\"><summary>Where the values came from: 2 "
+                        "of 30 columns hold values that are not observed</summary>"),
+              std::string::npos);
+}
+
+TEST(ReportPage, LongCountsTablesAreFolded)
+{
+    const auto code = [](int) {
+        coded c;
+        c.c.fill(prov::modelled);
+        return std::optional<coded>(c);
+    };
+    report_fixture f;
+    f.position(48, station_record, code);
+    const std::string page = f.page();
+    EXPECT_TRUE(check_page(page).ok);
+    EXPECT_NE(page.find("<details class=\"prov\"><summary>Where the values came from: 30 of 30 "
+                        "columns hold values that are not observed</summary>"),
+              std::string::npos);
+    EXPECT_EQ(count_of(page, "<tr><td>"), 30);
+    EXPECT_NE(page.find("<tr><td>Aer</td><td></td><td></td><td>48</td>"), std::string::npos);
+}
+
+TEST(ReportPage, RecordsWithoutCodesAreDrawnAsObserved)
+{
+    report_fixture f;
+    f.plain(240);
+    const std::string page = f.page();
+    EXPECT_EQ(page.find("class=\"s n\""), std::string::npos);
+    EXPECT_EQ(page.find("<table class=\"prov\">"), std::string::npos);
+    EXPECT_NE(page.find("Every value of the block is observed."), std::string::npos);
+    EXPECT_NE(page.find("Where the values came from: all observed</summary>"), std::string::npos);
+}
+
+TEST(ReportPage, PrecipitationBarsTakeTheirPhaseFromTheType)
+{
+    struct phase_case {
+        const char* name;
+        double prec, type, prec2, type2;
+        std::string_view colour;  // fill of the bar
+        const char* legend;
+    };
+    const phase_case cases[] = {
+        {"rain", 1.5, 2.0, 0.0, 1.0, "#0072B2", "rain"},
+        {"snow", 1.5, 3.0, 0.0, 1.0, "#56B4E9", "snow"},
+        {"second amount is snow", 0.0, 1.0, 2.0, 3.0, "#56B4E9", "snow"},
+        {"rain and snow", 1.0, 2.0, 0.5, 3.0, "#CC79A7", "mixed"},
+        {"other code", 1.0, 5.0, 0.0, 1.0, "#7F7F7F", "other type"},
+    };
+    for (const phase_case& c : cases) {
+        const auto make = [&c](int i) {
+            values v = station_record(i);
+            const met_row r(v.data());
+            const bool wet = i == 5;
+            r[met_col::precip] = wet ? c.prec : 0.0;
+            r[met_col::precip_type] = wet ? c.type : 1.0;
+            r[met_col::precip2] = wet ? c.prec2 : 0.0;
+            r[met_col::precip2_type] = wet ? c.type2 : 1.0;
+            return v;
+        };
+        report_fixture f;
+        f.position(24, make, [](int) { return std::optional<coded>{}; });
+        const std::string panel = panel_of(f.page(), "precipitation");
+        const std::string bar = "<path class=\"bar\" fill=\"" + std::string(c.colour) + "\"";
+        EXPECT_EQ(count_of(panel, "<path class=\"bar"), 1) << c.name;
+        EXPECT_EQ(count_of(panel, bar), 1) << c.name;
+        EXPECT_NE(panel.find(std::string(">") + c.legend + "</text>"), std::string::npos) << c.name;
+    }
+}
+
+TEST(ReportPage, NightIsShadedFromTheZenith)
+{
+    struct night_case {
+        const char* name;
+        double zenith;
+        const char* opacity;  // nullptr: no shading
+    };
+    const night_case cases[] = {
+        {"sun up", 30.0, nullptr},
+        {"on the horizon", 90.0, "0.28"},
+        {"below", 120.0, "0.28"},
+        {"unknown", flag, nullptr},
+    };
+    for (const night_case& c : cases) {
+        const auto make = [&c](int i) {
+            values v = station_record(i);
+            v[number(met_col::zenith) - 1] = c.zenith;
+            return v;
+        };
+        report_fixture f;
+        f.position(24, make, [](int) { return std::optional<coded>{}; });
+        const std::string sw = panel_of(f.page(), "shortwave");
+        const std::vector<std::string> nights = paths_of(sw, "night");
+        EXPECT_EQ(nights.size(), c.opacity ? 1u : 0u) << c.name;
+        if (c.opacity) {
+            EXPECT_NE(sw.find(std::string("fill-opacity=\"") + c.opacity + "\""), std::string::npos)
+                << c.name;
+        }
+    }
+    // A diurnal cycle: shaded night runs alternate with unshaded days.
+    report_fixture f;
+    f.plain(72);
+    const std::vector<std::string> nights = paths_of(panel_of(f.page(), "shortwave"), "night");
+    long long runs = 0;
+    for (const std::string& d : nights) runs += count_of(d, "M");
+    EXPECT_GE(runs, 3);
+}
+
+TEST(ReportPage, SnowPanelOnlyWithSnow)
+{
+    const auto no_snow = [](int i) {
+        values v = station_record(i);
+        v[number(met_col::snow_depth) - 1] = 0.0;
+        return v;
+    };
+    report_fixture f;
+    f.position(48, no_snow, [](int) { return std::optional<coded>{}; });
+    f.plain(48);
+    const std::string page = f.page();
+    EXPECT_EQ(count_of(page, "data-panel=\"snow\""), 1);
+    EXPECT_EQ(count_of(page, "data-panel=\"temperature\""), 2);
+}
+
+TEST(ReportPage, LongLogsAreFoldedAndCut)
+{
+    struct log_case {
+        const char* name;
+        int lines;
+        bool folded, cut;
+    };
+    const log_case cases[] = {
+        {"none", 0, false, false},
+        {"short", 3, false, false},
+        {"long", 20, true, false},
+        {"beyond the limit", 2000, true, true},
+    };
+    for (const log_case& c : cases) {
+        std::string text;
+        for (int i = 0; i < c.lines; ++i) {
+            text += "2     model calculated total solar radiation, met_id =            7\n";
+        }
+        report_fixture f;
+        f.plain(24, text);
+        const std::string page = f.page();
+        EXPECT_TRUE(check_page(page).ok) << c.name;
+        EXPECT_EQ(page.find("<details class=\"log\">") != std::string::npos, c.folded) << c.name;
+        EXPECT_EQ(page.find("more bytes of messages") != std::string::npos, c.cut) << c.name;
+        EXPECT_EQ(page.find("No log messages.") != std::string::npos, c.lines == 0) << c.name;
+        EXPECT_LE(page.size(), 200u * 1024u) << c.name;
+    }
+}
+
+TEST(ReportPage, TimeAxisTicksFitThePeriod)
+{
+    struct tick_case {
+        const char* name;
+        int records;
+        const char* label;  // one tick label expected
+    };
+    const tick_case cases[] = {
+        {"hours", 10, ">01-01 03:00<"},
+        {"days", 24 * 7, ">2019-01-03<"},
+        {"months", 8760, ">2019-03<"},
+    };
+    for (const tick_case& c : cases) {
+        report_fixture f;
+        f.plain(c.records);
+        const std::string panel = panel_of(f.page(), "temperature");
+        const std::size_t axis = panel.find("<g class=\"x-axis\">");
+        const std::string x = panel.substr(axis, panel.find("</g>", axis) - axis);
+        const long long ticks = count_of(x, "class=\"tick\"");
+        EXPECT_GE(ticks, 1) << c.name;
+        EXPECT_LE(ticks, 9) << c.name;
+        EXPECT_NE(x.find(c.label), std::string::npos) << c.name << "\n" << x;
+    }
+}
+
+TEST(ReportPage, EmptyBlockHasASectionWithoutPanels)
+{
+    report_fixture f;
+    f.plain(0);
+    const std::string page = f.page();
+    EXPECT_TRUE(check_page(page).ok);
+    EXPECT_EQ(count_of(page, "<section class=\"station\""), 1);
+    EXPECT_EQ(page.find("<figure"), std::string::npos);
+    EXPECT_NE(page.find("0 records"), std::string::npos);
+}
+
+TEST(ReportCollect, RecordsFallIntoBucketsByTheirIndex)
+{
+    // Record i belongs to bucket i * buckets / count: each bucket starts at
+    // its first record, and its range covers the records it holds.
+    for (const int n : {1, 2, 799, 800, 801, 1601, 8761}) {
+        temp_dir dir;
+        text_writer log("log file", (dir / "log").string());
+        ASSERT_EQ(log.open(), 0);
+        quick_look q(1);
+        q.begin_position(1, log);
+        q.begin_block(n, site_of(1));
+        for (int i = 0; i < n; ++i) {
+            values v = station_record(0);
+            v[number(met_col::day) - 1] = i;  // the record's index, as its day
+            v[number(met_col::temperature) - 1] = i;
+            q.record(const_met_row(v.data()), const_prov_row{});
+        }
+        q.end_position(log);
+        const station_report& s = q.stations().at(0);
+        ASSERT_EQ(s.nbuckets, n < report_buckets ? n : report_buckets) << n;
+        for (int b = 0; b < s.nbuckets; ++b) {
+            const long long first = (static_cast<long long>(b) * n + s.nbuckets - 1) / s.nbuckets;
+            const long long next =
+                (static_cast<long long>(b + 1) * n + s.nbuckets - 1) / s.nbuckets;
+            EXPECT_EQ(s.bucket_time[static_cast<std::size_t>(b)].day, first) << n << " " << b;
+            EXPECT_EQ(s.lo[s.at(0, b)], static_cast<float>(first)) << n << " " << b;
+            EXPECT_EQ(s.hi[s.at(0, b)], static_cast<float>(next - 1)) << n << " " << b;
+        }
+        EXPECT_EQ(s.first.day, 0);
+        EXPECT_EQ(s.last.day, n - 1);
+    }
+}
+
+TEST(HtmlOut, EscapesTextAndEditsNumbers)
+{
+    struct text_case {
+        std::string_view in, out;
+    };
+    const text_case texts[] = {
+        {"plain", "plain"},
+        {"a<b>c", "a&lt;b&gt;c"},
+        {"&amp;", "&amp;amp;"},
+        {"\"'", "&quot;&#39;"},
+        {std::string_view("a\x01\x1f b\n\tc", 8), "a   b\n\tc"},
+        {"\u00b0C", "\u00b0C"},
+    };
+    for (const text_case& c : texts) {
+        html_out h;
+        h.text(c.in);
+        EXPECT_EQ(h.str(), c.out) << c.in;
+    }
+    struct num_case {
+        double v;
+        int d;
+        std::string_view out;
+    };
+    const num_case nums[] = {
+        {1.25, 1, "1.2"}, {1.35, 1, "1.4"}, {-0.04, 1, "0.0"},
+        {-0.0, 0, "0"},   {-3.5, 0, "-4"},  {134.0, 1, "134.0"},
+        {1e300, 1, "0"},  {NAN, 1, "0.0"},  {-12.345, 2, "-12.35"},
+    };
+    for (const num_case& c : nums) {
+        html_out h;
+        h.num(c.v, c.d);
+        EXPECT_EQ(h.str(), c.out) << c.v;
+    }
+    html_out h;
+    h.integer(-42).raw(" ").two_digits(5).raw(" ").two_digits(12);
+    EXPECT_EQ(h.str(), "-42 05 12");
+}
+
+TEST(HtmlOut, CoordinatesToATenth)
+{
+    struct coord_case {
+        double v;
+        std::string_view out;
+    };
+    const coord_case cases[] = {
+        {0.0, "0"},        {134.0, "134"},  {66.45, "66.5"},
+        {66.44, "66.4"},   {-0.04, "0"},    {-0.06, "-0.1"},
+        {-12.35, "-12.4"}, {799.96, "800"}, {1e12, "1000000000000.0"},
+    };
+    for (const coord_case& c : cases) {
+        html_out h;
+        h.coord(c.v);
+        EXPECT_EQ(h.str(), c.out) << c.v;
+    }
+}
+
+TEST(ReportCalendar, MonthAndDayOfTheYear)
+{
+    struct day_case {
+        int year, day, month, dom;
+    };
+    const day_case cases[] = {
+        {2019, 1, 1, 1},     {2019, 31, 1, 31}, {2019, 32, 2, 1},    {2019, 59, 2, 28},
+        {2019, 60, 3, 1},    {2020, 60, 2, 29}, {2020, 61, 3, 1},    {2019, 365, 12, 31},
+        {2020, 366, 12, 31}, {1900, 60, 2, 29}, {2019, 367, 12, 33},
+    };
+    for (const day_case& c : cases) {
+        int month = 0, dom = 0;
+        month_and_day(c.year, c.day, month, dom);
+        EXPECT_EQ(month, c.month) << c.year << " " << c.day;
+        EXPECT_EQ(dom, c.dom) << c.year << " " << c.day;
+    }
+}
+
+}  // namespace
