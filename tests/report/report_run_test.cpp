@@ -210,6 +210,23 @@ TEST(ReportRun, ThePageIsNoneOfTheRunsOtherFiles)
     }
 }
 
+TEST(ReportRun, ThePageIsNoneOfTheOtherOptionFiles)
+{
+    for (const char* option : {"--provenance", "--summary"}) {
+        temp_dir dir;
+        copy_example("hourly", dir.path());
+        std::string args = option;
+        args.append(" same.out --report same.out weather.inp");
+        const run_result r = run_zarbet(dir.path(), args);
+        EXPECT_EQ(r.status, 1) << option;
+        std::string named = "named by --report is the file named by ";
+        named.append(option);
+        EXPECT_NE(r.err.find(named), std::string::npos) << option << ": " << r.err;
+        EXPECT_FALSE(fs::exists(dir / "same.out")) << option;
+        EXPECT_FALSE(fs::exists(dir / "hourly.met")) << option;
+    }
+}
+
 TEST(ReportRun, AStoppedRunLeavesAnEarlierPageAsItWas)
 {
     temp_dir dir;
@@ -242,6 +259,7 @@ TEST(ReportRun, OptionValuesAreChecked)
         {"--report-stations 99999999999 --report p.html", "--report-stations needs a whole"},
         {"--report= weather.inp", "--report needs a file name"},
         {"--report", "--report needs 'FILE'"},
+        {"--report-stations 3 weather.inp", "--report-stations needs --report FILE"},
     };
     for (const usage_case& c : cases) {
         temp_dir dir;
