@@ -19,6 +19,18 @@ char folded(char c, bool fold) noexcept
 
 }  // namespace
 
+void clear_progress_line() noexcept
+{
+    int& width = met_global.warnings.progress_width;
+    if (width <= 0) return;
+    std::string blank(static_cast<std::size_t>(width) + 2, ' ');
+    blank.front() = '\r';
+    blank.back() = '\r';
+    std::fwrite(blank.data(), 1, blank.size(), stderr);
+    std::fflush(stderr);
+    width = 0;
+}
+
 bool warnings_wanted() noexcept
 {
     const warning_settings& w = met_global.warnings;
@@ -36,6 +48,7 @@ void warn(std::string_view file, long line, std::string_view text)
     if (w.strict) throw run_stop({}, "zarbet: error: " + where + " (--strict)");
     std::string msg = "zarbet: warning: " + where;
     msg.push_back('\n');
+    clear_progress_line();
     std::fwrite(msg.data(), 1, msg.size(), stderr);
 }
 

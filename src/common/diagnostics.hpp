@@ -16,7 +16,13 @@ namespace zarbet {
 struct warning_settings {
     bool quiet = false;   // -q, --quiet: no warnings
     bool strict = false;  // --strict: the first warning stops the run
+    // Characters of the progress line now on a terminal; 0: none is shown.
+    int progress_width = 0;
 };
+
+// Removes the progress line from the terminal, when one is shown, so that
+// a message starts on a clean line.
+void clear_progress_line() noexcept;
 
 // Reports one warning about FILE at line N (0: the file as a whole). With
 // --strict it stops the run instead (exit status 1).

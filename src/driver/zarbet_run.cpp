@@ -20,9 +20,11 @@
 #include "common/provenance.hpp"
 #include "common/run_files.hpp"
 #include "common/run_stop.hpp"
+#include "driver/clock_check.hpp"
 #include "driver/file_lock.hpp"
 #include "driver/options.hpp"
 #include "driver/output_target.hpp"
+#include "driver/progress.hpp"
 #include "driver/run_checks.hpp"
 #include "driver/stop_signals.hpp"
 #include "ingest/read_met.hpp"
@@ -216,7 +218,7 @@ void warn_first_position(const text_reader& raw, const header_counts& h, const f
 // them, so that the range starts where it would; those after it are not read.
 void run_positions(const position_range& range, const header_counts& h, const first_count& first,
                    double t_rain_snow, met_table& met, prov_table& codes, run_files& files,
-                   quick_look* report)
+                   quick_look* report, progress_line& progress, clock_check& clock)
 {
     for (int pos = 1; pos < range.first; ++pos) {
         stop_if_signalled();
@@ -235,9 +237,13 @@ void run_positions(const position_range& range, const header_counts& h, const fi
         read_met(h.nsubhrd_lines, t_rain_snow, met, files, site, codes);
         check_position_site(*files.raw, site);
         if (pos == 1) warn_first_position(*files.raw, h, first, site);
+        clock.before_completion(met, met_global.nlines);
         complete_radiation(met_global.nlines, met, site, codes);
+        clock.after_completion(met, met_global.nlines, site);
         met_out(met_global.nlines, met, files, site, codes);
         if (report != nullptr) report->end_position(*files.log);
+        progress.position_done(pos - range.first + 1,
+                               static_cast<long long>(pos - range.first + 1) * met_global.nlines);
     }
 }
 
@@ -251,6 +257,9 @@ void run(const command_line& cl)
     met_global.albedo_talmo = cv.albedo_talmo;
     const header_counts h = translate_metadata(cv.meta_file_name);
     const position_range range = resolve_positions(cl.positions, met_global.ndatpos);
+    // The run is timed from here: sizing the table reads the raw file once.
+    progress_line progress(!met_global.warnings.quiet,
+                           range.empty() ? 0 : range.last - range.first + 1);
 
     // The files that stay open for the whole run; nothing is written before
     // every name has been checked.
@@ -303,7 +312,11 @@ void run(const command_line& cl)
     if (report) files.tap = &*report;
     // Codes are counted for the summary unless nothing asks for them.
     if (provenance_file || summary_file || !cl.quiet) files.provenance = &sink;
-    run_positions(range, h, first, cv.t_rain_snow, met, codes, files, report ? &*report : nullptr);
+    clock_check clock(cv.met_file_name);
+    run_positions(range, h, first, cv.t_rain_snow, met, codes, files, report ? &*report : nullptr,
+                  progress, clock);
+    progress.clear();
+    clock.end_of_run();
     if (summary_file) write_summary_csv(sink.blocks(), summary_file->writer(), csv_header);
     if (report) {
         write_report_page(report_file->writer(), *report,
@@ -386,7 +399,8 @@ int zarbet_main(int argc, char** argv)
             console_write("zarbet " ZARBET_VERSION "\n");
             return 0;
         }
-        met_global.warnings = {cl.quiet, cl.strict};
+        met_global.warnings.quiet = cl.quiet;
+        met_global.warnings.strict = cl.strict;
         install_stop_signals();
         run(cl);
         return 0;

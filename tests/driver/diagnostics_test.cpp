@@ -99,6 +99,46 @@ mistake in_raw(std::string name, const std::string& from, const std::string& to,
     return m;
 }
 
+// Three days of hourly records in June with a daily cycle: the
+// temperature peaks at 15 h and, with radiation, the short-wave radiation at
+// 12 h on the records' clock, which is local time 7 hours behind GMT.
+std::string sunny_metadata(bool radiation)
+{
+    std::string m = replaced(clean_metadata, "NO_OBSERVATIONS 6", "NO_OBSERVATIONS 72");
+    if (radiation) {
+        m = replaced(m, "NO_DATA_COLUMNS 6", "NO_DATA_COLUMNS 7") + "RADIATION_SOLAR_GLOBAL 7\n";
+    }
+    return m;
+}
+
+std::string sunny_raw(bool radiation)
+{
+    std::string raw = "station file\nLAT 40.01 LON -105.27 ELE 1655.0 MET 42\n";
+    for (int day = 172; day <= 174; ++day) {
+        for (int hour = 0; hour < 24; ++hour) {
+            const int from_warmest = hour > 15 ? hour - 15 : 15 - hour;
+            const int temperature = 25 - from_warmest;
+            const int from_noon = hour > 12 ? hour - 12 : 12 - hour;
+            const int sw = from_noon < 6 ? 900 - 150 * from_noon : 0;
+            raw.append(std::to_string(day)).append(" ").append(std::to_string(hour));
+            raw.append(" ").append(std::to_string(temperature)).append(" 840 2.0 0");
+            if (radiation) raw.append(" ").append(std::to_string(sw));
+            raw.append("\n");
+        }
+    }
+    return raw;
+}
+
+mistake in_metadata_of(std::string name, const std::string& metadata, const std::string& from,
+                       const std::string& to, const std::string& raw, std::string warning)
+{
+    mistake m = named(std::move(name));
+    m.metadata = replaced(metadata, from, to);
+    m.raw = raw;
+    m.first_warning = std::move(warning);
+    return m;
+}
+
 const std::string meta_at = "zarbet: warning: site.mta, line ";
 const std::string raw_at = "zarbet: warning: raw.txt, line ";
 
@@ -247,6 +287,25 @@ std::vector<mistake> mistakes()
                raw_at + "7: station 42: 2 records with day of year outside 1 to 366, the first "
                         "record 5 with 367; the values are kept"),
     };
+    // A clock that does not match the sun: the offset left at 0 puts the
+    // modelled noon 7 hours after the observed one; of the 11 positive hours
+    // a day (7 to 17 h), those before the modelled sunrise near 11.5 h fall
+    // at night.
+    all.push_back(in_metadata_of(
+        "clock_without_its_offset", sunny_metadata(true), "GMT-LOCAL_TIME 7", "GMT-LOCAL_TIME 0",
+        sunny_raw(true),
+        "zarbet: warning: raw.txt: station 42: the observed short-wave radiation does not match "
+        "the sun: 15 of 33 clearly positive values fall at modelled night; the daily peak is at 12 "
+        "h, modelled solar noon at 19 h on the records' clock; GMT-LOCAL_TIME is 0, about 7 would "
+        "fit: check its sign and value, daylight-saving time and the sign of the longitude"));
+    // Without radiation the warmest hour of the day gives a weaker sign.
+    all.push_back(in_metadata_of(
+        "clock_without_its_offset_and_radiation", sunny_metadata(false), "GMT-LOCAL_TIME 7",
+        "GMT-LOCAL_TIME 0", sunny_raw(false),
+        "zarbet: warning: raw.txt: station 42: the daily air temperature maximum falls at 8 h "
+        "local solar time on average, not in the afternoon (a weak sign without radiation); "
+        "GMT-LOCAL_TIME is 0, about 6.5 would fit: check its sign and value, daylight-saving "
+        "time and the sign of the longitude"));
     // The earlier file holds another station only.
     mistake other = named("earlier_file_of_another_station");
     other.continues = true;
@@ -354,14 +413,22 @@ INSTANTIATE_TEST_SUITE_P(Table, Mistakes, ::testing::ValuesIn(mistakes()),
 // A clean run says nothing, quiet or not, and strict mode lets it through.
 TEST(Mistakes, CleanFilesRunSilently)
 {
-    const mistake clean = named("clean");
-    for (const char* args : {"", "-q", "--strict", "--quiet --strict"}) {
-        SCOPED_TRACE(args);
-        const outputs o = run_case(clean, args, "");
-        EXPECT_EQ(o.r.status, 0);
-        EXPECT_EQ(o.r.err, "");
-        EXPECT_EQ(o.r.out, "");
-        EXPECT_NE(o.met, earlier_output);
+    mistake clean = named("clean");
+    mistake sunny = named("sunny");
+    sunny.metadata = sunny_metadata(true);
+    sunny.raw = sunny_raw(true);
+    mistake warm = named("warm");
+    warm.metadata = sunny_metadata(false);
+    warm.raw = sunny_raw(false);
+    for (const mistake& m : {clean, sunny, warm}) {
+        for (const char* args : {"", "-q", "--strict", "--quiet --strict"}) {
+            SCOPED_TRACE(m.name + " " + args);
+            const outputs o = run_case(m, args, "");
+            EXPECT_EQ(o.r.status, 0);
+            EXPECT_EQ(o.r.err, "");
+            EXPECT_EQ(o.r.out, "");
+            EXPECT_NE(o.met, earlier_output);
+        }
     }
 }
 
@@ -479,3 +546,73 @@ TEST(StopHints, SayWhatToLookAt)
 }
 
 }  // namespace
+
+#if defined(__unix__) || defined(__APPLE__)
+namespace {
+
+// Three positions continuing an earlier file that arrives through a pipe
+// after 1.5 seconds, so that the run outlasts the second after which the
+// progress line shows.
+void write_slow_run(const fs::path& dir)
+{
+    std::string metadata = replaced(clean_metadata, "NO_POSITIONS 1", "NO_POSITIONS 3");
+    std::string raw = "station file\n";
+    for (int p = 0; p < 3; ++p) {
+        raw += "LAT 40.01 LON -105.27 ELE 1655.0 MET " + std::to_string(42 + p) + "\n";
+        raw += clean_raw.substr(clean_raw.find("100 0"));
+    }
+    write_file(dir / "weather.inp", continue_control);
+    write_file(dir / "site.mta", metadata);
+    write_file(dir / "raw.txt", raw);
+    ASSERT_EQ(std::system(("mkfifo \"" + (dir / "earlier.met").string() + "\"").c_str()), 0);
+}
+
+// Runs zarbet in dir with the earlier file fed late; stderr goes to a
+// pseudo-terminal (script) or to a file. Returns what reached it.
+std::string slow_run_stderr(const fs::path& dir, bool terminal, const std::string& args)
+{
+    // Opened for reading and writing, the pipe never blocks the feed, even
+    // when zarbet stops before reading it.
+    const std::string feed = "(sleep 1.5; echo no block) 1<>earlier.met & ";
+    const std::string zarbet = "\"" ZARBET_EXE "\" " + args;
+    const std::string run = terminal ? "script -qec '" + zarbet + " >/dev/null' /dev/null > tty.txt"
+                                     : zarbet + " >/dev/null 2>tty.txt";
+    const std::string cmd = "cd \"" + dir.string() + "\" && { " + feed + run + "; wait; }";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    return read_file(dir / "tty.txt");
+}
+
+TEST(ProgressLine, ShownOnATerminalOnlyAndCleared)
+{
+    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script";
+    struct progress_case {
+        bool terminal;
+        std::string args;
+        bool shown;
+    };
+    const progress_case cases[] = {
+        {true, "", true},
+        {false, "", false},  // standard error is a file
+        {true, "-q", false},
+    };
+    for (const progress_case& c : cases) {
+        SCOPED_TRACE(std::string(c.terminal ? "terminal " : "file ") + c.args);
+        temp_dir dir;
+        write_slow_run(dir.path());
+        const std::string err = slow_run_stderr(dir.path(), c.terminal, c.args);
+        const std::size_t at = err.rfind("\rzarbet: position ");
+        EXPECT_EQ(at != std::string::npos, c.shown) << err;
+        if (at == std::string::npos) continue;
+        EXPECT_NE(err.find(" of 3, ", at), std::string::npos) << err;
+        const std::size_t end = err.find(" records/s\r", at);
+        ASSERT_NE(end, std::string::npos) << err;
+        // Blanks over the whole line, then the cursor back at its start.
+        const std::size_t width = end + 10 - at - 1;
+        EXPECT_EQ(err.substr(end + 10, width + 2), "\r" + std::string(width, ' ') + "\r") << err;
+        // The warnings after it each start on a clean line.
+        EXPECT_EQ(err.find("zarbet: position", end), std::string::npos);
+    }
+}
+
+}  // namespace
+#endif

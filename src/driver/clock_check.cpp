@@ -1,0 +1,187 @@
+#include "driver/clock_check.hpp"
+
+#include <cmath>
+#include <numbers>
+
+#include "common/diagnostics.hpp"
+#include "common/met_global.hpp"
+#include "common/missing.hpp"
+#include "radiation/completion.hpp"
+
+namespace zarbet {
+
+namespace {
+
+// A clearly positive observation, and one of a sunny day's peak (W/m^2).
+constexpr double positive_sw = 20.0;
+constexpr double peak_sw = 100.0;
+// Observations at modelled night beyond this share, or a daily peak this
+// many hours from modelled solar noon, mean the clock is off.
+constexpr double night_share = 0.05;
+constexpr int least_positive = 6;
+constexpr double peak_hours = 2.0;
+// Without radiation: the daily temperature maximum is expected around this
+// local solar time, and is suspicious outside the window.
+constexpr double warmest_solar_hour = 14.5;
+constexpr double warmest_low = 11.0, warmest_high = 19.0;
+constexpr double least_range = 3.0;  // C between the day's extremes
+
+double clock_hours(const_met_row row) noexcept
+{
+    return row[met_col::hour] + row[met_col::minute] / 60.0;
+}
+
+// Hours wrapped into -12..12.
+double wrapped(double h) noexcept
+{
+    return h - 24.0 * std::round(h / 24.0);
+}
+
+std::string hours_text(double h)
+{
+    const double tenths = std::round(h * 10.0) / 10.0;
+    return shortest_text(tenths + 0.0);
+}
+
+// Days of the records, each with its clock hours; a day counts when it holds
+// three quarters of its records.
+struct day_span {
+    int first = 0, last = 0;  // rows
+};
+
+template <class Each>
+void for_each_full_day(const met_table& met, int nlines, Each each)
+{
+    const double step = met_global.timstep;
+    const int per_day = static_cast<int>(24.0 / step);
+    int first = 1;
+    for (int i = 2; i <= nlines + 1; ++i) {
+        if (i <= nlines && met(i, met_col::day) == met(first, met_col::day)) continue;
+        if ((i - first) * 4 >= per_day * 3) each(day_span{first, i - 1});
+        first = i;
+    }
+}
+
+}  // namespace
+
+clock_check::clock_check(std::string raw_name) : raw_name_(std::move(raw_name))
+{
+    const met_global_block& g = met_global;
+    // Sub-daily records of a known step, a modelled zenith angle per record.
+    active_ = warnings_wanted() && g.timstep > 0.0 && g.timstep <= 3.0 && g.nlines > 0;
+    radiation_ = g.tsol_col != absent_col && g.zen_col == absent_col && g.ave_period < 16;
+    if (active_ && radiation_) sw_.assign(static_cast<std::size_t>(g.nlines), 0.0);
+}
+
+void clock_check::before_completion(const met_table& met, int nlines)
+{
+    if (!active_ || !radiation_) return;
+    for (int i = 1; i <= nlines; ++i)
+        sw_[static_cast<std::size_t>(i - 1)] = met(i, met_col::sw_total);
+}
+
+void clock_check::after_completion(const met_table& met, int nlines, const position_site& site)
+{
+    if (!active_) return;
+    const double offset = met_global.timeoffset;
+    if (radiation_) {
+        int positive = 0, at_night = 0;
+        for (int i = 1; i <= nlines; ++i) {
+            const double sw = sw_[static_cast<std::size_t>(i - 1)];
+            if (is_missing(sw) || !(sw > positive_sw)) continue;
+            ++positive;
+            if (met(i, met_col::zenith) >= 90.0) ++at_night;
+        }
+        // The observed daily peak against the modelled solar noon.
+        double shift = 0.0, peak = 0.0, noon = 0.0;
+        int days = 0;
+        for_each_full_day(met, nlines, [&](day_span d) {
+            int at_peak = 0, at_noon = 0;
+            for (int i = d.first; i <= d.last; ++i) {
+                const double sw = sw_[static_cast<std::size_t>(i - 1)];
+                if (!is_missing(sw) &&
+                    (at_peak == 0 || sw > sw_[static_cast<std::size_t>(at_peak - 1)])) {
+                    at_peak = i;
+                }
+                if (at_noon == 0 || met(i, met_col::zenith) < met(at_noon, met_col::zenith)) {
+                    at_noon = i;
+                }
+            }
+            if (at_peak == 0 || !(sw_[static_cast<std::size_t>(at_peak - 1)] > peak_sw)) return;
+            if (!(met(at_noon, met_col::zenith) < 90.0)) return;
+            const double p = clock_hours(met.record(at_peak));
+            const double n = clock_hours(met.record(at_noon));
+            shift += wrapped(p - n);
+            peak += p;
+            noon += n;
+            ++days;
+        });
+        const bool night =
+            positive >= least_positive && static_cast<double>(at_night) > night_share * positive;
+        const double mean_shift = days > 0 ? shift / days : 0.0;
+        if (!night && !(days > 0 && std::fabs(mean_shift) >= peak_hours)) return;
+        std::string what = "the observed short-wave radiation does not match the sun: ";
+        if (night) {
+            what += std::to_string(at_night) + " of " + std::to_string(positive) +
+                    " clearly positive values fall at modelled night";
+        }
+        if (days > 0) {
+            what += std::string(night ? "; " : "") + "the daily peak is at " +
+                    hours_text(peak / days) + " h, modelled solar noon at " +
+                    hours_text(noon / days) + " h on the records' clock";
+        }
+        mismatch(site, what, offset - mean_shift);
+        return;
+    }
+
+    // Without radiation: the hour of the daily temperature maximum, a
+    // weaker sign.
+    double sx = 0.0, sy = 0.0;
+    int days = 0;
+    for_each_full_day(met, nlines, [&](day_span d) {
+        int warmest = d.first, coldest = d.first;
+        for (int i = d.first + 1; i <= d.last; ++i) {
+            if (met(i, met_col::temperature) > met(warmest, met_col::temperature)) warmest = i;
+            if (met(i, met_col::temperature) < met(coldest, met_col::temperature)) coldest = i;
+        }
+        // A day without a daily cycle tells nothing.
+        if (met(warmest, met_col::temperature) - met(coldest, met_col::temperature) < least_range) {
+            return;
+        }
+        const double solar = clock_hours(met.record(warmest)) + offset + site.mlong / 15.0;
+        const double angle = solar * (2.0 * std::numbers::pi / 24.0);
+        sx += std::cos(angle);
+        sy += std::sin(angle);
+        ++days;
+    });
+    if (days < 2) return;
+    double solar = std::atan2(sy, sx) * (24.0 / (2.0 * std::numbers::pi));
+    if (solar < 0.0) solar += 24.0;
+    if (solar >= 23.95) solar -= 24.0;
+    if (solar >= warmest_low && solar <= warmest_high) return;
+    mismatch(site,
+             "the daily air temperature maximum falls at " + hours_text(solar) +
+                 " h local solar time on average, not in the afternoon (a weak sign without "
+                 "radiation)",
+             offset + wrapped(warmest_solar_hour - solar));
+}
+
+void clock_check::mismatch(const position_site& site, const std::string& what, double fit)
+{
+    if (++positions_ > 1) return;
+    const double half_hours = std::round(fit * 2.0) / 2.0;
+    warn(raw_name_, 0,
+         "station " + std::to_string(site.station) + ": " + what + "; GMT-LOCAL_TIME is " +
+             shortest_text(met_global.timeoffset) + ", about " + shortest_text(half_hours + 0.0) +
+             " would fit: check its sign and value, daylight-saving time and the sign of the "
+             "longitude");
+}
+
+void clock_check::end_of_run() const
+{
+    if (positions_ <= 1) return;
+    warn(raw_name_, 0,
+         std::to_string(positions_) + " positions in all have a clock that does not match the sun");
+}
+
+}  // namespace zarbet

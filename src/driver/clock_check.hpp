@@ -1,0 +1,38 @@
+// Whether the clock of the raw records matches the sun: the most common
+// mistake with station data is a wrong GMT-LOCAL_TIME (sign or value),
+// local daylight-saving time or a longitude of the wrong sign. A warning
+// only; nothing that is read or written changes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/met_table.hpp"
+#include "common/position_site.hpp"
+
+namespace zarbet {
+
+class clock_check {
+public:
+    // raw_name: the raw file, named in the warning.
+    explicit clock_check(std::string raw_name);
+
+    // After ingestion: keeps the observed short-wave radiation, which the
+    // completion overwrites at modelled night.
+    void before_completion(const met_table& met, int nlines);
+    // After the completion, whose zenith angles are the model's.
+    void after_completion(const met_table& met, int nlines, const position_site& site);
+    // The count of further positions with the same mismatch.
+    void end_of_run() const;
+
+private:
+    void mismatch(const position_site& site, const std::string& what, double fit);
+
+    bool active_ = false;
+    bool radiation_ = false;  // observed short-wave radiation and modelled zenith
+    std::string raw_name_;
+    std::vector<double> sw_;  // the observed short-wave column of a position
+    int positions_ = 0;       // positions whose clock does not match
+};
+
+}  // namespace zarbet
