@@ -52,12 +52,12 @@ struct day_span {
 template <class Each>
 void for_each_full_day(const met_table& met, int nlines, Each each)
 {
-    const double step = met_global.timstep;
-    const int per_day = static_cast<int>(24.0 / step);
+    // Records per day as a real: a tiny time step gives no whole number.
+    const double per_day = std::trunc(24.0 / met_global.timstep);
     int first = 1;
     for (int i = 2; i <= nlines + 1; ++i) {
         if (i <= nlines && met(i, met_col::day) == met(first, met_col::day)) continue;
-        if ((i - first) * 4 >= per_day * 3) each(day_span{first, i - 1});
+        if ((i - first) * 4.0 >= per_day * 3.0) each(day_span{first, i - 1});
         first = i;
     }
 }
