@@ -100,20 +100,32 @@ void provenance_out::begin_block(int station)
     station_len_ = static_cast<std::size_t>(r.ptr - station_);
 }
 
-void provenance_out::put_time(const_met_row time, char*& p) const noexcept
+char* provenance_out::put_time(const_met_row time, char* p) const noexcept
 {
-    std::memcpy(p, station_, station_len_);
+    // The whole buffer, a copy of fixed size; the row has room for it.
+    std::memcpy(p, station_, sizeof station_);
     p += station_len_;
     for (int n = 1; n <= number(met_col::minute); ++n) {
+        const double v = time[met_col_at(n)];
+        *p++ = ',';
+        if (v >= 0.0 && v < 10000.0) {
+            // The whole part of 0 to 9999, as the field holds nearly always.
+            const auto d = static_cast<unsigned>(v);
+            if (d >= 1000) *p++ = static_cast<char>('0' + d / 1000);
+            if (d >= 100) *p++ = static_cast<char>('0' + d / 100 % 10);
+            if (d >= 10) *p++ = static_cast<char>('0' + d / 10 % 10);
+            *p++ = static_cast<char>('0' + d % 10);
+            continue;
+        }
         char field[time_field_w];
         std::memset(field, ' ', time_field_w);
-        put_i_field<time_field_w>(field, time[met_col_at(n)]);
+        put_i_field<time_field_w>(field, v);
         std::size_t first = 0;
         while (first + 1 < time_field_w && field[first] == ' ') ++first;
-        *p++ = ',';
         std::memcpy(p, field + first, time_field_w - first);
         p += time_field_w - first;
     }
+    return p;
 }
 
 void provenance_out::record(const_met_row time, const_prov_row codes)
@@ -128,8 +140,7 @@ void provenance_out::record(const_met_row time, const_prov_row codes)
     }
     if (csv_ == nullptr) return;
     char* const start = csv_->reserve(csv_row_max);
-    char* p = start;
-    put_time(time, p);
+    char* p = put_time(time, start);
     for (std::size_t k = 0; k < prov_ncol; ++k) {
         *p++ = ',';
         *p++ = code_char(codes.data()[k]);

@@ -44,7 +44,8 @@ public:
     [[nodiscard]] const std::vector<block_counts>& blocks();
 
 private:
-    void put_time(const_met_row time, char*& p) const noexcept;
+    // The station and time fields at p; returns the end.
+    char* put_time(const_met_row time, char* p) const noexcept;
     void fold_pending() noexcept;
 
     text_writer* csv_;

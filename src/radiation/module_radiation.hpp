@@ -40,7 +40,7 @@ void cloudbase(double day, double latitude, double hgt_low, double hgt_mid, doub
 [[nodiscard]] inline bool cloud_base_from_climate(double h, double amt,
                                                   const position_site& site) noexcept
 {
-    return std::trunc((h - site.mflag) * 100000.0) == 0.0 && amt > eps;
+    return amt > eps && std::trunc((h - site.mflag) * 100000.0) == 0.0;
 }
 
 // insol under precipitation (precip in m) with no cloud in any layer: it
