@@ -21,6 +21,8 @@
 #   BENCH_PRESET  CMake preset to build with (default "default")
 #   BENCH_BUILD_DIR  folder of the built programs (default build/<preset>)
 #   BENCH_KEEP    1 keeps the output files of the last run of each size
+#   BENCH_ARGS    options given to zarbet before the control file (e.g.
+#                 "--provenance prov.csv"), split at blanks
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -30,7 +32,7 @@ for arg in "$@"; do
   case "$arg" in
     --quick) quick=1 ;;
     --no-build) build=0 ;;
-    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,26p' "$0"; exit 0 ;;
     *) echo "run_bench.sh: unknown argument '$arg'" >&2; exit 2 ;;
   esac
 done
@@ -41,6 +43,7 @@ repeat="${BENCH_REPEAT:-5}"
 preset="${BENCH_PRESET:-default}"
 keep="${BENCH_KEEP:-0}"
 min_seconds="${BENCH_MIN_SECONDS:-3}"
+read -r -a zarbet_args <<<"${BENCH_ARGS:-}"
 
 # The build folder of a preset is build/<preset> (CMakePresets.json).
 bin="${BENCH_BUILD_DIR:-$root/build/$preset}"
@@ -118,7 +121,7 @@ for p in $sizes; do
   # machine, and the fastest run is the one that met the least disturbance.
   measure_once "$dir" floor "${floor_cmd[@]}"
   measure_once "$dir" floor_lib "${lib_cmd[@]}"
-  measure_once "$dir" zarbet "$zarbet" weather.inp
+  measure_once "$dir" zarbet "$zarbet" "${zarbet_args[@]}" weather.inp
   runs="$(awk -v r="$repeat" -v t="$min_seconds" -v w="$wall" 'BEGIN {
     n = w > 0 ? int(t / w + 0.999) : r; if (n < r) n = r; if (n > 50) n = 50; print n }')"
   f_wall="" f_cpu="" f_kib="" l_wall="" l_cpu="" l_kib="" z_wall="" z_cpu="" z_kib=""
@@ -127,7 +130,7 @@ for p in $sizes; do
     keep_best f
     measure_once "$dir" floor_lib "${lib_cmd[@]}"
     keep_best l
-    measure_once "$dir" zarbet "$zarbet" weather.inp
+    measure_once "$dir" zarbet "$zarbet" "${zarbet_args[@]}" weather.inp
     keep_best z
   done
 

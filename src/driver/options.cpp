@@ -115,7 +115,9 @@ void take_value(command_line& cl, const option_spec& o, const std::string& opt,
             set_name(cl.report);
             break;
         case option_id::report_stations:
-            if (!whole_number(value, cl.report_stations)) {
+            if (int n = 0; whole_number(value, n)) {
+                cl.report_stations = n;
+            } else {
                 stop_usage("option " + opt + " needs a whole number of positions, found " +
                            quoted(value));
             }
@@ -204,6 +206,9 @@ command_line parse_command_line(int argc, const char* const* argv)
             }
             break;
         }
+    }
+    if (cl.report_stations && !cl.report) {
+        stop_usage("option --report-stations needs --report FILE, the page it limits");
     }
     return cl;
 }

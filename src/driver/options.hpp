@@ -69,8 +69,8 @@ struct command_line {
     std::optional<std::string> provenance;  // --provenance
     std::optional<std::string> summary;     // --summary
     position_request positions;
-    std::optional<std::string> report;  // --report
-    int report_stations = 50;           // --report-stations
+    std::optional<std::string> report;   // --report
+    std::optional<int> report_stations;  // --report-stations, 50 when not given
 };
 
 // Reads the arguments after the program name. A usage error stops the run

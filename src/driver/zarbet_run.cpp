@@ -299,7 +299,7 @@ void run(const command_line& cl)
     std::optional<output_target> report_file;
     open_option_output(report_file, cl.report, "--report");
     std::optional<quick_look> report;
-    if (report_file) report.emplace(cl.report_stations);
+    if (report_file) report.emplace(cl.report_stations.value_or(50));
 
     first_count first;
     met_table met = size_table(raw, h, first);

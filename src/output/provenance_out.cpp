@@ -10,22 +10,6 @@ namespace zarbet {
 
 namespace {
 
-// Place in prov_codes of every character, so that counting a value is one
-// load and one increment.
-constexpr std::array<unsigned char, 256> code_slots = [] {
-    std::array<unsigned char, 256> t{};
-    for (auto& s : t) s = static_cast<unsigned char>(code_index(prov::missing));
-    for (const prov c : prov_codes) {
-        t[static_cast<unsigned char>(code_char(c))] = static_cast<unsigned char>(code_index(c));
-    }
-    return t;
-}();
-
-constexpr std::size_t slot(prov c) noexcept
-{
-    return code_slots[static_cast<unsigned char>(code_char(c))];
-}
-
 // The time fields as the record line writes them, without their blanks.
 constexpr std::size_t time_field_w = 4;
 static_assert(record_layout[0].w == time_field_w && record_layout[3].w == time_field_w &&
@@ -77,39 +61,86 @@ provenance_out::provenance_out(text_writer* csv, bool header) : csv_(csv)
     if (csv_ != nullptr && header) csv_->write_line(header_row());
 }
 
+void provenance_out::flush_run() noexcept
+{
+    if (run_ == 0) return;
+    for (std::size_t k = 0; k < prov_ncol; ++k) {
+        pending_[k][static_cast<unsigned char>(code_char(run_codes_[k]))] += run_;
+    }
+    run_ = 0;
+}
+
+void provenance_out::fold_pending() noexcept
+{
+    flush_run();
+    if (!has_pending_) return;
+    block_counts& b = blocks_.back();
+    for (std::size_t k = 0; k < prov_ncol; ++k) {
+        for (const prov c : prov_codes) {
+            b.n[k][code_index(c)] += pending_[k][static_cast<unsigned char>(code_char(c))];
+        }
+        pending_[k].fill(0);
+    }
+    has_pending_ = false;
+}
+
+const std::vector<block_counts>& provenance_out::blocks()
+{
+    fold_pending();
+    return blocks_;
+}
+
 void provenance_out::begin_block(int station)
 {
+    fold_pending();
+    has_pending_ = true;
     blocks_.emplace_back();
     blocks_.back().station = station;
     const auto r = std::to_chars(station_, station_ + sizeof station_, station);
     station_len_ = static_cast<std::size_t>(r.ptr - station_);
 }
 
-void provenance_out::put_time(const_met_row time, char*& p) const noexcept
+char* provenance_out::put_time(const_met_row time, char* p) const noexcept
 {
-    std::memcpy(p, station_, station_len_);
+    // The whole buffer, a copy of fixed size; the row has room for it.
+    std::memcpy(p, station_, sizeof station_);
     p += station_len_;
     for (int n = 1; n <= number(met_col::minute); ++n) {
+        const double v = time[met_col_at(n)];
+        *p++ = ',';
+        if (v >= 0.0 && v < 10000.0) {
+            // The whole part of 0 to 9999, as the field holds nearly always.
+            const auto d = static_cast<unsigned>(v);
+            if (d >= 1000) *p++ = static_cast<char>('0' + d / 1000);
+            if (d >= 100) *p++ = static_cast<char>('0' + d / 100 % 10);
+            if (d >= 10) *p++ = static_cast<char>('0' + d / 10 % 10);
+            *p++ = static_cast<char>('0' + d % 10);
+            continue;
+        }
         char field[time_field_w];
         std::memset(field, ' ', time_field_w);
-        put_i_field<time_field_w>(field, time[met_col_at(n)]);
+        put_i_field<time_field_w>(field, v);
         std::size_t first = 0;
         while (first + 1 < time_field_w && field[first] == ' ') ++first;
-        *p++ = ',';
         std::memcpy(p, field + first, time_field_w - first);
         p += time_field_w - first;
     }
+    return p;
 }
 
 void provenance_out::record(const_met_row time, const_prov_row codes)
 {
-    block_counts& b = blocks_.back();
-    ++b.records;
-    for (std::size_t k = 0; k < prov_ncol; ++k) ++b.n[k][slot(codes.data()[k])];
+    ++blocks_.back().records;
+    if (run_ != 0 && std::memcmp(codes.data(), run_codes_.data(), prov_ncol) == 0) {
+        ++run_;
+    } else {
+        flush_run();
+        std::memcpy(run_codes_.data(), codes.data(), prov_ncol);
+        run_ = 1;
+    }
     if (csv_ == nullptr) return;
     char* const start = csv_->reserve(csv_row_max);
-    char* p = start;
-    put_time(time, p);
+    char* p = put_time(time, start);
     for (std::size_t k = 0; k < prov_ncol; ++k) {
         *p++ = ',';
         *p++ = code_char(codes.data()[k]);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,13 +40,25 @@ public:
     // One record line whose values all have one code.
     void record(const_met_row time, prov code);
 
-    [[nodiscard]] const std::vector<block_counts>& blocks() const noexcept { return blocks_; }
+    // The counts of every block so far.
+    [[nodiscard]] const std::vector<block_counts>& blocks();
 
 private:
-    void put_time(const_met_row time, char*& p) const noexcept;
+    // The station and time fields at p; returns the end.
+    char* put_time(const_met_row time, char* p) const noexcept;
+    void fold_pending() noexcept;
 
     text_writer* csv_;
     std::vector<block_counts> blocks_;
+    void flush_run() noexcept;
+
+    // The current block's counts by column and code character, folded into
+    // its block_counts when it is done. Consecutive records with the same
+    // codes, the common case, are counted once as a run.
+    std::array<std::array<std::uint32_t, 256>, prov_ncol> pending_{};
+    std::array<prov, prov_ncol> run_codes_{};
+    std::uint32_t run_ = 0;
+    bool has_pending_ = false;
     char station_[12]{};
     std::size_t station_len_ = 0;
 };

@@ -30,11 +30,6 @@ bool near_missing_flag(double x, double flag)
 
 }  // namespace
 
-bool cloud_base_from_climate(double h, double amt, const position_site& site)
-{
-    return near_missing_flag(h, site.mflag) && amt > eps;
-}
-
 bool insol_fills_clouds(double precip, const std::array<double, 3>& cloud_amt)
 {
     return precip > eps && std::abs(cloud_amt[0]) <= eps && std::abs(cloud_amt[1]) <= eps &&

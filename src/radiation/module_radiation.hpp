@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 
+#include "common/met_global.hpp"
 #include "common/position_site.hpp"
 
 namespace zarbet {
@@ -34,7 +36,12 @@ void cloudbase(double day, double latitude, double hgt_low, double hgt_mid, doub
 
 // A layer whose base height h is missing (within 0.00001 of the site's
 // flag) and that has cloud: cloudbase gives it the climatological height.
-[[nodiscard]] bool cloud_base_from_climate(double h, double amt, const position_site& site);
+// Inline: ingestion asks it for every layer of every record.
+[[nodiscard]] inline bool cloud_base_from_climate(double h, double amt,
+                                                  const position_site& site) noexcept
+{
+    return amt > eps && std::trunc((h - site.mflag) * 100000.0) == 0.0;
+}
 
 // insol under precipitation (precip in m) with no cloud in any layer: it
 // replaces the cloud description by an overcast of its own.

@@ -31,6 +31,14 @@ record_time time_of(const_met_row row) noexcept
             whole(row[met_col::minute])};
 }
 
+// A value as the buckets keep it: beyond the range of a float it is held
+// at ±1e30, which no plot range reaches anyway; not a number stays one.
+float to_float(double v) noexcept
+{
+    constexpr double big = 1e30;
+    return static_cast<float>(v > big ? big : (v < -big ? -big : v));
+}
+
 bool observed(const_prov_row codes, met_col c) noexcept
 {
     return !codes || codes[c] == prov::observed;
@@ -121,7 +129,7 @@ void quick_look::record(const_met_row row, const_prov_row codes)
         const double v = row[c];
         if (is_missing(v, flag)) continue;
         const std::size_t at = s.at(k, b);
-        const auto f = static_cast<float>(v);
+        const float f = to_float(v);
         if (f < s.lo[at]) s.lo[at] = f;
         if (f > s.hi[at]) s.hi[at] = f;
         s.cls[at] |= observed(codes, c) ? has_observed : has_other;
@@ -146,7 +154,7 @@ void quick_look::record(const_met_row row, const_prov_row codes)
     take(met_col::precip, met_col::precip_type);
     take(met_col::precip2, met_col::precip2_type);
     if (wet > 0.0) {
-        const auto w = static_cast<float>(wet);
+        const float w = to_float(wet);
         if (w > s.precip[bucket]) s.precip[bucket] = w;
         s.precip_phase[bucket] |= phase;
     }

@@ -44,7 +44,7 @@ constexpr std::array<series_look, nline_series> series_looks{{
 
 enum class panel_kind : std::uint8_t { lines, precipitation };
 
-struct panel_spec {
+struct panel_def {
     std::string_view id;
     std::string_view title;
     std::string_view unit;
@@ -56,7 +56,7 @@ struct panel_spec {
     double top;          // the axis reaches at least this (0: no such bound)
 };
 
-constexpr std::array<panel_spec, 8> panels{{
+constexpr std::array<panel_def, 8> panels{{
     {"temperature", "Air temperature", "\u00b0C", panel_kind::lines, 0, 1, false, false, false,
      0.0},
     {"humidity", "Relative humidity", "%", panel_kind::lines, 1, 1, false, false, true, 100.0},
@@ -455,8 +455,7 @@ void put_bars(html_out& h, const station_report& s, const value_axis& a,
     }
 }
 
-void put_panel(html_out& h, const station_report& s, const panel_spec& p,
-               std::string_view time_axis)
+void put_panel(html_out& h, const station_report& s, const panel_def& p, std::string_view time_axis)
 {
     // The value range of the panel.
     double lo = INFINITY, hi = -INFINITY;
@@ -643,7 +642,7 @@ void put_station(html_out& h, const station_report& s, const report_context& ctx
     if (s.nbuckets > 0) {
         html_out axis;
         put_time_axis(axis, s, pick_time_unit(s));
-        for (const panel_spec& p : panels) {
+        for (const panel_def& p : panels) {
             if (p.snow && !s.any_snow) continue;
             put_panel(h, s, p, axis.str());
         }

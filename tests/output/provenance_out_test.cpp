@@ -49,6 +49,9 @@ TEST(ProvenanceOut, RowsCountsAndSummaries)
     put(out, record(2006, 200, 12.9, 30, prov::observed)
                  .with(met_col::humidity, prov::replaced)
                  .with(met_col::sw_total, prov::modelled));
+    // Past the common range of the fields: below 1, negative, and just
+    // below the field's limit.
+    put(out, record(2006, 0.4, -3, 9999.7, prov::observed));
     out.begin_block(-12);
     out.record(zarbet::const_met_row(record(99999, 1, 0, 0, prov::kept).values.data()), prov::kept);
     csv.close();
@@ -62,19 +65,20 @@ TEST(ProvenanceOut, RowsCountsAndSummaries)
                   codes30 +
                   "\n"
                   "7,2006,200,12,30,o,o,r,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,m,o,o,o,o,o,o,o,o,o,o,o\n"
+                  "7,2006,0,-3,9999,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o\n"
                   "-12,****,1,0,0,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k,k\n");
 
     ASSERT_EQ(out.blocks().size(), 2U);
-    EXPECT_EQ(out.blocks()[0].records, 2);
+    EXPECT_EQ(out.blocks()[0].records, 3);
     EXPECT_EQ(out.blocks()[0].count(met_col::humidity, prov::persisted), 1);
-    EXPECT_EQ(out.blocks()[0].count(met_col::humidity, prov::observed), 0);
-    EXPECT_EQ(out.blocks()[0].count(met_col::pressure, prov::observed), 2);
+    EXPECT_EQ(out.blocks()[0].count(met_col::humidity, prov::observed), 1);
+    EXPECT_EQ(out.blocks()[0].count(met_col::pressure, prov::observed), 3);
     EXPECT_EQ(out.blocks()[1].count(met_col::aerosol, prov::kept), 1);
 
     EXPECT_EQ(
         zarbet::summary_text(out.blocks()),
         "zarbet: summary: values not observed, per station and column\n"
-        "station 7  2 records\n"
+        "station 7  3 records\n"
         "  RH:      p 1 r 1\n"
         "  STot:    m 1\n"
         "station -12  1 record\n"

@@ -271,6 +271,41 @@ TEST(ReportPage, ShortSeriesGapsAndEmptyPanels)
     }
 }
 
+TEST(ReportPage, ValuesBeyondAnyRangeKeepThePageSound)
+{
+    // Values that no input should hold still give a well-formed page whose
+    // numbers are all finite.
+    const double odd[] = {1e300, -1e300, HUGE_VAL, -HUGE_VAL, NAN, 3e38};
+    for (const double v : odd) {
+        const auto make = [v](int i) {
+            values r = station_record(i);
+            if (i % 5 == 2) {
+                r[number(met_col::temperature) - 1] = v;
+                r[number(met_col::precip) - 1] = v;
+                r[number(met_col::zenith) - 1] = v;
+            }
+            return r;
+        };
+        report_fixture f;
+        f.position(40, make, [](int) { return std::optional<coded>{}; });
+        const std::string page = f.page();
+        const page_problem p = check_page(page);
+        EXPECT_TRUE(p.ok) << v << ": " << p.what;
+        // In the drawings: no "nan" or "inf", no number with an exponent.
+        for (std::size_t at = page.find("<svg"); at != std::string::npos;
+             at = page.find("<svg", at + 1)) {
+            const std::string svg = page.substr(at, page.find("</svg>", at) - at);
+            EXPECT_EQ(svg.find("nan"), std::string::npos) << v;
+            EXPECT_EQ(svg.find("inf"), std::string::npos) << v;
+            for (std::size_t i = 1; i + 1 < svg.size(); ++i) {
+                const bool digit = svg[i - 1] >= '0' && svg[i - 1] <= '9';
+                const bool sign = svg[i + 1] == '+' || svg[i + 1] == '-';
+                EXPECT_FALSE(digit && (svg[i] == 'e' || svg[i] == 'E') && sign) << v;
+            }
+        }
+    }
+}
+
 TEST(ReportPage, TextsFromTheInputsAreEscaped)
 {
     report_fixture f;

@@ -167,6 +167,32 @@ TEST(ReportRun, StationLimitOnTheCommandLine)
     EXPECT_NE(page.find("1 data position of the met file left out"), std::string::npos);
 }
 
+TEST(ReportRun, APartOfTheRunShowsItsOwnPositions)
+{
+    struct part_case {
+        const char* args;
+        const char* position;  // the one section's id
+    };
+    const part_case cases[] = {
+        {"--positions 2", "position-2"},
+        {"--shard 1/2", "position-1"},
+        {"--shard 2/2", "position-2"},
+    };
+    for (const part_case& c : cases) {
+        temp_dir dir;
+        copy_example("daily", dir.path());
+        std::string args = c.args;
+        args.append(" --report page.html weather.inp");
+        const run_result r = run_zarbet(dir.path(), args);
+        ASSERT_EQ(r.status, 0) << c.args << r.err;
+        const std::string page = read_file(dir / "page.html");
+        EXPECT_EQ(count_of(page, "<section class=\"station\""), 1) << c.args;
+        EXPECT_NE(page.find(std::string("<section class=\"station\" id=\"") + c.position),
+                  std::string::npos)
+            << c.args;
+    }
+}
+
 TEST(ReportRun, NoPageWithoutTheOption)
 {
     temp_dir dir;
@@ -210,6 +236,23 @@ TEST(ReportRun, ThePageIsNoneOfTheRunsOtherFiles)
     }
 }
 
+TEST(ReportRun, ThePageIsNoneOfTheOtherOptionFiles)
+{
+    for (const char* option : {"--provenance", "--summary"}) {
+        temp_dir dir;
+        copy_example("hourly", dir.path());
+        std::string args = option;
+        args.append(" same.out --report same.out weather.inp");
+        const run_result r = run_zarbet(dir.path(), args);
+        EXPECT_EQ(r.status, 1) << option;
+        std::string named = "named by --report is the file named by ";
+        named.append(option);
+        EXPECT_NE(r.err.find(named), std::string::npos) << option << ": " << r.err;
+        EXPECT_FALSE(fs::exists(dir / "same.out")) << option;
+        EXPECT_FALSE(fs::exists(dir / "hourly.met")) << option;
+    }
+}
+
 TEST(ReportRun, AStoppedRunLeavesAnEarlierPageAsItWas)
 {
     temp_dir dir;
@@ -242,6 +285,7 @@ TEST(ReportRun, OptionValuesAreChecked)
         {"--report-stations 99999999999 --report p.html", "--report-stations needs a whole"},
         {"--report= weather.inp", "--report needs a file name"},
         {"--report", "--report needs 'FILE'"},
+        {"--report-stations 3 weather.inp", "--report-stations needs --report FILE"},
     };
     for (const usage_case& c : cases) {
         temp_dir dir;
