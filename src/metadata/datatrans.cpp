@@ -225,6 +225,7 @@ void datatrans(int& nhrd_lines, int& nsubhrd_lines, text_reader& meta)
         const std::string_view unit_word = has_unit ? unit : std::string_view();
         if (!e.known) check_unknown_key(meta, key);
         check_value_width(meta, key, full_value, e.width);
+        if (e.known && e.quantity == nullptr) check_scaled_unit(meta, key, unit_word);
         if (e.quantity != nullptr && e.width > 0) {
             check_unit_word(meta, *e.quantity, unit_word);
             note_quantity(seen, *e.quantity, meta.line_number(), unit_word);

@@ -101,6 +101,32 @@ void check_unit_word(const text_reader& meta, const quantity_key& q, std::string
     warn(meta.path(), meta.line_number(), text);
 }
 
+void check_scaled_unit(const text_reader& meta, std::string_view key, std::string_view unit)
+{
+    // The word of the unit a key is read in without its scaling word.
+    struct plain_unit {
+        std::string_view key, word, name;
+    };
+    static constexpr plain_unit plain[] = {
+        {"EDCS_CC_TERRAIN_ELEVATION", "EDCS_UNITS_METER", "metres"},
+        {"INSTRUMENT_HEIGHT", "EDCS_UNITS_METER", "metres"},
+        {"TIME_STEP", "EDCS_UNITS_HOUR", "hours"},
+    };
+    if (unit.empty() || !warnings_wanted()) return;
+    for (const plain_unit& p : plain) {
+        if (p.key != key || unit == p.word) continue;
+        for (const real_key& k : real_keys) {
+            if (k.key != key || unit == k.scaled_unit) continue;
+            const std::array<std::string_view, 2> known{p.word, k.scaled_unit};
+            warn(meta.path(), meta.line_number(),
+                 where_key(key) + "unknown unit word " + quoted_text(unit) +
+                     ", the value is read in " + std::string(p.name) +
+                     "; known words: " + std::string(p.word) + ", " + std::string(k.scaled_unit) +
+                     "; did you mean " + quoted_text(nearest_word(unit, known)) + "?");
+        }
+    }
+}
+
 void check_value_width(const text_reader& meta, std::string_view key, std::string_view full,
                        int width)
 {

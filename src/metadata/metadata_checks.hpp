@@ -20,6 +20,10 @@ void check_unknown_key(const text_reader& meta, std::string_view word);
 void check_unit_word(const text_reader& meta, const metadata_keys::quantity_key& q,
                      std::string_view unit);
 
+// A unit word on a site or time key other than the one word it scales by
+// or the word of the unit it is read in.
+void check_scaled_unit(const text_reader& meta, std::string_view key, std::string_view unit);
+
 // A value word longer than the width of the field its key reads (width 0:
 // the line read no value). full is the whole word on the line.
 void check_value_width(const text_reader& meta, std::string_view key, std::string_view full,

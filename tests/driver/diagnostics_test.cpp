@@ -175,6 +175,16 @@ std::vector<mistake> mistakes()
                               "EDCS_UNITS_METERS_PER_HOUR, EDCS_UNITS_FEET_PER_HOUR, "
                               "EDCS_UNITS_INCHES_PER_HOUR; did you mean "
                               "'EDCS_UNITS_INCHES_PER_HOUR'?"),
+        in_metadata("unit_word_of_an_elevation", "EDCS_CC_TERRAIN_ELEVATION 1655.0",
+                    "EDCS_CC_TERRAIN_ELEVATION 5430.0 EDCS_UNITS_FEET",
+                    meta_at + "10: EDCS_CC_TERRAIN_ELEVATION: unknown unit word "
+                              "'EDCS_UNITS_FEET', the value is read in metres; known words: "
+                              "EDCS_UNITS_METER, EDCS_UNITS_FOOT; did you mean "
+                              "'EDCS_UNITS_FOOT'?"),
+        in_metadata("unit_word_of_a_time_step", "TIME_STEP 1", "TIME_STEP 60 EDCS_UNITS_MINUTES",
+                    meta_at + "5: TIME_STEP: unknown unit word 'EDCS_UNITS_MINUTES', the value is "
+                              "read in hours; known words: EDCS_UNITS_HOUR, EDCS_UNITS_MINUTE; "
+                              "did you mean 'EDCS_UNITS_MINUTE'?"),
         in_metadata("key_with_underscore_for_dash", "GMT-LOCAL_TIME 7", "GMT_LOCAL_TIME 7",
                     meta_at + "6: 'GMT_LOCAL_TIME' is not a key, the line is ignored; did you "
                               "mean 'GMT-LOCAL_TIME'?"),
@@ -459,7 +469,8 @@ TEST(Mistakes, NotesThatAreNoKeysStaySilent)
 {
     mistake notes = named("notes");
     notes.metadata = "# station 42, from the logger\n" + clean_metadata +
-                     "NOTE checked by hand\nSOURCE field campaign 2005\nTIME 1 hour\n";
+                     "NOTE checked by hand\nSOURCE field campaign 2005\nTIME 1 hour\n"
+                     "INSTRUMENT_HEIGHT 2.0 EDCS_UNITS_METER\nTIME_STEP 1 EDCS_UNITS_HOUR\n";
     const outputs o = run_case(notes, "", "");
     EXPECT_EQ(o.r.status, 0);
     EXPECT_EQ(o.r.err, "");
