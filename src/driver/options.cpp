@@ -276,6 +276,11 @@ std::string help_text()
          "read or write error on standard error), 2 for a usage error, 128 + N when\n"
          "signal N ends it; an earlier output file is then left as it was.\n";
     t += "\n"
+         "Likely mistakes in the inputs are warned about on standard error, one line\n"
+         "each (\"zarbet: warning: FILE, line N: ...\"); the met file, the log and\n"
+         "standard output are the same with and without them. --strict makes the\n"
+         "first warning a stop (status 1); -q drops them.\n";
+    t += "\n"
          "--report FILE writes one self-contained HTML page (inline SVG and CSS, no\n"
          "script, nothing fetched): per data position its site and period, the\n"
          "counts of where the values came from, plots of temperature, humidity,\n"
