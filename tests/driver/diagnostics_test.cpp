@@ -519,8 +519,13 @@ TEST(StopHints, SayWhatToLookAt)
         std::string name, control, metadata, raw;
         std::string out_start;  // standard output begins so
         std::string err;
+        std::string control_name = {};  // on the command line
     };
     const hint_case cases[] = {
+        {"control_file_missing", plain_control, clean_metadata, clean_raw,
+         " Error opening weather input file, error=  2\n\nnosuch.inp",
+         "zarbet: cannot open the control file 'nosuch.inp': No such file or directory\n",
+         "nosuch.inp"},
         {"metadata_file_missing", "nosuch.mta\nraw.txt\nout.met\n0\n0.2 0.5\n", clean_metadata,
          clean_raw, " Error opening meta_file_name, error=  2\n\nnosuch.mta",
          "zarbet: cannot open the metadata file 'nosuch.mta': No such file or directory\n"},
@@ -565,8 +570,8 @@ TEST(StopHints, SayWhatToLookAt)
         write_file(dir / "raw.txt", c.raw);
         write_file(dir / "out.met", earlier_output);
         // Quiet mode keeps the hints: they belong to the error.
-        for (const char* args : {"", "-q"}) {
-            const run_result r = run_zarbet(dir.path(), args);
+        for (const char* quiet : {"", "-q "}) {
+            const run_result r = run_zarbet(dir.path(), quiet + c.control_name);
             EXPECT_EQ(r.status, 1);
             EXPECT_TRUE(r.out.starts_with(c.out_start)) << r.out;
             if (c.out_start.empty()) {
