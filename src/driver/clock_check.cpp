@@ -25,6 +25,8 @@ constexpr double peak_hours = 2.0;
 constexpr double warmest_solar_hour = 14.5;
 constexpr double warmest_low = 11.0, warmest_high = 19.0;
 constexpr double least_range = 3.0;  // C between the day's extremes
+// Steps from a minute to three hours show a daily cycle.
+constexpr double min_step = 1.0 / 60.0;
 
 double clock_hours(const_met_row row) noexcept
 {
@@ -52,12 +54,11 @@ struct day_span {
 template <class Each>
 void for_each_full_day(const met_table& met, int nlines, Each each)
 {
-    // Records per day as a real: a tiny time step gives no whole number.
-    const double per_day = std::trunc(24.0 / met_global.timstep);
+    const double per_day = 24.0 / met_global.timstep;
     int first = 1;
     for (int i = 2; i <= nlines + 1; ++i) {
         if (i <= nlines && met(i, met_col::day) == met(first, met_col::day)) continue;
-        if ((i - first) * 4.0 >= per_day * 3.0) each(day_span{first, i - 1});
+        if (4.0 * (i - first) >= 3.0 * per_day) each(day_span{first, i - 1});
         first = i;
     }
 }
@@ -68,7 +69,7 @@ clock_check::clock_check(std::string raw_name) : raw_name_(std::move(raw_name))
 {
     const met_global_block& g = met_global;
     // Sub-daily records of a known step, a modelled zenith angle per record.
-    active_ = warnings_wanted() && g.timstep > 0.0 && g.timstep <= 3.0 && g.nlines > 0;
+    active_ = warnings_wanted() && g.timstep >= min_step && g.timstep <= 3.0 && g.nlines > 0;
     radiation_ = g.tsol_col != absent_col && g.zen_col == absent_col && g.ave_period < 16;
     if (active_ && radiation_) sw_.assign(static_cast<std::size_t>(g.nlines), 0.0);
 }

@@ -333,10 +333,13 @@ void run(const command_line& cl)
     if (report_file) report_file->commit();
     output.commit();
     log.close();
-    if (met_global.ndatpos <= 0) {
+    // Notices of an empty output: after it is in place, so that --strict
+    // passes them; -q drops them as it drops the warnings.
+    const bool notices = !cl.quiet;
+    if (notices && met_global.ndatpos <= 0) {
         std::fputs("zarbet: warning: no data position was processed; the output file is empty\n",
                    stderr);
-    } else if (range.empty()) {
+    } else if (notices && range.empty()) {
         // A shard of more shards than positions.
         std::fprintf(stderr,
                      "zarbet: warning: shard %d/%d holds none of the %d data positions; the "

@@ -40,6 +40,7 @@ constexpr cloud_layer_rules layers[3] = {
      "1     used default low cloud amount of 0.5 (no precipitation)",
      "2     model calculated low cloud height, met_id = ", 24,
      "1     used default low cloud type of 6, stratus nebulosus",
+     // "startus": spelt so, as the log readers in use match it.
      "        and/or startus fractus, if clouds present, met_id = ", 14, 14},
     {cloud_layers[1], &met_global_block::mcld_col, &met_global_block::mhgt_col,
      &met_global_block::mct_col, 0.0, 3.0, 0.0,

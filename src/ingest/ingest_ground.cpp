@@ -19,6 +19,7 @@ constexpr std::string_view snow_msg = "2     TALMO will calculate snow depth, me
 constexpr int snow_width = 26;
 
 constexpr range_block tsoil_block = {
+    // Spelt so, as the log readers in use match it.
     " Surface temperautres out of range, vitd_index = ",
     25,
     "   173.15 < surface temp < 373.15 K, your value  is:            ",

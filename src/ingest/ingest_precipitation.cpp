@@ -108,6 +108,8 @@ void ingest_precipitation(ingest_record& r, station_log& log)
         "1     used default precipitation rate of 0 mm/step, met_id = ",
         "1     used default precipitation rate of 0 mm/step, met_id = ",
         13};
+    // "precipition" in the second message: spelt so, as the log readers in
+    // use match it.
     const precip_source second_source{
         g.prcp2_col,
         r.units->precip2_is_rate,

@@ -117,6 +117,7 @@ void write_gap_message(const_met_row t1, const_met_row t2, run_files& files)
         line_buffer text;
         text.text("Missing met data over 2 days apart. ")
             .text("Filled in parameters except solar and IR are dubious. ")
+            // Spelt so, as the log readers in use match it.
             .text("Persistance assumed.")
             .newline();
         put_gap_time(text, " Time 1: Year ", t1, ", DOY ");

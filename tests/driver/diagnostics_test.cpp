@@ -432,6 +432,28 @@ TEST(Mistakes, CleanFilesRunSilently)
     }
 }
 
+// The notice of an empty output is a warning to -q, and no doubt about the
+// input to --strict.
+TEST(Mistakes, EmptyOutputNotice)
+{
+    mistake none = named("no_positions");
+    none.metadata = replaced(clean_metadata, "NO_POSITIONS 1", "NO_POSITIONS 0");
+    const std::string notice =
+        "zarbet: warning: no data position was processed; the output file is empty\n";
+    struct notice_case {
+        const char* args;
+        std::string err;
+    };
+    const notice_case cases[] = {{"", notice}, {"-q", ""}, {"--strict", notice}};
+    for (const notice_case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const outputs o = run_case(none, c.args, "");
+        EXPECT_EQ(o.r.status, 0);
+        EXPECT_EQ(o.r.err, c.err);
+        EXPECT_EQ(o.met, "");
+    }
+}
+
 // Comment lines and notes that look like no key stay silent.
 TEST(Mistakes, NotesThatAreNoKeysStaySilent)
 {

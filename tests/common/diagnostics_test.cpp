@@ -1,0 +1,130 @@
+// The warning sink: its line format, quiet and strict mode, and the edit
+// distance behind the suggestions.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "common/diagnostics.hpp"
+#include "common/met_global.hpp"
+#include "common/run_stop.hpp"
+
+namespace {
+
+using zarbet::met_global;
+
+// Runs f with standard error going to a temporary file; returns what it wrote.
+template <class F>
+std::string stderr_of(F f)
+{
+    std::fflush(stderr);
+    std::FILE* capture = std::tmpfile();
+    EXPECT_NE(capture, nullptr);
+    if (capture == nullptr) return {};
+    const int saved = dup(2);
+    dup2(fileno(capture), 2);
+    f();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::string out;
+    std::rewind(capture);
+    char buf[512];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, capture)) > 0;) out.append(buf, n);
+    std::fclose(capture);
+    return out;
+}
+
+class WarningSink : public ::testing::Test {
+protected:
+    void TearDown() override { met_global.warnings = {}; }
+};
+
+TEST_F(WarningSink, OneLineNamingFileAndLine)
+{
+    struct line_case {
+        long line;
+        std::string expected;
+    };
+    const line_case cases[] = {
+        {7, "zarbet: warning: site.mta, line 7: the text\n"},
+        {0, "zarbet: warning: site.mta: the text\n"},
+    };
+    for (const line_case& c : cases) {
+        EXPECT_EQ(stderr_of([&] { zarbet::warn("site.mta", c.line, "the text"); }), c.expected);
+    }
+}
+
+TEST_F(WarningSink, QuietDropsAndStrictStops)
+{
+    met_global.warnings.quiet = true;
+    EXPECT_FALSE(zarbet::warnings_wanted());
+    EXPECT_EQ(stderr_of([] { zarbet::warn("raw.txt", 3, "dropped"); }), "");
+
+    // Strict wins over quiet: the warning is the run's stop.
+    for (const bool quiet : {false, true}) {
+        met_global.warnings.quiet = quiet;
+        met_global.warnings.strict = true;
+        EXPECT_TRUE(zarbet::warnings_wanted());
+        try {
+            zarbet::warn("raw.txt", 3, "a doubtful line");
+            ADD_FAILURE() << "no stop";
+        } catch (const zarbet::run_stop& s) {
+            EXPECT_EQ(s.exit_status(), 1);
+            EXPECT_EQ(s.stdout_text(), "");
+            EXPECT_EQ(s.stderr_text(),
+                      "zarbet: error: raw.txt, line 3: a doubtful line (--strict)");
+        }
+    }
+}
+
+// A progress line on the terminal is blanked before a warning starts.
+TEST_F(WarningSink, ClearsTheProgressLineFirst)
+{
+    met_global.warnings.progress_width = 5;
+    EXPECT_EQ(stderr_of([] { zarbet::warn("f", 1, "w"); }),
+              "\r     \rzarbet: warning: f, line 1: w\n");
+    EXPECT_EQ(met_global.warnings.progress_width, 0);
+}
+
+TEST(EditDistance, CountsInsertionsDeletionsAndChanges)
+{
+    struct distance_case {
+        std::string_view a, b;
+        bool fold;
+        std::size_t d;
+    };
+    const distance_case cases[] = {
+        {"", "", false, 0},
+        {"", "abc", false, 3},
+        {"abc", "", false, 3},
+        {"TIME_STEP", "TIME_STEP", false, 0},
+        {"TIMESTEP", "TIME_STEP", false, 1},             // insertion
+        {"GMT_LOCAL_TIME", "GMT-LOCAL_TIME", false, 1},  // change
+        {"MISSING_FLAGG", "MISSING_FLAG", false, 1},     // deletion
+        {"time_step", "TIME_STEP", false, 8},
+        {"time_step", "TIME_STEP", true, 0},
+        {"kitten", "sitting", false, 3},
+        {"EDCS_UNITS_DEGREE_FARENHEIT", "EDCS_UNITS_DEGREE_FAHRENHEIT", false, 1},
+    };
+    for (const distance_case& c : cases) {
+        EXPECT_EQ(zarbet::edit_distance(c.a, c.b, c.fold), c.d) << c.a << " / " << c.b;
+        EXPECT_EQ(zarbet::edit_distance(c.b, c.a, c.fold), c.d) << c.b << " / " << c.a;
+    }
+}
+
+TEST(EditDistance, NearestWordIsTheFirstOfTheNearest)
+{
+    constexpr std::array<std::string_view, 3> words{"EDCS_UNITS_METER", "EDCS_UNITS_INCH",
+                                                    "EDCS_UNITS_FOOT"};
+    EXPECT_EQ(zarbet::nearest_word("EDCS_UNITS_INCHES", words), "EDCS_UNITS_INCH");
+    EXPECT_EQ(zarbet::nearest_word("edcs_units_foot", words), "EDCS_UNITS_FOOT");
+    // INCH and FOOT are both 4 edits from X, METER 5: the first of the two.
+    EXPECT_EQ(zarbet::nearest_word("EDCS_UNITS_X", words), "EDCS_UNITS_INCH");
+    EXPECT_EQ(zarbet::nearest_word("x", std::span<const std::string_view>()), "");
+}
+
+}  // namespace
