@@ -195,7 +195,18 @@ void check_position_site(const text_reader& raw, const position_site& site)
 void warn_first_position_count(const text_reader& raw, int count, int nlines, long end_line,
                                int header_lines, bool has_header)
 {
-    if (count >= nlines || met_global.ndatpos <= 0) return;
+    if (met_global.ndatpos <= 0) return;
+    // Without position headers the records of all positions follow one
+    // another to the end of the file.
+    const long long records = static_cast<long long>(nlines) * met_global.ndatpos;
+    if (!has_header && nlines > 0 && count > records) {
+        warn(raw.path(), header_lines + records + 1,
+             "the file holds " + std::to_string(count) +
+                 " lines after its header, NO_POSITIONS times NO_OBSERVATIONS is " +
+                 std::to_string(records) + "; the lines from this one on are not read");
+        return;
+    }
+    if (count >= nlines) return;
     const bool ended_by_line = end_line > header_lines + count;
     std::string text = has_header ? "the first position holds " : "the file holds ";
     text += std::to_string(count) + (count == 1 ? " record" : " records") +

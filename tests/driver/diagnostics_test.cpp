@@ -316,6 +316,15 @@ std::vector<mistake> mistakes()
         "local solar time on average, not in the afternoon (a weak sign without radiation); "
         "GMT-LOCAL_TIME is 0, about 6.5 would fit: check its sign and value, daylight-saving "
         "time and the sign of the longitude"));
+    // Without position headers two positions of 2 records read lines 3 to 6
+    // (the site line is file header then); lines 7 and 8 are left.
+    all.push_back(
+        in_metadata_of("lines_after_the_records_without_position_headers",
+                       replaced(replaced(clean_metadata, "NSUBHRD_LINES 1", "NSUBHRD_LINES 0"),
+                                "NO_POSITIONS 1", "NO_POSITIONS 2"),
+                       "NO_OBSERVATIONS 6", "NO_OBSERVATIONS 2", clean_raw,
+                       raw_at + "7: the file holds 6 lines after its header, NO_POSITIONS times "
+                                "NO_OBSERVATIONS is 4; the lines from this one on are not read"));
     // The earlier file holds another station only.
     mistake other = named("earlier_file_of_another_station");
     other.continues = true;
