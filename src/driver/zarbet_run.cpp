@@ -21,7 +21,8 @@
 #include "common/run_files.hpp"
 #include "common/run_stop.hpp"
 #include "driver/clock_check.hpp"
-#include "driver/file_lock.hpp"
+#include "driver/first_position.hpp"
+#include "driver/open_files.hpp"
 #include "driver/options.hpp"
 #include "driver/output_target.hpp"
 #include "driver/progress.hpp"
@@ -75,34 +76,6 @@ std::string control_file_name(const command_line& cl)
     return std::string(name);
 }
 
-// The three-line message of a file that cannot be opened: the text with the
-// error number in 3 characters, a blank line, then the name as stored. One
-// line on standard error names the file's role, its name and the reason.
-[[noreturn]] void stop_open_failure(std::string_view text, int err, std::string_view name,
-                                    std::string_view role, bool pad_name = true)
-{
-    line_buffer b;
-    b.text(text).i(3, err).newline().newline();
-    std::string msg(b.view());
-    msg.append(name);
-    if (pad_name && name.size() < name_field_len) msg.append(name_field_len - name.size(), ' ');
-    msg.push_back('\n');
-    std::string reason = "zarbet: cannot open the " + std::string(role) + " '" + std::string(name) +
-                         "': " + std::strerror(err > 0 ? err : EIO);
-    throw run_stop(std::move(msg), std::move(reason));
-}
-
-template <class File>
-void open_or_stop(File& file, std::string_view text, const std::string& name, std::string_view role)
-{
-    if (const int err = file.open(); err != 0) stop_open_failure(text, err, name, role);
-}
-
-// The header-line counts of the metadata file.
-struct header_counts {
-    int nhrd_lines = 0, nsubhrd_lines = 0;
-};
-
 control_values read_control_file(const std::string& name)
 {
     text_reader control("control file", name);
@@ -124,43 +97,6 @@ header_counts translate_metadata(const std::string& name)
     return h;
 }
 
-// The log is opened without emptying it, locked against a second run
-// writing it, and only then emptied.
-void open_log(text_writer& log, bool named_by_option)
-{
-    const std::string& name = log.path();
-    const auto fail = [&name](int err) {
-        stop_open_failure(" Error opening the log file " + name + ", error=", err, name, "log file",
-                          false);
-    };
-    if (const int err = log.open(open_mode::keep); err != 0) fail(err);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(name, ec)) return;
-    if (try_lock_file(log.file()) == lock_status::busy) {
-        log.abandon();
-        if (named_by_option) {
-            stop_with_error("another zarbet run is writing the log file '" + name +
-                            "'; give each run its own --log file");
-        }
-        stop_with_error("another zarbet run is writing the log file '" + name +
-                        "' in this folder; run each zarbet in its own folder or give each its "
-                        "own --log file");
-    }
-    if (const int err = empty_file(log.file()); err != 0) fail(err);
-}
-
-// A file named by an option, opened to be written beside its final name.
-void open_option_output(std::optional<output_target>& target,
-                        const std::optional<std::string>& name, std::string_view option)
-{
-    if (!name) return;
-    target.emplace(*name, random_temp_name, "file named by " + std::string(option));
-    if (const int err = target->open(); err != 0) {
-        stop_with_error("cannot write the file '" + *name + "' named by " + std::string(option) +
-                        ": " + std::generic_category().message(err));
-    }
-}
-
 // What a read error in the raw file most often comes from: the metadata
 // keys that give the file its shape.
 std::string shape_hint(const std::string& meta_name, const header_counts& h)
@@ -169,49 +105,6 @@ std::string shape_hint(const std::string& meta_name, const header_counts& h)
            std::to_string(h.nhrd_lines) + ", NSUBHRD_LINES " + std::to_string(h.nsubhrd_lines) +
            ", NO_DATA_COLUMNS " + std::to_string(met_global.mxcol) + ", NO_OBSERVATIONS " +
            std::to_string(met_global.nlines);
-}
-
-// The file header precedes the first data position only.
-void skip_file_header(text_reader& raw, const header_counts& h)
-{
-    if (h.nhrd_lines == 0 || h.nhrd_lines <= h.nsubhrd_lines) return;
-    std::string_view line;
-    for (int i = 0; i < h.nhrd_lines - h.nsubhrd_lines; ++i) {
-        if (!raw.read_line(line)) raw.fail_at_end("file header", "a header line");
-    }
-}
-
-// What the count of the first position found, reported once that position
-// has been read, so that a stop while reading it comes alone.
-struct first_count {
-    int count = 0;
-    int nlines = 0;     // NO_OBSERVATIONS
-    long end_line = 0;  // the last line the count read
-};
-
-// Sizes the table from the first position's records and leaves the raw
-// file at the header of the first position.
-met_table size_table(text_reader& raw, const header_counts& h, first_count& first)
-{
-    const int count = count_first_position(raw, h.nhrd_lines, h.nsubhrd_lines);
-    first = {count, met_global.nlines, raw.line_number()};
-    if (count < met_global.nlines) met_global.nlines = count;
-    raw.rewind();
-    met_table met(met_global.nlines);
-    skip_file_header(raw, h);
-    return met;
-}
-
-// Warnings about the first position: its record count, and its site line
-// (which follows the file header) against the metadata's site.
-void warn_first_position(const text_reader& raw, const header_counts& h, const first_count& first,
-                         const position_site& site)
-{
-    warn_first_position_count(raw, first.count, first.nlines, first.end_line,
-                              std::max(h.nhrd_lines, h.nsubhrd_lines), h.nsubhrd_lines > 0);
-    if (h.nsubhrd_lines <= 0) return;
-    const int file_header = h.nhrd_lines > h.nsubhrd_lines ? h.nhrd_lines - h.nsubhrd_lines : 0;
-    warn_site_differs(raw, file_header + 1, site);
 }
 
 // The positions before the range are read past as a whole run consumes
@@ -247,32 +140,39 @@ void run_positions(const position_range& range, const header_counts& h, const fi
     }
 }
 
-void run(const command_line& cl)
-{
-    const std::string control_name = control_file_name(cl);
-    control_values cv = read_control_file(control_name);
-    if (cl.output) cv.output1 = *cl.output;
-    const std::string log_path = cl.log ? *cl.log : std::string(log_name);
-    met_global.infer_test = cv.infer_test;
-    met_global.albedo_talmo = cv.albedo_talmo;
-    const header_counts h = translate_metadata(cv.meta_file_name);
-    const position_range range = resolve_positions(cl.positions, met_global.ndatpos);
-    // The run is timed from here: sizing the table reads the raw file once.
-    progress_line progress(!met_global.warnings.quiet,
-                           range.empty() ? 0 : range.last - range.first + 1);
+// What the control file, the metadata and the command line make of a run.
+struct run_plan {
+    std::string control_name;
+    control_values cv;
+    std::string log_path;
+    header_counts h;
+    position_range range;
+};
 
-    // The files that stay open for the whole run; nothing is written before
-    // every name has been checked.
-    text_reader raw("raw met file", cv.met_file_name);
-    open_or_stop(raw, " Error opening met input file, error=", cv.met_file_name, "raw met file");
-    raw.set_hint(shape_hint(cv.meta_file_name, h));
+run_plan plan_run(const command_line& cl)
+{
+    run_plan p;
+    p.control_name = control_file_name(cl);
+    p.cv = read_control_file(p.control_name);
+    if (cl.output) p.cv.output1 = *cl.output;
+    p.log_path = cl.log ? *cl.log : std::string(log_name);
+    met_global.infer_test = p.cv.infer_test;
+    met_global.albedo_talmo = p.cv.albedo_talmo;
+    p.h = translate_metadata(p.cv.meta_file_name);
+    p.range = resolve_positions(cl.positions, met_global.ndatpos);
+    return p;
+}
+
+// Nothing is written before every name has been checked.
+void check_names(const run_plan& p, const command_line& cl)
+{
     const bool continues = met_global.infer_test == 1;
-    const run_names names{control_name,
-                          cv.meta_file_name,
-                          cv.met_file_name,
-                          continues ? cv.initmet_file : std::string(),
-                          log_path,
-                          cv.output1,
+    const run_names names{p.control_name,
+                          p.cv.meta_file_name,
+                          p.cv.met_file_name,
+                          continues ? p.cv.initmet_file : std::string(),
+                          p.log_path,
+                          p.cv.output1,
                           cl.log.has_value(),
                           cl.output.has_value(),
                           cl.positions.how != position_request::kind::all};
@@ -280,76 +180,106 @@ void run(const command_line& cl)
     check_option_outputs(names, {{"--provenance", cl.provenance.value_or(std::string())},
                                  {"--summary", cl.summary.value_or(std::string())},
                                  {"--report", cl.report.value_or(std::string())}});
-    text_writer log("log file", log_path);
-    open_log(log, cl.log.has_value());
-    output_target output(cv.output1);
-    open_or_stop(output, " Error opening output1, error=", cv.output1, "output file");
+}
+
+// The files the run writes, and the earlier file it continues, opened in
+// the described order after the raw file; the files of the options after
+// them, written like the met file.
+struct run_outputs {
+    text_writer log;
+    output_target output;
     std::optional<text_reader> initmet;
-    if (continues) {
-        initmet.emplace("initmet file", cv.initmet_file);
-        open_or_stop(*initmet, " Error opening initmet_file, error=", cv.initmet_file,
-                     "initmet file");
-    }
+    std::optional<output_target> provenance, summary, report;
 
-    // The provenance and summary files are written like the met file.
-    std::optional<output_target> provenance_file, summary_file;
-    open_option_output(provenance_file, cl.provenance, "--provenance");
-    open_option_output(summary_file, cl.summary, "--summary");
-    // The quick-look page sees every block written, with its log messages.
-    std::optional<output_target> report_file;
-    open_option_output(report_file, cl.report, "--report");
-    std::optional<quick_look> report;
-    if (report_file) report.emplace(cl.report_stations.value_or(50));
-
-    first_count first;
-    met_table met = size_table(raw, h, first);
-    prov_table codes(met.rows());
-    // The CSV header rows come from the part of a split run that holds the
-    // first position, so that the parts put one after another are the whole.
-    const bool csv_header = range.first == 1 && (!range.empty() || met_global.ndatpos <= 0);
-    provenance_out sink(provenance_file ? &provenance_file->writer() : nullptr, csv_header);
-    run_files files{&raw, &log, &output.writer(), initmet ? &*initmet : nullptr};
-    if (report) files.tap = &*report;
-    // Codes are counted for the summary unless nothing asks for them.
-    if (provenance_file || summary_file || !cl.quiet) files.provenance = &sink;
-    clock_check clock(cv.met_file_name);
-    run_positions(range, h, first, cv.t_rain_snow, met, codes, files, report ? &*report : nullptr,
-                  progress, clock);
-    progress.clear();
-    clock.end_of_run();
-    if (summary_file) write_summary_csv(sink.blocks(), summary_file->writer(), csv_header);
-    if (report) {
-        write_report_page(report_file->writer(), *report,
-                          {cv.output1, log_path, met_global.timstep});
+    run_outputs(const run_plan& p, const command_line& cl)
+        : log("log file", p.log_path), output(p.cv.output1)
+    {
+        open_log(log, cl.log.has_value());
+        open_or_stop(output, " Error opening output1, error=", p.cv.output1, "output file");
+        if (met_global.infer_test == 1) {
+            initmet.emplace("initmet file", p.cv.initmet_file);
+            open_or_stop(*initmet, " Error opening initmet_file, error=", p.cv.initmet_file,
+                         "initmet file");
+        }
+        open_option_output(provenance, cl.provenance, "--provenance");
+        open_option_output(summary, cl.summary, "--summary");
+        open_option_output(report, cl.report, "--report");
     }
 
     // The output is put in place while the log is still locked; the log's
     // buffer is written first, so that a signal after the rename (the
     // output is complete) no longer stops the run. The files of the options
     // go first: when one of them cannot be written, nothing is replaced.
-    log.flush();
-    if (provenance_file) provenance_file->commit();
-    if (summary_file) summary_file->commit();
-    if (report_file) report_file->commit();
-    output.commit();
-    log.close();
-    // Notices of an empty output: after it is in place, so that --strict
-    // passes them; -q drops them as it drops the warnings.
-    const bool notices = !cl.quiet;
-    if (notices && met_global.ndatpos <= 0) {
+    void commit()
+    {
+        log.flush();
+        if (provenance) provenance->commit();
+        if (summary) summary->commit();
+        if (report) report->commit();
+        output.commit();
+        log.close();
+    }
+};
+
+// Notices of an empty output, after it is in place, so that --strict passes
+// them (-q drops them as it drops the warnings); then the run summary.
+void tell_end_of_run(const command_line& cl, const position_range& range, provenance_out& sink)
+{
+    if (cl.quiet) return;
+    if (met_global.ndatpos <= 0) {
         std::fputs("zarbet: warning: no data position was processed; the output file is empty\n",
                    stderr);
-    } else if (notices && range.empty()) {
+    } else if (range.empty()) {
         // A shard of more shards than positions.
         std::fprintf(stderr,
                      "zarbet: warning: shard %d/%d holds none of the %d data positions; the "
                      "output file is empty\n",
                      cl.positions.a, cl.positions.b, met_global.ndatpos);
     }
-    if (!cl.quiet) {
-        const std::string summary = summary_text(sink.blocks());
-        std::fwrite(summary.data(), 1, summary.size(), stderr);
+    const std::string summary = summary_text(sink.blocks());
+    std::fwrite(summary.data(), 1, summary.size(), stderr);
+}
+
+void run(const command_line& cl)
+{
+    const run_plan p = plan_run(cl);
+    const position_range& range = p.range;
+    // The run is timed from here: sizing the table reads the raw file once.
+    progress_line progress(!met_global.warnings.quiet,
+                           range.empty() ? 0 : range.last - range.first + 1);
+
+    text_reader raw("raw met file", p.cv.met_file_name);
+    open_or_stop(raw, " Error opening met input file, error=", p.cv.met_file_name, "raw met file");
+    raw.set_hint(shape_hint(p.cv.meta_file_name, p.h));
+    check_names(p, cl);
+    run_outputs out(p, cl);
+    // The quick-look page sees every block written, with its log messages.
+    std::optional<quick_look> report;
+    if (out.report) report.emplace(cl.report_stations.value_or(50));
+
+    first_count first;
+    met_table met = size_table(raw, p.h, first);
+    prov_table codes(met.rows());
+    // The CSV header rows come from the part of a split run that holds the
+    // first position, so that the parts put one after another are the whole.
+    const bool csv_header = range.first == 1 && (!range.empty() || met_global.ndatpos <= 0);
+    provenance_out sink(out.provenance ? &out.provenance->writer() : nullptr, csv_header);
+    run_files files{&raw, &out.log, &out.output.writer(), out.initmet ? &*out.initmet : nullptr};
+    if (report) files.tap = &*report;
+    // Codes are counted for the summary unless nothing asks for them.
+    if (out.provenance || out.summary || !cl.quiet) files.provenance = &sink;
+    clock_check clock(p.cv.met_file_name);
+    run_positions(range, p.h, first, p.cv.t_rain_snow, met, codes, files,
+                  report ? &*report : nullptr, progress, clock);
+    progress.clear();
+    clock.end_of_run();
+    if (out.summary) write_summary_csv(sink.blocks(), out.summary->writer(), csv_header);
+    if (report) {
+        write_report_page(out.report->writer(), *report,
+                          {p.cv.output1, p.log_path, met_global.timstep});
     }
+    out.commit();
+    tell_end_of_run(cl, range, sink);
 }
 
 }  // namespace
@@ -365,29 +295,6 @@ void read_control(text_reader& control, control_values& cv)
     control.read_reals(v, 2, "ground albedo and rain/snow threshold");
     cv.albedo_talmo = v[0];
     cv.t_rain_snow = v[1];
-}
-
-int count_first_position(text_reader& raw, int nhrd_lines, int nsubhrd_lines)
-{
-    skip_file_header(raw, {nhrd_lines, nsubhrd_lines});
-    std::string_view line;
-    if (nsubhrd_lines == 0) {
-        int n = 0;
-        while (raw.read_line(line)) ++n;
-        return n > 0 ? n : 1;
-    }
-    for (int i = 0; i < nsubhrd_lines; ++i) {
-        if (!raw.read_line(line)) return 0;
-    }
-    int n = 0;
-    while (raw.read_line(line)) {
-        const std::size_t first = line.find_first_not_of(' ');
-        if (first == std::string_view::npos) break;
-        const char c = line[first];
-        if (c < '-' || c > '9') break;
-        ++n;
-    }
-    return n;
 }
 
 int zarbet_main(int argc, char** argv)

@@ -1,0 +1,65 @@
+#include "driver/first_position.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+#include "common/met_global.hpp"
+#include "driver/run_checks.hpp"
+#include "driver/zarbet_run.hpp"
+
+namespace zarbet {
+
+void skip_file_header(text_reader& raw, const header_counts& h)
+{
+    if (h.nhrd_lines == 0 || h.nhrd_lines <= h.nsubhrd_lines) return;
+    std::string_view line;
+    for (int i = 0; i < h.nhrd_lines - h.nsubhrd_lines; ++i) {
+        if (!raw.read_line(line)) raw.fail_at_end("file header", "a header line");
+    }
+}
+
+met_table size_table(text_reader& raw, const header_counts& h, first_count& first)
+{
+    const int count = count_first_position(raw, h.nhrd_lines, h.nsubhrd_lines);
+    first = {count, met_global.nlines, raw.line_number()};
+    if (count < met_global.nlines) met_global.nlines = count;
+    raw.rewind();
+    met_table met(met_global.nlines);
+    skip_file_header(raw, h);
+    return met;
+}
+
+void warn_first_position(const text_reader& raw, const header_counts& h, const first_count& first,
+                         const position_site& site)
+{
+    warn_first_position_count(raw, first.count, first.nlines, first.end_line,
+                              std::max(h.nhrd_lines, h.nsubhrd_lines), h.nsubhrd_lines > 0);
+    if (h.nsubhrd_lines <= 0) return;
+    const int file_header = h.nhrd_lines > h.nsubhrd_lines ? h.nhrd_lines - h.nsubhrd_lines : 0;
+    warn_site_differs(raw, file_header + 1, site);
+}
+
+int count_first_position(text_reader& raw, int nhrd_lines, int nsubhrd_lines)
+{
+    skip_file_header(raw, {nhrd_lines, nsubhrd_lines});
+    std::string_view line;
+    if (nsubhrd_lines == 0) {
+        int n = 0;
+        while (raw.read_line(line)) ++n;
+        return n > 0 ? n : 1;
+    }
+    for (int i = 0; i < nsubhrd_lines; ++i) {
+        if (!raw.read_line(line)) return 0;
+    }
+    int n = 0;
+    while (raw.read_line(line)) {
+        const std::size_t first = line.find_first_not_of(' ');
+        if (first == std::string_view::npos) break;
+        const char c = line[first];
+        if (c < '-' || c > '9') break;
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace zarbet

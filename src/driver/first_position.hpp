@@ -1,0 +1,36 @@
+// The first data position: the record count that sizes the table, the
+// file header before it, and the warnings about it once it has been read.
+#pragma once
+
+#include "common/met_table.hpp"
+#include "common/position_site.hpp"
+#include "common/text_io.hpp"
+
+namespace zarbet {
+
+// The header-line counts of the metadata file.
+struct header_counts {
+    int nhrd_lines = 0, nsubhrd_lines = 0;
+};
+
+// Reads past the file header, which precedes the first data position only.
+void skip_file_header(text_reader& raw, const header_counts& h);
+
+// What the count of the first position found, reported once that position
+// has been read, so that a stop while reading it comes alone.
+struct first_count {
+    int count = 0;
+    int nlines = 0;     // NO_OBSERVATIONS
+    long end_line = 0;  // the last line the count read
+};
+
+// Sizes the table from the first position's records and leaves the raw
+// file at the header of the first position.
+met_table size_table(text_reader& raw, const header_counts& h, first_count& first);
+
+// Warnings about the first position: its record count, and its site line
+// (which follows the file header) against the metadata's site.
+void warn_first_position(const text_reader& raw, const header_counts& h, const first_count& first,
+                         const position_site& site);
+
+}  // namespace zarbet

@@ -1,0 +1,34 @@
+// Opening the files of a run: the described three-line message of a file
+// that cannot be opened, the locked log and the files named by options.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/text_io.hpp"
+#include "driver/output_target.hpp"
+
+namespace zarbet {
+
+// The three-line message of a file that cannot be opened: the text with the
+// error number in 3 characters, a blank line, then the name as stored. One
+// line on standard error names the file's role, its name and the reason.
+[[noreturn]] void stop_open_failure(std::string_view text, int err, std::string_view name,
+                                    std::string_view role, bool pad_name = true);
+
+template <class File>
+void open_or_stop(File& file, std::string_view text, const std::string& name, std::string_view role)
+{
+    if (const int err = file.open(); err != 0) stop_open_failure(text, err, name, role);
+}
+
+// The log is opened without emptying it, locked against a second run
+// writing it, and only then emptied.
+void open_log(text_writer& log, bool named_by_option);
+
+// A file named by an option, opened to be written beside its final name.
+void open_option_output(std::optional<output_target>& target,
+                        const std::optional<std::string>& name, std::string_view option);
+
+}  // namespace zarbet
