@@ -12,6 +12,7 @@
 
 #include "common/text_io.hpp"
 #include "page_check.hpp"
+#include "report/dates.hpp"
 #include "report/html_out.hpp"
 #include "report/quick_look.hpp"
 #include "report/report_page.hpp"
