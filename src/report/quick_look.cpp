@@ -44,8 +44,8 @@ bool observed(const_prov_row codes, met_col c) noexcept
     return !codes || codes[c] == prov::observed;
 }
 
-// Takes the next record of the block: its bucket, and the times of the
-// bucket's first record and of the block's first and last.
+// Counts the next record of the block and returns its bucket, keeping the
+// time of a bucket's first record and of the block's first and last.
 long long next_bucket(station_report& s, const_met_row row) noexcept
 {
     const long long i = s.seen++;

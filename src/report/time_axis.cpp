@@ -1,5 +1,7 @@
 #include "report/time_axis.hpp"
 
+#include <iterator>
+
 #include "common/calendar.hpp"
 #include "report/dates.hpp"
 #include "report/panel_table.hpp"

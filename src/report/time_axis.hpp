@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <iterator>
 
 #include "report/html_out.hpp"
 #include "report/quick_look.hpp"
