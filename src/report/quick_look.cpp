@@ -44,6 +44,81 @@ bool observed(const_prov_row codes, met_col c) noexcept
     return !codes || codes[c] == prov::observed;
 }
 
+// Counts the next record of the block and returns its bucket, keeping the
+// time of a bucket's first record and of the block's first and last.
+long long next_bucket(station_report& s, const_met_row row) noexcept
+{
+    const long long i = s.seen++;
+    // Record i is in bucket i * nbuckets / count; the bucket is advanced
+    // at its first record instead of dividing per record.
+    if (i == s.bucket_end) {
+        ++s.cur_bucket;
+        s.bucket_end = ((s.cur_bucket + 1) * s.count + s.nbuckets - 1) / s.nbuckets;
+        s.bucket_time[static_cast<std::size_t>(s.cur_bucket)] = time_of(row);
+        if (i == 0) s.first = s.bucket_time[0];
+    }
+    if (i + 1 == s.count) s.last = time_of(row);
+    return s.cur_bucket;
+}
+
+// The range and classes of the line series in bucket b; a missing value
+// leaves them as they were.
+void add_lines(station_report& s, std::size_t b, const_met_row row, const_prov_row codes,
+               double flag) noexcept
+{
+    for (int k = 0; k < nline_series; ++k) {
+        const met_col c = line_series[static_cast<std::size_t>(k)];
+        const double v = row[c];
+        if (is_missing(v, flag)) continue;
+        const std::size_t at = s.at(k, static_cast<int>(b));
+        const float f = to_float(v);
+        if (f < s.lo[at]) s.lo[at] = f;
+        if (f > s.hi[at]) s.hi[at] = f;
+        s.cls[at] |= observed(codes, c) ? has_observed : has_other;
+    }
+    const double snow = row[met_col::snow_depth];
+    if (!is_missing(snow, flag) && snow != 0.0) s.any_snow = true;
+}
+
+// Precipitation: the two amounts of the record, each with its type.
+void add_precipitation(station_report& s, std::size_t b, const_met_row row, const_prov_row codes,
+                       double flag) noexcept
+{
+    double wet = 0.0;
+    std::uint8_t phase = 0;
+    std::uint8_t cls = 0;
+    const auto take = [&](met_col amount, met_col type) {
+        const double p = row[amount];
+        if (is_missing(p, flag)) return;
+        cls |= observed(codes, amount) ? has_observed : has_other;
+        if (!(p > 0.0)) return;
+        wet += p;
+        const double ty = std::trunc(row[type]);
+        phase |= ty == 2.0 ? phase_rain : ty == 3.0 ? phase_snow : phase_other;
+    };
+    take(met_col::precip, met_col::precip_type);
+    take(met_col::precip2, met_col::precip2_type);
+    if (wet > 0.0) {
+        const float w = to_float(wet);
+        if (w > s.precip[b]) s.precip[b] = w;
+        s.precip_phase[b] |= phase;
+    }
+    s.precip_cls[b] |= cls;
+}
+
+void count_codes(station_report& s, const_prov_row codes) noexcept
+{
+    if (!codes) {
+        ++s.uncoded;
+        return;
+    }
+    const prov* const c = codes.data();
+    for (int k = 0; k < prov_ncol; ++k) {
+        ++s.codes[static_cast<std::size_t>(k)]
+                 [code_slot_table[static_cast<unsigned char>(code_char(c[k]))]];
+    }
+}
+
 }  // namespace
 
 long long station_report::code_count(int k, int slot) const noexcept
@@ -111,86 +186,16 @@ void quick_look::record(const_met_row row, const_prov_row codes)
     if (current_ == nullptr) return;
     station_report& s = *current_;
     if (s.seen >= s.count) return;
-    const long long i = s.seen++;
-    // Record i is in bucket i * nbuckets / count; the bucket is advanced
-    // at its first record instead of dividing per record.
-    if (i == s.bucket_end) {
-        ++s.cur_bucket;
-        s.bucket_end = ((s.cur_bucket + 1) * s.count + s.nbuckets - 1) / s.nbuckets;
-        s.bucket_time[static_cast<std::size_t>(s.cur_bucket)] = time_of(row);
-        if (i == 0) s.first = s.bucket_time[0];
-    }
-    if (i + 1 == s.count) s.last = time_of(row);
-    const auto b = static_cast<int>(s.cur_bucket);
+    const auto b = static_cast<std::size_t>(next_bucket(s, row));
     const double flag = s.site.mflag;
-
-    for (int k = 0; k < nline_series; ++k) {
-        const met_col c = line_series[static_cast<std::size_t>(k)];
-        const double v = row[c];
-        if (is_missing(v, flag)) continue;
-        const std::size_t at = s.at(k, b);
-        const float f = to_float(v);
-        if (f < s.lo[at]) s.lo[at] = f;
-        if (f > s.hi[at]) s.hi[at] = f;
-        s.cls[at] |= observed(codes, c) ? has_observed : has_other;
-    }
-    const double snow = row[met_col::snow_depth];
-    if (!is_missing(snow, flag) && snow != 0.0) s.any_snow = true;
-
-    // Precipitation: the two amounts of the record, each with its type.
-    const auto bucket = static_cast<std::size_t>(b);
-    double wet = 0.0;
-    std::uint8_t phase = 0;
-    std::uint8_t cls = 0;
-    const auto take = [&](met_col amount, met_col type) {
-        const double p = row[amount];
-        if (is_missing(p, flag)) return;
-        cls |= observed(codes, amount) ? has_observed : has_other;
-        if (!(p > 0.0)) return;
-        wet += p;
-        const double ty = std::trunc(row[type]);
-        phase |= ty == 2.0 ? phase_rain : ty == 3.0 ? phase_snow : phase_other;
-    };
-    take(met_col::precip, met_col::precip_type);
-    take(met_col::precip2, met_col::precip2_type);
-    if (wet > 0.0) {
-        const float w = to_float(wet);
-        if (w > s.precip[bucket]) s.precip[bucket] = w;
-        s.precip_phase[bucket] |= phase;
-    }
-    s.precip_cls[bucket] |= cls;
-
+    add_lines(s, b, row, codes, flag);
+    add_precipitation(s, b, row, codes, flag);
     const double zen = row[met_col::zenith];
     if (!is_missing(zen, flag)) {
-        ++s.zenith_n[bucket];
-        if (zen >= 90.0) ++s.night_n[bucket];
+        ++s.zenith_n[b];
+        if (zen >= 90.0) ++s.night_n[b];
     }
-
-    if (!codes) {
-        ++s.uncoded;
-    } else {
-        const prov* const c = codes.data();
-        for (int k = 0; k < prov_ncol; ++k) {
-            ++s.codes[static_cast<std::size_t>(k)]
-                     [code_slot_table[static_cast<unsigned char>(code_char(c[k]))]];
-        }
-    }
-}
-
-void month_and_day(int year, int day, int& month, int& day_of_month) noexcept
-{
-    static constexpr int ends[12] = {31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
-    const int leap = year % 4 == 0 ? 1 : 0;
-    int before = 0;
-    for (int m = 0; m < 12; ++m) {
-        const int end = ends[m] + (m >= 1 ? leap : 0);
-        if (day <= end || m == 11) {
-            month = m + 1;
-            day_of_month = day - before;
-            return;
-        }
-        before = end;
-    }
+    count_codes(s, codes);
 }
 
 }  // namespace zarbet

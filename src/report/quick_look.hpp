@@ -112,8 +112,4 @@ private:
     station_report* current_ = nullptr;
 };
 
-// The calendar month and day of a day of the year (every fourth year a leap
-// year, as every stage counts them); a day beyond the year stays in December.
-void month_and_day(int year, int day, int& month, int& day_of_month) noexcept;
-
 }  // namespace zarbet

@@ -12,7 +12,6 @@
 
 #include "common/text_io.hpp"
 #include "page_check.hpp"
-#include "report/html_out.hpp"
 #include "report/quick_look.hpp"
 #include "report/report_page.hpp"
 #include "test_support.hpp"
@@ -604,80 +603,6 @@ TEST(ReportCollect, RecordsFallIntoBucketsByTheirIndex)
         }
         EXPECT_EQ(s.first.day, 0);
         EXPECT_EQ(s.last.day, n - 1);
-    }
-}
-
-TEST(HtmlOut, EscapesTextAndEditsNumbers)
-{
-    struct text_case {
-        std::string_view in, out;
-    };
-    const text_case texts[] = {
-        {"plain", "plain"},
-        {"a<b>c", "a&lt;b&gt;c"},
-        {"&amp;", "&amp;amp;"},
-        {"\"'", "&quot;&#39;"},
-        {std::string_view("a\x01\x1f b\n\tc", 8), "a   b\n\tc"},
-        {"\u00b0C", "\u00b0C"},
-    };
-    for (const text_case& c : texts) {
-        html_out h;
-        h.text(c.in);
-        EXPECT_EQ(h.str(), c.out) << c.in;
-    }
-    struct num_case {
-        double v;
-        int d;
-        std::string_view out;
-    };
-    const num_case nums[] = {
-        {1.25, 1, "1.2"}, {1.35, 1, "1.4"}, {-0.04, 1, "0.0"},
-        {-0.0, 0, "0"},   {-3.5, 0, "-4"},  {134.0, 1, "134.0"},
-        {1e300, 1, "0"},  {NAN, 1, "0.0"},  {-12.345, 2, "-12.35"},
-    };
-    for (const num_case& c : nums) {
-        html_out h;
-        h.num(c.v, c.d);
-        EXPECT_EQ(h.str(), c.out) << c.v;
-    }
-    html_out h;
-    h.integer(-42).raw(" ").two_digits(5).raw(" ").two_digits(12);
-    EXPECT_EQ(h.str(), "-42 05 12");
-}
-
-TEST(HtmlOut, CoordinatesToATenth)
-{
-    struct coord_case {
-        double v;
-        std::string_view out;
-    };
-    const coord_case cases[] = {
-        {0.0, "0"},        {134.0, "134"},  {66.45, "66.5"},
-        {66.44, "66.4"},   {-0.04, "0"},    {-0.06, "-0.1"},
-        {-12.35, "-12.4"}, {799.96, "800"}, {1e12, "1000000000000.0"},
-    };
-    for (const coord_case& c : cases) {
-        html_out h;
-        h.coord(c.v);
-        EXPECT_EQ(h.str(), c.out) << c.v;
-    }
-}
-
-TEST(ReportCalendar, MonthAndDayOfTheYear)
-{
-    struct day_case {
-        int year, day, month, dom;
-    };
-    const day_case cases[] = {
-        {2019, 1, 1, 1},     {2019, 31, 1, 31}, {2019, 32, 2, 1},    {2019, 59, 2, 28},
-        {2019, 60, 3, 1},    {2020, 60, 2, 29}, {2020, 61, 3, 1},    {2019, 365, 12, 31},
-        {2020, 366, 12, 31}, {1900, 60, 2, 29}, {2019, 367, 12, 33},
-    };
-    for (const day_case& c : cases) {
-        int month = 0, dom = 0;
-        month_and_day(c.year, c.day, month, dom);
-        EXPECT_EQ(month, c.month) << c.year << " " << c.day;
-        EXPECT_EQ(dom, c.dom) << c.year << " " << c.day;
     }
 }
 

@@ -1,0 +1,106 @@
+#include "report/time_axis.hpp"
+
+#include <iterator>
+
+#include "common/calendar.hpp"
+#include "report/dates.hpp"
+#include "report/panel_table.hpp"
+
+namespace zarbet::page_parts {
+
+namespace {
+
+long long floor_div(long long a, long long b) noexcept
+{
+    const long long q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// The number of the unit period a time falls in: a tick stands where it
+// changes.
+long long unit_index(const record_time& t, const time_unit& u) noexcept
+{
+    const auto days = static_cast<long long>(day_number(t.year, t.day));
+    switch (u.kind) {
+        case time_unit::hour:
+            return floor_div(days * 24 + t.hour, u.step);
+        case time_unit::day:
+            return floor_div(days, u.step);
+        case time_unit::month: {
+            int month = 1, dom = 1;
+            month_and_day(t.year, t.day, month, dom);
+            return floor_div(static_cast<long long>(t.year) * 12 + month - 1, u.step);
+        }
+        case time_unit::year:
+            break;
+    }
+    return floor_div(t.year, u.step);
+}
+
+void put_tick_label(html_out& h, const record_time& t, const time_unit& u)
+{
+    int month = 1, dom = 1;
+    month_and_day(t.year, t.day, month, dom);
+    switch (u.kind) {
+        case time_unit::hour:
+            h.two_digits(month).raw("-").two_digits(dom).raw(" ");
+            h.two_digits(t.hour / u.step * u.step).raw(":00");
+            return;
+        case time_unit::day:
+            put_date(h, t);
+            return;
+        case time_unit::month:
+            h.integer(t.year).raw("-").two_digits(month);
+            return;
+        case time_unit::year:
+            h.integer(t.year);
+            return;
+    }
+}
+
+// Calls at_tick(b) for each bucket b whose time is in another unit period
+// than the bucket before it, while at_tick returns true.
+template <class F>
+void for_each_tick(const station_report& s, const time_unit& u, F&& at_tick)
+{
+    long long prev = unit_index(s.bucket_time[0], u);
+    for (int b = 1; b < s.nbuckets; ++b) {
+        const long long at = unit_index(s.bucket_time[static_cast<std::size_t>(b)], u);
+        if (at == prev) continue;
+        prev = at;
+        if (!at_tick(b)) return;
+    }
+}
+
+}  // namespace
+
+time_unit pick_time_unit(const station_report& s)
+{
+    for (const time_unit& u : time_units) {
+        int ticks = 0;
+        for_each_tick(s, u, [&ticks](int) { return ++ticks <= max_time_ticks; });
+        if (ticks <= max_time_ticks) return u;
+    }
+    return time_units[std::size(time_units) - 1];
+}
+
+void put_time_axis(html_out& h, const station_report& s, const time_unit& u)
+{
+    h.raw("<g class=\"x-axis\">");
+    const auto& t = s.bucket_time;
+    const double base = plot_y + plot_h;
+    for_each_tick(s, u, [&](int b) {
+        const double x = plot_x + b * plot_w / s.nbuckets;
+        h.raw("<path class=\"grid\" d=\"M").coord(x).raw(" ").num(plot_y, 0).raw("v");
+        h.num(plot_h, 0).raw("\"/><path class=\"tick\" d=\"M").coord(x).raw(" ");
+        h.num(base, 0).raw("v4\"/><text x=\"").coord(x).raw("\" y=\"").num(base + 14.0, 0);
+        h.raw("\" text-anchor=\"middle\">");
+        put_tick_label(h, t[static_cast<std::size_t>(b)], u);
+        h.raw("</text>");
+        return true;
+    });
+    h.raw("<text class=\"axis-label x\" x=\"").num(plot_x + plot_w, 0).raw("\" y=\"");
+    h.num(base + 28.0, 0).raw("\" text-anchor=\"end\">date (time of the records)</text></g>");
+}
+
+}  // namespace zarbet::page_parts

@@ -1,0 +1,88 @@
+// The time axis of a station: the finest round unit that keeps at most nine
+// ticks, and the ticks drawn where the unit period changes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "report/time_axis.hpp"
+
+using namespace zarbet;
+using namespace zarbet::page_parts;
+
+namespace {
+
+// A station whose buckets hold one record each, at the given times.
+station_report buckets_at(const std::vector<record_time>& times)
+{
+    station_report s;
+    s.nbuckets = static_cast<int>(times.size());
+    s.bucket_time = times;
+    return s;
+}
+
+std::vector<record_time> hourly(int year, int day, int n)
+{
+    std::vector<record_time> t;
+    for (int i = 0; i < n; ++i) t.push_back({year, day + i / 24, i % 24, 0});
+    return t;
+}
+
+std::vector<record_time> daily(int year, int first_day, int n)
+{
+    std::vector<record_time> t;
+    for (int i = 0; i < n; ++i) t.push_back({year, first_day + i, 0, 0});
+    return t;
+}
+
+std::vector<record_time> yearly(int first_year, int n)
+{
+    std::vector<record_time> t;
+    for (int i = 0; i < n; ++i) t.push_back({first_year + i, 1, 0, 0});
+    return t;
+}
+
+TEST(TimeAxis, FinestUnitWithAtMostNineTicks)
+{
+    struct unit_case {
+        const char* name;
+        std::vector<record_time> times;
+        time_unit::kind_t kind;
+        int step;
+    };
+    const unit_case cases[] = {
+        {"ten hours: nine hour ticks", hourly(2019, 1, 10), time_unit::hour, 1},
+        {"eleven hours: every third hour", hourly(2019, 1, 11), time_unit::hour, 3},
+        {"a day: every third hour", hourly(2019, 1, 24), time_unit::hour, 3},
+        {"a week of hours: days", hourly(2019, 1, 24 * 7), time_unit::day, 1},
+        {"thirty days: weeks", daily(2019, 1, 30), time_unit::day, 7},
+        {"a year of days: every second month", daily(2019, 1, 365), time_unit::month, 2},
+        {"January to October: months", daily(2019, 1, 300), time_unit::month, 1},
+        {"twelve years: every second year", yearly(2000, 12), time_unit::year, 2},
+        {"a thousand years: the coarsest unit", yearly(0, 1001), time_unit::year, 100},
+    };
+    for (const unit_case& c : cases) {
+        const time_unit u = pick_time_unit(buckets_at(c.times));
+        EXPECT_EQ(static_cast<int>(u.kind), static_cast<int>(c.kind)) << c.name;
+        EXPECT_EQ(u.step, c.step) << c.name;
+    }
+}
+
+TEST(TimeAxis, TicksStandAtTheFirstBucketOfEachPeriod)
+{
+    // Three buckets over 800 units: ticks at a third and two thirds, each
+    // labelled with its hour rounded down to the step.
+    const station_report s = buckets_at({{2019, 1, 0, 0}, {2019, 1, 4, 0}, {2019, 32, 7, 30}});
+    html_out h;
+    put_time_axis(h, s, {time_unit::hour, 3});
+    EXPECT_EQ(h.str(),
+              "<g class=\"x-axis\">"
+              "<path class=\"grid\" d=\"M330.7 24v110\"/><path class=\"tick\" d=\"M330.7 134v4\"/>"
+              "<text x=\"330.7\" y=\"148\" text-anchor=\"middle\">01-01 03:00</text>"
+              "<path class=\"grid\" d=\"M597.3 24v110\"/><path class=\"tick\" d=\"M597.3 134v4\"/>"
+              "<text x=\"597.3\" y=\"148\" text-anchor=\"middle\">02-01 06:00</text>"
+              "<text class=\"axis-label x\" x=\"864\" y=\"162\" text-anchor=\"end\">"
+              "date (time of the records)</text></g>");
+}
+
+}  // namespace
