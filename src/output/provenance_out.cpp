@@ -61,13 +61,22 @@ provenance_out::provenance_out(text_writer* csv, bool header) : csv_(csv)
     if (csv_ != nullptr && header) csv_->write_line(header_row());
 }
 
+void provenance_out::flush_word(std::size_t w) noexcept
+{
+    if (run_len_[w] == 0) return;
+    char c[8];
+    std::memcpy(c, &run_word_[w], sizeof c);
+    const std::size_t first = 8 * w;
+    const std::size_t n = prov_ncol - first < 8 ? prov_ncol - first : 8;
+    for (std::size_t b = 0; b < n; ++b) {
+        pending_[first + b][static_cast<unsigned char>(c[b])] += run_len_[w];
+    }
+    run_len_[w] = 0;
+}
+
 void provenance_out::flush_run() noexcept
 {
-    if (run_ == 0) return;
-    for (std::size_t k = 0; k < prov_ncol; ++k) {
-        pending_[k][static_cast<unsigned char>(code_char(run_codes_[k]))] += run_;
-    }
-    run_ = 0;
+    for (std::size_t w = 0; w < run_words; ++w) flush_word(w);
 }
 
 void provenance_out::fold_pending() noexcept
@@ -131,12 +140,18 @@ char* provenance_out::put_time(const_met_row time, char* p) const noexcept
 void provenance_out::record(const_met_row time, const_prov_row codes)
 {
     ++blocks_.back().records;
-    if (run_ != 0 && std::memcmp(codes.data(), run_codes_.data(), prov_ncol) == 0) {
-        ++run_;
-    } else {
-        flush_run();
-        std::memcpy(run_codes_.data(), codes.data(), prov_ncol);
-        run_ = 1;
+    char row[run_words * 8]{};
+    std::memcpy(row, codes.data(), prov_ncol);
+    for (std::size_t w = 0; w < run_words; ++w) {
+        std::uint64_t word;
+        std::memcpy(&word, row + 8 * w, sizeof word);
+        if (run_len_[w] != 0 && word == run_word_[w]) {
+            ++run_len_[w];
+        } else {
+            flush_word(w);
+            run_word_[w] = word;
+            run_len_[w] = 1;
+        }
     }
     if (csv_ == nullptr) return;
     char* const start = csv_->reserve(csv_row_max);

@@ -53,11 +53,15 @@ private:
     void flush_run() noexcept;
 
     // The current block's counts by column and code character, folded into
-    // its block_counts when it is done. Consecutive records with the same
-    // codes, the common case, are counted once as a run.
+    // its block_counts when it is done. The codes are compared in words of
+    // eight columns: consecutive records with the same codes in a word, the
+    // common case, are counted once as a run of that word, so a record that
+    // changes one code counts only its word's columns.
+    static constexpr std::size_t run_words = (prov_ncol + 7) / 8;
+    void flush_word(std::size_t w) noexcept;
     std::array<std::array<std::uint32_t, 256>, prov_ncol> pending_{};
-    std::array<prov, prov_ncol> run_codes_{};
-    std::uint32_t run_ = 0;
+    std::array<std::uint64_t, run_words> run_word_{};
+    std::array<std::uint32_t, run_words> run_len_{};
     bool has_pending_ = false;
     char station_[12]{};
     std::size_t station_len_ = 0;
