@@ -84,59 +84,82 @@ void clock_check::before_completion(const met_table& met, int nlines)
 void clock_check::after_completion(const met_table& met, int nlines, const position_site& site)
 {
     if (!active_) return;
-    const double offset = met_global.timeoffset;
     if (radiation_) {
-        int positive = 0, at_night = 0;
-        for (int i = 1; i <= nlines; ++i) {
-            const double sw = sw_[static_cast<std::size_t>(i - 1)];
-            if (is_missing(sw) || !(sw > positive_sw)) continue;
-            ++positive;
-            if (met(i, met_col::zenith) >= 90.0) ++at_night;
-        }
-        // The observed daily peak against the modelled solar noon.
-        double shift = 0.0, peak = 0.0, noon = 0.0;
-        int days = 0;
-        for_each_full_day(met, nlines, [&](day_span d) {
-            int at_peak = 0, at_noon = 0;
-            for (int i = d.first; i <= d.last; ++i) {
-                const double sw = sw_[static_cast<std::size_t>(i - 1)];
-                if (!is_missing(sw) &&
-                    (at_peak == 0 || sw > sw_[static_cast<std::size_t>(at_peak - 1)])) {
-                    at_peak = i;
-                }
-                if (at_noon == 0 || met(i, met_col::zenith) < met(at_noon, met_col::zenith)) {
-                    at_noon = i;
-                }
-            }
-            if (at_peak == 0 || !(sw_[static_cast<std::size_t>(at_peak - 1)] > peak_sw)) return;
-            if (!(met(at_noon, met_col::zenith) < 90.0)) return;
-            const double p = clock_hours(met.record(at_peak));
-            const double n = clock_hours(met.record(at_noon));
-            shift += wrapped(p - n);
-            peak += p;
-            noon += n;
-            ++days;
-        });
-        const bool night =
-            positive >= least_positive && static_cast<double>(at_night) > night_share * positive;
-        const double mean_shift = days > 0 ? shift / days : 0.0;
-        if (!night && !(days > 0 && std::fabs(mean_shift) >= peak_hours)) return;
-        std::string what = "the observed short-wave radiation does not match the sun: ";
-        if (night) {
-            what += std::to_string(at_night) + " of " + std::to_string(positive) +
-                    " clearly positive values fall at modelled night";
-        }
-        if (days > 0) {
-            what += std::string(night ? "; " : "") + "the daily peak is at " +
-                    hours_text(peak / days) + " h, modelled solar noon at " +
-                    hours_text(noon / days) + " h on the records' clock";
-        }
-        mismatch(site, what, offset - mean_shift);
-        return;
+        check_radiation(met, nlines, site);
+    } else {
+        check_temperature(met, nlines, site);
     }
+}
 
-    // Without radiation: the hour of the daily temperature maximum, a
-    // weaker sign.
+// Observed short-wave values at modelled night: how many of the clearly
+// positive ones.
+clock_check::night_count clock_check::count_at_night(const met_table& met, int nlines) const
+{
+    night_count c;
+    for (int i = 1; i <= nlines; ++i) {
+        const double sw = sw_[static_cast<std::size_t>(i - 1)];
+        if (is_missing(sw) || !(sw > positive_sw)) continue;
+        ++c.positive;
+        if (met(i, met_col::zenith) >= 90.0) ++c.at_night;
+    }
+    return c;
+}
+
+// The observed daily peak against the modelled solar noon, summed over the
+// full days with a sunny peak.
+clock_check::peak_sums clock_check::sum_peaks(const met_table& met, int nlines) const
+{
+    peak_sums s;
+    for_each_full_day(met, nlines, [&](day_span d) {
+        int at_peak = 0, at_noon = 0;
+        for (int i = d.first; i <= d.last; ++i) {
+            const double sw = sw_[static_cast<std::size_t>(i - 1)];
+            if (!is_missing(sw) &&
+                (at_peak == 0 || sw > sw_[static_cast<std::size_t>(at_peak - 1)])) {
+                at_peak = i;
+            }
+            if (at_noon == 0 || met(i, met_col::zenith) < met(at_noon, met_col::zenith)) {
+                at_noon = i;
+            }
+        }
+        if (at_peak == 0 || !(sw_[static_cast<std::size_t>(at_peak - 1)] > peak_sw)) return;
+        if (!(met(at_noon, met_col::zenith) < 90.0)) return;
+        const double p = clock_hours(met.record(at_peak));
+        const double n = clock_hours(met.record(at_noon));
+        s.shift += wrapped(p - n);
+        s.peak += p;
+        s.noon += n;
+        ++s.days;
+    });
+    return s;
+}
+
+void clock_check::check_radiation(const met_table& met, int nlines, const position_site& site)
+{
+    const night_count c = count_at_night(met, nlines);
+    const peak_sums s = sum_peaks(met, nlines);
+    const bool night =
+        c.positive >= least_positive && static_cast<double>(c.at_night) > night_share * c.positive;
+    const double mean_shift = s.days > 0 ? s.shift / s.days : 0.0;
+    if (!night && !(s.days > 0 && std::fabs(mean_shift) >= peak_hours)) return;
+    std::string what = "the observed short-wave radiation does not match the sun: ";
+    if (night) {
+        what += std::to_string(c.at_night) + " of " + std::to_string(c.positive) +
+                " clearly positive values fall at modelled night";
+    }
+    if (s.days > 0) {
+        what += std::string(night ? "; " : "") + "the daily peak is at " +
+                hours_text(s.peak / s.days) + " h, modelled solar noon at " +
+                hours_text(s.noon / s.days) + " h on the records' clock";
+    }
+    mismatch(site, what, met_global.timeoffset - mean_shift);
+}
+
+// Without radiation: the hour of the daily temperature maximum, a weaker
+// sign.
+void clock_check::check_temperature(const met_table& met, int nlines, const position_site& site)
+{
+    const double offset = met_global.timeoffset;
     double sx = 0.0, sy = 0.0;
     int days = 0;
     for_each_full_day(met, nlines, [&](day_span d) {

@@ -26,6 +26,17 @@ public:
     void end_of_run() const;
 
 private:
+    struct night_count {
+        int positive = 0, at_night = 0;
+    };
+    struct peak_sums {
+        double shift = 0.0, peak = 0.0, noon = 0.0;  // hours
+        int days = 0;
+    };
+    [[nodiscard]] night_count count_at_night(const met_table& met, int nlines) const;
+    [[nodiscard]] peak_sums sum_peaks(const met_table& met, int nlines) const;
+    void check_radiation(const met_table& met, int nlines, const position_site& site);
+    void check_temperature(const met_table& met, int nlines, const position_site& site);
     void mismatch(const position_site& site, const std::string& what, double fit);
 
     bool active_ = false;
