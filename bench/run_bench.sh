@@ -40,27 +40,17 @@ done
 sizes="${BENCH_SIZES:-10 50 200}"
 if [ "$quick" = 1 ]; then n="${BENCH_N:-876}"; else n="${BENCH_N:-8760}"; fi
 repeat="${BENCH_REPEAT:-5}"
-preset="${BENCH_PRESET:-default}"
 keep="${BENCH_KEEP:-0}"
 min_seconds="${BENCH_MIN_SECONDS:-3}"
 read -r -a zarbet_args <<<"${BENCH_ARGS:-}"
 
 # The build folder of a preset is build/<preset> (CMakePresets.json).
-bin="${BENCH_BUILD_DIR:-$root/build/$preset}"
-if [ "$build" = 1 ]; then
-  bash "$root/scripts/bootstrap.sh"
-  jobs="$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2)"
-  (cd "$root" && cmake --preset "$preset" -DZARBET_BENCH=ON >/dev/null)
-  (cd "$root" && cmake --build --preset "$preset" -j "$jobs" \
-     --target zarbet gen_bench floor bench_measure >/dev/null)
-fi
+. "$root/bench/build_tools.sh"
+bench_build "$build" zarbet gen_bench floor bench_measure
 zarbet="$bin/zarbet"
 gen="$bin/bench/gen_bench"
 floor="$bin/bench/floor"
 measure="$bin/bench/bench_measure"
-for exe in "$zarbet" "$gen" "$floor" "$measure"; do
-  [ -x "$exe" ] || { echo "run_bench.sh: $exe is missing (build first)" >&2; exit 1; }
-done
 
 scratch="$root/build/bench"
 mkdir -p "$scratch"

@@ -27,15 +27,8 @@ done
 p="${BENCH_P:-200}"
 n="${BENCH_N:-8760}"
 repeat="${BENCH_REPEAT:-5}"
-preset="${BENCH_PRESET:-default}"
-bin="$root/build/$preset"
-if [ "$build" = 1 ]; then
-  bash "$root/scripts/bootstrap.sh"
-  jobs="$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2)"
-  (cd "$root" && cmake --preset "$preset" -DZARBET_BENCH=ON >/dev/null)
-  (cd "$root" && cmake --build --preset "$preset" -j "$jobs" \
-     --target zarbet gen_bench bench_measure >/dev/null)
-fi
+. "$root/bench/build_tools.sh"
+bench_build "$build" zarbet gen_bench bench_measure
 zarbet="$bin/zarbet"
 measure="$bin/bench/bench_measure"
 dir="$root/build/bench/report_P${p}_N${n}"

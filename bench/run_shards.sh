@@ -40,21 +40,11 @@ p="${BENCH_P:-200}"
 if [ "$quick" = 1 ]; then n="${BENCH_N:-876}"; else n="${BENCH_N:-8760}"; fi
 shards="${BENCH_SHARDS:-8}"
 repeat="${BENCH_REPEAT:-5}"
-preset="${BENCH_PRESET:-default}"
-bin="${BENCH_BUILD_DIR:-$root/build/$preset}"
-if [ "$build" = 1 ]; then
-  bash "$root/scripts/bootstrap.sh"
-  jobs="$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2)"
-  (cd "$root" && cmake --preset "$preset" -DZARBET_BENCH=ON >/dev/null)
-  (cd "$root" && cmake --build --preset "$preset" -j "$jobs" \
-     --target zarbet gen_bench bench_measure >/dev/null)
-fi
+. "$root/bench/build_tools.sh"
+bench_build "$build" zarbet gen_bench bench_measure
 zarbet="$bin/zarbet"
 gen="$bin/bench/gen_bench"
 measure="$bin/bench/bench_measure"
-for exe in "$zarbet" "$gen" "$measure"; do
-  [ -x "$exe" ] || { echo "run_shards.sh: $exe is missing (build first)" >&2; exit 1; }
-done
 
 dir="$root/build/bench/shards_P${p}_N${n}"
 "$gen" "$dir" "$p" "$n"
