@@ -109,18 +109,13 @@ void split_record(std::string_view line, double flag, double* vals) noexcept
     }
 }
 
-// Reads one earlier record of ncol1 values into vals (every cell first set
-// to flag). A line in the record layout is split by its columns; any other
-// record is read in free format, over as many lines as it takes, until the
-// values are read, a token is not a number or the file ends. Returns false
-// when the file ends before the record.
-bool read_record(text_reader& in, int ncol1, double flag, std::vector<double>& vals)
+// Reads one record into vals, or only consumes it when vals is null.
+bool take_record(text_reader& in, int ncol1, double flag, double* vals)
 {
-    std::fill(vals.begin(), vals.end(), flag);
     std::string_view line;
     if (!in.read_line(line)) return false;
     if (ncol1 == record_nvalues && in_record_layout(line)) {
-        split_record(line, flag, vals.data());
+        if (vals != nullptr) split_record(line, flag, vals);
         return true;
     }
     int got = 0;
@@ -132,9 +127,21 @@ bool read_record(text_reader& in, int ncol1, double flag, std::vector<double>& v
         }
         double v = 0.0;
         if (!parse_real(token, v)) return true;
-        vals[static_cast<std::size_t>(got++)] = v;
+        if (vals != nullptr) vals[got] = v;
+        ++got;
     }
     return true;
+}
+
+// Reads one earlier record of ncol1 values into vals (every cell first set
+// to flag). A line in the record layout is split by its columns; any other
+// record is read in free format, over as many lines as it takes, until the
+// values are read, a token is not a number or the file ends. Returns false
+// when the file ends before the record.
+bool read_record(text_reader& in, int ncol1, double flag, std::vector<double>& vals)
+{
+    std::fill(vals.begin(), vals.end(), flag);
+    return take_record(in, ncol1, flag, vals.data());
 }
 
 // Consumes what read_record consumes. A line in the record layout is one
@@ -142,21 +149,7 @@ bool read_record(text_reader& in, int ncol1, double flag, std::vector<double>& v
 // value, at a token that is not a number or at the end of the file.
 bool skip_record(text_reader& in, int ncol1)
 {
-    std::string_view line;
-    if (!in.read_line(line)) return false;
-    if (ncol1 == record_nvalues && in_record_layout(line)) return true;
-    int got = 0;
-    std::string_view token;
-    while (got < ncol1) {
-        if (!next_token(line, token)) {
-            if (!in.read_line(line)) return true;
-            continue;
-        }
-        double v = 0.0;
-        if (!parse_real(token, v)) return true;
-        ++got;
-    }
-    return true;
+    return take_record(in, ncol1, 0.0, nullptr);
 }
 
 }  // namespace
