@@ -134,10 +134,8 @@ void write_records(text_writer& out, int count, const met_table& met, provenance
         return;
     }
     sink->begin_block(station);
-    for (int r = 1; r <= count; ++r) {
-        write_record(out, met.record(r));
-        sink->record(met.record(r), codes.record(r));
-    }
+    for (int r = 1; r <= count; ++r) write_record(out, met.record(r));
+    sink->records(met, codes, count);
 }
 
 }  // namespace zarbet

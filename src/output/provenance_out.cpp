@@ -63,20 +63,39 @@ provenance_out::provenance_out(text_writer* csv, bool header) : csv_(csv)
 
 void provenance_out::flush_word(std::size_t w) noexcept
 {
-    if (run_len_[w] == 0) return;
+    const std::uint32_t len = runs_.len[w];
+    if (len == 0) return;
     char c[8];
-    std::memcpy(c, &run_word_[w], sizeof c);
-    const std::size_t first = 8 * w;
-    const std::size_t n = prov_ncol - first < 8 ? prov_ncol - first : 8;
-    for (std::size_t b = 0; b < n; ++b) {
-        pending_[first + b][static_cast<unsigned char>(c[b])] += run_len_[w];
+    std::memcpy(c, &runs_.word[w], sizeof c);
+    // The last word overlaps the one before it by two columns.
+    const std::size_t skip = w + 1 < run_words ? 0 : 8 * w - word_at[w];
+    for (std::size_t b = skip; b < 8; ++b) {
+        pending_[word_at[w] + b][static_cast<unsigned char>(c[b])] += len;
     }
-    run_len_[w] = 0;
+    runs_.len[w] = 0;
 }
 
 void provenance_out::flush_run() noexcept
 {
     for (std::size_t w = 0; w < run_words; ++w) flush_word(w);
+}
+
+void provenance_out::count_rows(const prov* rows, int count) noexcept
+{
+    blocks_.back().records += count;
+    for (int r = 0; r < count; ++r, rows += prov_ncol) {
+        for (std::size_t w = 0; w < run_words; ++w) {
+            std::uint64_t word;
+            std::memcpy(&word, rows + word_at[w], sizeof word);
+            if (runs_.len[w] != 0 && word == runs_.word[w]) {
+                ++runs_.len[w];
+                continue;
+            }
+            flush_word(w);
+            runs_.word[w] = word;
+            runs_.len[w] = 1;
+        }
+    }
 }
 
 void provenance_out::fold_pending() noexcept
@@ -139,20 +158,7 @@ char* provenance_out::put_time(const_met_row time, char* p) const noexcept
 
 void provenance_out::record(const_met_row time, const_prov_row codes)
 {
-    ++blocks_.back().records;
-    char row[run_words * 8]{};
-    std::memcpy(row, codes.data(), prov_ncol);
-    for (std::size_t w = 0; w < run_words; ++w) {
-        std::uint64_t word;
-        std::memcpy(&word, row + 8 * w, sizeof word);
-        if (run_len_[w] != 0 && word == run_word_[w]) {
-            ++run_len_[w];
-        } else {
-            flush_word(w);
-            run_word_[w] = word;
-            run_len_[w] = 1;
-        }
-    }
+    count_rows(codes.data(), 1);
     if (csv_ == nullptr) return;
     char* const start = csv_->reserve(csv_row_max);
     char* p = put_time(time, start);
@@ -227,6 +233,15 @@ void write_summary_csv(const std::vector<block_counts>& blocks, text_writer& out
             }
         }
     }
+}
+
+void provenance_out::records(const met_table& met, const prov_table& codes, int count)
+{
+    if (csv_ == nullptr) {
+        if (count > 0) count_rows(codes.record(1).data(), count);
+        return;
+    }
+    for (int r = 1; r <= count; ++r) record(met.record(r), codes.record(r));
 }
 
 }  // namespace zarbet

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/met_columns.hpp"
+#include "common/met_table.hpp"
 #include "common/provenance.hpp"
 #include "common/text_io.hpp"
 
@@ -39,6 +40,8 @@ public:
     void record(const_met_row time, const_prov_row codes);
     // One record line whose values all have one code.
     void record(const_met_row time, prov code);
+    // Records 1 to count of a block as they are written, in one pass.
+    void records(const met_table& met, const prov_table& codes, int count);
 
     // The counts of every block so far.
     [[nodiscard]] const std::vector<block_counts>& blocks();
@@ -56,12 +59,19 @@ private:
     // its block_counts when it is done. The codes are compared in words of
     // eight columns: consecutive records with the same codes in a word, the
     // common case, are counted once as a run of that word, so a record that
-    // changes one code counts only its word's columns.
+    // changes one code counts only its word's columns. The last word starts
+    // at column 22 and counts only its columns 24 to 29, which no other word
+    // holds.
     static constexpr std::size_t run_words = (prov_ncol + 7) / 8;
+    static constexpr std::array<std::size_t, run_words> word_at{0, 8, 16, prov_ncol - 8};
+    struct word_runs {
+        std::array<std::uint64_t, run_words> word{};
+        std::array<std::uint32_t, run_words> len{};
+    };
+    void count_rows(const prov* rows, int count) noexcept;
     void flush_word(std::size_t w) noexcept;
     std::array<std::array<std::uint32_t, 256>, prov_ncol> pending_{};
-    std::array<std::uint64_t, run_words> run_word_{};
-    std::array<std::uint32_t, run_words> run_len_{};
+    word_runs runs_;
     bool has_pending_ = false;
     char station_[12]{};
     std::size_t station_len_ = 0;
