@@ -84,19 +84,21 @@ inline constexpr std::array<cloud_layer_cols, 3> cloud_layers{{
     {met_col::high_amount, met_col::high_height, met_col::high_type},
 }};
 
-// One record of 36 consecutive values, addressed by column name.
-template <class T>
-class basic_met_row {
+// The values of one record from column First on, consecutive, addressed by
+// column name: the 36 values of a met record, or the provenance codes of
+// columns 5 to 34.
+template <class T, met_col First>
+class column_row {
 public:
-    constexpr basic_met_row() noexcept = default;
-    constexpr explicit basic_met_row(T* values) noexcept : v_(values) {}
+    constexpr column_row() noexcept = default;
+    constexpr explicit column_row(T* values) noexcept : v_(values) {}
     // A writable row reads as a read-only one.
     template <class U>
-    constexpr basic_met_row(basic_met_row<U> other) noexcept : v_(other.data())
+    constexpr column_row(column_row<U, First> other) noexcept : v_(other.data())
     {
     }
 
-    constexpr T& operator[](met_col c) const noexcept { return v_[number(c) - 1]; }
+    constexpr T& operator[](met_col c) const noexcept { return v_[number(c) - number(First)]; }
     [[nodiscard]] constexpr T* data() const noexcept { return v_; }
     [[nodiscard]] constexpr explicit operator bool() const noexcept { return v_ != nullptr; }
 
@@ -104,6 +106,8 @@ private:
     T* v_ = nullptr;
 };
 
+template <class T>
+using basic_met_row = column_row<T, met_col::year>;
 using met_row = basic_met_row<double>;
 using const_met_row = basic_met_row<const double>;
 

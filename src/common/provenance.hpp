@@ -58,22 +58,7 @@ static_assert(prov_ncol == 30);
 
 // The codes of one record, addressed by column name (columns 5 to 34 only).
 template <class T>
-class basic_prov_row {
-public:
-    constexpr basic_prov_row() noexcept = default;
-    constexpr explicit basic_prov_row(T* codes) noexcept : v_(codes) {}
-    template <class U>
-    constexpr basic_prov_row(basic_prov_row<U> other) noexcept : v_(other.data())
-    {
-    }
-
-    constexpr T& operator[](met_col c) const noexcept { return v_[number(c) - number(prov_first)]; }
-    [[nodiscard]] constexpr T* data() const noexcept { return v_; }
-    [[nodiscard]] constexpr explicit operator bool() const noexcept { return v_ != nullptr; }
-
-private:
-    T* v_ = nullptr;
-};
+using basic_prov_row = column_row<T, prov_first>;
 
 using prov_row = basic_prov_row<prov>;
 using const_prov_row = basic_prov_row<const prov>;
