@@ -28,16 +28,6 @@ bool near_missing_flag(double x, double flag)
     return std::trunc((x - flag) * 100000.0) == 0.0;
 }
 
-}  // namespace
-
-bool insol_fills_clouds(double precip, const std::array<double, 3>& cloud_amt)
-{
-    return precip > eps && std::abs(cloud_amt[0]) <= eps && std::abs(cloud_amt[1]) <= eps &&
-           std::abs(cloud_amt[2]) <= eps;
-}
-
-namespace {
-
 double clamp_unit(double x)
 {
     return std::clamp(x, -1.0, 1.0);
@@ -214,7 +204,7 @@ void sol_zen(double year, double day, double hour, double minute, double& zenith
 
 // Three cloud layers over a reflecting ground, joined by the exact solution
 // for multiple reflection between them.
-void insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
+bool insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
            std::array<double, 3>& cloud_hgt, std::array<double, 3>& cloud_amt, double& solar_total,
            double& solar_direct, double& solar_diffuse)
 {
@@ -233,6 +223,7 @@ void insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
     double n_high = cloud_amt[2];
 
     // Precipitation: every layer fully covered.
+    bool fills = false;
     if (precip > eps) {
         n_low = 1.0;
         n_mid = 1.0;
@@ -240,7 +231,10 @@ void insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
         k_high = 2;
         k_mid = 3;
         k_low = 4;
-        if (insol_fills_clouds(precip, cloud_amt)) {
+        // No cloud in any layer: an overcast of the model's own.
+        fills = std::abs(cloud_amt[0]) <= eps && std::abs(cloud_amt[1]) <= eps &&
+                std::abs(cloud_amt[2]) <= eps;
+        if (fills) {
             cloud_type = {6, 3, 5};
             cloud_amt = {1.0, 1.0, 1.0};
             cloud_hgt = {1.5, 4.0, 8.0};
@@ -264,13 +258,14 @@ void insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
         a * l2.r * t3sq * (1.0 - l1.r * l2.r) - a * l1.r * t2sq * t3sq;
     const double total = s * l1.t * l2.t * l3.t / denom;
 
-    if (total <= 0.0) return;
+    if (total <= 0.0) return fills;
     solar_total = total;
     solar_direct = std::max(s * l1.d * l2.d * l3.d, 0.0);
     solar_diffuse = std::max(total - solar_direct, 0.0);
+    return fills;
 }
 
-void solflx(std::array<int, 3>& cloud_type, double zenith, double day, double precip,
+bool solflx(std::array<int, 3>& cloud_type, double zenith, double day, double precip,
             double& solar_total, std::array<double, 3>& cloud_amt, std::array<double, 3>& cloud_hgt,
             double& solar_direct, double& solar_diffuse, const position_site& site)
 {
@@ -282,8 +277,8 @@ void solflx(std::array<int, 3>& cloud_type, double zenith, double day, double pr
     double q = 0.0;
     double qb = 0.0;
     double qd = 0.0;
-    insol(trunc_to_int(day), cloud_type, std::cos(solflx_deg_to_rad * zenith), 0.001 * precip,
-          cloud_hgt, cloud_amt, q, qb, qd);
+    const bool fills = insol(trunc_to_int(day), cloud_type, std::cos(solflx_deg_to_rad * zenith),
+                             0.001 * precip, cloud_hgt, cloud_amt, q, qb, qd);
 
     if (near_missing_flag(solar_total, site.mflag)) solar_total = q;
     const double ratio = q > eps ? solar_total / q : 0.0;
@@ -300,6 +295,7 @@ void solflx(std::array<int, 3>& cloud_type, double zenith, double day, double pr
         solar_diffuse = qd * ratio;
         solar_direct = std::max(solar_total - qd * ratio, 0.0);
     }
+    return fills;
 }
 
 void cloud_climatology(double latitude, double (&height)[3][4])

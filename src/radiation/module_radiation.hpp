@@ -18,13 +18,16 @@ inline constexpr double rad_pi = 3.141592654;
 void sol_zen(double year, double day, double hour, double minute, double& zenith, double& azimuth,
              const position_site& site);
 
-// Short-wave flux under three cloud layers (low, middle, high).
-void insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
+// Short-wave flux under three cloud layers (low, middle, high); true when
+// precipitation under a sky without cloud made it replace the cloud
+// description by an overcast of its own.
+bool insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
            std::array<double, 3>& cloud_hgt, std::array<double, 3>& cloud_amt, double& solar_total,
            double& solar_direct, double& solar_diffuse);
 
 // Entry point of the insolation model; splits an observed or modelled total.
-void solflx(std::array<int, 3>& cloud_type, double zenith, double day, double precip,
+// True when insol replaced the cloud description.
+bool solflx(std::array<int, 3>& cloud_type, double zenith, double day, double precip,
             double& solar_total, std::array<double, 3>& cloud_amt, std::array<double, 3>& cloud_hgt,
             double& solar_direct, double& solar_diffuse, const position_site& site);
 
@@ -42,10 +45,6 @@ void cloudbase(double day, double latitude, double hgt_low, double hgt_mid, doub
 {
     return amt > eps && std::trunc((h - site.mflag) * 100000.0) == 0.0;
 }
-
-// insol under precipitation (precip in m) with no cloud in any layer: it
-// replaces the cloud description by an overcast of its own.
-[[nodiscard]] bool insol_fills_clouds(double precip, const std::array<double, 3>& cloud_amt);
 
 // The climatological base heights that cloudbase gives a layer with cloud
 // and no height, for every layer and season and latitude-band column.

@@ -19,9 +19,8 @@ bool model_shortwave(met_row row, double zenith, double& total, double& direct, 
         hgt[k] = row[cloud_layers[k].height];
     }
     const double precip = row[met_col::precip] + row[met_col::precip2];
-    // solflx hands insol the precipitation in m.
-    const bool fills = insol_fills_clouds(0.001 * precip, amt);
-    solflx(type, zenith, row[met_col::day], precip, total, amt, hgt, direct, diffuse, site);
+    const bool fills =
+        solflx(type, zenith, row[met_col::day], precip, total, amt, hgt, direct, diffuse, site);
     for (std::size_t k = 0; k < cloud_layers.size(); ++k) {
         row[cloud_layers[k].type] = static_cast<double>(type[k]);
         row[cloud_layers[k].amount] = amt[k];
