@@ -21,13 +21,6 @@ constexpr double day_angle_leap = 0.017167172972677596;   // 2 rad_pi / 366
 static_assert(deg_to_rad == rad_pi / 180.0 && rad_to_deg == 180.0 / rad_pi);
 static_assert(day_angle_common == 2.0 * rad_pi / 365.0 && day_angle_leap == 2.0 * rad_pi / 366.0);
 
-// The radiation routines' own missing test, wider than the one of the
-// other stages: within 0.00001 of the flag.
-bool near_missing_flag(double x, double flag)
-{
-    return std::trunc((x - flag) * 100000.0) == 0.0;
-}
-
 double clamp_unit(double x)
 {
     return std::clamp(x, -1.0, 1.0);

@@ -37,13 +37,21 @@ void cloudbase(double day, double latitude, double hgt_low, double hgt_mid, doub
                double amt_low, double amt_mid, double amt_high, double& base_low, double& base_mid,
                double& base_high, const position_site& site);
 
-// A layer whose base height h is missing (within 0.00001 of the site's
-// flag) and that has cloud: cloudbase gives it the climatological height.
-// Inline: ingestion asks it for every layer of every record.
+// The radiation routines' own missing test, wider than the one of the
+// other stages: within 0.00001 of the flag, that is (x - flag) * 100000
+// truncates to 0 (tested as |.| < 1, which is the same, without trunc).
+[[nodiscard]] inline bool near_missing_flag(double x, double flag) noexcept
+{
+    return std::fabs((x - flag) * 100000.0) < 1.0;
+}
+
+// A layer whose base height h is missing (near the site's flag) and that has
+// cloud: cloudbase gives it the climatological height. Inline: ingestion
+// asks it for every layer of every record.
 [[nodiscard]] inline bool cloud_base_from_climate(double h, double amt,
                                                   const position_site& site) noexcept
 {
-    return amt > eps && std::trunc((h - site.mflag) * 100000.0) == 0.0;
+    return amt > eps && near_missing_flag(h, site.mflag);
 }
 
 // The climatological base heights that cloudbase gives a layer with cloud
