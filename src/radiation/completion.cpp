@@ -140,6 +140,7 @@ void complete_radiation(int nlines, met_table& met, const position_site& site)
 void complete_radiation(int nlines, met_table& met, const position_site& site, prov_table& codes)
 {
     const int nsub = radiation_sub_steps();
+    const site_latitude latitude = latitude_of(site);
     for (int i = 1; i <= nlines; ++i) {
         const met_row row = met.record(i);
         const prov_row code = codes.record(i);
@@ -153,7 +154,7 @@ void complete_radiation(int nlines, met_table& met, const position_site& site, p
             double ir = row[met_col::ir_down];
             if (is_missing(zen) || is_missing(az)) {
                 sol_zen(row[met_col::year], row[met_col::day], row[met_col::hour] + k - 1,
-                        row[met_col::minute], zen, az, site);
+                        row[met_col::minute], zen, az, site, latitude);
                 // Only a record of one sub-step keeps its angles.
                 if (nsub == 1) code[met_col::zenith] = code[met_col::azimuth] = prov::modelled;
             }

@@ -142,10 +142,22 @@ int high_cloud_class(int type, double amt_low)
 
 }  // namespace
 
+site_latitude latitude_of(const position_site& site)
+{
+    const double phi = site.lat * deg_to_rad;
+    return {phi, std::sin(phi), std::cos(phi)};
+}
+
+void sol_zen(double year, double day, double hour, double minute, double& zenith, double& azimuth,
+             const position_site& site)
+{
+    sol_zen(year, day, hour, minute, zenith, azimuth, site, latitude_of(site));
+}
+
 // Declination and equation of time: Fourier series of Spencer (1971); hour
 // angle, zenith and azimuth from spherical trigonometry.
 void sol_zen(double year, double day, double hour, double minute, double& zenith, double& azimuth,
-             const position_site& site)
+             const position_site& site, const site_latitude& latitude)
 {
     azimuth = 0.0;
 
@@ -172,18 +184,18 @@ void sol_zen(double year, double day, double hour, double minute, double& zenith
     const double t = 60.0 * met_global.timeoffset + 4.0 * site.mlong + minute + m + eqtime;
     const double h = (t / 4.0 - 180.0) * deg_to_rad;
 
-    const double phi = site.lat * deg_to_rad;
+    const double phi = latitude.phi;
     // Rounding can carry cos Z or c just outside [-1, 1].
-    const double cosz =
-        clamp_unit(std::cos(decl) * std::cos(phi) * std::cos(h) + std::sin(decl) * std::sin(phi));
+    const double cosz = clamp_unit(std::cos(decl) * latitude.cos_phi * std::cos(h) +
+                                   std::sin(decl) * latitude.sin_phi);
     const double z = std::acos(cosz);
     zenith = z * rad_to_deg;
 
     // Sun at the zenith or a site at a pole: the azimuth is undefined, A = 0.
-    const double denom = std::sin(z) * std::cos(phi);
+    const double denom = std::sin(z) * latitude.cos_phi;
     double a = 0.0;
     if (denom != 0.0) {
-        const double c = clamp_unit((cosz * std::sin(phi) - std::sin(decl)) / denom);
+        const double c = clamp_unit((cosz * latitude.sin_phi - std::sin(decl)) / denom);
         a = std::acos(c) * rad_to_deg;
     }
 

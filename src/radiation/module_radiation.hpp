@@ -18,6 +18,18 @@ inline constexpr double rad_pi = 3.141592654;
 void sol_zen(double year, double day, double hour, double minute, double& zenith, double& azimuth,
              const position_site& site);
 
+// The site's latitude in radians with its sine and cosine, the same for
+// every solar position there: a pass over a position's records works them
+// out once.
+struct site_latitude {
+    double phi, sin_phi, cos_phi;
+};
+[[nodiscard]] site_latitude latitude_of(const position_site& site);
+
+// sol_zen with the site's latitude worked out beforehand.
+void sol_zen(double year, double day, double hour, double minute, double& zenith, double& azimuth,
+             const position_site& site, const site_latitude& latitude);
+
 // Short-wave flux under three cloud layers (low, middle, high); true when
 // precipitation under a sky without cloud made it replace the cloud
 // description by an overcast of its own.
