@@ -322,9 +322,10 @@ void cloudbase(double day, double latitude, double hgt_low, double hgt_mid, doub
                double amt_low, double amt_mid, double amt_high, double& base_low, double& base_mid,
                double& base_high, const position_site& site)
 {
-    const double n = std::trunc(day);
-    const bool winter =
-        (latitude > 0.0 && (n < 65.0 || n > 330.0)) || (latitude < 0.0 && 150.0 < n && n < 250.0);
+    // Whole days count: winter in the north before day 65 or after day 330,
+    // in the south after day 150 and before day 250 (day 330.5 is day 330).
+    const bool winter = (latitude > 0.0 && (day < 65.0 || day >= 331.0)) ||
+                        (latitude < 0.0 && day >= 151.0 && day < 250.0);
     const int s = winter ? 1 : 2;
     const int b = latitude < 25.0 ? 1 : 2;
     const int column = (s - 1) + 2 * (b - 1);
