@@ -158,10 +158,10 @@ void complete_radiation(int nlines, met_table& met, const position_site& site, p
                 // Only a record of one sub-step keeps its angles.
                 if (nsub == 1) code[met_col::zenith] = code[met_col::azimuth] = prov::modelled;
             }
+            // By night the three parts are zero: they add nothing to the sums.
+            const bool night = zen >= 90.0;
             shortwave_codes c{prov::modelled, prov::modelled, prov::modelled};
-            if (zen >= 90.0) {
-                tot = dir = dif = 0.0;
-            } else {
+            if (!night) {
                 c = complete_shortwave(row, code, zen, tot, dir, dif, site);
                 sum_total += tot;
                 sum_direct += dir;
