@@ -23,21 +23,28 @@ void modelled_clouds(prov_row code) noexcept
     }
 }
 
+// The codes of the three parts as ingestion set them.
+shortwave_codes given_codes(const_prov_row code) noexcept
+{
+    return {code[met_col::sw_total], code[met_col::sw_direct], code[met_col::sw_diffuse]};
+}
+
 void model_shortwave_coded(met_row row, prov_row code, double zen, double& tot, double& dir,
-                           double& dif, shortwave_codes& c, const position_site& site)
+                           double& dif, const position_site& site)
 {
     if (model_shortwave(row, zen, tot, dir, dif, site)) modelled_clouds(code);
-    c.dir = c.dif = prov::modelled;
 }
 
 // The three short-wave parts of a daytime sub-step, completed by the first
-// rule that applies.
-void complete_shortwave(met_row row, prov_row code, double zen, double& tot, double& dir,
-                        double& dif, shortwave_codes& c, const position_site& site)
+// rule that applies, and their codes. The codes are read after the model
+// ran, so that none is held across its call.
+shortwave_codes complete_shortwave(met_row row, prov_row code, double zen, double& tot, double& dir,
+                                   double& dif, const position_site& site)
 {
     const bool has_tot = !is_missing(tot), has_dir = !is_missing(dir), has_dif = !is_missing(dif);
     if (has_tot) {
-        if (has_dir && has_dif && std::fabs(tot - (dir + dif)) <= 0.001) return;
+        shortwave_codes c = given_codes(code);
+        if (has_dir && has_dif && std::fabs(tot - (dir + dif)) <= 0.001) return c;
         if (has_dir) {
             dif = tot - dir;
             c.dif = prov::derived;
@@ -55,15 +62,26 @@ void complete_shortwave(met_row row, prov_row code, double zen, double& tot, dou
                 c.dif = prov::derived;
             }
         } else {
-            model_shortwave_coded(row, code, zen, tot, dir, dif, c, site);
+            model_shortwave_coded(row, code, zen, tot, dir, dif, site);
+            return {code[met_col::sw_total], prov::modelled, prov::modelled};
         }
-    } else if (has_dir && has_dif) {
-        tot = dir + dif;
-        c.tot = prov::derived;
-    } else {
-        model_shortwave_coded(row, code, zen, tot, dir, dif, c, site);
-        c.tot = prov::modelled;
+        return c;
     }
+    if (has_dir && has_dif) {
+        tot = dir + dif;
+        return {prov::derived, code[met_col::sw_direct], code[met_col::sw_diffuse]};
+    }
+    model_shortwave_coded(row, code, zen, tot, dir, dif, site);
+    return {prov::modelled, prov::modelled, prov::modelled};
+}
+
+// Downwelling infrared of a sub-step, modelled when missing, and its code.
+prov complete_infrared(const_met_row row, const_prov_row code, double& ir,
+                       const position_site& site)
+{
+    if (!is_missing(ir)) return code[met_col::ir_down];
+    model_infrared(row, ir, site);
+    return prov::modelled;
 }
 
 // Layers without cloud have neither base height nor type: worked out from
@@ -122,6 +140,7 @@ void complete_radiation(int nlines, met_table& met, const position_site& site)
 void complete_radiation(int nlines, met_table& met, const position_site& site, prov_table& codes)
 {
     const int nsub = radiation_sub_steps();
+    const site_latitude latitude = latitude_of(site);
     for (int i = 1; i <= nlines; ++i) {
         const met_row row = met.record(i);
         const prov_row code = codes.record(i);
@@ -133,39 +152,30 @@ void complete_radiation(int nlines, met_table& met, const position_site& site, p
             double tot = row[met_col::sw_total], dir = row[met_col::sw_direct],
                    dif = row[met_col::sw_diffuse];
             double ir = row[met_col::ir_down];
-            shortwave_codes c{code[met_col::sw_total], code[met_col::sw_direct],
-                              code[met_col::sw_diffuse]};
-            prov c_ir = code[met_col::ir_down];
-            prov c_zen = code[met_col::zenith], c_az = code[met_col::azimuth];
             if (is_missing(zen) || is_missing(az)) {
                 sol_zen(row[met_col::year], row[met_col::day], row[met_col::hour] + k - 1,
-                        row[met_col::minute], zen, az, site);
-                c_zen = c_az = prov::modelled;
+                        row[met_col::minute], zen, az, site, latitude);
+                // Only a record of one sub-step keeps its angles.
+                if (nsub == 1) code[met_col::zenith] = code[met_col::azimuth] = prov::modelled;
             }
-            if (zen >= 90.0) {
-                tot = dir = dif = 0.0;
-                c = {prov::modelled, prov::modelled, prov::modelled};
-            } else {
-                complete_shortwave(row, code, zen, tot, dir, dif, c, site);
+            // By night the three parts are zero: they add nothing to the sums.
+            const bool night = zen >= 90.0;
+            shortwave_codes c{prov::modelled, prov::modelled, prov::modelled};
+            if (!night) {
+                c = complete_shortwave(row, code, zen, tot, dir, dif, site);
                 sum_total += tot;
                 sum_direct += dir;
                 sum_diffuse += dif;
             }
-            clear_empty_layers(row, code);
-            if (is_missing(ir)) {
-                model_infrared(row, ir, site);
-                c_ir = prov::modelled;
-            }
-            sum_ir += ir;
             merge_code(merged.tot, c.tot, k);
             merge_code(merged.dir, c.dir, k);
             merge_code(merged.dif, c.dif, k);
-            merge_code(merged_ir, c_ir, k);
+            clear_empty_layers(row, code);
+            merge_code(merged_ir, complete_infrared(row, code, ir, site), k);
+            sum_ir += ir;
             if (nsub == 1) {
                 row[met_col::zenith] = zen;
                 row[met_col::azimuth] = az;
-                code[met_col::zenith] = c_zen;
-                code[met_col::azimuth] = c_az;
             }
         }
         row[met_col::sw_total] = sum_total / nsub;

@@ -21,23 +21,6 @@ constexpr double day_angle_leap = 0.017167172972677596;   // 2 rad_pi / 366
 static_assert(deg_to_rad == rad_pi / 180.0 && rad_to_deg == 180.0 / rad_pi);
 static_assert(day_angle_common == 2.0 * rad_pi / 365.0 && day_angle_leap == 2.0 * rad_pi / 366.0);
 
-// The radiation routines' own missing test, wider than the one of the
-// other stages: within 0.00001 of the flag.
-bool near_missing_flag(double x, double flag)
-{
-    return std::trunc((x - flag) * 100000.0) == 0.0;
-}
-
-}  // namespace
-
-bool insol_fills_clouds(double precip, const std::array<double, 3>& cloud_amt)
-{
-    return precip > eps && std::abs(cloud_amt[0]) <= eps && std::abs(cloud_amt[1]) <= eps &&
-           std::abs(cloud_amt[2]) <= eps;
-}
-
-namespace {
-
 double clamp_unit(double x)
 {
     return std::clamp(x, -1.0, 1.0);
@@ -159,10 +142,22 @@ int high_cloud_class(int type, double amt_low)
 
 }  // namespace
 
+site_latitude latitude_of(const position_site& site)
+{
+    const double phi = site.lat * deg_to_rad;
+    return {phi, std::sin(phi), std::cos(phi)};
+}
+
+void sol_zen(double year, double day, double hour, double minute, double& zenith, double& azimuth,
+             const position_site& site)
+{
+    sol_zen(year, day, hour, minute, zenith, azimuth, site, latitude_of(site));
+}
+
 // Declination and equation of time: Fourier series of Spencer (1971); hour
 // angle, zenith and azimuth from spherical trigonometry.
 void sol_zen(double year, double day, double hour, double minute, double& zenith, double& azimuth,
-             const position_site& site)
+             const position_site& site, const site_latitude& latitude)
 {
     azimuth = 0.0;
 
@@ -189,18 +184,18 @@ void sol_zen(double year, double day, double hour, double minute, double& zenith
     const double t = 60.0 * met_global.timeoffset + 4.0 * site.mlong + minute + m + eqtime;
     const double h = (t / 4.0 - 180.0) * deg_to_rad;
 
-    const double phi = site.lat * deg_to_rad;
+    const double phi = latitude.phi;
     // Rounding can carry cos Z or c just outside [-1, 1].
-    const double cosz =
-        clamp_unit(std::cos(decl) * std::cos(phi) * std::cos(h) + std::sin(decl) * std::sin(phi));
+    const double cosz = clamp_unit(std::cos(decl) * latitude.cos_phi * std::cos(h) +
+                                   std::sin(decl) * latitude.sin_phi);
     const double z = std::acos(cosz);
     zenith = z * rad_to_deg;
 
     // Sun at the zenith or a site at a pole: the azimuth is undefined, A = 0.
-    const double denom = std::sin(z) * std::cos(phi);
+    const double denom = std::sin(z) * latitude.cos_phi;
     double a = 0.0;
     if (denom != 0.0) {
-        const double c = clamp_unit((cosz * std::sin(phi) - std::sin(decl)) / denom);
+        const double c = clamp_unit((cosz * latitude.sin_phi - std::sin(decl)) / denom);
         a = std::acos(c) * rad_to_deg;
     }
 
@@ -214,7 +209,7 @@ void sol_zen(double year, double day, double hour, double minute, double& zenith
 
 // Three cloud layers over a reflecting ground, joined by the exact solution
 // for multiple reflection between them.
-void insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
+bool insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
            std::array<double, 3>& cloud_hgt, std::array<double, 3>& cloud_amt, double& solar_total,
            double& solar_direct, double& solar_diffuse)
 {
@@ -233,6 +228,7 @@ void insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
     double n_high = cloud_amt[2];
 
     // Precipitation: every layer fully covered.
+    bool fills = false;
     if (precip > eps) {
         n_low = 1.0;
         n_mid = 1.0;
@@ -240,7 +236,10 @@ void insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
         k_high = 2;
         k_mid = 3;
         k_low = 4;
-        if (insol_fills_clouds(precip, cloud_amt)) {
+        // No cloud in any layer: an overcast of the model's own.
+        fills = std::abs(cloud_amt[0]) <= eps && std::abs(cloud_amt[1]) <= eps &&
+                std::abs(cloud_amt[2]) <= eps;
+        if (fills) {
             cloud_type = {6, 3, 5};
             cloud_amt = {1.0, 1.0, 1.0};
             cloud_hgt = {1.5, 4.0, 8.0};
@@ -264,13 +263,14 @@ void insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
         a * l2.r * t3sq * (1.0 - l1.r * l2.r) - a * l1.r * t2sq * t3sq;
     const double total = s * l1.t * l2.t * l3.t / denom;
 
-    if (total <= 0.0) return;
+    if (total <= 0.0) return fills;
     solar_total = total;
     solar_direct = std::max(s * l1.d * l2.d * l3.d, 0.0);
     solar_diffuse = std::max(total - solar_direct, 0.0);
+    return fills;
 }
 
-void solflx(std::array<int, 3>& cloud_type, double zenith, double day, double precip,
+bool solflx(std::array<int, 3>& cloud_type, double zenith, double day, double precip,
             double& solar_total, std::array<double, 3>& cloud_amt, std::array<double, 3>& cloud_hgt,
             double& solar_direct, double& solar_diffuse, const position_site& site)
 {
@@ -282,8 +282,8 @@ void solflx(std::array<int, 3>& cloud_type, double zenith, double day, double pr
     double q = 0.0;
     double qb = 0.0;
     double qd = 0.0;
-    insol(trunc_to_int(day), cloud_type, std::cos(solflx_deg_to_rad * zenith), 0.001 * precip,
-          cloud_hgt, cloud_amt, q, qb, qd);
+    const bool fills = insol(trunc_to_int(day), cloud_type, std::cos(solflx_deg_to_rad * zenith),
+                             0.001 * precip, cloud_hgt, cloud_amt, q, qb, qd);
 
     if (near_missing_flag(solar_total, site.mflag)) solar_total = q;
     const double ratio = q > eps ? solar_total / q : 0.0;
@@ -300,6 +300,7 @@ void solflx(std::array<int, 3>& cloud_type, double zenith, double day, double pr
         solar_diffuse = qd * ratio;
         solar_direct = std::max(solar_total - qd * ratio, 0.0);
     }
+    return fills;
 }
 
 void cloud_climatology(double latitude, double (&height)[3][4])
@@ -321,9 +322,10 @@ void cloudbase(double day, double latitude, double hgt_low, double hgt_mid, doub
                double amt_low, double amt_mid, double amt_high, double& base_low, double& base_mid,
                double& base_high, const position_site& site)
 {
-    const double n = std::trunc(day);
-    const bool winter =
-        (latitude > 0.0 && (n < 65.0 || n > 330.0)) || (latitude < 0.0 && 150.0 < n && n < 250.0);
+    // Whole days count: winter in the north before day 65 or after day 330,
+    // in the south after day 150 and before day 250 (day 330.5 is day 330).
+    const bool winter = (latitude > 0.0 && (day < 65.0 || day >= 331.0)) ||
+                        (latitude < 0.0 && day >= 151.0 && day < 250.0);
     const int s = winter ? 1 : 2;
     const int b = latitude < 25.0 ? 1 : 2;
     const int column = (s - 1) + 2 * (b - 1);

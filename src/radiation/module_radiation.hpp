@@ -18,13 +18,28 @@ inline constexpr double rad_pi = 3.141592654;
 void sol_zen(double year, double day, double hour, double minute, double& zenith, double& azimuth,
              const position_site& site);
 
-// Short-wave flux under three cloud layers (low, middle, high).
-void insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
+// The site's latitude in radians with its sine and cosine, the same for
+// every solar position there: a pass over a position's records works them
+// out once.
+struct site_latitude {
+    double phi, sin_phi, cos_phi;
+};
+[[nodiscard]] site_latitude latitude_of(const position_site& site);
+
+// sol_zen with the site's latitude worked out beforehand.
+void sol_zen(double year, double day, double hour, double minute, double& zenith, double& azimuth,
+             const position_site& site, const site_latitude& latitude);
+
+// Short-wave flux under three cloud layers (low, middle, high); true when
+// precipitation under a sky without cloud made it replace the cloud
+// description by an overcast of its own.
+bool insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
            std::array<double, 3>& cloud_hgt, std::array<double, 3>& cloud_amt, double& solar_total,
            double& solar_direct, double& solar_diffuse);
 
 // Entry point of the insolation model; splits an observed or modelled total.
-void solflx(std::array<int, 3>& cloud_type, double zenith, double day, double precip,
+// True when insol replaced the cloud description.
+bool solflx(std::array<int, 3>& cloud_type, double zenith, double day, double precip,
             double& solar_total, std::array<double, 3>& cloud_amt, std::array<double, 3>& cloud_hgt,
             double& solar_direct, double& solar_diffuse, const position_site& site);
 
@@ -34,18 +49,22 @@ void cloudbase(double day, double latitude, double hgt_low, double hgt_mid, doub
                double amt_low, double amt_mid, double amt_high, double& base_low, double& base_mid,
                double& base_high, const position_site& site);
 
-// A layer whose base height h is missing (within 0.00001 of the site's
-// flag) and that has cloud: cloudbase gives it the climatological height.
-// Inline: ingestion asks it for every layer of every record.
+// The radiation routines' own missing test, wider than the one of the
+// other stages: within 0.00001 of the flag, that is (x - flag) * 100000
+// truncates to 0 (tested as |.| < 1, which is the same, without trunc).
+[[nodiscard]] inline bool near_missing_flag(double x, double flag) noexcept
+{
+    return std::fabs((x - flag) * 100000.0) < 1.0;
+}
+
+// A layer whose base height h is missing (near the site's flag) and that has
+// cloud: cloudbase gives it the climatological height. Inline: ingestion
+// asks it for every layer of every record.
 [[nodiscard]] inline bool cloud_base_from_climate(double h, double amt,
                                                   const position_site& site) noexcept
 {
-    return amt > eps && std::trunc((h - site.mflag) * 100000.0) == 0.0;
+    return amt > eps && near_missing_flag(h, site.mflag);
 }
-
-// insol under precipitation (precip in m) with no cloud in any layer: it
-// replaces the cloud description by an overcast of its own.
-[[nodiscard]] bool insol_fills_clouds(double precip, const std::array<double, 3>& cloud_amt);
 
 // The climatological base heights that cloudbase gives a layer with cloud
 // and no height, for every layer and season and latitude-band column.

@@ -128,6 +128,33 @@ TEST_F(CloudBase, NearFlagIsMissing)
     EXPECT_EQ(mixed[2], 0.0);
 }
 
+// The band is the one where (x - flag) * 100000 truncates to 0, to the last
+// bit at both edges, and holds neither NaN nor an infinity.
+TEST(NearMissingFlag, BandOfTheTruncation)
+{
+    const auto by_trunc = [](double x, double f) { return std::trunc((x - f) * 100000.0) == 0.0; };
+    for (const double f : {-9999.0, -999.0, -99.0, -1.0, 0.0, 0.3, 999.0}) {
+        SCOPED_TRACE(f);
+        int inside = 0, outside = 0;
+        for (const double edge : {f + 0.00001, f - 0.00001}) {
+            double x = edge;
+            for (int i = 0; i < 8; ++i) x = std::nextafter(x, f);
+            for (int i = 0; i < 16; ++i, x = std::nextafter(x, 2.0 * edge - f)) {
+                const bool want = by_trunc(x, f);
+                EXPECT_EQ(zarbet::near_missing_flag(x, f), want) << x;
+                (want ? inside : outside) += 1;
+            }
+        }
+        // Both sides of each edge were tried.
+        EXPECT_GT(inside, 0);
+        EXPECT_GT(outside, 0);
+        EXPECT_TRUE(zarbet::near_missing_flag(f, f));
+        EXPECT_FALSE(zarbet::near_missing_flag(std::nan(""), f));
+        EXPECT_FALSE(zarbet::near_missing_flag(INFINITY, f));
+        EXPECT_FALSE(zarbet::near_missing_flag(-INFINITY, f));
+    }
+}
+
 }  // namespace
 
 namespace {
