@@ -53,17 +53,22 @@ double converted_or_missing(const ingest_record& r, raw_source col, const unit_c
     return converted_or_missing(r, col, unit, flag, unused);
 }
 
-// Column 32, in K: carried forward when missing, missing when implausible.
+// Column 32, in K: carried forward when missing, missing when implausible
+// or without a column.
 void ground_temperature(ingest_record& r, double flag, station_log& log)
 {
     const raw_source col = r.units->raw.tsoil_col;
     double& tsoil = r.row[met_col::ground_temp];
     prov& code = r.code[met_col::ground_temp];
     tsoil = converted_or_missing(r, col, r.units->ground_temperature, flag, code);
+    if (!col.present()) {
+        if (r.first()) log_code(log, tsoil_msg, tsoil_width);
+        return;
+    }
     if (is_missing(tsoil, flag)) {
         if (r.first()) {
             log_code(log, tsoil_msg, tsoil_width);
-        } else if (col.present()) {
+        } else {
             tsoil = r.prev_row[met_col::ground_temp];
             code = carried(r.prev_code[met_col::ground_temp]);
         }
