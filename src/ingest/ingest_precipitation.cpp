@@ -106,7 +106,8 @@ inline double precip_type(const ingest_record& r, raw_source col, double p, doub
                           prov p_code, prov& code)
 {
     const bool dry = is_zero(p);
-    double type = col.present() ? std::trunc(raw_at(r.in, col, met_global.mflag)) : 0.0;
+    const double flag = met_global.mflag;
+    double type = col.present() ? std::trunc(raw_at(r.in, col, flag)) : flag;
     code = prov::observed;
     if (!col.present() || is_code_missing(type)) {
         type = dry ? no_precip : wet_type;
