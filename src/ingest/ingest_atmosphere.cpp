@@ -86,7 +86,7 @@ static_assert(pressure_range.limits.size() == 64 && humidity_range.limits.size()
 // A quantity that is defaulted when lacking, carried forward when missing
 // after the first record, and replaced when outside 0..upper.
 struct defaulted_quantity {
-    int met_global_block::*src;
+    raw_source raw_sources::*src;
     met_col col;
     unit_conversion ingest_units::*unit;
     double fallback;       // when lacking
@@ -98,7 +98,7 @@ struct defaulted_quantity {
     double replacement;  // when out of range
 };
 
-constexpr defaulted_quantity pressure{&met_global_block::ap_col,
+constexpr defaulted_quantity pressure{&raw_sources::ap_col,
                                       met_col::pressure,
                                       &ingest_units::pressure,
                                       1000.0,
@@ -108,7 +108,7 @@ constexpr defaulted_quantity pressure{&met_global_block::ap_col,
                                       1500.0,
                                       &pressure_range,
                                       1000.0};
-constexpr defaulted_quantity wind_speed{&met_global_block::ws_col,
+constexpr defaulted_quantity wind_speed{&raw_sources::ws_col,
                                         met_col::wind_speed,
                                         &ingest_units::wind_speed,
                                         1.2,
@@ -119,16 +119,19 @@ constexpr defaulted_quantity wind_speed{&met_global_block::ws_col,
                                         &speed_range,
                                         2.1};
 
-void defaulted_column(ingest_record& r, const defaulted_quantity& q, station_log& log)
+// An instance per quantity, so that its rules are constants of its code.
+template <const defaulted_quantity& q>
+void defaulted_column(ingest_record& r, station_log& log)
 {
-    const int src = met_global.*q.src;
+    const raw_source src = r.units->raw.*q.src;
+    const double flag = met_global.mflag;
     double v = q.fallback;
     prov code = prov::defaulted;
-    if (!present(src)) {
+    if (!src.present()) {
         if (r.first()) log_code(log, q.msg, q.width_absent);
     } else {
-        v = raw_at(r.in, src);
-        if (!is_missing(v)) {
+        v = raw_at(r.in, src, flag);
+        if (!is_missing(v, flag)) {
             v = convert(r.units->*q.unit, v);
             code = prov::observed;
         } else if (r.first()) {
@@ -150,14 +153,15 @@ void defaulted_column(ingest_record& r, const defaulted_quantity& q, station_log
 
 void air_temperature(ingest_record& r)
 {
-    const met_global_block& g = met_global;
+    const raw_sources& src = r.units->raw;
+    const double flag = met_global.mflag;
     const unit_conversion& unit = r.units->air_temperature;
-    double t = g.mflag;
+    double t = flag;
     prov code = prov::observed;
-    if (present(g.tmp_col)) {
+    if (src.tmp_col.present()) {
         if (r.units->temperature_kind) {
-            t = raw_at(r.in, g.tmp_col);
-            if (!is_missing(t)) {
+            t = raw_at(r.in, src.tmp_col, flag);
+            if (!is_missing(t, flag)) {
                 t = convert(unit, t);
             } else if (r.first()) {
                 stop_no_temperature();
@@ -167,10 +171,10 @@ void air_temperature(ingest_record& r)
             }
         }
     } else {
-        if (!present(g.tmp1_col) || !present(g.tmp2_col)) stop_no_temperature();
-        const double tmin = raw_at(r.in, g.tmp1_col);
-        const double tmax = raw_at(r.in, g.tmp2_col);
-        if (!is_missing(tmin) && !is_missing(tmax)) {
+        if (!src.tmp1_col.present() || !src.tmp2_col.present()) stop_no_temperature();
+        const double tmin = raw_at(r.in, src.tmp1_col, flag);
+        const double tmax = raw_at(r.in, src.tmp2_col, flag);
+        if (!is_missing(tmin, flag) && !is_missing(tmax, flag)) {
             t = convert(unit, 0.5 * (tmin + tmax));
             code = prov::derived;
         } else if (r.first()) {
@@ -180,7 +184,7 @@ void air_temperature(ingest_record& r)
             code = carried(r.prev_code[met_col::temperature]);
         }
     }
-    if (is_missing(t)) stop_no_temperature();
+    if (is_missing(t, flag)) stop_no_temperature();
     if (t < -100.0 || t > 100.0)
         stop_temperature_range(t, r.row[met_col::day], r.row[met_col::hour]);
     r.row[met_col::temperature] = t;
@@ -189,14 +193,15 @@ void air_temperature(ingest_record& r)
 
 void relative_humidity(ingest_record& r, station_log& log)
 {
-    const met_global_block& g = met_global;
+    const raw_sources& src = r.units->raw;
+    const double flag = met_global.mflag;
     const double t = r.row[met_col::temperature];
     double h = 60.0;
     prov code = prov::defaulted;
-    if (present(g.rh_col)) {
-        h = raw_at(r.in, g.rh_col);
+    if (src.rh_col.present()) {
+        h = raw_at(r.in, src.rh_col, flag);
         code = prov::observed;
-        if (is_missing(h)) {
+        if (is_missing(h, flag)) {
             if (r.first()) {
                 h = 60.0;
                 code = prov::defaulted;
@@ -208,18 +213,19 @@ void relative_humidity(ingest_record& r, station_log& log)
         } else if (h >= 0.0 && h <= 1.0) {
             h *= 100.0;  // a fraction
         }
-    } else if (present(g.dt_col) || present(g.dd_col)) {
+    } else if (src.dt_col.present() || src.dd_col.present()) {
         // The dew point of this row; the missing flag while none is known.
         double& dew = r.dewpt[r.icnt - 1];
-        const double raw = present(g.dt_col) ? raw_at(r.in, g.dt_col) : raw_at(r.in, g.dd_col);
-        if (!is_missing(raw)) {
-            dew = present(g.dt_col) ? convert(r.units->dew_point, raw)
-                                    : t - convert(r.units->dew_point_depression, raw);
+        const bool dew_point = src.dt_col.present();
+        const double raw = raw_at(r.in, dew_point ? src.dt_col : src.dd_col, flag);
+        if (!is_missing(raw, flag)) {
+            dew = dew_point ? convert(r.units->dew_point, raw)
+                            : t - convert(r.units->dew_point_depression, raw);
         } else {
             // The previous record's dew point stands for this one's.
-            dew = r.first() ? g.mflag : r.dewpt[r.icnt - 2];
+            dew = r.first() ? flag : r.dewpt[r.icnt - 2];
         }
-        if (!is_missing(dew)) {
+        if (!is_missing(dew, flag)) {
             // The ratio first, so that a dew point equal to the air
             // temperature gives exactly 100.
             h = 100.0 * (rh(dew) / rh(t));
@@ -243,11 +249,12 @@ void relative_humidity(ingest_record& r, station_log& log)
 // Column 9 stays missing without a column.
 void wind_direction(ingest_record& r, station_log& log)
 {
-    const met_global_block& g = met_global;
-    if (!present(g.wd_col)) return;
-    double wd = raw_at(r.in, g.wd_col);
+    const raw_source src = r.units->raw.wd_col;
+    const double flag = met_global.mflag;
+    if (!src.present()) return;
+    double wd = raw_at(r.in, src, flag);
     prov code = prov::observed;
-    if (is_missing(wd)) {
+    if (is_missing(wd, flag)) {
         if (r.first()) {
             wd = 0.0;
             code = prov::defaulted;
@@ -269,10 +276,10 @@ void wind_direction(ingest_record& r, station_log& log)
 
 void ingest_atmosphere(ingest_record& r, station_log& log)
 {
-    defaulted_column(r, pressure, log);
+    defaulted_column<pressure>(r, log);
     air_temperature(r);
     relative_humidity(r, log);
-    defaulted_column(r, wind_speed, log);
+    defaulted_column<wind_speed>(r, log);
     wind_direction(r, log);
 }
 

@@ -15,10 +15,10 @@ namespace zarbet {
 namespace {
 
 struct cloud_layer_rules {
-    cloud_layer_cols cols;           // table columns
-    int met_global_block::*amt_src;  // raw columns
-    int met_global_block::*hgt_src;
-    int met_global_block::*type_src;
+    cloud_layer_cols cols;             // table columns
+    raw_source raw_sources::*amt_src;  // raw columns
+    raw_source raw_sources::*hgt_src;
+    raw_source raw_sources::*type_src;
     double amt_default;   // amount without precipitation
     double type_default;  // type when the layer has cloud
     double type_min_amt;  // a defaulted type needs an amount above this
@@ -35,22 +35,19 @@ constexpr std::string_view amt_msg2 = "        or 1.0 (precipitation), met_id = 
 constexpr int amt_width = 33;
 
 constexpr cloud_layer_rules layers[3] = {
-    {cloud_layers[0], &met_global_block::lcld_col, &met_global_block::lhgt_col,
-     &met_global_block::lct_col, 0.5, 6.0, eps,
-     "1     used default low cloud amount of 0.5 (no precipitation)",
+    {cloud_layers[0], &raw_sources::lcld_col, &raw_sources::lhgt_col, &raw_sources::lct_col, 0.5,
+     6.0, eps, "1     used default low cloud amount of 0.5 (no precipitation)",
      "2     model calculated low cloud height, met_id = ", 24,
      "1     used default low cloud type of 6, stratus nebulosus",
      // "startus": spelt so, as the log readers in use match it.
      "        and/or startus fractus, if clouds present, met_id = ", 14, 14},
-    {cloud_layers[1], &met_global_block::mcld_col, &met_global_block::mhgt_col,
-     &met_global_block::mct_col, 0.0, 3.0, 0.0,
-     "1     used default middle cloud amount of 0.0 (no precipitation)",
+    {cloud_layers[1], &raw_sources::mcld_col, &raw_sources::mhgt_col, &raw_sources::mct_col, 0.0,
+     3.0, 0.0, "1     used default middle cloud amount of 0.0 (no precipitation)",
      "2     model calculated middle cloud height, met_id = ", 21,
      "1     used default middle cloud type of 3, altocumulus",
      "        translucidus, 1 level, if clouds present, met_id = ", 10, 15},
-    {cloud_layers[2], &met_global_block::hcld_col, &met_global_block::hhgt_col,
-     &met_global_block::hct_col, 0.0, 5.0, 0.0,
-     "1     used default high cloud amount of 0.0 (no precipitation)",
+    {cloud_layers[2], &raw_sources::hcld_col, &raw_sources::hhgt_col, &raw_sources::hct_col, 0.0,
+     5.0, 0.0, "1     used default high cloud amount of 0.0 (no precipitation)",
      "2     model calculated high cloud height, met_id = ", 23,
      "1     used default high cloud type of 5, cirrus and/or ",
      "        cirrostratus < 45 above horiz., if clouds present, met_id = ", 6, 6},
@@ -58,23 +55,24 @@ constexpr cloud_layer_rules layers[3] = {
 
 constexpr double wet_amount = 1.0;  // every layer's amount when it precipitates
 
-double cloud_amount(const ingest_record& r, const cloud_layer_rules& L, station_log& log,
-                    prov& code)
+inline double cloud_amount(const ingest_record& r, const cloud_layer_rules& L, station_log& log,
+                           prov& code)
 {
-    const int src = met_global.*L.amt_src;
+    const raw_source src = r.units->raw.*L.amt_src;
+    const double flag = met_global.mflag;
     double a;
     code = prov::defaulted;
-    if (!present(src)) {
+    if (!src.present()) {
         a = r.precip_present != 0 ? wet_amount : L.amt_default;
         if (r.first()) log_code2(log, L.amt_msg1, amt_msg2, amt_width);
     } else {
-        a = raw_at(r.in, src);
-        if (!is_missing(a)) {
+        a = raw_at(r.in, src, flag);
+        if (!is_missing(a, flag)) {
             code = prov::observed;
         } else if (r.first()) {
             a = r.precip_present != 0 ? wet_amount : L.amt_default;
             log_code2(log, L.amt_msg1, amt_msg2, amt_width);
-        } else if (!is_missing(raw_at(r.prev_in, src))) {
+        } else if (!is_missing(raw_at(r.prev_in, src, flag), flag)) {
             if (r.precip_present != 0) {
                 a = wet_amount;
             } else {
@@ -92,17 +90,18 @@ double cloud_amount(const ingest_record& r, const cloud_layer_rules& L, station_
     return a;
 }
 
-double cloud_height(const ingest_record& r, const cloud_layer_rules& L, const unit_conversion& unit,
-                    station_log& log, prov& code)
+inline double cloud_height(const ingest_record& r, const cloud_layer_rules& L,
+                           const unit_conversion& unit, station_log& log, prov& code)
 {
-    const int src = met_global.*L.hgt_src;
+    const raw_source src = r.units->raw.*L.hgt_src;
+    const double flag = met_global.mflag;
     code = prov::missing;
-    if (!present(src)) {
+    if (!src.present()) {
         if (r.first()) log_code(log, L.hgt_msg, L.hgt_width);
-        return met_global.mflag;
+        return flag;
     }
-    double h = raw_at(r.in, src);
-    if (is_missing(h)) {
+    double h = raw_at(r.in, src, flag);
+    if (is_missing(h, flag)) {
         // Reported at every record: cloudbase fills each such height.
         log_code(log, L.hgt_msg, L.hgt_width);
     } else {
@@ -112,16 +111,16 @@ double cloud_height(const ingest_record& r, const cloud_layer_rules& L, const un
     return h;
 }
 
-double cloud_type(const ingest_record& r, const cloud_layer_rules& L, double a, station_log& log,
-                  prov& code)
+inline double cloud_type(const ingest_record& r, const cloud_layer_rules& L, double a,
+                         station_log& log, prov& code)
 {
-    const int src = met_global.*L.type_src;
+    const raw_source src = r.units->raw.*L.type_src;
     code = prov::defaulted;
-    if (!present(src)) {
+    if (!src.present()) {
         if (r.first()) log_code2(log, L.type_msg1, L.type_msg2, L.type_width_absent);
         return a > L.type_min_amt ? L.type_default : 0.0;
     }
-    const double t = raw_at(r.in, src);
+    const double t = raw_at(r.in, src, met_global.mflag);
     if (!is_code_missing(t)) {
         code = prov::observed;
         return t;
@@ -139,26 +138,36 @@ double cloud_type(const ingest_record& r, const cloud_layer_rules& L, double a, 
     return L.type_default;
 }
 
+// One layer's amount, height and type, and the height's code. An instance
+// per layer, so that the layer's rules are constants of its code.
+template <std::size_t k>
+void cloud_layer(ingest_record& r, station_log& log)
+{
+    constexpr const cloud_layer_rules& L = layers[k];
+    const met_row row = r.row;
+    const prov_row code = r.code;
+    const double a = cloud_amount(r, L, log, code[L.cols.amount]);
+    row[L.cols.amount] = a;
+    row[L.cols.height] = cloud_height(r, L, r.units->cloud_height[k], log, code[L.cols.height]);
+    row[L.cols.type] = cloud_type(r, L, a, log, code[L.cols.type]);
+    // The heights cloudbase is about to fill from the climatology; the
+    // other missing ones it makes 0, as a layer without cloud has.
+    if (cloud_base_from_climate(row[L.cols.height], a, *r.site)) {
+        code[L.cols.height] = prov::modelled;
+    } else if (code[L.cols.height] == prov::missing) {
+        code[L.cols.height] = prov::defaulted;
+    }
+}
+
 }  // namespace
 
 void ingest_clouds(ingest_record& r, station_log& log)
 {
+    static_assert(std::size(layers) == 3);
+    cloud_layer<0>(r, log);
+    cloud_layer<1>(r, log);
+    cloud_layer<2>(r, log);
     const met_row row = r.row;
-    const prov_row code = r.code;
-    for (std::size_t k = 0; k < std::size(layers); ++k) {
-        const cloud_layer_rules& L = layers[k];
-        const double a = cloud_amount(r, L, log, code[L.cols.amount]);
-        row[L.cols.amount] = a;
-        row[L.cols.height] = cloud_height(r, L, r.units->cloud_height[k], log, code[L.cols.height]);
-        row[L.cols.type] = cloud_type(r, L, a, log, code[L.cols.type]);
-        // The heights cloudbase is about to fill from the climatology; the
-        // other missing ones it makes 0, as a layer without cloud has.
-        if (cloud_base_from_climate(row[L.cols.height], a, *r.site)) {
-            code[L.cols.height] = prov::modelled;
-        } else if (code[L.cols.height] == prov::missing) {
-            code[L.cols.height] = prov::defaulted;
-        }
-    }
     cloudbase(row[met_col::day], r.site->lat, row[met_col::low_height], row[met_col::mid_height],
               row[met_col::high_height], row[met_col::low_amount], row[met_col::mid_amount],
               row[met_col::high_amount], row[met_col::low_height], row[met_col::mid_height],

@@ -35,65 +35,72 @@ constexpr double swe_to_depth = 3.0;  // depth per water equivalent without a de
 
 // The raw value of a column, converted when it is not missing; the missing
 // flag without a column.
-double converted_or_missing(const ingest_record& r, int col, const unit_conversion& unit,
-                            prov& code)
+inline double converted_or_missing(const ingest_record& r, raw_source col,
+                                   const unit_conversion& unit, double flag, prov& code)
 {
     code = prov::missing;
-    if (!present(col)) return met_global.mflag;
-    const double v = raw_at(r.in, col);
-    if (is_missing(v)) return v;
+    if (!col.present()) return flag;
+    const double v = raw_at(r.in, col, flag);
+    if (is_missing(v, flag)) return v;
     code = prov::observed;
     return convert(unit, v);
 }
 
-double converted_or_missing(const ingest_record& r, int col, const unit_conversion& unit)
+double converted_or_missing(const ingest_record& r, raw_source col, const unit_conversion& unit,
+                            double flag)
 {
     prov unused = prov::missing;
-    return converted_or_missing(r, col, unit, unused);
+    return converted_or_missing(r, col, unit, flag, unused);
 }
 
-// Column 32, in K: carried forward when missing, missing when implausible.
-void ground_temperature(ingest_record& r, station_log& log)
+// Column 32, in K: carried forward when missing, missing when implausible
+// or without a column.
+void ground_temperature(ingest_record& r, double flag, station_log& log)
 {
-    const int col = met_global.tsoil_col;
+    const raw_source col = r.units->raw.tsoil_col;
     double& tsoil = r.row[met_col::ground_temp];
     prov& code = r.code[met_col::ground_temp];
-    tsoil = converted_or_missing(r, col, r.units->ground_temperature, code);
-    if (is_missing(tsoil)) {
+    tsoil = converted_or_missing(r, col, r.units->ground_temperature, flag, code);
+    if (!col.present()) {
+        if (r.first()) log_code(log, tsoil_msg, tsoil_width);
+        return;
+    }
+    if (is_missing(tsoil, flag)) {
         if (r.first()) {
             log_code(log, tsoil_msg, tsoil_width);
-        } else if (present(col)) {
+        } else {
             tsoil = r.prev_row[met_col::ground_temp];
             code = carried(r.prev_code[met_col::ground_temp]);
         }
     }
-    if (!is_missing(tsoil) && (tsoil < tsoil_min || tsoil > tsoil_max)) {
+    if (!is_missing(tsoil, flag) && (tsoil < tsoil_min || tsoil > tsoil_max)) {
         log_range(log, tsoil_block, tsoil, r.row[met_col::day], r.row[met_col::hour]);
-        tsoil = met_global.mflag;
+        tsoil = flag;
         code = prov::missing;
     }
 }
 
 // Column 31, in m. Without a column it stays the missing flag, even a
 // negative one: the growth rule and the clamp at 0 are skipped.
-void snow_depth(ingest_record& r, station_log& log)
+void snow_depth(ingest_record& r, double flag, station_log& log)
 {
+    const raw_source col = r.units->raw.sndepth_col;
     double& depth = r.row[met_col::snow_depth];
     prov& code = r.code[met_col::snow_depth];
     code = prov::missing;
-    if (!present(met_global.sndepth_col)) {
-        depth = met_global.mflag;
+    if (!col.present()) {
+        depth = flag;
         if (r.first()) log_code(log, snow_msg, snow_width);
         return;
     }
-    depth = raw_at(r.in, met_global.sndepth_col);
-    if (!is_missing(depth)) {
+    depth = raw_at(r.in, col, flag);
+    if (!is_missing(depth, flag)) {
         depth = convert(r.units->snow_depth, depth);
         code = prov::observed;
         if (r.units->snow_water_equivalent) {
             // A water equivalent: depth from the density of this record.
             const double density = r.row[met_col::snow_density];
-            depth = !is_missing(density) ? depth / density : depth * swe_to_depth;
+            depth = !is_missing(density, flag) ? depth / density : depth * swe_to_depth;
             code = prov::derived;
         }
     } else if (r.first()) {
@@ -117,40 +124,41 @@ void snow_depth(ingest_record& r, station_log& log)
 }
 
 // Column 34, kept unrounded.
-double aerosol_code(const ingest_record& r, prov& code)
+double aerosol_code(const ingest_record& r, double flag, prov& code)
 {
+    const raw_source col = r.units->raw.vistype_col;
     code = prov::missing;
-    if (!present(met_global.vistype_col)) return met_global.mflag;
-    const double v = raw_at(r.in, met_global.vistype_col);
-    if (is_code_missing(v)) return met_global.mflag;
+    if (!col.present()) return flag;
+    const double v = raw_at(r.in, col, flag);
+    if (is_code_missing(v)) return flag;
     code = prov::observed;
     return v;
 }
 
 // Column 36, in mm: without a column, 0 unless both precipitations are
 // present.
-double particle_diameter(const ingest_record& r)
+double particle_diameter(const ingest_record& r, double flag)
 {
-    if (present(met_global.precdiam_col)) {
-        return converted_or_missing(r, met_global.precdiam_col, r.units->particle_diameter);
-    }
+    const raw_source col = r.units->raw.precdiam_col;
+    if (col.present()) return converted_or_missing(r, col, r.units->particle_diameter, flag);
     const bool both =
         std::fabs(r.row[met_col::precip]) > eps && std::fabs(r.row[met_col::precip2]) > eps;
-    return both ? met_global.mflag : 0.0;
+    return both ? flag : 0.0;
 }
 
 }  // namespace
 
 void ingest_ground(ingest_record& r, station_log& log)
 {
-    const met_global_block& g = met_global;
-    ground_temperature(r, log);
-    r.row[met_col::snow_density] = converted_or_missing(r, g.denmat_col, r.units->density);
-    snow_depth(r, log);
+    const ingest_units& u = *r.units;
+    const double flag = met_global.mflag;
+    ground_temperature(r, flag, log);
+    r.row[met_col::snow_density] = converted_or_missing(r, u.raw.denmat_col, u.density, flag);
+    snow_depth(r, flag, log);
     r.row[met_col::visibility] =
-        converted_or_missing(r, g.visdis_col, r.units->visibility, r.code[met_col::visibility]);
-    r.row[met_col::aerosol] = aerosol_code(r, r.code[met_col::aerosol]);
-    r.row[met_col::particle_diameter] = particle_diameter(r);
+        converted_or_missing(r, u.raw.visdis_col, u.visibility, flag, r.code[met_col::visibility]);
+    r.row[met_col::aerosol] = aerosol_code(r, flag, r.code[met_col::aerosol]);
+    r.row[met_col::particle_diameter] = particle_diameter(r, flag);
 }
 
 }  // namespace zarbet

@@ -12,7 +12,7 @@
 
 namespace zarbet {
 
-struct ingest_units;  // unit conversions of every step (ingest/ingest_units.hpp)
+struct ingest_units;  // unit conversions and raw columns of every step (ingest/ingest_units.hpp)
 
 struct ingest_record {
     const double* in = nullptr;       // current raw record; in[c - 1] is raw column c
@@ -34,23 +34,10 @@ struct ingest_record {
     [[nodiscard]] bool first() const noexcept { return icnt == 1; }
 };
 
-// Column present: its index is not the absent marker.
-[[nodiscard]] inline bool present(int col) noexcept
-{
-    return col != absent_col;
-}
-
 // The steps test for and fill missing values with the shared state's mflag:
 // ingestion runs before a continued block takes the earlier file's flag, so
-// within it the shared flag is the position's.
-
-// Raw value of a raw column as read from the current (or previous) record;
-// an index outside 1..mxcol reads as the missing flag.
-[[nodiscard]] inline double raw_at(const double* rec, int col) noexcept
-{
-    if (col < 1 || col > met_global.mxcol) return met_global.mflag;
-    return rec[col - 1];
-}
+// within it the shared flag is the position's. Each step reads it once, as
+// it reads its raw columns from the resolved units.
 
 // Steps 1 to 6 (time, pressure, temperature, humidity, wind, precipitation).
 void ingest_time(ingest_record& r);

@@ -3,6 +3,7 @@
 
 #include "common/run_stop.hpp"
 #include "ingest/ingest_steps.hpp"
+#include "ingest/ingest_units.hpp"
 
 namespace zarbet {
 
@@ -24,30 +25,31 @@ bool same_day(double a, double b) noexcept
 
 void ingest_time(ingest_record& r)
 {
-    const met_global_block& g = met_global;
+    const raw_sources& src = r.units->raw;
+    const double flag = met_global.mflag;
     const met_row row = r.row;
     const const_met_row prev = r.prev_row;
 
-    row[met_col::year] =
-        widen_year(present(g.y_col) ? raw_at(r.in, g.y_col) : static_cast<double>(r.year));
+    row[met_col::year] = widen_year(src.y_col.present() ? raw_at(r.in, src.y_col, flag)
+                                                        : static_cast<double>(r.year));
 
-    if (!present(g.jday_col)) stop_with_message(" No DOY information, STOPPING\n");
-    row[met_col::day] = raw_at(r.in, g.jday_col);
+    if (!src.jday_col.present()) stop_with_message(" No DOY information, STOPPING\n");
+    row[met_col::day] = raw_at(r.in, src.jday_col, flag);
     // Without a year column, day 1 after day 365 or 366 of the same year
     // starts the next year; every such turn advances the year once more. The
     // widened year is carried, so a two-digit metadata year 99 turns to 2000.
-    if (prev && !present(g.y_col) && row[met_col::day] == 1.0 &&
+    if (prev && !src.y_col.present() && row[met_col::day] == 1.0 &&
         (prev[met_col::day] == 365.0 || prev[met_col::day] == 366.0) &&
         row[met_col::year] == prev[met_col::year]) {
         r.year = static_cast<int>(row[met_col::year]) + 1;
         row[met_col::year] = static_cast<double>(r.year);
     }
 
-    if (!present(g.hr_col)) stop_with_message(" No hour information, STOPPING\n");
-    const double h = raw_at(r.in, g.hr_col);
-    if (present(g.m_col)) {
+    if (!src.hr_col.present()) stop_with_message(" No hour information, STOPPING\n");
+    const double h = raw_at(r.in, src.hr_col, flag);
+    if (src.m_col.present()) {
         row[met_col::hour] = h;
-        row[met_col::minute] = raw_at(r.in, g.m_col);
+        row[met_col::minute] = raw_at(r.in, src.m_col, flag);
     } else if (h > 24.0) {
         // Clock form hhmm.
         row[met_col::hour] = std::trunc(h * 0.01);

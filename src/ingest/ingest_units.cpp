@@ -4,6 +4,17 @@
 
 namespace zarbet {
 
+namespace {
+
+raw_source source_of(int col, int mxcol) noexcept
+{
+    if (col == absent_col) return {};
+    if (col < 1 || col > mxcol) return {raw_source::outside};
+    return {col - 1};
+}
+
+}  // namespace
+
 void resolve_units(ingest_units& u) noexcept
 {
     const met_global_block& g = met_global;
@@ -30,6 +41,9 @@ void resolve_units(ingest_units& u) noexcept
     u.precip_is_rate = g.prcp_flag == "1";
     u.precip2_is_rate = g.prcp2_flag == "1";
     u.snow_water_equivalent = g.sdflag1 == "2";
+#define ZARBET_RESOLVE_SOURCE(name, in_ncols) u.raw.name = source_of(g.name, g.mxcol);
+    ZARBET_RAW_COLUMNS(ZARBET_RESOLVE_SOURCE)
+#undef ZARBET_RESOLVE_SOURCE
 }
 
 }  // namespace zarbet

@@ -1,13 +1,29 @@
-// Unit conversions and kind codes of every ingestion step, looked up in the
-// unit table once per call of read_met from the codes of the shared run
-// state, so that no code is compared per value.
+// Unit conversions, kind codes and raw columns of every ingestion step,
+// looked up once per call of read_met from the shared run state, so that no
+// code is compared and no column index checked per value.
 #pragma once
 
 #include <array>
 
+#include "common/met_global.hpp"
 #include "metadata/units.hpp"
 
 namespace zarbet {
+
+// Where a record holds the value of a raw column.
+struct raw_source {
+    static constexpr int absent = -1;   // the raw file has no such column
+    static constexpr int outside = -2;  // an index outside the record: reads as missing
+    int at = absent;                    // otherwise in[at] holds the value
+    [[nodiscard]] constexpr bool present() const noexcept { return at != absent; }
+};
+
+// Every raw-column index of the shared state, resolved, under the same name.
+struct raw_sources {
+#define ZARBET_DECLARE_SOURCE(name, in_ncols) raw_source name;
+    ZARBET_RAW_COLUMNS(ZARBET_DECLARE_SOURCE)
+#undef ZARBET_DECLARE_SOURCE
+};
 
 struct ingest_units {
     unit_conversion air_temperature;  // also the mean of minimum and maximum
@@ -29,9 +45,17 @@ struct ingest_units {
     bool precip_is_rate = false;         // prcp_flag names a precipitation rate ("1")
     bool precip2_is_rate = false;        // prcp2_flag names a second precipitation rate ("1")
     bool snow_water_equivalent = false;  // sdflag1 names a water equivalent ("2")
+    raw_sources raw;
 };
 
-// Reads the codes of met_global.
+// Reads the codes and column indices of met_global.
 void resolve_units(ingest_units& u) noexcept;
+
+// The value of a raw column in a record (the current or the previous one);
+// the missing flag for a column outside the record, or none.
+[[nodiscard]] inline double raw_at(const double* rec, raw_source s, double flag) noexcept
+{
+    return s.at >= 0 ? rec[s.at] : flag;
+}
 
 }  // namespace zarbet

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -130,34 +131,51 @@ void read_header(text_reader& raw, int nhead, position_site& site)
     }
 }
 
-// "record 3 of station 7", composed without allocating.
-class record_label {
+// "record 3 of station 7" for the records of a position in turn, composed
+// without allocating: the text around the number is written once and the
+// number is counted up in place.
+class record_labels {
 public:
-    std::string_view of(int record, int station) noexcept
+    // Before record 1.
+    explicit record_labels(int station) noexcept
     {
-        used_ = 0;
         put("record ");
-        put_int(record);
+        put("0");
+        digits_ = 1;
         put(" of station ");
-        put_int(station);
+        char digits[16];
+        const auto res = std::to_chars(digits, digits + sizeof digits, station);
+        put(std::string_view(digits, static_cast<std::size_t>(res.ptr - digits)));
+    }
+
+    // The label of the next record.
+    std::string_view next() noexcept
+    {
+        std::size_t i = first_digit + digits_;
+        while (i > first_digit && buf_[i - 1] == '9') buf_[--i] = '0';
+        if (i > first_digit) {
+            ++buf_[i - 1];
+        } else {
+            // 9 to 10, 99 to 100, ...: the text after the number moves on.
+            std::memmove(buf_ + first_digit + 1, buf_ + first_digit, used_ - first_digit);
+            buf_[first_digit] = '1';
+            ++digits_;
+            ++used_;
+        }
         return {buf_, used_};
     }
 
 private:
+    static constexpr std::size_t first_digit = 7;  // after "record "
+
     void put(std::string_view s) noexcept
     {
-        for (char c : s) {
-            if (used_ < sizeof buf_) buf_[used_++] = c;
-        }
+        for (char c : s) buf_[used_++] = c;
     }
-    void put_int(int v) noexcept
-    {
-        char digits[16];
-        const auto res = std::to_chars(digits, digits + sizeof digits, v);
-        put(std::string_view(digits, static_cast<std::size_t>(res.ptr - digits)));
-    }
+    // "record ", ten digits, " of station " and eleven characters fit.
     char buf_[48];
     std::size_t used_ = 0;
+    std::size_t digits_ = 0;
 };
 
 // The per-record steps, in their fixed order: later steps read what earlier
@@ -220,11 +238,11 @@ void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files, p
     // The previous record is kept by swapping the two buffers.
     double* cur = in_data.data();
     double* prev = tmp.data();
-    record_label label;
+    record_labels labels(site.station);
     position_checks checks(raw, site.station, nlines);
 
     for (int icnt = 1; icnt <= nlines; ++icnt) {
-        raw.read_reals(cur, mxcol, label.of(icnt, site.station));
+        raw.read_reals(cur, mxcol, labels.next());
         checks.record_read(raw, icnt);
         r.in = cur;
         r.prev_in = prev;
@@ -246,16 +264,17 @@ void read_past_met(int nhead, run_files& files, position_site& site)
     text_reader& raw = *files.raw;
     site = metadata_site();
     read_header(raw, nhead, site);
-    record_label label;
+    record_labels labels(site.station);
     std::string_view token;
     for (int icnt = 1; icnt <= g.nlines; ++icnt) {
+        const std::string_view label = labels.next();
         switch (raw.skip_reals(g.mxcol, token)) {
             case text_reader::skip_result::ok:
                 break;
             case text_reader::skip_result::bad_token:
-                raw.fail(label.of(icnt, site.station), "a number", token);
+                raw.fail(label, "a number", token);
             case text_reader::skip_result::at_end:
-                raw.fail_at_end(label.of(icnt, site.station), "a number");
+                raw.fail_at_end(label, "a number");
         }
     }
 }

@@ -45,6 +45,8 @@ static_assert(unit_codes_agree());
 
 [[nodiscard]] constexpr double convert(const unit_conversion& c, double x) noexcept
 {
+    // Most columns come in the table unit: tested first, before any dispatch.
+    if (c.form == conversion_form::none) return x;
     switch (c.form) {
         case conversion_form::none:
             break;

@@ -178,6 +178,23 @@ TEST_F(ReadMet, ShortOrUnreadableRecordsAreReadErrors)
     }
 }
 
+// The record number of the error counts on past the nines, where it gains
+// a digit and the station moves along.
+TEST_F(ReadMet, ReadErrorNamesTheRecordPastEachPowerOfTen)
+{
+    for (const int bad : {1, 9, 10, 11, 99, 100, 101, 1000}) {
+        SCOPED_TRACE(bad);
+        SetUp();
+        std::string records;
+        for (int k = 1; k < bad; ++k) records += "100 12 5.0\n";
+        records += "100 x 5.0\n";
+        const zarbet::run_stop s = stop_of([&] { run(site_line + records, bad); });
+        const std::string where = "line " + std::to_string(bad + 1) + ": record " +
+                                  std::to_string(bad) + " of station 7: expected a number";
+        EXPECT_NE(s.stderr_text().find(where), std::string::npos) << s.stderr_text();
+    }
+}
+
 // The steps that look at the previous record as read get it from the loop:
 // a low cloud amount of 0.4, missing, missing gives 0.4 (the previous
 // amount, its raw value being present), then 0 (both raw values missing).
