@@ -296,6 +296,15 @@ std::vector<mistake> mistakes()
         in_raw("day_beyond_the_year", "100 4 12.5 844 4.0 0\n100 5", "367 4 12.5 844 4.0 0\n367 5",
                raw_at + "7: station 42: 2 records with day of year outside 1 to 366, the first "
                         "record 5 with 367; the values are kept"),
+        // A record of three lines moves the lines of the records after it.
+        in_raw(
+            "implausible_value_after_a_record_of_three_lines",
+            "11.0 841 2.5 0\n100 2 11.5 842 3.0 0.2\n100 3 12.0 843 3.5 0\n100 4 12.5 844 4.0",
+            "11.0\n841\n2.5 0\n100 2 11.5 842 3.0 0.2\n100 3 12.0 843 3.5 0\n100 4 12.5 844 84.0",
+            raw_at + "4: record 2 of station 42: the line holds 3 numbers, NO_DATA_COLUMNS is "
+                     "6; the record takes numbers from the next 2 lines",
+            {raw_at + "9: station 42: 1 record with wind speed (m/s) outside 0 to 75, the "
+                      "first record 5 with 84; the values are kept"}),
     };
     // A clock that does not match the sun: the offset left at 0 puts the
     // modelled noon 7 hours after the observed one; of the 11 positive hours
