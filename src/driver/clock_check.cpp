@@ -51,14 +51,18 @@ struct day_span {
     int first = 0, last = 0;  // rows
 };
 
+bool full_day(int first, int last) noexcept
+{
+    return 4.0 * (last + 1 - first) >= 3.0 * (24.0 / met_global.timstep);
+}
+
 template <class Each>
 void for_each_full_day(const met_table& met, int nlines, Each each)
 {
-    const double per_day = 24.0 / met_global.timstep;
     int first = 1;
     for (int i = 2; i <= nlines + 1; ++i) {
         if (i <= nlines && met(i, met_col::day) == met(first, met_col::day)) continue;
-        if (4.0 * (i - first) >= 3.0 * per_day) each(day_span{first, i - 1});
+        if (full_day(first, i - 1)) each(day_span{first, i - 1});
         first = i;
     }
 }
@@ -98,9 +102,8 @@ void clock_check::after_completion(const met_table& met, int nlines, const posit
 clock_check::radiation_sums clock_check::sum_radiation(const met_table& met, int nlines) const
 {
     radiation_sums s;
-    const double per_day = 24.0 / met_global.timstep;
     const auto day_done = [&](int first, int last, int at_peak, int at_noon) {
-        if (!(4.0 * (last + 1 - first) >= 3.0 * per_day)) return;
+        if (!full_day(first, last)) return;
         if (at_peak == 0 || !(sw_[static_cast<std::size_t>(at_peak - 1)] > peak_sw)) return;
         if (!(met(at_noon, met_col::zenith) < 90.0)) return;
         const double p = clock_hours(met.record(at_peak));
