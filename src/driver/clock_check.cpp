@@ -113,6 +113,7 @@ clock_check::radiation_sums clock_check::sum_radiation(const met_table& met, int
         s.noon += n;
         ++s.days;
     };
+    if (nlines <= 0) return s;
     int first = 1, at_peak = 0, at_noon = 1;
     double day = met(1, met_col::day), peak = 0.0, noon = met(1, met_col::zenith);
     for (int i = 1; i <= nlines; ++i) {
