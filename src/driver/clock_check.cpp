@@ -51,14 +51,18 @@ struct day_span {
     int first = 0, last = 0;  // rows
 };
 
+bool full_day(int first, int last) noexcept
+{
+    return 4.0 * (last + 1 - first) >= 3.0 * (24.0 / met_global.timstep);
+}
+
 template <class Each>
 void for_each_full_day(const met_table& met, int nlines, Each each)
 {
-    const double per_day = 24.0 / met_global.timstep;
     int first = 1;
     for (int i = 2; i <= nlines + 1; ++i) {
         if (i <= nlines && met(i, met_col::day) == met(first, met_col::day)) continue;
-        if (4.0 * (i - first) >= 3.0 * per_day) each(day_span{first, i - 1});
+        if (full_day(first, i - 1)) each(day_span{first, i - 1});
         first = i;
     }
 }
@@ -91,37 +95,15 @@ void clock_check::after_completion(const met_table& met, int nlines, const posit
     }
 }
 
-// Observed short-wave values at modelled night: how many of the clearly
-// positive ones.
-clock_check::night_count clock_check::count_at_night(const met_table& met, int nlines) const
+// One pass over the rows: the observed short-wave values against the
+// modelled zenith angles. Per day the row of the observed peak (the first
+// value not missing, then each greater one) and of the modelled solar noon
+// (the first row, then each with a smaller angle).
+clock_check::radiation_sums clock_check::sum_radiation(const met_table& met, int nlines) const
 {
-    night_count c;
-    for (int i = 1; i <= nlines; ++i) {
-        const double sw = sw_[static_cast<std::size_t>(i - 1)];
-        if (is_missing(sw) || !(sw > positive_sw)) continue;
-        ++c.positive;
-        if (met(i, met_col::zenith) >= 90.0) ++c.at_night;
-    }
-    return c;
-}
-
-// The observed daily peak against the modelled solar noon, summed over the
-// full days with a sunny peak.
-clock_check::peak_sums clock_check::sum_peaks(const met_table& met, int nlines) const
-{
-    peak_sums s;
-    for_each_full_day(met, nlines, [&](day_span d) {
-        int at_peak = 0, at_noon = 0;
-        for (int i = d.first; i <= d.last; ++i) {
-            const double sw = sw_[static_cast<std::size_t>(i - 1)];
-            if (!is_missing(sw) &&
-                (at_peak == 0 || sw > sw_[static_cast<std::size_t>(at_peak - 1)])) {
-                at_peak = i;
-            }
-            if (at_noon == 0 || met(i, met_col::zenith) < met(at_noon, met_col::zenith)) {
-                at_noon = i;
-            }
-        }
+    radiation_sums s;
+    const auto day_done = [&](int first, int last, int at_peak, int at_noon) {
+        if (!full_day(first, last)) return;
         if (at_peak == 0 || !(sw_[static_cast<std::size_t>(at_peak - 1)] > peak_sw)) return;
         if (!(met(at_noon, met_col::zenith) < 90.0)) return;
         const double p = clock_hours(met.record(at_peak));
@@ -130,21 +112,49 @@ clock_check::peak_sums clock_check::sum_peaks(const met_table& met, int nlines) 
         s.peak += p;
         s.noon += n;
         ++s.days;
-    });
+    };
+    if (nlines <= 0) return s;
+    int first = 1, at_peak = 0, at_noon = 1;
+    double day = met(1, met_col::day), peak = 0.0, noon = met(1, met_col::zenith);
+    for (int i = 1; i <= nlines; ++i) {
+        const const_met_row row = met.record(i);
+        const double zenith = row[met_col::zenith];
+        if (!(row[met_col::day] == day)) {
+            day_done(first, i - 1, at_peak, at_noon);
+            first = i;
+            day = row[met_col::day];
+            at_peak = 0;
+            at_noon = i;
+            noon = zenith;
+        }
+        const double sw = sw_[static_cast<std::size_t>(i - 1)];
+        if (sw > positive_sw && !is_missing(sw)) {
+            ++s.positive;
+            if (zenith >= 90.0) ++s.at_night;
+        }
+        if ((sw > peak || at_peak == 0) && !is_missing(sw)) {
+            at_peak = i;
+            peak = sw;
+        }
+        if (zenith < noon) {
+            at_noon = i;
+            noon = zenith;
+        }
+    }
+    day_done(first, nlines, at_peak, at_noon);
     return s;
 }
 
 void clock_check::check_radiation(const met_table& met, int nlines, const position_site& site)
 {
-    const night_count c = count_at_night(met, nlines);
-    const peak_sums s = sum_peaks(met, nlines);
+    const radiation_sums s = sum_radiation(met, nlines);
     const bool night =
-        c.positive >= least_positive && static_cast<double>(c.at_night) > night_share * c.positive;
+        s.positive >= least_positive && static_cast<double>(s.at_night) > night_share * s.positive;
     const double mean_shift = s.days > 0 ? s.shift / s.days : 0.0;
     if (!night && !(s.days > 0 && std::fabs(mean_shift) >= peak_hours)) return;
     std::string what = "the observed short-wave radiation does not match the sun: ";
     if (night) {
-        what += std::to_string(c.at_night) + " of " + std::to_string(c.positive) +
+        what += std::to_string(s.at_night) + " of " + std::to_string(s.positive) +
                 " clearly positive values fall at modelled night";
     }
     if (s.days > 0) {

@@ -26,15 +26,15 @@ public:
     void end_of_run() const;
 
 private:
-    struct night_count {
+    struct radiation_sums {
+        // Clearly positive observations, and those at modelled night.
         int positive = 0, at_night = 0;
-    };
-    struct peak_sums {
-        double shift = 0.0, peak = 0.0, noon = 0.0;  // hours
+        // Over the full days with a sunny peak: the hours of the observed
+        // peak and of the modelled solar noon, and their distance.
+        double shift = 0.0, peak = 0.0, noon = 0.0;
         int days = 0;
     };
-    [[nodiscard]] night_count count_at_night(const met_table& met, int nlines) const;
-    [[nodiscard]] peak_sums sum_peaks(const met_table& met, int nlines) const;
+    [[nodiscard]] radiation_sums sum_radiation(const met_table& met, int nlines) const;
     void check_radiation(const met_table& met, int nlines, const position_site& site);
     void check_temperature(const met_table& met, int nlines, const position_site& site);
     void mismatch(const position_site& site, const std::string& what, double fit);

@@ -1,8 +1,16 @@
 #include "ingest/raw_checks.hpp"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/diagnostics.hpp"
 #include "common/met_global.hpp"
@@ -29,6 +37,87 @@ constexpr plausible_range plausible[] = {
     {met_col::precip2, "snow precipitation rate (mm/h)", 0.0, 300.0},
 };
 
+// The values of a quantity outside its range that are neither missing nor
+// NaN: how many, and the first.
+struct implausible {
+    int count = 0, first = 0;
+    double first_value = 0.0;
+
+    void add(double v, int i) noexcept
+    {
+        if (std::fabs(v - met_global.mflag) < eps || std::isnan(v)) return;
+        if (count++ == 0) {
+            first = i;
+            first_value = v;
+        }
+    }
+};
+
+using implausible_counts = std::array<implausible, std::size(plausible)>;
+
+// Nearly every value lies well inside its range, which a test of its high
+// half tells at little cost: the high 32 bits of a non-negative double, read
+// as an unsigned integer, grow with its value. The test holds the values
+// whose high half lies strictly between those of the limits (from 0 for a
+// lower limit 0); a range that spans 0 is narrowed to the magnitudes it
+// holds on both sides. The values it does not hold (those near a limit,
+// below 0, NaN) take the exact test.
+static_assert(std::numeric_limits<double>::is_iec559 && sizeof(double) == 8);
+static_assert(std::endian::native == std::endian::little ||
+              std::endian::native == std::endian::big);
+constexpr std::size_t high_half = std::endian::native == std::endian::little ? 4 : 0;
+
+constexpr std::uint32_t high_bits(double v) noexcept
+{
+    return static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(v) >> 32);
+}
+
+struct quick_range {
+    std::uint32_t mask, first, width;  // holds: first <= (high & mask) < first + width
+
+    constexpr explicit quick_range(const plausible_range& q) noexcept
+        : mask(q.low < 0.0 ? 0x7FFFFFFFU : 0xFFFFFFFFU),
+          first(q.low <= 0.0 ? 0 : high_bits(q.low) + 1),
+          width(high_bits(q.low < 0.0 ? std::min(-q.low, q.high) : q.high) - first)
+    {
+    }
+    // The value at v, of which only the high half is read.
+    [[nodiscard]] bool holds(const double& v) const noexcept
+    {
+        std::uint32_t high;
+        std::memcpy(&high, reinterpret_cast<const char*>(&v) + high_half, sizeof high);
+        return (high & mask) - first < width;
+    }
+};
+
+template <std::size_t K>
+void count_value(const_met_row row, int i, implausible& found) noexcept
+{
+    constexpr plausible_range q = plausible[K];
+    constexpr quick_range quick(q);
+    static_assert(q.high > 0.0 && quick.width > 0 && quick.width < 0x80000000U);
+    if (quick.holds(row[q.col])) return;
+    const double v = row[q.col];
+    if (!(v >= q.low && v <= q.high)) found.add(v, i);
+}
+
+// The quantities of row i, each test with its limits in place.
+template <std::size_t... K>
+void count_row(const_met_row row, int i, implausible_counts& found, std::index_sequence<K...>)
+{
+    (count_value<K>(row, i, found[K]), ...);
+}
+
+// One pass over the rows.
+implausible_counts implausible_values(const met_table& met, int nlines)
+{
+    implausible_counts found{};
+    for (int i = 1; i <= nlines; ++i) {
+        count_row(met.record(i), i, found, std::make_index_sequence<std::size(plausible)>{});
+    }
+    return found;
+}
+
 std::string station_text(int station)
 {
     return "station " + std::to_string(station);
@@ -45,15 +134,28 @@ bool looks_like_record(std::string_view line) noexcept
 
 }  // namespace
 
-position_checks::position_checks(const text_reader& raw, int station, int nlines)
+// The records start on the line after the header; nlines is not needed.
+position_checks::position_checks(const text_reader& raw, int station, int /*nlines*/)
     : active_(warnings_wanted() && met_global.mxcol >= 1), path_(&raw.path()), station_(station)
 {
-    if (active_ && nlines > 0) record_lines_.assign(static_cast<std::size_t>(nlines), 0);
+    if (active_) marks_.push_back({1, raw.line_number() + 1});
 }
 
-void position_checks::odd_record(const text_reader::read_shape& s, long line, int icnt)
+long position_checks::record_line(int icnt) const noexcept
 {
+    // The last mark at or before the record.
+    const auto m = std::prev(
+        std::upper_bound(marks_.begin(), marks_.end(), icnt,
+                         [](int record, const line_mark& mark) { return record < mark.record; }));
+    return m->line + (icnt - m->record);
+}
+
+void position_checks::odd_record(const text_reader& raw, int icnt)
+{
+    const text_reader::read_shape& s = raw.last_shape();
+    if (s.lines != 1) marks_.push_back({icnt + 1, raw.line_number() + 1});
     if (++odd_lines_ > 1) return;
+    const long line = raw.line_number() - s.lines + 1;
     first_odd_line_ = line;
     const int mxcol = met_global.mxcol;
     std::string text = "record " + std::to_string(icnt) + " of " + station_text(station_) +
@@ -85,25 +187,16 @@ void position_checks::position_read(text_reader& raw, const met_table& met, int 
                  std::to_string(met_global.mxcol));
     }
 
-    const double flag = met_global.mflag;
-    for (const plausible_range& q : plausible) {
-        int count = 0, first = 0;
-        double first_value = 0.0;
-        for (int i = 1; i <= nlines; ++i) {
-            const double v = met(i, q.col);
-            if (v >= q.low && v <= q.high) continue;
-            if (std::fabs(v - flag) < eps || std::isnan(v)) continue;
-            if (count++ == 0) {
-                first = i;
-                first_value = v;
-            }
-        }
+    const implausible_counts found = implausible_values(met, nlines);
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        const plausible_range& q = plausible[k];
+        const int count = found[k].count;
         if (count == 0) continue;
-        warn(*path_, record_lines_[static_cast<std::size_t>(first - 1)],
+        warn(*path_, record_line(found[k].first),
              station_text(station_) + ": " + std::to_string(count) + " record" +
                  (count > 1 ? "s" : "") + " with " + std::string(q.what) + " outside " +
                  shortest_text(q.low) + " to " + shortest_text(q.high) + ", the first record " +
-                 std::to_string(first) + " with " + shortest_text(first_value) +
+                 std::to_string(found[k].first) + " with " + shortest_text(found[k].first_value) +
                  "; the values are kept");
     }
 

@@ -16,14 +16,12 @@ class position_checks {
 public:
     position_checks(const text_reader& raw, int station, int nlines);
 
-    // After record icnt was read: a few comparisons unless its shape is odd.
+    // After record icnt was read: two comparisons unless its shape is odd.
     void record_read(const text_reader& raw, int icnt)
     {
         if (!active_) return;
         const text_reader::read_shape& s = raw.last_shape();
-        const long first_line = raw.line_number() - s.lines + 1;
-        record_lines_[static_cast<std::size_t>(icnt - 1)] = first_line;
-        if (s.lines != 1 || s.left_over != 0) odd_record(s, first_line, icnt);
+        if (s.lines != 1 || s.left_over != 0) odd_record(raw, icnt);
     }
 
     // After the last record: the counts, the implausible values of the
@@ -31,14 +29,23 @@ public:
     void position_read(text_reader& raw, const met_table& met, int nlines, bool has_header);
 
 private:
-    void odd_record(const text_reader::read_shape& s, long line, int icnt);
+    void odd_record(const text_reader& raw, int icnt);
+    [[nodiscard]] long record_line(int icnt) const noexcept;
+
+    // Records follow one another line by line; a record of more than one
+    // line moves the lines of those after it. So the first line is known of
+    // record 1 and of each record after one that took more lines.
+    struct line_mark {
+        int record;
+        long line;
+    };
 
     bool active_ = false;
     const std::string* path_ = nullptr;
     int station_ = 0;
     int odd_lines_ = 0;
     long first_odd_line_ = 0;
-    std::vector<long> record_lines_;  // raw line of each record's start
+    std::vector<line_mark> marks_;
 };
 
 }  // namespace zarbet

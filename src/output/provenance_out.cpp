@@ -49,6 +49,17 @@ void append_column_counts(std::string& s, const block_counts& b, met_col c)
     }
 }
 
+// The place in prov_codes of each code character; past the end for a
+// character that is no code.
+constexpr std::array<std::uint8_t, 256> code_slot = [] {
+    std::array<std::uint8_t, 256> t{};
+    t.fill(static_cast<std::uint8_t>(prov_codes.size()));
+    for (std::size_t i = 0; i < prov_codes.size(); ++i) {
+        t[static_cast<unsigned char>(code_char(prov_codes[i]))] = static_cast<std::uint8_t>(i);
+    }
+    return t;
+}();
+
 bool all_observed(const block_counts& b, met_col c)
 {
     return b.count(c, prov::observed) == b.records;
@@ -61,55 +72,85 @@ provenance_out::provenance_out(text_writer* csv, bool header) : csv_(csv)
     if (csv_ != nullptr && header) csv_->write_line(header_row());
 }
 
-void provenance_out::flush_word(std::size_t w) noexcept
+provenance_out::code_words provenance_out::code_words::of(const prov* codes) noexcept
 {
-    const std::uint32_t len = runs_.len[w];
-    if (len == 0) return;
-    char c[8];
-    std::memcpy(c, &runs_.word[w], sizeof c);
-    // The last word overlaps the one before it by two columns.
-    const std::size_t skip = w + 1 < run_words ? 0 : 8 * w - word_at[w];
-    for (std::size_t b = skip; b < 8; ++b) {
-        pending_[word_at[w] + b][static_cast<unsigned char>(c[b])] += len;
-    }
-    runs_.len[w] = 0;
-}
-
-void provenance_out::flush_run() noexcept
-{
-    for (std::size_t w = 0; w < run_words; ++w) flush_word(w);
+    code_words c;
+    for (std::size_t k = 0; k < c.w.size(); ++k) std::memcpy(&c.w[k], codes + at[k], sizeof c.w[k]);
+    return c;
 }
 
 void provenance_out::count_rows(const prov* rows, int count) noexcept
 {
-    blocks_.back().records += count;
-    for (int r = 0; r < count; ++r, rows += prov_ncol) {
-        for (std::size_t w = 0; w < run_words; ++w) {
-            std::uint64_t word;
-            std::memcpy(&word, rows + word_at[w], sizeof word);
-            if (runs_.len[w] != 0 && word == runs_.word[w]) {
-                ++runs_.len[w];
-                continue;
-            }
-            flush_word(w);
-            runs_.word[w] = word;
-            runs_.len[w] = 1;
+    if (count <= 0) return;
+    block_counts& b = blocks_.back();
+    const long long first = b.records;
+    if (run_ == nullptr) {
+        run_ = &pattern(rows, code_words::of(rows));
+        run_start_ = first;
+    }
+    code_pattern* run = run_;
+    long long start = run_start_;
+    // A record whose codes differ from the one's before it starts a run.
+    const auto run_from = [&](const prov* row, long long at) {
+        run->count += at - start;
+        run = &pattern(row, code_words::of(row));
+        start = at;
+    };
+    if (!(code_words::of(rows) == run->codes)) run_from(rows, first);
+    long long at = first + 1;
+    for (const prov* row = rows + prov_ncol; at < first + count; row += prov_ncol, ++at) {
+        if (std::memcmp(row, row - prov_ncol, prov_ncol) != 0) run_from(row, at);
+    }
+    run_ = run;
+    run_start_ = start;
+    b.records += count;
+}
+
+// Past the home slot: a slot that holds the codes, else the first free
+// one, else the home slot, whose pattern is counted to make room.
+provenance_out::code_pattern& provenance_out::other_pattern(const prov* row,
+                                                            code_pattern& home) noexcept
+{
+    const code_words codes = code_words::of(row);
+    const auto at = static_cast<std::size_t>(&home - patterns_.data());
+    code_pattern* slot = nullptr;
+    for (std::size_t p = 0; p < pattern_probes; ++p) {
+        code_pattern& s = patterns_[(at + p) % pattern_slots];
+        if (s.used && s.codes == codes) return s;
+        if (!s.used && slot == nullptr) slot = &s;
+    }
+    if (slot == nullptr) {
+        add_pattern(home);
+        slot = &home;
+    }
+    *slot = {codes, 0, true};
+    return *slot;
+}
+
+// A pattern's count to its columns in the current block; the slot is free
+// after.
+void provenance_out::add_pattern(code_pattern& p) noexcept
+{
+    if (p.used && p.count != 0) {
+        std::array<prov, prov_ncol + 2> codes;
+        for (std::size_t k = 0; k < p.codes.w.size(); ++k) {
+            std::memcpy(codes.data() + code_words::at[k], &p.codes.w[k], sizeof p.codes.w[k]);
+        }
+        block_counts& b = blocks_.back();
+        for (std::size_t k = 0; k < prov_ncol; ++k) {
+            const std::size_t i = code_slot[static_cast<unsigned char>(codes[k])];
+            if (i < prov_codes.size()) b.n[k][i] += p.count;
         }
     }
+    p = {};
 }
 
 void provenance_out::fold_pending() noexcept
 {
-    flush_run();
-    if (!has_pending_) return;
-    block_counts& b = blocks_.back();
-    for (std::size_t k = 0; k < prov_ncol; ++k) {
-        for (const prov c : prov_codes) {
-            b.n[k][code_index(c)] += pending_[k][static_cast<unsigned char>(code_char(c))];
-        }
-        pending_[k].fill(0);
-    }
-    has_pending_ = false;
+    if (run_ == nullptr) return;
+    run_->count += blocks_.back().records - run_start_;
+    for (code_pattern& p : patterns_) add_pattern(p);
+    run_ = nullptr;
 }
 
 const std::vector<block_counts>& provenance_out::blocks()
@@ -121,7 +162,6 @@ const std::vector<block_counts>& provenance_out::blocks()
 void provenance_out::begin_block(int station)
 {
     fold_pending();
-    has_pending_ = true;
     blocks_.emplace_back();
     blocks_.back().station = station;
     const auto r = std::to_chars(station_, station_ + sizeof station_, station);

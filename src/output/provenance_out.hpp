@@ -33,6 +33,9 @@ public:
     // is false (a later part of a split run: the parts put one after another
     // are then the whole run's file); nullptr when only the counts are kept.
     explicit provenance_out(text_writer* csv = nullptr, bool header = true);
+    // It points into its own table of code patterns.
+    provenance_out(const provenance_out&) = delete;
+    provenance_out& operator=(const provenance_out&) = delete;
 
     // A block of the met file starts.
     void begin_block(int station);
@@ -49,30 +52,55 @@ public:
 private:
     // The station and time fields at p; returns the end.
     char* put_time(const_met_row time, char* p) const noexcept;
+
+    // The current block's codes are counted by pattern: consecutive records
+    // with the same codes form a run, whose length is added to the count of
+    // its codes in a small table; a pattern's count goes to its columns when
+    // another pattern takes its place or the block is done. On real data a
+    // few patterns recur, so a record costs a comparison with the one before.
+    struct code_words {
+        // The 30 codes in four words; the last overlaps the third by two.
+        std::array<std::uint64_t, 4> w;
+        static constexpr std::array<std::size_t, 4> at{0, 8, 16, prov_ncol - 8};
+
+        static code_words of(const prov* codes) noexcept;
+        [[nodiscard]] bool operator==(const code_words& o) const noexcept
+        {
+            return w[0] == o.w[0] && w[1] == o.w[1] && w[2] == o.w[2] && w[3] == o.w[3];
+        }
+        [[nodiscard]] std::uint64_t hash() const noexcept
+        {
+            constexpr std::uint64_t odd = 0x9E3779B97F4A7C15U;
+            return ((((w[0] ^ w[1]) * odd ^ w[2]) * odd) ^ w[3]) * odd;
+        }
+    };
+    struct code_pattern {
+        code_words codes{};
+        long long count = 0;
+        bool used = false;
+    };
+    static constexpr int pattern_bits = 8;
+    static constexpr std::size_t pattern_slots = std::size_t{1} << pattern_bits;
+    static constexpr std::size_t pattern_probes = 4;
+
+    void count_rows(const prov* rows, int count) noexcept;
+    // The pattern of a record's codes: in the slot their hash gives them,
+    // the common case, or in one of the next few.
+    code_pattern& pattern(const prov* row, const code_words& codes) noexcept
+    {
+        code_pattern& home = patterns_[codes.hash() >> (64 - pattern_bits)];
+        if (home.used && home.codes == codes) return home;
+        return other_pattern(row, home);
+    }
+    code_pattern& other_pattern(const prov* row, code_pattern& home) noexcept;
+    void add_pattern(code_pattern& p) noexcept;
     void fold_pending() noexcept;
 
     text_writer* csv_;
     std::vector<block_counts> blocks_;
-    void flush_run() noexcept;
-
-    // The current block's counts by column and code character, folded into
-    // its block_counts when it is done. The codes are compared in words of
-    // eight columns: consecutive records with the same codes in a word, the
-    // common case, are counted once as a run of that word, so a record that
-    // changes one code counts only its word's columns. The last word starts
-    // at column 22 and counts only its columns 24 to 29, which no other word
-    // holds.
-    static constexpr std::size_t run_words = (prov_ncol + 7) / 8;
-    static constexpr std::array<std::size_t, run_words> word_at{0, 8, 16, prov_ncol - 8};
-    struct word_runs {
-        std::array<std::uint64_t, run_words> word{};
-        std::array<std::uint32_t, run_words> len{};
-    };
-    void count_rows(const prov* rows, int count) noexcept;
-    void flush_word(std::size_t w) noexcept;
-    std::array<std::array<std::uint32_t, 256>, prov_ncol> pending_{};
-    word_runs runs_;
-    bool has_pending_ = false;
+    std::array<code_pattern, pattern_slots> patterns_{};
+    code_pattern* run_ = nullptr;  // the pattern of the current run, if any
+    long long run_start_ = 0;      // the record of the block where it started
     char station_[12]{};
     std::size_t station_len_ = 0;
 };

@@ -296,6 +296,29 @@ std::vector<mistake> mistakes()
         in_raw("day_beyond_the_year", "100 4 12.5 844 4.0 0\n100 5", "367 4 12.5 844 4.0 0\n367 5",
                raw_at + "7: station 42: 2 records with day of year outside 1 to 366, the first "
                         "record 5 with 367; the values are kept"),
+        // At the limits and past them; -60.5 and -0 are inside.
+        in_raw("temperatures_at_and_past_the_limits",
+               "100 0 10.5 840 2.0 0\n100 1 11.0 841 2.5 0\n100 2 11.5 842 3.0 0.2\n"
+               "100 3 12.0 843 3.5 0\n100 4 12.5 844 4.0 0\n100 5 13.0",
+               "100 0 60 840 2.0 0\n100 1 -90 841 2.5 0\n100 2 60.001 842 3.0 0.2\n"
+               "100 3 -60.5 843 3.5 0\n100 4 -90.001 844 4.0 0\n100 5 -0",
+               raw_at + "5: station 42: 2 records with air temperature (C) outside -90 to 60, the "
+                        "first record 3 with 60.001; the values are kept"),
+        in_raw("pressures_at_and_just_past_the_limits",
+               "10.5 840 2.0 0\n100 1 11.0 841 2.5 0\n100 2 11.5 842 3.0 0.2\n100 3 12.0 843",
+               "10.5 300 2.0 0\n100 1 11.0 1100 2.5 0\n100 2 11.5 299.9999 3.0 0.2\n"
+               "100 3 12.0 1100.00001",
+               raw_at + "5: station 42: 2 records with air pressure (mbar) outside 300 to 1100, "
+                        "the first record 3 with 299.9999; the values are kept"),
+        // A record of three lines moves the lines of the records after it.
+        in_raw(
+            "implausible_value_after_a_record_of_three_lines",
+            "11.0 841 2.5 0\n100 2 11.5 842 3.0 0.2\n100 3 12.0 843 3.5 0\n100 4 12.5 844 4.0",
+            "11.0\n841\n2.5 0\n100 2 11.5 842 3.0 0.2\n100 3 12.0 843 3.5 0\n100 4 12.5 844 84.0",
+            raw_at + "4: record 2 of station 42: the line holds 3 numbers, NO_DATA_COLUMNS is "
+                     "6; the record takes numbers from the next 2 lines",
+            {raw_at + "9: station 42: 1 record with wind speed (m/s) outside 0 to 75, the "
+                      "first record 5 with 84; the values are kept"}),
     };
     // A clock that does not match the sun: the offset left at 0 puts the
     // modelled noon 7 hours after the observed one; of the 11 positive hours

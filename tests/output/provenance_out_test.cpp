@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "common/met_columns.hpp"
+#include "common/met_table.hpp"
 #include "common/provenance.hpp"
 #include "common/text_io.hpp"
 #include "output/provenance_out.hpp"
@@ -119,6 +122,66 @@ TEST(ProvenanceOut, OneLinePerBlockBeyondTwenty)
               "station 1  1 record  RH: p 1 | Prec: d 1\n"
               "station 2  1 record  all observed\n");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 22);
+}
+
+// Many records against a plain count: runs of equal records, records that
+// change a few codes or all of them, more patterns than the counting keeps
+// at once, blocks of one record, and blocks counted in one pass or record
+// by record with the counts asked for in between.
+TEST(ProvenanceOut, CountsMatchAPlainCount)
+{
+    std::mt19937 random(20061);
+    const auto any_code = [&] { return zarbet::prov_codes[random() % zarbet::prov_codes.size()]; };
+    const std::array<int, 4> sizes{4000, 1, 700, 2};
+    std::vector<zarbet::prov_table> tables;
+    using counts = std::array<std::array<long long, zarbet::prov_codes.size()>, zarbet::prov_ncol>;
+    std::vector<counts> expected(sizes.size(), counts{});
+    for (std::size_t b = 0; b < sizes.size(); ++b) {
+        zarbet::prov_table& t = tables.emplace_back(sizes[b]);
+        std::array<prov, zarbet::prov_ncol> codes;
+        codes.fill(prov::observed);
+        for (int r = 1; r <= sizes[b]; ++r) {
+            const auto change = random() % 20;
+            if (change == 0) {
+                for (prov& c : codes) c = any_code();
+            } else if (change < 10) {
+                for (std::uint_fast32_t n = 0; n <= change % 3; ++n)
+                    codes[random() % codes.size()] = any_code();
+            }
+            std::copy(codes.begin(), codes.end(), t.record(r).data());
+            for (std::size_t k = 0; k < codes.size(); ++k) {
+                ++expected[b][k][zarbet::code_index(codes[k])];
+            }
+        }
+    }
+    const auto check = [&](const std::vector<zarbet::block_counts>& got, const char* how) {
+        ASSERT_EQ(got.size(), sizes.size()) << how;
+        for (std::size_t b = 0; b < sizes.size(); ++b) {
+            EXPECT_EQ(got[b].station, static_cast<int>(b) + 1) << how;
+            EXPECT_EQ(got[b].records, sizes[b]) << how;
+            EXPECT_TRUE(got[b].n == expected[b]) << how << ", block " << b + 1;
+        }
+    };
+
+    const zarbet::met_table met(4000);
+    zarbet::provenance_out in_one_pass;
+    for (std::size_t b = 0; b < sizes.size(); ++b) {
+        in_one_pass.begin_block(static_cast<int>(b) + 1);
+        in_one_pass.records(met, tables[b], sizes[b]);
+    }
+    check(in_one_pass.blocks(), "in one pass");
+
+    zarbet::provenance_out by_record;
+    for (std::size_t b = 0; b < sizes.size(); ++b) {
+        by_record.begin_block(static_cast<int>(b) + 1);
+        for (int r = 1; r <= sizes[b]; ++r) {
+            by_record.record(met.record(r), tables[b].record(r));
+            if (b == 0 && r == 1234) {
+                EXPECT_EQ(by_record.blocks().back().records, 1234);
+            }
+        }
+    }
+    check(by_record.blocks(), "record by record");
 }
 
 }  // namespace
