@@ -2,12 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <iterator>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,57 +51,15 @@ struct implausible {
 
 using implausible_counts = std::array<implausible, std::size(plausible)>;
 
-// Nearly every value lies well inside its range, which a test of its high
-// half tells at little cost: the high 32 bits of a non-negative double, read
-// as an unsigned integer, grow with its value. The test holds the values
-// whose high half lies strictly between those of the limits (from 0 for a
-// lower limit 0); a range that spans 0 is narrowed to the magnitudes it
-// holds on both sides. The values it does not hold (those near a limit,
-// below 0, NaN) take the exact test.
-static_assert(std::numeric_limits<double>::is_iec559 && sizeof(double) == 8);
-static_assert(std::endian::native == std::endian::little ||
-              std::endian::native == std::endian::big);
-constexpr std::size_t high_half = std::endian::native == std::endian::little ? 4 : 0;
-
-constexpr std::uint32_t high_bits(double v) noexcept
-{
-    return static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(v) >> 32);
-}
-
-struct quick_range {
-    std::uint32_t mask, first, width;  // holds: first <= (high & mask) < first + width
-
-    constexpr explicit quick_range(const plausible_range& q) noexcept
-        : mask(q.low < 0.0 ? 0x7FFFFFFFU : 0xFFFFFFFFU),
-          first(q.low <= 0.0 ? 0 : high_bits(q.low) + 1),
-          width(high_bits(q.low < 0.0 ? std::min(-q.low, q.high) : q.high) - first)
-    {
-    }
-    // The value at v, of which only the high half is read.
-    [[nodiscard]] bool holds(const double& v) const noexcept
-    {
-        std::uint32_t high;
-        std::memcpy(&high, reinterpret_cast<const char*>(&v) + high_half, sizeof high);
-        return (high & mask) - first < width;
-    }
-};
-
-template <std::size_t K>
-void count_value(const_met_row row, int i, implausible& found) noexcept
-{
-    constexpr plausible_range q = plausible[K];
-    constexpr quick_range quick(q);
-    static_assert(q.high > 0.0 && quick.width > 0 && quick.width < 0x80000000U);
-    if (quick.holds(row[q.col])) return;
-    const double v = row[q.col];
-    if (!(v >= q.low && v <= q.high)) found.add(v, i);
-}
-
-// The quantities of row i, each test with its limits in place.
+// The quantities of row i, each range test with its limits in place.
 template <std::size_t... K>
 void count_row(const_met_row row, int i, implausible_counts& found, std::index_sequence<K...>)
 {
-    (count_value<K>(row, i, found[K]), ...);
+    const auto one = [&](const plausible_range& q, implausible& f) {
+        const double v = row[q.col];
+        if (!(v >= q.low && v <= q.high)) f.add(v, i);
+    };
+    (one(plausible[K], found[K]), ...);
 }
 
 // One pass over the rows.
