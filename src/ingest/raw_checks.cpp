@@ -88,8 +88,8 @@ bool looks_like_record(std::string_view line) noexcept
 
 }  // namespace
 
-// The records start on the line after the header; nlines is not needed.
-position_checks::position_checks(const text_reader& raw, int station, int /*nlines*/)
+// The records start on the line after the header.
+position_checks::position_checks(const text_reader& raw, int station)
     : active_(warnings_wanted() && met_global.mxcol >= 1), path_(&raw.path()), station_(station)
 {
     if (active_) marks_.push_back({1, raw.line_number() + 1});

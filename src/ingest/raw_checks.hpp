@@ -14,7 +14,7 @@ namespace zarbet {
 // values that no rule range-checks but that are hardly real.
 class position_checks {
 public:
-    position_checks(const text_reader& raw, int station, int nlines);
+    position_checks(const text_reader& raw, int station);
 
     // After record icnt was read: two comparisons unless its shape is odd.
     void record_read(const text_reader& raw, int icnt)

@@ -239,7 +239,7 @@ void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files, p
     double* cur = in_data.data();
     double* prev = tmp.data();
     record_labels labels(site.station);
-    position_checks checks(raw, site.station, nlines);
+    position_checks checks(raw, site.station);
 
     for (int icnt = 1; icnt <= nlines; ++icnt) {
         raw.read_reals(cur, mxcol, labels.next());
