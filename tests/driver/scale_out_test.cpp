@@ -10,37 +10,11 @@
 #include "station_file.hpp"
 #include "test_support.hpp"
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <sys/wait.h>
-#endif
-
 using namespace zarbet_test;
 
 namespace {
 
 const fs::path recipes = fs::path(ZARBET_EXAMPLES) / "scale-out";
-
-// Runs a shell command in dir with ZARBET naming the program under test.
-run_result run_shell(const fs::path& dir, const std::string& command)
-{
-    const fs::path out = dir / ".sh-stdout";
-    const fs::path err = dir / ".sh-stderr";
-    const std::string cmd = "cd \"" + dir.string() + "\" && export ZARBET=\"" ZARBET_EXE "\" && " +
-                            command + " >\"" + out.string() + "\" 2>\"" + err.string() +
-                            "\" </dev/null";
-    const int rc = std::system(cmd.c_str());
-    run_result r;
-#if defined(__unix__) || defined(__APPLE__)
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-#else
-    r.status = rc;
-#endif
-    r.out = read_file(out);
-    r.err = read_file(err);
-    fs::remove(out);
-    fs::remove(err);
-    return r;
-}
 
 bool have_parallel()
 {

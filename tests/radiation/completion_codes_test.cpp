@@ -8,6 +8,7 @@
 #include "common/met_global.hpp"
 #include "common/met_table.hpp"
 #include "common/provenance.hpp"
+#include "completion_fixture.hpp"
 #include "radiation/completion.hpp"
 #include "radiation/module_radiation.hpp"
 
@@ -19,37 +20,17 @@ using zarbet::met_table;
 using zarbet::prov;
 using zarbet::prov_table;
 
-constexpr double flag = -999.0;
-
-const zarbet::position_site site = zarbet::with_cloud_climate({.lat = 45.0, .mflag = flag});
+using completion_fixture::flag;
+using completion_fixture::site;
 
 // A daytime row at 45 N on day 172 at 12:00 with observed clouds and
 // weather; every given value observed.
 void one_row(met_table& met, prov_table& codes)
 {
-    zarbet::reset_met_global();
-    met_global.mflag = flag;
-    met_global.timeoffset = 0.0;
-    met_global.albedo_talmo = 0.2;
-    met_global.ttflag.set("1");
-    met.resize(1);
-    met.fill(flag);
+    completion_fixture::reset_daytime_run(met);
     codes.resize(1);
     codes.fill(prov::missing);
-    const struct {
-        met_col col;
-        double v;
-    } given[] = {
-        {met_col::year, 2001},      {met_col::day, 172},         {met_col::hour, 12},
-        {met_col::minute, 0},       {met_col::pressure, 1000},   {met_col::temperature, 20},
-        {met_col::humidity, 50},    {met_col::wind_speed, 2},    {met_col::wind_direction, 180},
-        {met_col::precip, 0},       {met_col::precip_type, 1},   {met_col::precip2, 0},
-        {met_col::precip2_type, 1}, {met_col::low_amount, 0.3},  {met_col::low_height, 1.0},
-        {met_col::low_type, 6},     {met_col::mid_amount, 0.2},  {met_col::mid_height, 4.0},
-        {met_col::mid_type, 3},     {met_col::high_amount, 0.1}, {met_col::high_height, 8.0},
-        {met_col::high_type, 5},
-    };
-    for (const auto& g : given) {
+    for (const auto& g : completion_fixture::daytime) {
         met(1, g.col) = g.v;
         if (g.col >= zarbet::prov_first) codes.record(1)[g.col] = prov::observed;
     }

@@ -6,6 +6,7 @@
 
 #include "common/met_global.hpp"
 #include "common/met_table.hpp"
+#include "completion_fixture.hpp"
 #include "radiation/completion.hpp"
 #include "radiation/module_radiation.hpp"
 
@@ -15,35 +16,15 @@ using zarbet::met_col;
 using zarbet::met_global;
 using zarbet::met_table;
 
-constexpr double flag = -999.0;
-
-// The site at 45 N, longitude 0, with the run's flag.
-const zarbet::position_site site = zarbet::with_cloud_climate({.lat = 45.0, .mflag = flag});
+using completion_fixture::flag;
+using completion_fixture::site;
 
 // A daytime row at 45 N on day 172 at 12:00 with clouds and no radiation.
 met_table one_row()
 {
-    zarbet::reset_met_global();
-    met_global.mflag = flag;
-    met_global.timeoffset = 0.0;
-    met_global.albedo_talmo = 0.2;
-    met_global.ttflag.set("1");
-    met_table met(1);
-    met.fill(flag);
-    const struct {
-        met_col col;
-        double v;
-    } given[] = {
-        {met_col::year, 2001},      {met_col::day, 172},         {met_col::hour, 12},
-        {met_col::minute, 0},       {met_col::pressure, 1000},   {met_col::temperature, 20},
-        {met_col::humidity, 50},    {met_col::wind_speed, 2},    {met_col::wind_direction, 180},
-        {met_col::precip, 0},       {met_col::precip_type, 1},   {met_col::precip2, 0},
-        {met_col::precip2_type, 1}, {met_col::low_amount, 0.3},  {met_col::low_height, 1.0},
-        {met_col::low_type, 6},     {met_col::mid_amount, 0.2},  {met_col::mid_height, 4.0},
-        {met_col::mid_type, 3},     {met_col::high_amount, 0.1}, {met_col::high_height, 8.0},
-        {met_col::high_type, 5},
-    };
-    for (const auto& g : given) met(1, g.col) = g.v;
+    met_table met;
+    completion_fixture::reset_daytime_run(met);
+    for (const auto& g : completion_fixture::daytime) met(1, g.col) = g.v;
     return met;
 }
 

@@ -58,12 +58,13 @@ void write_file(const fs::path& p, const std::string& content)
     out << content;
 }
 
-run_result run_zarbet(const fs::path& dir, const std::string& args)
+run_result run_shell(const fs::path& dir, const std::string& command)
 {
     const fs::path out = dir / ".stdout";
     const fs::path err = dir / ".stderr";
-    const std::string cmd = "cd \"" + dir.string() + "\" && \"" ZARBET_EXE "\" " + args + " >\"" +
-                            out.string() + "\" 2>\"" + err.string() + "\" </dev/null";
+    const std::string cmd = "cd \"" + dir.string() + "\" && export ZARBET=\"" ZARBET_EXE "\" && " +
+                            command + " >\"" + out.string() + "\" 2>\"" + err.string() +
+                            "\" </dev/null";
     const int rc = std::system(cmd.c_str());
     run_result r;
 #if defined(__unix__) || defined(__APPLE__)
@@ -76,6 +77,11 @@ run_result run_zarbet(const fs::path& dir, const std::string& args)
     fs::remove(out);
     fs::remove(err);
     return r;
+}
+
+run_result run_zarbet(const fs::path& dir, const std::string& args)
+{
+    return run_shell(dir, "\"" ZARBET_EXE "\" " + args);
 }
 
 fs::path data_path(const std::string& rel)

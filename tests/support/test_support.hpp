@@ -36,6 +36,8 @@ struct run_result {
 
 // Runs zarbet in folder dir with the given argument text (already quoted).
 run_result run_zarbet(const fs::path& dir, const std::string& args = "");
+// Runs a shell command in dir with the variable ZARBET naming the program.
+run_result run_shell(const fs::path& dir, const std::string& command);
 
 // Standard error of a run up to the run summary that ends it: the warnings.
 std::string without_summary(const std::string& err);
