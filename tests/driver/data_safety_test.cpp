@@ -76,6 +76,18 @@ constexpr std::string_view base_control = "site.mta\nraw.txt\nout.met\n0\n0.2 0.
 constexpr std::string_view initmet_control =
     "site.mta\nraw.txt\nout.met\n1\nearlier.met\n0.2 0.5\n";
 
+// The inputs of a run long enough to be met by a signal or a second run:
+// 30 positions of a year of hourly records.
+struct long_run_inputs {
+    std::string metadata = metadata_of(30, 8760), raw = raw_of(30, 8760);
+    void write(const temp_dir& d) const
+    {
+        write_file(d / "weather.inp", std::string(base_control));
+        write_file(d / "site.mta", metadata);
+        write_file(d / "raw.txt", raw);
+    }
+};
+
 const std::string earlier_output = std::string("earlier output\r\n\0\xff end", 22);
 const std::string earlier_log = "earlier log\n";
 
@@ -569,12 +581,8 @@ TEST(LineCap, InputWithoutLineEndsStopsWithinBoundedMemory)
 // once, and the log and the output are those of a run alone.
 TEST(LogLock, SecondRunInTheSameFolderStopsAtOnce)
 {
-    const std::string metadata = metadata_of(30, 8760), raw = raw_of(30, 8760);
-    const auto prepare = [&](const temp_dir& d) {
-        write_file(d / "weather.inp", std::string(base_control));
-        write_file(d / "site.mta", metadata);
-        write_file(d / "raw.txt", raw);
-    };
+    const long_run_inputs inputs;
+    const auto prepare = [&](const temp_dir& d) { inputs.write(d); };
     temp_dir alone;
     prepare(alone);
     ASSERT_EQ(run_zarbet(alone.path()).status, 0);
@@ -600,12 +608,8 @@ TEST(LogLock, SecondRunInTheSameFolderStopsAtOnce)
 // the run completes as a run alone does.
 TEST(StopSignals, HangUpIgnoredAtTheStartStaysIgnored)
 {
-    const std::string metadata = metadata_of(30, 8760), raw = raw_of(30, 8760);
-    const auto prepare = [&](const temp_dir& d) {
-        write_file(d / "weather.inp", std::string(base_control));
-        write_file(d / "site.mta", metadata);
-        write_file(d / "raw.txt", raw);
-    };
+    const long_run_inputs inputs;
+    const auto prepare = [&](const temp_dir& d) { inputs.write(d); };
     temp_dir alone;
     prepare(alone);
     ASSERT_EQ(run_zarbet(alone.path()).status, 0);

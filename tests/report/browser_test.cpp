@@ -83,19 +83,6 @@ void copy_example(const std::string& name, const fs::path& dir)
     }
 }
 
-long long blocks_of(const std::string& met)
-{
-    long long n = 0;
-    std::size_t at = 0;
-    while (at < met.size()) {
-        const std::size_t end = met.find('\n', at);
-        const std::string line = met.substr(at, end - at);
-        if (line.size() == 87 && line.substr(6, 4) == "  34") ++n;
-        at = end == std::string::npos ? met.size() : end + 1;
-    }
-    return n;
-}
-
 // Every figure of the DOM: its panel name and whether both axis labels and
 // a legend are in it.
 std::string panels_without_axes(const std::string& dom, long long& figures)
@@ -159,7 +146,7 @@ TEST(ReportBrowser, ExamplesRenderWithoutErrors)
         const std::string met_name = example == std::string("continuation")
                                          ? "continued.met"
                                          : std::string(example) + ".met";
-        const long long blocks = blocks_of(read_file(dir / met_name));
+        const long long blocks = met_block_count(read_file(dir / met_name));
 
         ASSERT_EQ(b.run(page, "--dump-dom", dir / "dom.html", dir / "dom.err"), 0)
             << read_file(dir / "dom.err");

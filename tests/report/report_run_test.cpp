@@ -40,20 +40,6 @@ int files_named(const fs::path& dir, const std::string& part)
     return n;
 }
 
-// Blocks of a met file: lines whose second field is 34, the values per record.
-long long blocks_of(const std::string& met)
-{
-    long long n = 0;
-    std::size_t at = 0;
-    while (at < met.size()) {
-        const std::size_t end = met.find('\n', at);
-        const std::string line = met.substr(at, end - at);
-        if (line.size() == 87 && line.substr(6, 4) == "  34") ++n;
-        at = end == std::string::npos ? met.size() : end + 1;
-    }
-    return n;
-}
-
 struct example_case {
     const char* name;
     const char* met;
@@ -85,8 +71,8 @@ TEST(ReportRun, ExamplesKeepTheirOutputsAndGetOneSectionPerBlock)
         const std::string page = read_file(dir / "page.html");
         const page_problem p = check_page(page);
         EXPECT_TRUE(p.ok) << c.name << ": " << p.what;
-        EXPECT_GE(blocks_of(met), 1) << c.name;
-        EXPECT_EQ(count_of(page, "<section class=\"station\""), blocks_of(met)) << c.name;
+        EXPECT_GE(met_block_count(met), 1) << c.name;
+        EXPECT_EQ(count_of(page, "<section class=\"station\""), met_block_count(met)) << c.name;
         EXPECT_EQ(files_named(dir.path(), ".tmp-"), 0) << c.name;
     }
 }
@@ -123,7 +109,7 @@ TEST(ReportRun, FixturesKeepTheirOutputs)
             if (file == "status" || file == "stdout" || file == "stderr") continue;
             ASSERT_TRUE(fs::exists(dir / file)) << file;
             EXPECT_TRUE(read_file(dir / file) == read_file(e.path())) << file;
-            if (file != "met_inferred.out") blocks += blocks_of(read_file(e.path()));
+            if (file != "met_inferred.out") blocks += met_block_count(read_file(e.path()));
         }
         EXPECT_EQ(files_named(dir.path(), ".tmp-"), 0);
         if (status != 0) {

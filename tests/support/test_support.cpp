@@ -58,6 +58,19 @@ void write_file(const fs::path& p, const std::string& content)
     out << content;
 }
 
+long long met_block_count(const std::string& met)
+{
+    long long n = 0;
+    std::size_t at = 0;
+    while (at < met.size()) {
+        const std::size_t end = met.find('\n', at);
+        const std::string line = met.substr(at, end - at);
+        if (line.size() == 87 && line.substr(6, 4) == "  34") ++n;
+        at = end == std::string::npos ? met.size() : end + 1;
+    }
+    return n;
+}
+
 run_result run_shell(const fs::path& dir, const std::string& command)
 {
     const fs::path out = dir / ".stdout";

@@ -36,6 +36,10 @@ struct run_result {
 
 // Runs zarbet in folder dir with the given argument text (already quoted).
 run_result run_zarbet(const fs::path& dir, const std::string& args = "");
+// The blocks of a met file: its header lines, whose second field is 34, the
+// values per record.
+long long met_block_count(const std::string& met);
+
 // Runs a shell command in dir with the variable ZARBET naming the program.
 run_result run_shell(const fs::path& dir, const std::string& command);
 
