@@ -1,5 +1,11 @@
-# Sourced by the bench scripts: builds zarbet and the bench tools when asked
-# and checks that they are there.
+# Sourced by the bench scripts: reads their options, builds zarbet and the
+# bench tools when asked and checks that they are there.
+#
+#   bench_options ALLOWED ARG...
+#
+# ALLOWED: the options the script takes among --quick and --no-build. Sets
+# $quick (0 or 1) and $build (1, 0 after --no-build); -h/--help prints the
+# script's leading comment; anything else is a usage error (status 2).
 #
 #   bench_build BUILD TARGET...
 #
@@ -26,5 +32,23 @@ bench_build() {
       *) exe="$bin/bench/$t" ;;
     esac
     [ -x "$exe" ] || { echo "$(basename "$0"): $exe is missing (build first)" >&2; exit 1; }
+  done
+}
+
+bench_options() {
+  local allowed="$1" arg
+  shift
+  quick=0
+  build=1
+  for arg in "$@"; do
+    case " $allowed -h --help " in
+      *" $arg "*) ;;
+      *) echo "$(basename "$0"): unknown argument '$arg'" >&2; exit 2 ;;
+    esac
+    case "$arg" in
+      --quick) quick=1 ;;
+      --no-build) build=0 ;;
+      -h|--help) awk 'NR > 1 && /^#/ { print; next } NR > 1 { exit }' "$0"; exit 0 ;;
+    esac
   done
 }

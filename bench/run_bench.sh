@@ -26,16 +26,8 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-quick=0
-build=1
-for arg in "$@"; do
-  case "$arg" in
-    --quick) quick=1 ;;
-    --no-build) build=0 ;;
-    -h|--help) sed -n '2,26p' "$0"; exit 0 ;;
-    *) echo "run_bench.sh: unknown argument '$arg'" >&2; exit 2 ;;
-  esac
-done
+. "$root/bench/build_tools.sh"
+bench_options "--quick --no-build" "$@"
 
 sizes="${BENCH_SIZES:-10 50 200}"
 if [ "$quick" = 1 ]; then n="${BENCH_N:-876}"; else n="${BENCH_N:-8760}"; fi
@@ -44,8 +36,6 @@ keep="${BENCH_KEEP:-0}"
 min_seconds="${BENCH_MIN_SECONDS:-3}"
 read -r -a zarbet_args <<<"${BENCH_ARGS:-}"
 
-# The build folder of a preset is build/<preset> (CMakePresets.json).
-. "$root/bench/build_tools.sh"
 bench_build "$build" zarbet gen_bench floor bench_measure
 zarbet="$bin/zarbet"
 gen="$bin/bench/gen_bench"

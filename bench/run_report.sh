@@ -16,18 +16,11 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build=1
-for arg in "$@"; do
-  case "$arg" in
-    --no-build) build=0 ;;
-    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
-    *) echo "run_report.sh: unknown argument '$arg'" >&2; exit 2 ;;
-  esac
-done
+. "$root/bench/build_tools.sh"
+bench_options "--no-build" "$@"
 p="${BENCH_P:-200}"
 n="${BENCH_N:-8760}"
 repeat="${BENCH_REPEAT:-5}"
-. "$root/bench/build_tools.sh"
 bench_build "$build" zarbet gen_bench bench_measure
 zarbet="$bin/zarbet"
 measure="$bin/bench/bench_measure"

@@ -25,22 +25,13 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-quick=0
-build=1
-for arg in "$@"; do
-  case "$arg" in
-    --quick) quick=1 ;;
-    --no-build) build=0 ;;
-    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
-    *) echo "run_shards.sh: unknown argument '$arg'" >&2; exit 2 ;;
-  esac
-done
+. "$root/bench/build_tools.sh"
+bench_options "--quick --no-build" "$@"
 
 p="${BENCH_P:-200}"
 if [ "$quick" = 1 ]; then n="${BENCH_N:-876}"; else n="${BENCH_N:-8760}"; fi
 shards="${BENCH_SHARDS:-8}"
 repeat="${BENCH_REPEAT:-5}"
-. "$root/bench/build_tools.sh"
 bench_build "$build" zarbet gen_bench bench_measure
 zarbet="$bin/zarbet"
 gen="$bin/bench/gen_bench"
