@@ -35,6 +35,19 @@ void model_shortwave_coded(met_row row, prov_row code, double zen, double& tot, 
     if (model_shortwave(row, zen, tot, dir, dif, site)) modelled_clouds(code);
 }
 
+// One part of the short-wave total known: the other is the rest; a rest
+// of about zero or less leaves the whole total to the known part.
+void rest_of_total(double tot, double& known, double& rest, prov& c_known, prov& c_rest) noexcept
+{
+    rest = tot - known;
+    c_rest = prov::derived;
+    if (rest < eps) {
+        rest = 0.0;
+        known = tot;
+        c_known = prov::derived;
+    }
+}
+
 // The three short-wave parts of a daytime sub-step, completed by the first
 // rule that applies, and their codes. The codes are read after the model
 // ran, so that none is held across its call.
@@ -46,21 +59,9 @@ shortwave_codes complete_shortwave(met_row row, prov_row code, double zen, doubl
         shortwave_codes c = given_codes(code);
         if (has_dir && has_dif && std::fabs(tot - (dir + dif)) <= 0.001) return c;
         if (has_dir) {
-            dif = tot - dir;
-            c.dif = prov::derived;
-            if (dif < eps) {
-                dif = 0.0;
-                dir = tot;
-                c.dir = prov::derived;
-            }
+            rest_of_total(tot, dir, dif, c.dir, c.dif);
         } else if (has_dif) {
-            dir = tot - dif;
-            c.dir = prov::derived;
-            if (dir < eps) {
-                dir = 0.0;
-                dif = tot;
-                c.dif = prov::derived;
-            }
+            rest_of_total(tot, dif, dir, c.dif, c.dir);
         } else {
             model_shortwave_coded(row, code, zen, tot, dir, dif, site);
             return {code[met_col::sw_total], prov::modelled, prov::modelled};
