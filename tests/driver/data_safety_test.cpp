@@ -582,13 +582,10 @@ TEST(LineCap, InputWithoutLineEndsStopsWithinBoundedMemory)
 TEST(LogLock, SecondRunInTheSameFolderStopsAtOnce)
 {
     const long_run_inputs inputs;
-    const auto prepare = [&](const temp_dir& d) { inputs.write(d); };
-    temp_dir alone;
-    prepare(alone);
+    temp_dir alone, dir;
+    inputs.write(alone);
+    inputs.write(dir);
     ASSERT_EQ(run_zarbet(alone.path()).status, 0);
-
-    temp_dir dir;
-    prepare(dir);
     background_run first(dir.path()), second(dir.path());
     run_result r[2] = {first.wait(), second.wait()};
     if (r[0].status != 0) std::swap(r[0], r[1]);
@@ -609,13 +606,10 @@ TEST(LogLock, SecondRunInTheSameFolderStopsAtOnce)
 TEST(StopSignals, HangUpIgnoredAtTheStartStaysIgnored)
 {
     const long_run_inputs inputs;
-    const auto prepare = [&](const temp_dir& d) { inputs.write(d); };
-    temp_dir alone;
-    prepare(alone);
+    temp_dir alone, dir;
+    inputs.write(alone);
+    inputs.write(dir);
     ASSERT_EQ(run_zarbet(alone.path()).status, 0);
-
-    temp_dir dir;
-    prepare(dir);
     background_run run(dir.path(), {{}, 0, {SIGHUP}});
     EXPECT_TRUE(wait_until([&] { return is_writing_output(dir.path()); }));
     run.send(SIGHUP);
