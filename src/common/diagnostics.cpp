@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "common/met_global.hpp"
 #include "common/run_stop.hpp"
 
 namespace zarbet {
@@ -19,33 +18,36 @@ char folded(char c, bool fold) noexcept
 
 }  // namespace
 
-void clear_progress_line() noexcept
+void diagnostics::clear_progress_line() noexcept
 {
-    int& width = met_global.warnings.progress_width;
-    if (width <= 0) return;
-    std::string blank(static_cast<std::size_t>(width) + 2, ' ');
+    if (progress_width_ <= 0) return;
+    std::string blank(static_cast<std::size_t>(progress_width_) + 2, ' ');
     blank.front() = '\r';
     blank.back() = '\r';
     std::fwrite(blank.data(), 1, blank.size(), stderr);
     std::fflush(stderr);
-    width = 0;
+    progress_width_ = 0;
 }
 
-bool warnings_wanted() noexcept
+void diagnostics::show_progress(std::string line)
 {
-    const warning_settings& w = met_global.warnings;
-    return w.strict || !w.quiet;
+    // Blanks cover the rest of a longer earlier line.
+    const int width = static_cast<int>(line.size()) - 1;
+    const int shown = progress_width_;
+    if (shown > width) line.append(static_cast<std::size_t>(shown - width), ' ');
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    progress_width_ = width > shown ? width : shown;
 }
 
-void warn(std::string_view file, long line, std::string_view text)
+void diagnostics::warn(std::string_view file, long line, std::string_view text)
 {
-    const warning_settings& w = met_global.warnings;
-    if (!w.strict && w.quiet) return;
+    if (!wanted()) return;
     std::string where(file);
     if (line > 0) where.append(", line ").append(std::to_string(line));
     where.append(": ").append(text);
     // Strict: a stop as any other, so that no output is put in place.
-    if (w.strict) throw run_stop({}, "zarbet: error: " + where + " (--strict)");
+    if (settings_.strict) throw run_stop({}, "zarbet: error: " + where + " (--strict)");
     std::string msg = "zarbet: warning: " + where;
     msg.push_back('\n');
     clear_progress_line();

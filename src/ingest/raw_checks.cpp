@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "common/diagnostics.hpp"
-#include "common/met_global.hpp"
+#include "common/met_config.hpp"
 
 namespace zarbet {
 
@@ -39,9 +39,9 @@ struct implausible {
     int count = 0, first = 0;
     double first_value = 0.0;
 
-    void add(double v, int i) noexcept
+    void add(double v, int i, double flag) noexcept
     {
-        if (std::fabs(v - met_global.mflag) < eps || std::isnan(v)) return;
+        if (std::fabs(v - flag) < eps || std::isnan(v)) return;
         if (count++ == 0) {
             first = i;
             first_value = v;
@@ -53,21 +53,22 @@ using implausible_counts = std::array<implausible, std::size(plausible)>;
 
 // The quantities of row i, each range test with its limits in place.
 template <std::size_t... K>
-void count_row(const_met_row row, int i, implausible_counts& found, std::index_sequence<K...>)
+void count_row(const_met_row row, int i, double flag, implausible_counts& found,
+               std::index_sequence<K...>)
 {
     const auto one = [&](const plausible_range& q, implausible& f) {
         const double v = row[q.col];
-        if (!(v >= q.low && v <= q.high)) f.add(v, i);
+        if (!(v >= q.low && v <= q.high)) f.add(v, i, flag);
     };
     (one(plausible[K], found[K]), ...);
 }
 
 // One pass over the rows.
-implausible_counts implausible_values(const met_table& met, int nlines)
+implausible_counts implausible_values(const met_table& met, int nlines, double flag)
 {
     implausible_counts found{};
     for (int i = 1; i <= nlines; ++i) {
-        count_row(met.record(i), i, found, std::make_index_sequence<std::size(plausible)>{});
+        count_row(met.record(i), i, flag, found, std::make_index_sequence<std::size(plausible)>{});
     }
     return found;
 }
@@ -89,8 +90,14 @@ bool looks_like_record(std::string_view line) noexcept
 }  // namespace
 
 // The records start on the line after the header.
-position_checks::position_checks(const text_reader& raw, int station)
-    : active_(warnings_wanted() && met_global.mxcol >= 1), path_(&raw.path()), station_(station)
+position_checks::position_checks(const text_reader& raw, int station, const met_config& config,
+                                 diagnostics& diag)
+    : active_(diag.wanted() && config.mxcol >= 1),
+      diag_(&diag),
+      mxcol_(config.mxcol),
+      mflag_(config.mflag),
+      path_(&raw.path()),
+      station_(station)
 {
     if (active_) marks_.push_back({1, raw.line_number() + 1});
 }
@@ -111,7 +118,7 @@ void position_checks::odd_record(const text_reader& raw, int icnt)
     if (++odd_lines_ > 1) return;
     const long line = raw.line_number() - s.lines + 1;
     first_odd_line_ = line;
-    const int mxcol = met_global.mxcol;
+    const int mxcol = mxcol_;
     std::string text = "record " + std::to_string(icnt) + " of " + station_text(station_) +
                        ": the line holds " + std::to_string(s.first_line_numbers) +
                        " numbers, NO_DATA_COLUMNS is " + std::to_string(mxcol);
@@ -126,7 +133,7 @@ void position_checks::odd_record(const text_reader& raw, int icnt)
             "; zarbet reads a comma as a separator, so a decimal comma (16,2) makes two "
             "numbers: write a decimal point";
     }
-    warn(*path_, line, text);
+    diag_->warn(*path_, line, text);
 }
 
 void position_checks::position_read(text_reader& raw, const met_table& met, int nlines,
@@ -134,19 +141,19 @@ void position_checks::position_read(text_reader& raw, const met_table& met, int 
 {
     if (!active_) return;
     if (odd_lines_ > 1) {
-        warn(*path_, first_odd_line_,
+        diag_->warn(*path_, first_odd_line_,
              station_text(station_) + ": from this line on " + std::to_string(odd_lines_) +
                  " records in all hold more or fewer numbers on their line than "
                  "NO_DATA_COLUMNS " +
-                 std::to_string(met_global.mxcol));
+                 std::to_string(mxcol_));
     }
 
-    const implausible_counts found = implausible_values(met, nlines);
+    const implausible_counts found = implausible_values(met, nlines, mflag_);
     for (std::size_t k = 0; k < found.size(); ++k) {
         const plausible_range& q = plausible[k];
         const int count = found[k].count;
         if (count == 0) continue;
-        warn(*path_, record_line(found[k].first),
+        diag_->warn(*path_, record_line(found[k].first),
              station_text(station_) + ": " + std::to_string(count) + " record" +
                  (count > 1 ? "s" : "") + " with " + std::string(q.what) + " outside " +
                  shortest_text(q.low) + " to " + shortest_text(q.high) + ", the first record " +
@@ -158,7 +165,7 @@ void position_checks::position_read(text_reader& raw, const met_table& met, int 
     // position would begin with them.
     std::string_view line;
     if (has_header && raw.peek_line(line) && looks_like_record(line)) {
-        warn(*path_, raw.line_number() + 1,
+        diag_->warn(*path_, raw.line_number() + 1,
              station_text(station_) + ": a record line follows the " + std::to_string(nlines) +
                  " records of the position (NO_OBSERVATIONS); it is not read as a record");
     }

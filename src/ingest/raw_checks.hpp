@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "common/diagnostics.hpp"
+#include "common/met_config.hpp"
 #include "common/met_table.hpp"
 #include "common/text_io.hpp"
 
@@ -14,7 +16,9 @@ namespace zarbet {
 // values that no rule range-checks but that are hardly real.
 class position_checks {
 public:
-    position_checks(const text_reader& raw, int station);
+    // Warns through diag, which outlives the checks.
+    position_checks(const text_reader& raw, int station, const met_config& config,
+                    diagnostics& diag);
 
     // After record icnt was read: two comparisons unless its shape is odd.
     void record_read(const text_reader& raw, int icnt)
@@ -41,6 +45,9 @@ private:
     };
 
     bool active_ = false;
+    diagnostics* diag_;
+    int mxcol_;
+    double mflag_;
     const std::string* path_ = nullptr;
     int station_ = 0;
     int odd_lines_ = 0;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "common/diagnostics.hpp"
-#include "common/met_global.hpp"
 #include "metadata/units.hpp"
 
 namespace zarbet {
@@ -65,21 +64,22 @@ std::string where_key(std::string_view key)
 
 }  // namespace
 
-void check_unknown_key(const text_reader& meta, std::string_view word)
+void check_unknown_key(diagnostics& diag, const text_reader& meta, std::string_view word)
 {
-    if (word.empty() || !warnings_wanted()) return;
+    if (word.empty() || !diag.wanted()) return;
     const std::string_view near = nearest_word(word, all_keys);
     const bool edcs = word.starts_with("EDCS_");
     if (!edcs && (word.size() < 4 || edit_distance(word, near, true) > key_edits)) return;
-    warn(meta.path(), meta.line_number(),
+    diag.warn(meta.path(), meta.line_number(),
          quoted_text(word) + " is not a key, the line is ignored; did you mean " +
              quoted_text(near) + "?");
 }
 
-void check_unit_word(const text_reader& meta, const quantity_key& q, std::string_view unit)
+void check_unit_word(diagnostics& diag, const text_reader& meta, const quantity_key& q,
+                     std::string_view unit)
 {
     if (q.unit == nullptr || unit.empty() || !unit_code(q.units, unit).empty()) return;
-    if (!warnings_wanted()) return;
+    if (!diag.wanted()) return;
     std::array<std::string_view, unit_words.size()> known{};
     std::size_t n = 0;
     for (const unit_word& u : unit_words) {
@@ -98,10 +98,11 @@ void check_unit_word(const text_reader& meta, const quantity_key& q, std::string
             quoted_text(nearest_word(unit, std::span<const std::string_view>(known.data(), n))) +
             "?";
     }
-    warn(meta.path(), meta.line_number(), text);
+    diag.warn(meta.path(), meta.line_number(), text);
 }
 
-void check_scaled_unit(const text_reader& meta, std::string_view key, std::string_view unit)
+void check_scaled_unit(diagnostics& diag, const text_reader& meta, std::string_view key,
+                       std::string_view unit)
 {
     // The word of the unit a key is read in without its scaling word.
     struct plain_unit {
@@ -112,13 +113,13 @@ void check_scaled_unit(const text_reader& meta, std::string_view key, std::strin
         {"INSTRUMENT_HEIGHT", "EDCS_UNITS_METER", "metres"},
         {"TIME_STEP", "EDCS_UNITS_HOUR", "hours"},
     };
-    if (unit.empty() || !warnings_wanted()) return;
+    if (unit.empty() || !diag.wanted()) return;
     for (const plain_unit& p : plain) {
         if (p.key != key || unit == p.word) continue;
         for (const real_key& k : real_keys) {
             if (k.key != key || unit == k.scaled_unit) continue;
             const std::array<std::string_view, 2> known{p.word, k.scaled_unit};
-            warn(meta.path(), meta.line_number(),
+            diag.warn(meta.path(), meta.line_number(),
                  where_key(key) + "unknown unit word " + quoted_text(unit) +
                      ", the value is read in " + std::string(p.name) +
                      "; known words: " + std::string(p.word) + ", " + std::string(k.scaled_unit) +
@@ -127,19 +128,19 @@ void check_scaled_unit(const text_reader& meta, std::string_view key, std::strin
     }
 }
 
-void check_value_width(const text_reader& meta, std::string_view key, std::string_view full,
-                       int width)
+void check_value_width(diagnostics& diag, const text_reader& meta, std::string_view key,
+                       std::string_view full, int width)
 {
     if (width <= 0 || full.size() <= static_cast<std::size_t>(width)) return;
-    warn(meta.path(), meta.line_number(),
+    diag.warn(meta.path(), meta.line_number(),
          where_key(key) + "the value " + quoted_text(full) + " is longer than its field of " +
              std::to_string(width) + " characters; read as " +
              quoted_text(full.substr(0, static_cast<std::size_t>(width))));
 }
 
-void check_metadata_file(const text_reader& meta, const metadata_seen& seen)
+void check_metadata_file(diagnostics& diag, const text_reader& meta, const met_config& g,
+                         const metadata_seen& seen)
 {
-    const met_global_block& g = met_global;
     std::size_t imin = 0, imax = 0;
     for (std::size_t i = 0; i < quantity_keys.size(); ++i) {
         if (quantity_keys[i].key == "EDCS_AC_AIR_TEMPERATURE_MINIMUM") imin = i;
@@ -151,7 +152,7 @@ void check_metadata_file(const text_reader& meta, const metadata_seen& seen)
         seen.min_unit.view() != seen.max_unit.view()) {
         const std::string_view max_word = seen.max_unit.view();
         const std::string_view min_word = seen.min_unit.view();
-        warn(meta.path(), seen.line[imax],
+        diag.warn(meta.path(), seen.line[imax],
              where_key(quantity_keys[imax].key) +
                  (max_word.empty() ? std::string("no unit word")
                                    : "the unit word " + quoted_text(max_word) + " is not used") +
@@ -180,12 +181,12 @@ void check_metadata_file(const text_reader& meta, const metadata_seen& seen)
             .append(")");
     }
     if (!beyond.empty()) {
-        warn(meta.path(), first_line,
+        diag.warn(meta.path(), first_line,
              "columns outside 1 to NO_DATA_COLUMNS " + std::to_string(g.mxcol) + ": " + beyond +
                  "; they are read as missing");
     }
     if (g.timstep <= 0.0 && g.ndatpos > 0) {
-        warn(
+        diag.warn(
             meta.path(), 0,
             "TIME_STEP is " + shortest_text(g.timstep) + "; a time step must be more than 0 hours");
     }
