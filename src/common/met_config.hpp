@@ -97,22 +97,22 @@ struct met_config {
 #undef ZARBET_DECLARE_COLUMN
 
     // Sizes and counters.
-    int nlines = 0;      // NO_OBSERVATIONS: records per data position as announced
-    int ndatpos = 0;     // data positions in the raw file
-    int mxcol = 0;       // numbers per raw record
+    int nlines = 0;          // NO_OBSERVATIONS: records per data position as announced
+    int ndatpos = 0;         // data positions in the raw file
+    int mxcol = 0;           // numbers per raw record
     int ncols = absent_col;  // highest raw-column index among the quantities
-    int ave_period = 0;  // averaging-period code of mean air temperatures
-    int year0 = 0;       // calendar year when the raw file has no year column
+    int ave_period = 0;      // averaging-period code of mean air temperatures
+    int year0 = 0;           // calendar year when the raw file has no year column
 
     // Site and time parameters. lat, mlong, elev, mflag and iheight keep the
     // metadata's values; a position's own are in its position_site.
-    double lat = 0.0;         // degrees north
-    double mlong = 0.0;       // degrees east
-    double elev = 0.0;        // m
-    double timeoffset = 0.0;  // GMT minus local time, hours
-    double timstep = 0.0;     // hours
-    double mflag = 0.0;       // missing-value flag
-    double iheight = 0.0;     // instrument height, m
+    double lat = 0.0;           // degrees north
+    double mlong = 0.0;         // degrees east
+    double elev = 0.0;          // m
+    double timeoffset = 0.0;    // GMT minus local time, hours
+    double timstep = 0.0;       // hours
+    double mflag = 0.0;         // missing-value flag
+    double iheight = 0.0;       // instrument height, m
     double albedo_talmo = 0.0;  // ground albedo, from the control file
 
     // Kind codes, "0" while no key names the quantity.

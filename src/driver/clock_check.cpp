@@ -68,8 +68,7 @@ void for_each_full_day(const met_table& met, int nlines, double timstep, Each ea
 
 }  // namespace
 
-clock_check::clock_check(std::string raw_name, const met_config& g, int nlines,
-                         diagnostics& diag)
+clock_check::clock_check(std::string raw_name, const met_config& g, int nlines, diagnostics& diag)
     : g_(&g), diag_(&diag), raw_name_(std::move(raw_name))
 {
     // Sub-daily records of a known step, a modelled zenith angle per record.
@@ -204,18 +203,20 @@ void clock_check::mismatch(const position_site& site, const std::string& what, d
 {
     if (++positions_ > 1) return;
     const double half_hours = std::round(fit * 2.0) / 2.0;
-    diag_->warn(raw_name_, 0,
-         "station " + std::to_string(site.station) + ": " + what + "; GMT-LOCAL_TIME is " +
-             shortest_text(g_->timeoffset) + ", about " + shortest_text(half_hours + 0.0) +
-             " would fit: check its sign and value, daylight-saving time and the sign of the "
-             "longitude");
+    diag_->warn(
+        raw_name_, 0,
+        "station " + std::to_string(site.station) + ": " + what + "; GMT-LOCAL_TIME is " +
+            shortest_text(g_->timeoffset) + ", about " + shortest_text(half_hours + 0.0) +
+            " would fit: check its sign and value, daylight-saving time and the sign of the "
+            "longitude");
 }
 
 void clock_check::end_of_run() const
 {
     if (positions_ <= 1) return;
-    diag_->warn(raw_name_, 0,
-         std::to_string(positions_) + " positions in all have a clock that does not match the sun");
+    diag_->warn(
+        raw_name_, 0,
+        std::to_string(positions_) + " positions in all have a clock that does not match the sun");
 }
 
 }  // namespace zarbet

@@ -138,8 +138,7 @@ void check_sizes(const text_reader& meta, const met_config& g, int nhrd_lines, i
     if (g.mxcol < 1) bad("NO_DATA_COLUMNS", g.mxcol, "must be at least 1");
     // Any other quantity read outside the record is missing and has its
     // rules; a day or hour without a value would be written as the flag.
-    const std::string within =
-        "must name a raw column from 1 to " + std::to_string(g.mxcol);
+    const std::string within = "must name a raw column from 1 to " + std::to_string(g.mxcol);
     for (const auto& [key, col] : {std::pair{"EDCS_AC_DAY_OF_YEAR", g.jday_col},
                                    std::pair{"EDCS_AC_HOUR_OF_DAY", g.hr_col}}) {
         if (col != absent_col && (col < 1 || col > g.mxcol)) bad(key, col, within);
@@ -201,9 +200,9 @@ void warn_first_position_count(diagnostics& diag, const text_reader& raw, const 
     const long long records = static_cast<long long>(nlines) * g.ndatpos;
     if (!has_header && nlines > 0 && count > records) {
         diag.warn(raw.path(), header_lines + records + 1,
-             "the file holds " + std::to_string(count) +
-                 " lines after its header, NO_POSITIONS times NO_OBSERVATIONS is " +
-                 std::to_string(records) + "; the lines from this one on are not read");
+                  "the file holds " + std::to_string(count) +
+                      " lines after its header, NO_POSITIONS times NO_OBSERVATIONS is " +
+                      std::to_string(records) + "; the lines from this one on are not read");
         return;
     }
     if (count >= nlines) return;
@@ -235,9 +234,9 @@ void warn_site_differs(diagnostics& diag, const text_reader& raw, const met_conf
         return std::string(buf, r.ptr);
     };
     diag.warn(raw.path(), site_line,
-         "the site line gives latitude " + degrees(site.lat) + ", longitude " +
-             degrees(site.mlong) + ", the metadata file " + degrees(g.lat) + ", " +
-             degrees(g.mlong) + "; the site line is used");
+              "the site line gives latitude " + degrees(site.lat) + ", longitude " +
+                  degrees(site.mlong) + ", the metadata file " + degrees(g.lat) + ", " +
+                  degrees(g.mlong) + "; the site line is used");
 }
 
 }  // namespace zarbet

@@ -13,8 +13,8 @@
 #include <system_error>
 #include <utility>
 
-#include "common/fixed_edit.hpp"
 #include "common/diagnostics.hpp"
+#include "common/fixed_edit.hpp"
 #include "common/met_config.hpp"
 #include "common/met_table.hpp"
 #include "common/position_site.hpp"
@@ -305,8 +305,7 @@ void run(const command_line& cl, const stop_flag& stop, diagnostics& diag)
     clock.end_of_run();
     if (out.summary) write_summary_csv(sink.blocks(), out.summary->writer(), csv_header);
     if (report) {
-        write_report_page(out.report->writer(), *report,
-                          {p.cv.output1, p.log_path, g.timstep});
+        write_report_page(out.report->writer(), *report, {p.cv.output1, p.log_path, g.timstep});
     }
     out.commit();
     tell_end_of_run(cl, g, range, sink);

@@ -70,8 +70,7 @@ static_assert(pressure_range.limits.size() == 64 && humidity_range.limits.size()
                    "EDCS_AC_AIR_TEMPERATURE or EDCS_AC_AIR_TEMPERATURE_MEAN, or from the mean of "
                    "EDCS_AC_AIR_TEMPERATURE_MINIMUM and EDCS_AC_AIR_TEMPERATURE_MAXIMUM (columns "
                    "1 to NO_DATA_COLUMNS " +
-                       std::to_string(mxcol) +
-                       "); the first record's value must not be missing");
+                       std::to_string(mxcol) + "); the first record's value must not be missing");
 }
 
 [[noreturn]] void stop_temperature_range(double t, double day, double hour)
@@ -171,7 +170,8 @@ void air_temperature(ingest_record& r)
             }
         }
     } else {
-        if (!src.tmp1_col.present() || !src.tmp2_col.present()) stop_no_temperature(r.config->mxcol);
+        if (!src.tmp1_col.present() || !src.tmp2_col.present())
+            stop_no_temperature(r.config->mxcol);
         const double tmin = raw_at(r.in, src.tmp1_col, flag);
         const double tmax = raw_at(r.in, src.tmp2_col, flag);
         if (!is_missing(tmin, flag) && !is_missing(tmax, flag)) {

@@ -30,9 +30,9 @@ void ingest_time(ingest_record& r)
     const met_row row = r.row;
     const const_met_row prev = r.prev_row;
 
-    row[met_col::year] = widen_year(src.y_col.present() ? raw_at(r.in, src.y_col, flag)
-                                                        : static_cast<double>(r.year),
-                                    r.config->year0);
+    row[met_col::year] = widen_year(
+        src.y_col.present() ? raw_at(r.in, src.y_col, flag) : static_cast<double>(r.year),
+        r.config->year0);
 
     if (!src.jday_col.present()) stop_with_message(" No DOY information, STOPPING\n");
     row[met_col::day] = raw_at(r.in, src.jday_col, flag);

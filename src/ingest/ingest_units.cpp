@@ -1,6 +1,5 @@
 #include "ingest/ingest_units.hpp"
 
-
 namespace zarbet {
 
 namespace {

@@ -142,10 +142,10 @@ void position_checks::position_read(text_reader& raw, const met_table& met, int 
     if (!active_) return;
     if (odd_lines_ > 1) {
         diag_->warn(*path_, first_odd_line_,
-             station_text(station_) + ": from this line on " + std::to_string(odd_lines_) +
-                 " records in all hold more or fewer numbers on their line than "
-                 "NO_DATA_COLUMNS " +
-                 std::to_string(mxcol_));
+                    station_text(station_) + ": from this line on " + std::to_string(odd_lines_) +
+                        " records in all hold more or fewer numbers on their line than "
+                        "NO_DATA_COLUMNS " +
+                        std::to_string(mxcol_));
     }
 
     const implausible_counts found = implausible_values(met, nlines, mflag_);
@@ -154,11 +154,11 @@ void position_checks::position_read(text_reader& raw, const met_table& met, int 
         const int count = found[k].count;
         if (count == 0) continue;
         diag_->warn(*path_, record_line(found[k].first),
-             station_text(station_) + ": " + std::to_string(count) + " record" +
-                 (count > 1 ? "s" : "") + " with " + std::string(q.what) + " outside " +
-                 shortest_text(q.low) + " to " + shortest_text(q.high) + ", the first record " +
-                 std::to_string(found[k].first) + " with " + shortest_text(found[k].first_value) +
-                 "; the values are kept");
+                    station_text(station_) + ": " + std::to_string(count) + " record" +
+                        (count > 1 ? "s" : "") + " with " + std::string(q.what) + " outside " +
+                        shortest_text(q.low) + " to " + shortest_text(q.high) +
+                        ", the first record " + std::to_string(found[k].first) + " with " +
+                        shortest_text(found[k].first_value) + "; the values are kept");
     }
 
     // Record lines after the last record: with position headers the next
@@ -166,8 +166,9 @@ void position_checks::position_read(text_reader& raw, const met_table& met, int 
     std::string_view line;
     if (has_header && raw.peek_line(line) && looks_like_record(line)) {
         diag_->warn(*path_, raw.line_number() + 1,
-             station_text(station_) + ": a record line follows the " + std::to_string(nlines) +
-                 " records of the position (NO_OBSERVATIONS); it is not read as a record");
+                    station_text(station_) + ": a record line follows the " +
+                        std::to_string(nlines) +
+                        " records of the position (NO_OBSERVATIONS); it is not read as a record");
     }
 }
 

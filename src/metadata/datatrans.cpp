@@ -41,8 +41,8 @@ void set_unit(met_config& g, const quantity_key& q, std::string_view unit)
 }
 
 // Returns the width of the value field read, 0 when the line is passed over.
-int apply_quantity(met_config& g, const quantity_key& q, text_reader& meta,
-                   std::string_view value, std::string_view unit)
+int apply_quantity(met_config& g, const quantity_key& q, text_reader& meta, std::string_view value,
+                   std::string_view unit)
 {
     if (q.how == rule::period_of) {
         (void)read_fixed_field(meta, q.key, value);

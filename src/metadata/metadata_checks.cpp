@@ -71,8 +71,8 @@ void check_unknown_key(diagnostics& diag, const text_reader& meta, std::string_v
     const bool edcs = word.starts_with("EDCS_");
     if (!edcs && (word.size() < 4 || edit_distance(word, near, true) > key_edits)) return;
     diag.warn(meta.path(), meta.line_number(),
-         quoted_text(word) + " is not a key, the line is ignored; did you mean " +
-             quoted_text(near) + "?");
+              quoted_text(word) + " is not a key, the line is ignored; did you mean " +
+                  quoted_text(near) + "?");
 }
 
 void check_unit_word(diagnostics& diag, const text_reader& meta, const quantity_key& q,
@@ -120,10 +120,10 @@ void check_scaled_unit(diagnostics& diag, const text_reader& meta, std::string_v
             if (k.key != key || unit == k.scaled_unit) continue;
             const std::array<std::string_view, 2> known{p.word, k.scaled_unit};
             diag.warn(meta.path(), meta.line_number(),
-                 where_key(key) + "unknown unit word " + quoted_text(unit) +
-                     ", the value is read in " + std::string(p.name) +
-                     "; known words: " + std::string(p.word) + ", " + std::string(k.scaled_unit) +
-                     "; did you mean " + quoted_text(nearest_word(unit, known)) + "?");
+                      where_key(key) + "unknown unit word " + quoted_text(unit) +
+                          ", the value is read in " + std::string(p.name) + "; known words: " +
+                          std::string(p.word) + ", " + std::string(k.scaled_unit) +
+                          "; did you mean " + quoted_text(nearest_word(unit, known)) + "?");
         }
     }
 }
@@ -133,9 +133,9 @@ void check_value_width(diagnostics& diag, const text_reader& meta, std::string_v
 {
     if (width <= 0 || full.size() <= static_cast<std::size_t>(width)) return;
     diag.warn(meta.path(), meta.line_number(),
-         where_key(key) + "the value " + quoted_text(full) + " is longer than its field of " +
-             std::to_string(width) + " characters; read as " +
-             quoted_text(full.substr(0, static_cast<std::size_t>(width))));
+              where_key(key) + "the value " + quoted_text(full) + " is longer than its field of " +
+                  std::to_string(width) + " characters; read as " +
+                  quoted_text(full.substr(0, static_cast<std::size_t>(width))));
 }
 
 void check_metadata_file(diagnostics& diag, const text_reader& meta, const met_config& g,
@@ -152,13 +152,14 @@ void check_metadata_file(diagnostics& diag, const text_reader& meta, const met_c
         seen.min_unit.view() != seen.max_unit.view()) {
         const std::string_view max_word = seen.max_unit.view();
         const std::string_view min_word = seen.min_unit.view();
-        diag.warn(meta.path(), seen.line[imax],
-             where_key(quantity_keys[imax].key) +
-                 (max_word.empty() ? std::string("no unit word")
-                                   : "the unit word " + quoted_text(max_word) + " is not used") +
-                 ": the minimum and the maximum are both read in the minimum's unit, " +
-                 (min_word.empty() ? std::string("degrees Celsius (the minimum has no unit word)")
-                                   : quoted_text(min_word)));
+        diag.warn(
+            meta.path(), seen.line[imax],
+            where_key(quantity_keys[imax].key) +
+                (max_word.empty() ? std::string("no unit word")
+                                  : "the unit word " + quoted_text(max_word) + " is not used") +
+                ": the minimum and the maximum are both read in the minimum's unit, " +
+                (min_word.empty() ? std::string("degrees Celsius (the minimum has no unit word)")
+                                  : quoted_text(min_word)));
     }
 
     // Columns that no record holds read as the missing flag. Without records,
@@ -182,8 +183,8 @@ void check_metadata_file(diagnostics& diag, const text_reader& meta, const met_c
     }
     if (!beyond.empty()) {
         diag.warn(meta.path(), first_line,
-             "columns outside 1 to NO_DATA_COLUMNS " + std::to_string(g.mxcol) + ": " + beyond +
-                 "; they are read as missing");
+                  "columns outside 1 to NO_DATA_COLUMNS " + std::to_string(g.mxcol) + ": " +
+                      beyond + "; they are read as missing");
     }
     if (g.timstep <= 0.0 && g.ndatpos > 0) {
         diag.warn(

@@ -139,7 +139,7 @@ void write_gap_message(const_met_row t1, const_met_row t2, run_files& files)
 void write_plain_block(const met_config& g, int nnew, const met_table& met, run_files& files,
                        const position_site& site, const prov_table& codes)
 {
-    write_block_head(*files.out, nnew, g.ndatpos, g.timstep, site);
+    write_block_head(*files.out, nnew, g.ndatpos, g, site);
     write_records(*files.out, nnew, met, files.provenance, codes, site.station);
     if (files.tap != nullptr) tap_records(*files.tap, nnew, met, codes, site);
 }
@@ -155,8 +155,8 @@ void warn_not_continued(diagnostics& diag, const text_reader& initmet, const ear
                   : std::string("its next block holds no records to continue");
     }
     diag.warn(initmet.path(), 0,
-         "station " + std::to_string(station) + ": " + why +
-             "; the position is written as a new block and nothing is continued");
+              "station " + std::to_string(station) + ": " + why +
+                  "; the position is written as a new block and nothing is continued");
 }
 
 }  // namespace
@@ -197,7 +197,7 @@ void met_out_initmet(const met_config& g, int n, const met_table& met, run_files
     }
     const auto ngap_records = static_cast<long long>(c.ngap);
 
-    write_block_head(out, c.nkeep + ngap_records + nnew, h.npos, g.timstep, block);
+    write_block_head(out, c.nkeep + ngap_records + nnew, h.npos, g, block);
     provenance_out* const sink = files.provenance;
     block_tap* const tap = files.tap;
     if (sink != nullptr) sink->begin_block(site.station);

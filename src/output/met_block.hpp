@@ -111,8 +111,9 @@ static_assert(title_line.size() == 257);
 static_assert(units_line.size() == 247);
 
 // Header, title and units lines of a block of count records. The site,
-// station, time offset, missing flag and instrument height come from site.
-void write_block_head(text_writer& out, long long count, int npos, double timstep,
+// station, missing flag and instrument height come from site, the time
+// offset and time step from g.
+void write_block_head(text_writer& out, long long count, int npos, const met_config& g,
                       const position_site& site);
 
 // One record line from columns 1 to 34 of row.

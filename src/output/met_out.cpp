@@ -24,7 +24,7 @@ void put_field(line_buffer& line, const field_edit& e, double v) noexcept
 
 }  // namespace
 
-void write_block_head(text_writer& out, long long count, int npos, double timstep,
+void write_block_head(text_writer& out, long long count, int npos, const met_config& g,
                       const position_site& site)
 {
     line_buffer line;
@@ -40,8 +40,8 @@ void write_block_head(text_writer& out, long long count, int npos, double timste
     put_field(line, header_edit(header_field::elevation), site.elev);
     put_int(header_field::station, site.station);
     put_int(header_field::positions, npos);
-    put_field(line, header_edit(header_field::gmt_offset), site.timeoffset);
-    put_field(line, header_edit(header_field::time_step), timstep);
+    put_field(line, header_edit(header_field::gmt_offset), g.timeoffset);
+    put_field(line, header_edit(header_field::time_step), g.timstep);
     put_field(line, header_edit(header_field::missing_flag), site.mflag);
     put_field(line, header_edit(header_field::instrument_height), site.iheight);
     out.write_line(line.view());
@@ -112,7 +112,7 @@ void met_out(const met_config& g, int n, const met_table& met, run_files& files,
     // The records are written straight from the table: a copy would hold the
     // same values.
     const int count = n < 0 ? 0 : (n > met.rows() ? met.rows() : n);
-    write_block_head(*files.out, count, g.ndatpos, g.timstep, site);
+    write_block_head(*files.out, count, g.ndatpos, g, site);
     write_records(*files.out, count, met, files.provenance, codes, site.station);
     if (files.tap != nullptr) tap_records(*files.tap, count, met, codes, site);
 }
