@@ -145,6 +145,15 @@ void check_sizes(const text_reader& meta, const met_config& g, int nhrd_lines, i
     }
 }
 
+void check_gmt_offset(const text_reader& meta, const met_config& g)
+{
+    const double offset = g.timeoffset;
+    if (offset >= -24.0 && offset <= 24.0) return;
+    stop_with_error("metadata file " + in_quotes(meta.path()) + ": GMT-LOCAL_TIME " +
+                    shortest(offset) +
+                    " is outside -24 to 24 hours; give the hours of GMT minus local time");
+}
+
 namespace {
 
 // The first site value beyond its limit, or nullptr.

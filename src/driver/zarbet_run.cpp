@@ -97,6 +97,7 @@ met_config translate_metadata(const std::string& name, header_counts& h, const s
     open_or_stop(meta, " Error opening meta_file_name, error=", name, "metadata file");
     const met_config g = datatrans(h.nhrd_lines, h.nsubhrd_lines, meta, diag);
     check_sizes(meta, g, h.nhrd_lines, h.nsubhrd_lines);
+    check_gmt_offset(meta, g);
     if (h.nsubhrd_lines == 0 && g.ndatpos > 0) check_metadata_site(meta, g);
     return g;
 }
