@@ -123,7 +123,7 @@ template <const defaulted_quantity& q>
 void defaulted_column(ingest_record& r, station_log& log)
 {
     const raw_source src = r.units->raw.*q.src;
-    const double flag = r.config->mflag;
+    const double flag = r.mflag;
     double v = q.fallback;
     prov code = prov::defaulted;
     if (!src.present()) {
@@ -154,7 +154,7 @@ void defaulted_column(ingest_record& r, station_log& log)
 void air_temperature(ingest_record& r)
 {
     const raw_sources& src = r.units->raw;
-    const double flag = r.config->mflag;
+    const double flag = r.mflag;
     const unit_conversion& unit = r.units->air_temperature;
     double t = flag;
     prov code = prov::observed;
@@ -195,7 +195,7 @@ void air_temperature(ingest_record& r)
 void relative_humidity(ingest_record& r, station_log& log)
 {
     const raw_sources& src = r.units->raw;
-    const double flag = r.config->mflag;
+    const double flag = r.mflag;
     const double t = r.row[met_col::temperature];
     double h = 60.0;
     prov code = prov::defaulted;
@@ -253,7 +253,7 @@ void relative_humidity(ingest_record& r, station_log& log)
 void wind_direction(ingest_record& r, station_log& log)
 {
     const raw_source src = r.units->raw.wd_col;
-    const double flag = r.config->mflag;
+    const double flag = r.mflag;
     if (!src.present()) return;
     double wd = raw_at(r.in, src, flag);
     prov code = prov::observed;

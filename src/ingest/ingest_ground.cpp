@@ -151,7 +151,7 @@ double particle_diameter(const ingest_record& r, double flag)
 void ingest_ground(ingest_record& r, station_log& log)
 {
     const ingest_units& u = *r.units;
-    const double flag = r.config->mflag;
+    const double flag = r.mflag;
     ground_temperature(r, flag, log);
     r.row[met_col::snow_density] = converted_or_missing(r, u.raw.denmat_col, u.density, flag);
     snow_depth(r, flag, log);

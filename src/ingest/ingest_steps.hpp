@@ -30,6 +30,7 @@ struct ingest_record {
     double* dewpt = nullptr;              // dew point, degrees Celsius
     const ingest_units* units = nullptr;  // resolved once per call of read_met
     const met_config* config = nullptr;   // the run's configuration
+    double mflag = 0.0;                   // its missing flag, read by every step
     int year = 0;  // year of the records when the raw file has no year column
     const position_site* site = nullptr;  // the position's site and cloud climatology
     [[nodiscard]] bool first() const noexcept { return icnt == 1; }

@@ -26,7 +26,7 @@ bool same_day(double a, double b) noexcept
 void ingest_time(ingest_record& r)
 {
     const raw_sources& src = r.units->raw;
-    const double flag = r.config->mflag;
+    const double flag = r.mflag;
     const met_row row = r.row;
     const const_met_row prev = r.prev_row;
 

@@ -234,6 +234,7 @@ void read_met(const met_config& g, int nhead, double t_rain_snow, met_table& met
     r.dewpt = dewpt.data();
     r.units = &units;
     r.config = &g;
+    r.mflag = g.mflag;
     // Without a year column every position starts from the metadata year.
     r.year = g.year0;
     r.site = &site;

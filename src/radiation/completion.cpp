@@ -144,6 +144,8 @@ void complete_radiation(const met_config& g, int nlines, met_table& met, const p
                         prov_table& codes)
 {
     const int nsub = radiation_sub_steps(g);
+    // Held apart: a value the rows cannot overwrite.
+    const double flag = site.mflag;
     const site_latitude latitude = latitude_of(site);
     for (int i = 1; i <= nlines; ++i) {
         const met_row row = met.record(i);
@@ -156,7 +158,7 @@ void complete_radiation(const met_config& g, int nlines, met_table& met, const p
             double tot = row[met_col::sw_total], dir = row[met_col::sw_direct],
                    dif = row[met_col::sw_diffuse];
             double ir = row[met_col::ir_down];
-            if (is_missing(zen, site.mflag) || is_missing(az, site.mflag)) {
+            if (is_missing(zen, flag) || is_missing(az, flag)) {
                 sol_zen(row[met_col::year], row[met_col::day], row[met_col::hour] + k - 1,
                         row[met_col::minute], zen, az, site, latitude);
                 // Only a record of one sub-step keeps its angles.

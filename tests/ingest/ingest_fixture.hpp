@@ -228,6 +228,7 @@ protected:
             r.precip_present = precip[i];
             r.units = &units;
             r.config = &config;
+            r.mflag = config.mflag;
             r.site = &site;
             step(r, station_log);
         }

@@ -323,6 +323,7 @@ TEST_F(Precipitation, FlagIsSetByAnyTypeButNone)
         r.code = zarbet::prov_row(codes.data());
         r.units = &units;
         r.config = &g;
+        r.mflag = g.mflag;
         r.precip_present = -1;
         zarbet::ingest_precipitation(r, station_log);
         EXPECT_EQ(r.precip_present, c.want) << c.type_raw << " " << c.type2_raw;
