@@ -4,6 +4,7 @@
 // the marking of values that are not observed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -89,7 +90,8 @@ struct coded {
 // A report collected from generated blocks, and its page.
 class report_fixture {
 public:
-    explicit report_fixture(int limit = 50) : q_(limit), log_("log file", (dir_ / "log").string())
+    explicit report_fixture(int limit = 50, double step = 1.0)
+        : q_(limit, step), log_("log file", (dir_ / "log").string())
     {
         EXPECT_EQ(log_.open(), 0);
     }
@@ -224,13 +226,17 @@ TEST(ReportPage, MissingValuesAreGapsNeverDives)
     report_fixture f;
     f.position(8760, make, [](int) { return std::optional<coded>{}; });
     const std::string panel = panel_of(f.page(), "temperature");
-    const std::vector<std::string> lines = paths_of(panel, "s");
+    const std::vector<std::string> lines = paths_of(panel, "s c-o");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(count_of(lines[0], "M"), 2) << "one gap, so two runs of the line";
     for (const double y : ys_of(lines[0])) {
-        EXPECT_GE(y, 24.0);
-        EXPECT_LE(y, 134.0);
+        EXPECT_GE(y, 30.0);
+        EXPECT_LE(y, 140.0);
     }
+    // The daily band has the same gap.
+    const std::vector<std::string> band = paths_of(panel, "band");
+    ASSERT_EQ(band.size(), 1u);
+    EXPECT_EQ(count_of(band[0], "z"), 2);
     EXPECT_EQ(panel.find("-9999"), std::string::npos);
     EXPECT_EQ(panel.find(">-10000<"), std::string::npos);
 }
@@ -262,7 +268,7 @@ TEST(ReportPage, ShortSeriesGapsAndEmptyPanels)
         const std::string page = f.page();
         EXPECT_TRUE(check_page(page).ok) << c.name;
         const std::string panel = panel_of(page, "temperature");
-        const std::vector<std::string> lines = paths_of(panel, "s");
+        const std::vector<std::string> lines = paths_of(panel, "s c-o");
         long long runs = 0;
         for (const std::string& d : lines) runs += count_of(d, "M");
         EXPECT_EQ(runs, c.runs) << c.name;
@@ -366,16 +372,16 @@ TEST(ReportPage, ValuesNotObservedAreDashedAndCounted)
     const std::string page = f.page();
     EXPECT_TRUE(check_page(page).ok);
     const std::string temp = panel_of(page, "temperature");
-    EXPECT_EQ(paths_of(temp, "s").size(), 1u);
-    EXPECT_EQ(paths_of(temp, "s n").size(), 1u);
-    EXPECT_NE(temp.find("dashed: not observed"), std::string::npos);
+    EXPECT_EQ(paths_of(temp, "s c-o").size(), 1u);
+    EXPECT_EQ(paths_of(temp, "s c-d").size(), 1u);
+    EXPECT_NE(temp.find(">default or persisted (d, p)</text>"), std::string::npos);
     const std::string rh = panel_of(page, "humidity");
-    EXPECT_TRUE(paths_of(rh, "s").empty());
-    EXPECT_EQ(paths_of(rh, "s n").size(), 1u);
+    EXPECT_TRUE(paths_of(rh, "s c-o").empty());
+    EXPECT_EQ(paths_of(rh, "s c-d").size(), 1u);
     const std::string wind = panel_of(page, "wind");
-    EXPECT_EQ(paths_of(wind, "s").size(), 1u);
-    EXPECT_TRUE(paths_of(wind, "s n").empty());
-    EXPECT_EQ(wind.find("not observed"), std::string::npos);
+    EXPECT_EQ(paths_of(wind, "s c-o").size(), 1u);
+    EXPECT_EQ(count_of(wind, "<path class=\"s c-"), 2);  // the line and its legend key
+    EXPECT_EQ(wind.find("strip"), std::string::npos);
     // The counts table: only the columns with a code other than o.
     // (columns o a m p d r g k -)
     EXPECT_NE(page.find("<tr><td>ATemp</td><td>4380</td><td></td><td></td><td>4380</td>"),
@@ -404,7 +410,7 @@ TEST(ReportPage, LongCountsTablesAreFolded)
     EXPECT_NE(page.find("<details class=\"prov\"><summary>Where the values came from: 30 of 30 "
                         "columns hold values that are not observed</summary>"),
               std::string::npos);
-    EXPECT_EQ(count_of(page, "<tr><td>"), 30);
+    EXPECT_EQ(count_of(page, "<tr><td>"), 30);  // the index rows have their position
     EXPECT_NE(page.find("<tr><td>Aer</td><td></td><td></td><td>48</td>"), std::string::npos);
 }
 
@@ -429,9 +435,9 @@ TEST(ReportPage, PrecipitationBarsTakeTheirPhaseFromTheType)
     };
     const phase_case cases[] = {
         {"rain", 1.5, 2.0, 0.0, 1.0, "#0072B2", "rain"},
-        {"snow", 1.5, 3.0, 0.0, 1.0, "#56B4E9", "snow"},
-        {"second amount is snow", 0.0, 1.0, 2.0, 3.0, "#56B4E9", "snow"},
-        {"rain and snow", 1.0, 2.0, 0.5, 3.0, "#CC79A7", "mixed"},
+        {"snow", 1.5, 3.0, 0.0, 1.0, "#CC79A7", "snow"},
+        {"second amount is snow", 0.0, 1.0, 2.0, 3.0, "#CC79A7", "snow"},
+        {"rain and snow", 1.0, 2.0, 0.5, 3.0, "#009E73", "rain and snow in one bar"},
         {"other code", 1.0, 5.0, 0.0, 1.0, "#7F7F7F", "other type"},
     };
     for (const phase_case& c : cases) {
@@ -455,42 +461,60 @@ TEST(ReportPage, PrecipitationBarsTakeTheirPhaseFromTheType)
     }
 }
 
-TEST(ReportPage, NightIsShadedFromTheZenith)
+// The x coordinates of the edges of the night rectangles of a panel.
+std::vector<double> night_edges(const std::string& panel)
 {
-    struct night_case {
-        const char* name;
-        double zenith;
-        const char* opacity;  // nullptr: no shading
-    };
-    const night_case cases[] = {
-        {"sun up", 30.0, nullptr},
-        {"on the horizon", 90.0, "0.28"},
-        {"below", 120.0, "0.28"},
-        {"unknown", flag, nullptr},
-    };
-    for (const night_case& c : cases) {
-        const auto make = [&c](int i) {
-            values v = station_record(i);
-            v[number(met_col::zenith) - 1] = c.zenith;
-            return v;
-        };
-        report_fixture f;
-        f.position(24, make, [](int) { return std::optional<coded>{}; });
-        const std::string sw = panel_of(f.page(), "shortwave");
-        const std::vector<std::string> nights = paths_of(sw, "night");
-        EXPECT_EQ(nights.size(), c.opacity ? 1u : 0u) << c.name;
-        if (c.opacity) {
-            EXPECT_NE(sw.find(std::string("fill-opacity=\"") + c.opacity + "\""), std::string::npos)
-                << c.name;
+    std::vector<double> xs;
+    for (const std::string& d : paths_of(panel, "night")) {
+        for (std::size_t i = 0; i < d.size(); ++i) {
+            if (d[i] == 'M') xs.push_back(std::stod(d.substr(i + 1)));
+            if (d[i] == 'H') xs.push_back(std::stod(d.substr(i + 1)));
         }
     }
-    // A diurnal cycle: shaded night runs alternate with unshaded days.
-    report_fixture f;
-    f.plain(72);
-    const std::vector<std::string> nights = paths_of(panel_of(f.page(), "shortwave"), "night");
-    long long runs = 0;
-    for (const std::string& d : nights) runs += count_of(d, "M");
-    EXPECT_GE(runs, 3);
+    return xs;
+}
+
+TEST(ReportPage, NightIsShadedFromTheModelledSunBetweenStamps)
+{
+    // Three January days at 45.5 N, 73.25 W on GMT (the offset of the
+    // shared state is 0): the sun sets near 21:30 and rises near 12:30 on
+    // the records' clock. Hourly and 3-hourly records give the same edges,
+    // which fall between the stamps; the zenith column of the records plays
+    // no part, and the temperature panel is shaded as the short-wave one.
+    const auto edges_at = [](double step) {
+        const int n = static_cast<int>(72 / step);
+        const auto make = [step](int i) {
+            values v = station_record(0);
+            const met_row r(v.data());
+            const double hours = i * step;
+            r[met_col::day] = 1 + static_cast<int>(hours / 24.0);
+            r[met_col::hour] = std::fmod(hours, 24.0);
+            r[met_col::zenith] = 30.0;
+            return v;
+        };
+        report_fixture f(50, step);
+        f.position(n, make, [](int) { return std::optional<coded>{}; });
+        const std::string page = f.page();
+        EXPECT_EQ(night_edges(panel_of(page, "temperature")),
+                  night_edges(panel_of(page, "shortwave")));
+        // In hours from the first record; the edges of the plot aside.
+        std::vector<double> hours;
+        for (const double x : night_edges(panel_of(page, "shortwave"))) {
+            const double h = (x - 64.0) / 800.0 * 72.0 - step / 2.0;
+            // Past the last 3-hourly stamp nothing is known.
+            if (x > 64.0 && h < 68.0) hours.push_back(std::round(h * 100.0) / 100.0);
+        }
+        std::sort(hours.begin(), hours.end());
+        hours.erase(std::unique(hours.begin(), hours.end()), hours.end());
+        return hours;
+    };
+    const std::vector<double> hourly = edges_at(1.0), three_hourly = edges_at(3.0);
+    ASSERT_EQ(hourly.size(), three_hourly.size());
+    ASSERT_EQ(hourly.size(), 5u);
+    for (std::size_t k = 0; k < hourly.size(); ++k) {
+        EXPECT_NEAR(hourly[k], three_hourly[k], 0.02) << k;
+        EXPECT_GT(std::fabs(hourly[k] - std::round(hourly[k])), 0.05) << hourly[k];
+    }
 }
 
 TEST(ReportPage, SnowPanelOnlyWithSnow)
@@ -543,11 +567,14 @@ TEST(ReportPage, TimeAxisTicksFitThePeriod)
         const char* name;
         int records;
         const char* label;  // one tick label expected
+        long long most;     // labelled ticks
+        bool six_hourly;    // minor ticks between the labels
     };
     const tick_case cases[] = {
-        {"hours", 10, ">01-01 03:00<"},
-        {"days", 24 * 7, ">2019-01-03<"},
-        {"months", 8760, ">2019-03<"},
+        {"hours", 10, ">01-01 03:00<", 9, false},
+        {"days", 24 * 7, ">2019-01-03<", 9, true},
+        {"a month of days", 24 * 31, ">2019-01-", 9, false},
+        {"months", 8760, ">2019-03<", 12, false},
     };
     for (const tick_case& c : cases) {
         report_fixture f;
@@ -557,7 +584,8 @@ TEST(ReportPage, TimeAxisTicksFitThePeriod)
         const std::string x = panel.substr(axis, panel.find("</g>", axis) - axis);
         const long long ticks = count_of(x, "class=\"tick\"");
         EXPECT_GE(ticks, 1) << c.name;
-        EXPECT_LE(ticks, 9) << c.name;
+        EXPECT_LE(ticks, c.most) << c.name;
+        EXPECT_EQ(x.find("tick minor") != std::string::npos, c.six_hourly) << c.name;
         EXPECT_NE(x.find(c.label), std::string::npos) << c.name << "\n" << x;
     }
 }
@@ -576,12 +604,13 @@ TEST(ReportPage, EmptyBlockHasASectionWithoutPanels)
 TEST(ReportCollect, RecordsFallIntoBucketsByTheirIndex)
 {
     // Record i belongs to bucket i * buckets / count: each bucket starts at
-    // its first record, and its range covers the records it holds.
+    // its first record, and its range covers the records it holds (a block
+    // of up to 40 days; a longer one is drawn by day).
     for (const int n : {1, 2, 799, 800, 801, 1601, 8761}) {
         temp_dir dir;
         text_writer log("log file", (dir / "log").string());
         ASSERT_EQ(log.open(), 0);
-        quick_look q(1);
+        quick_look q(1, 0.1);  // 6-minute records: all drawn by record
         q.begin_position(1, log);
         q.begin_block(n, site_of(1));
         for (int i = 0; i < n; ++i) {

@@ -134,9 +134,16 @@ TEST(ReportRun, ContinuedBlockShowsKeptAndSynthesisedRecords)
     const std::string page = read_file(dir / "page.html");
     // The section counts every record line of the block.
     const std::string count = std::to_string(std::stoll(met.substr(0, 6)));
-    EXPECT_NE(page.find("&middot; " + count + " records</p>"), std::string::npos) << count;
-    // Kept and synthesised values are not observed: dashed and counted.
-    EXPECT_NE(page.find("<path class=\"s n\""), std::string::npos);
+    EXPECT_NE(page.find("&middot; " + count + " records &middot;"), std::string::npos) << count;
+    // Kept and synthesised values have their own lines and bands, and are
+    // counted.
+    const std::string temp = page.substr(page.find("data-panel=\"temperature\""));
+    for (const std::string_view mark :
+         {"<path class=\"s c-k\"", "<path class=\"s c-g\"", "<path class=\"kept\"",
+          "<path class=\"gap\"", ">synthesised gap (continuation)</text>",
+          ">kept from the earlier met file</text>"}) {
+        EXPECT_NE(temp.find(mark), std::string::npos) << mark;
+    }
     EXPECT_NE(page.find("<tr><td>ATemp</td>"), std::string::npos);
 }
 
