@@ -88,8 +88,8 @@ void put_mean_day(html_out& h, const station_report& s)
     const mean_day& d = s.day;
     double sw_hi = 0.0, t_lo = INFINITY, t_hi = -INFINITY;
     for (std::size_t k = 0; k < 24; ++k) {
-        sw_hi = std::max({sw_hi, mean_of(d.sw_obs[k], d.n_sw_obs[k]),
-                          mean_of(d.sw_model[k], d.n_sw_model[k])});
+        sw_hi = std::max(
+            {sw_hi, mean_of(d.sw_obs[k], d.n_sw_obs[k]), mean_of(d.sw_model[k], d.n_sw_model[k])});
         if (d.n_temp[k] > 0) {
             t_lo = std::min(t_lo, d.temp[k] / d.n_temp[k]);
             t_hi = std::max(t_hi, d.temp[k] / d.n_temp[k]);

@@ -91,12 +91,10 @@ struct panel_def {
 
 // The panels of a station, in the order drawn.
 inline constexpr std::array<panel_def, 10> panels{{
-    {"temperature", "Air temperature", "\u00b0C", panel_kind::lines, 0, 1, true, false, false,
-     0.0},
+    {"temperature", "Air temperature", "\u00b0C", panel_kind::lines, 0, 1, true, false, false, 0.0},
     {"humidity", "Relative humidity", "%", panel_kind::lines, 1, 1, false, false, true, 100.0},
     {"wind", "Wind speed", "m/s", panel_kind::lines, 2, 1, false, false, true, 0.0},
-    {"direction", "Wind direction", "degrees", panel_kind::points, 3, 1, false, false, true,
-     360.0},
+    {"direction", "Wind direction", "degrees", panel_kind::points, 3, 1, false, false, true, 360.0},
     {"pressure", "Air pressure", "mbar", panel_kind::lines, 4, 1, false, false, false, 0.0},
     {"precipitation", "Precipitation", "mm/step", panel_kind::precipitation, 0, 0, false, false,
      true, 0.0},

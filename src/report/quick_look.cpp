@@ -261,7 +261,8 @@ void add_marks(station_report& s, std::size_t b, const_prov_row codes)
         if (codes[parts[k]] != prov::replaced) continue;
         const float raw = s.raw_sw[r][static_cast<std::size_t>(k)];
         if (!(raw > -1e29f)) continue;
-        s.marks.push_back({static_cast<int>(b), static_cast<std::int8_t>(series_of(parts[k])), raw});
+        s.marks.push_back(
+            {static_cast<int>(b), static_cast<std::int8_t>(series_of(parts[k])), raw});
     }
 }
 
@@ -344,6 +345,7 @@ void quick_look::before_completion(const met_table& met, int nlines, const prov_
 void quick_look::begin_block(long long count, const position_site& site)
 {
     seen_ = 0;
+    flag_ = site.mflag;
     if (entry_ != nullptr) {
         entry_->station = site.station;
         entry_->count = count < 0 ? 0 : count;
@@ -416,12 +418,13 @@ void quick_look::record(const_met_row row, const_prov_row codes)
         }
         e.replaced += std::count(codes.data(), codes.data() + prov_ncol, prov::replaced);
     }
-    // Runs of an unchanged observed value; a value that is not observed
-    // ends a run.
+    // Runs of an unchanged observed value; a value that is not observed,
+    // or missing, ends a run.
     for (std::size_t k = 0; k < run_columns.size(); ++k) {
         const met_col c = run_columns[k];
         const double v = row[c];
-        const bool counts = observed(codes, c) && !(c == met_col::sw_total && v == 0.0);
+        const bool counts =
+            observed(codes, c) && !is_missing(v, flag_) && !(c == met_col::sw_total && v == 0.0);
         if (counts && i > 0 && v == run_value_[k] && run_start_[k] < i) continue;
         close_run(k, i);
         run_value_[k] = v;

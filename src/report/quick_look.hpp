@@ -35,9 +35,9 @@ inline constexpr std::size_t report_mark_limit = 4000;
 
 // The series drawn as lines: their columns, in the order of the panels.
 inline constexpr std::array<met_col, 13> line_series{
-    met_col::temperature, met_col::humidity,   met_col::wind_speed,  met_col::wind_direction,
-    met_col::pressure,    met_col::sw_total,   met_col::sw_direct,   met_col::sw_diffuse,
-    met_col::ir_down,     met_col::low_amount, met_col::mid_amount,  met_col::high_amount,
+    met_col::temperature, met_col::humidity,   met_col::wind_speed, met_col::wind_direction,
+    met_col::pressure,    met_col::sw_total,   met_col::sw_direct,  met_col::sw_diffuse,
+    met_col::ir_down,     met_col::low_amount, met_col::mid_amount, met_col::high_amount,
     met_col::snow_depth,
 };
 inline constexpr int nline_series = static_cast<int>(line_series.size());
@@ -226,8 +226,7 @@ class quick_look final : public block_tap, public warning_capture {
 public:
     // time_step: hours per record, for the runs longer than a day.
     explicit quick_look(int station_limit, double time_step = 1.0)
-        : limit_(station_limit < 0 ? 0 : station_limit),
-          step_(time_step > 0.0 ? time_step : 1.0)
+        : limit_(station_limit < 0 ? 0 : station_limit), step_(time_step > 0.0 ? time_step : 1.0)
     {
     }
 
@@ -270,6 +269,7 @@ private:
     station_report* current_ = nullptr;
     position_index* entry_ = nullptr;
     long long seen_ = 0;  // records of the current block, shown or not
+    double flag_ = 0.0;   // its missing flag
     // The run of each of run_columns now going on.
     std::array<double, run_columns.size()> run_value_{};
     std::array<long long, run_columns.size()> run_start_{};

@@ -120,9 +120,7 @@ void put_time_axis(html_out& h, const station_report& s, const time_unit& u)
         // A label near an edge ends (or starts) at its tick, so that none
         // is clipped.
         const double half = u.kind == time_unit::hour ? 33.0 : 30.0;
-        const char* anchor = x + half > svg_w     ? "end"
-                             : x - half < 0.0    ? "start"
-                                                 : "middle";
+        const char* anchor = x + half > svg_w ? "end" : x - half < 0.0 ? "start" : "middle";
         h.raw("\" text-anchor=\"").raw(anchor).raw("\">");
         put_tick_label(h, t[static_cast<std::size_t>(b)], u);
         h.raw("</text>");

@@ -9,10 +9,12 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/text_io.hpp"
 #include "page_check.hpp"
+#include "report/panel.hpp"
 #include "report/quick_look.hpp"
 #include "report/report_page.hpp"
 #include "test_support.hpp"
@@ -103,6 +105,8 @@ public:
     {
         ++positions_;
         q_.begin_position(positions_, log_);
+        for (const std::string& w : next_warnings_) q_.warning(w);
+        next_warnings_.clear();
         log_.write(log_text);
         q_.begin_block(n, site_of(station));
         for (int i = 0; i < n; ++i) {
@@ -118,13 +122,18 @@ public:
             n, station_record, [](int) { return std::optional<coded>{}; }, log_text, station);
     }
 
-    std::string page(std::string_view met_file = "station.met")
+    // Warnings given while the next position is read, and outside any.
+    void warn_next(std::string line) { next_warnings_.push_back(std::move(line)); }
+    void warn_run(std::string_view line) { q_.warning(line); }
+    quick_look& collector() { return q_; }
+
+    std::string page(std::string_view met_file = "station.met", double time_offset = 0.0)
     {
         const fs::path p = dir_ / "page.html";
         {
             text_writer out("report file", p.string());
             EXPECT_EQ(out.open(), 0);
-            write_report_page(out, q_, {met_file, "met_inferred.out", 1.0});
+            write_report_page(out, q_, {met_file, "met_inferred.out", q_.time_step(), time_offset});
             out.close();
         }
         return read_file(p);
@@ -135,6 +144,7 @@ private:
     quick_look q_;
     text_writer log_;
     int positions_ = 0;
+    std::vector<std::string> next_warnings_;
 };
 
 // The markup of one panel of the first section.
@@ -174,8 +184,9 @@ std::vector<double> ys_of(const std::string& d)
     return ys;
 }
 
-constexpr std::array<std::string_view, 8> all_panels{
-    "temperature", "humidity", "wind", "precipitation", "shortwave", "infrared", "clouds", "snow"};
+constexpr std::array<std::string_view, 11> all_panels{
+    "mean-day",      "temperature", "humidity", "wind",   "direction", "pressure",
+    "precipitation", "shortwave",   "infrared", "clouds", "snow"};
 
 TEST(ReportPage, StationYearIsWellFormedSmallAndComplete)
 {
@@ -196,7 +207,7 @@ TEST(ReportPage, StationYearIsWellFormedSmallAndComplete)
         EXPECT_EQ(count_of(panel, "class=\"axis-label y\""), 1) << id;
         EXPECT_EQ(count_of(panel, "<g class=\"legend\">"), 1) << id;
         // a year of hourly records: month ticks on the time axis
-        EXPECT_NE(panel.find(">2019-07</text>"), std::string::npos) << id;
+        if (id != "mean-day") EXPECT_NE(panel.find(">2019-07</text>"), std::string::npos) << id;
     }
     // No script and nothing fetched from elsewhere.
     for (const std::string_view banned : {"<script", "<link", "src=", "url(", "@import", "http"}) {
@@ -633,6 +644,292 @@ TEST(ReportCollect, RecordsFallIntoBucketsByTheirIndex)
         EXPECT_EQ(s.first.day, 0);
         EXPECT_EQ(s.last.day, n - 1);
     }
+}
+
+TEST(ReportPage, WarningsStandUnderTheirStationAndTheTimeZoneInTheHeading)
+{
+    report_fixture f(1);
+    f.warn_run("zarbet: warning: site.mta, line 3: about the run");
+    f.warn_next("zarbet: warning: raw.txt: station 7: the clock <is> off");
+    f.warn_next("zarbet: warning: raw.txt, line 9: second");
+    f.plain(24);
+    f.warn_next("zarbet: warning: raw.txt: station 8: not shown");
+    f.plain(24, "", 8);
+    const std::string page = f.page("station.met", 7.0);
+    EXPECT_TRUE(check_page(page).ok);
+    const std::string head = page.substr(0, page.find("</header>"));
+    EXPECT_NE(head.find("<h3>Warnings about the run as a whole</h3><ul><li>zarbet: warning: "
+                        "site.mta, line 3: about the run</li></ul>"),
+              std::string::npos);
+    const std::string section = page.substr(page.find("<section"));
+    EXPECT_NE(section.find("<div class=\"warnings\"><h3>Warnings</h3><ul><li>zarbet: warning: "
+                           "raw.txt: station 7: the clock &lt;is&gt; off</li><li>zarbet: "
+                           "warning: raw.txt, line 9: second</li></ul></div>"),
+              std::string::npos);
+    EXPECT_EQ(page.find("not shown"), std::string::npos);
+    // Counted in the index, the position without a section too.
+    EXPECT_NE(page.find("<tr data-position=\"1\"><td><a href=\"#position-1\">1</a></td><td>7</td>"),
+              std::string::npos);
+    EXPECT_EQ(f.collector().index().at(0).warnings, 2);
+    EXPECT_EQ(f.collector().index().at(1).warnings, 1);
+    struct zone_case {
+        double offset;
+        const char* text;
+    };
+    for (const zone_case& z :
+         {zone_case{7.0,
+                    "GMT-LOCAL_TIME 7 h (the records&#39; clock is GMT "
+                    "\u2212 7 h)"},
+          zone_case{-5.5,
+                    "GMT-LOCAL_TIME -5.5 h (the records&#39; clock is "
+                    "GMT + 5.5 h)"},
+          zone_case{0.0, "GMT-LOCAL_TIME 0 h (the records&#39; clock is GMT)"}}) {
+        EXPECT_NE(f.page("station.met", z.offset).find(std::string("<span class=\"tz\">") + z.text),
+                  std::string::npos)
+            << z.offset;
+    }
+}
+
+TEST(ReportPage, TheIndexGivesSharesReplacementsAndTheLongestUnchangedRun)
+{
+    // A week; temperature persisted in a quarter of the records, the wind
+    // speed replaced in 3 and stuck at 4 m/s for 30 hours, the humidity
+    // stuck for 20 hours (not beyond a day); the index counts, the panels
+    // mark only the run beyond a day.
+    const auto make = [](int i) {
+        values v = station_record(i);
+        v[number(met_col::pressure) - 1] = 1000.0 + 0.1 * i;
+        if (i >= 50 && i < 80) v[number(met_col::wind_speed) - 1] = 4.0;
+        if (i >= 100 && i < 120) v[number(met_col::humidity) - 1] = 97.0;
+        return v;
+    };
+    const auto code = [](int i) {
+        coded c;
+        if (i % 4 == 0) c.set(met_col::temperature, prov::persisted);
+        if (i == 3 || i == 9 || i == 150) c.set(met_col::wind_speed, prov::replaced);
+        return std::optional<coded>(c);
+    };
+    report_fixture f;
+    f.position(168, make, code);
+    const position_index& e = f.collector().index().at(0);
+    EXPECT_EQ(e.not_observed[0], 42);
+    EXPECT_EQ(e.replaced, 3);
+    EXPECT_EQ(e.longest.col, met_col::wind_speed);
+    EXPECT_EQ(e.longest.first, 50);
+    EXPECT_EQ(e.longest.records(), 30);
+    const std::string page = f.page();
+    EXPECT_NE(page.find("<td class=\"flag\">WnSp 30 h</td>"), std::string::npos);
+    EXPECT_NE(page.find("<td>25</td>"), std::string::npos);  // ATemp % not observed
+    EXPECT_EQ(count_of(panel_of(page, "wind"), "<g class=\"run\""), 1);
+    EXPECT_EQ(count_of(panel_of(page, "humidity"), "<g class=\"run\""), 0);
+}
+
+TEST(ReportPage, RawValuesTheNightRuleReplacedAreMarked)
+{
+    // Records 2 and 3 read 45 and 30 W/m2 that the night rule set to 0 (r);
+    // record 4 read 0 (m): two marks, at the raw values, in the short-wave
+    // panel only.
+    temp_dir dir;
+    text_writer log("log file", (dir / "log").string());
+    ASSERT_EQ(log.open(), 0);
+    quick_look q(1);
+    q.begin_position(1, log);
+    met_table met(6);
+    prov_table codes(6);
+    codes.fill(prov::observed);
+    for (int i = 1; i <= 6; ++i) {
+        values v = station_record(i - 1);
+        std::copy(v.begin(), v.end(), met.row(i));
+    }
+    met(2, met_col::sw_total) = 45.0;
+    met(3, met_col::sw_total) = 30.0;
+    met(4, met_col::sw_total) = 0.0;
+    q.before_completion(met, 6, codes);
+    for (const int i : {2, 3, 4}) met(i, met_col::sw_total) = 0.0;
+    codes.record(2)[met_col::sw_total] = codes.record(3)[met_col::sw_total] = prov::replaced;
+    codes.record(4)[met_col::sw_total] = prov::modelled;
+    q.begin_block(6, site_of(7));
+    for (int i = 1; i <= 6; ++i) q.record(met.record(i), codes.record(i));
+    q.end_position(log);
+    const station_report& s = q.stations().at(0);
+    ASSERT_EQ(s.marks.size(), 2u);
+    EXPECT_EQ(s.marks[0].bucket, 1);
+    EXPECT_FLOAT_EQ(s.marks[0].raw, 45.0f);
+    EXPECT_EQ(s.marks[1].bucket, 2);
+    EXPECT_FLOAT_EQ(s.marks[1].raw, 30.0f);
+    html_out h;
+    page_parts::put_panel(h, s, page_parts::panels[6], "");
+    EXPECT_EQ(paths_of(h.str(), "raw").size(), 2u);  // the marks and the legend's
+    EXPECT_NE(h.str().find(">raw value replaced</text>"), std::string::npos);
+    html_out t;
+    page_parts::put_panel(t, s, page_parts::panels[0], "");
+    EXPECT_TRUE(paths_of(t.str(), "raw").empty());
+}
+
+TEST(ReportPage, TheMeanDayWritesTheObservedPeakAndTheModelledNoon)
+{
+    // The generated sun peaks at hour 12 of the records' clock; shifted by
+    // six hours it peaks at 18. The modelled noon at 73.25 W on GMT in
+    // January is near 17.0 h either way.
+    for (const int shift : {0, 6}) {
+        const auto make = [shift](int i) {
+            values v = station_record(i);
+            const values later = station_record(i + 24 * 400 - shift);
+            v[number(met_col::sw_total) - 1] = later[number(met_col::sw_total) - 1];
+            return v;
+        };
+        report_fixture f;
+        f.position(24 * 30, make, [](int) { return std::optional<coded>{}; });
+        const std::string panel = panel_of(f.page(), "mean-day");
+        const std::string peak = shift == 0 ? "12.0" : "18.0";
+        EXPECT_NE(panel.find("Observed short-wave peak at " + peak +
+                             " h; modelled solar noon at "
+                             "17.0 h."),
+                  std::string::npos)
+            << panel.substr(0, 400);
+        EXPECT_EQ(count_of(panel, "<path class=\"hour-line"), 2);
+    }
+}
+
+TEST(ReportPage, ALongPeriodIsDrawnByDayWithAStripOfWhereTheValuesCameFrom)
+{
+    // A year: one point per day, a min/max band, and the strip under each
+    // panel coloured where values are not observed (humidity modelled in
+    // summer, temperature all observed).
+    const auto code = [](int i) {
+        coded c;
+        if (i / 24 >= 150 && i / 24 < 240) c.set(met_col::humidity, prov::modelled);
+        return std::optional<coded>(c);
+    };
+    report_fixture f;
+    f.position(8760, station_record, code);
+    const std::string page = f.page();
+    const station_report& s = f.collector().stations().at(0);
+    EXPECT_TRUE(s.daily);
+    EXPECT_EQ(s.nbuckets, 365);
+    const std::string temp = panel_of(page, "temperature");
+    const std::vector<std::string> line = paths_of(temp, "s c-o");
+    ASSERT_EQ(line.size(), 1u);
+    EXPECT_EQ(count_of(line[0], "L") + count_of(line[0], "M"), 365);
+    EXPECT_EQ(paths_of(temp, "band").size(), 1u);
+    EXPECT_EQ(temp.find("class=\"strip\""), std::string::npos);
+    EXPECT_EQ(paths_of(temp, "night").size(), 0u) << "no stripes of night in a year";
+    const std::string rh = panel_of(page, "humidity");
+    const std::vector<std::string> strip = paths_of(rh, "strip");
+    ASSERT_EQ(strip.size(), 1u);
+    EXPECT_EQ(count_of(strip[0], "M"), 1);  // one rectangle over the summer
+    EXPECT_NE(rh.find(">strip: m</text>"), std::string::npos);
+    EXPECT_EQ(paths_of(rh, "s c-m").size(), 1u);
+    // Precipitation summed per day.
+    EXPECT_NE(panel_of(page, "precipitation").find("<figcaption>Precipitation, mm/day"),
+              std::string::npos);
+}
+
+TEST(ReportPage, EachWayAValueCameHasItsLineStyleAndLegend)
+{
+    struct style_case {
+        prov code;
+        const char* css;
+        const char* legend;
+    };
+    const style_case cases[] = {
+        {prov::derived, "s c-a", "derived (a)"},
+        {prov::defaulted, "s c-d", "default or persisted (d, p)"},
+        {prov::persisted, "s c-d", "default or persisted (d, p)"},
+        {prov::modelled, "s c-m", "modelled (m)"},
+        {prov::replaced, "s c-r", "replaced (r)"},
+        {prov::gap, "s c-g", "synthesised gap (g)"},
+        {prov::kept, "s c-k", "kept earlier records (k)"},
+    };
+    for (const style_case& c : cases) {
+        // The middle third of a day coded c, the rest observed.
+        const auto code = [&c](int i) {
+            coded k;
+            if (i >= 8 && i < 16) k.c.fill(c.code);
+            return std::optional<coded>(k);
+        };
+        report_fixture f;
+        f.position(24, station_record, code);
+        const std::string page = f.page();
+        const std::string temp = panel_of(page, "temperature");
+        EXPECT_EQ(paths_of(temp, c.css).size(), 1u) << c.css;
+        EXPECT_EQ(paths_of(temp, "s c-o").size(), 1u) << c.css;
+        EXPECT_NE(temp.find(std::string(">") + c.legend + "</text>"), std::string::npos) << c.css;
+        // Runs of a continuation are bands in every panel.
+        const bool band = c.code == prov::gap || c.code == prov::kept;
+        EXPECT_EQ(paths_of(temp, c.code == prov::gap ? "gap" : "kept").size(), band ? 1u : 0u);
+        EXPECT_NE(page.find(std::string(".") + (c.css + 2) + "{"), std::string::npos) << c.css;
+    }
+}
+
+TEST(ReportPage, PrecipitationLegendShowsFadedSwatchesAndAnAllDefaultColumnSaysSo)
+{
+    // Rain observed and snow derived: each phase with its solid and faded
+    // swatch. A column that is default 0 throughout: a 0-based axis and the
+    // words.
+    const auto code = [](int i) {
+        coded c;
+        if (i % 61 >= 1) c.set(met_col::precip, prov::derived);
+        return std::optional<coded>(c);
+    };
+    report_fixture f;
+    f.position(24 * 10, station_record, code);
+    const std::string wet = panel_of(f.page(), "precipitation");
+    EXPECT_EQ(count_of(wet, "<rect class=\"bar n\" fill=\"#0072B2\""), 1);
+    EXPECT_EQ(count_of(wet, "<rect class=\"bar n\" fill=\"#CC79A7\""), 1);
+    EXPECT_NE(wet.find(">faded: not observed</text>"), std::string::npos);
+
+    const auto dry = [](int i) {
+        values v = station_record(i);
+        v[number(met_col::precip) - 1] = 0.0;
+        return v;
+    };
+    const auto defaulted = [](int) {
+        coded c;
+        c.set(met_col::precip, prov::defaulted).set(met_col::precip2, prov::defaulted);
+        return std::optional<coded>(c);
+    };
+    report_fixture g;
+    g.position(48, dry, defaulted);
+    const std::string none = panel_of(g.page(), "precipitation");
+    EXPECT_NE(none.find(">all values default 0</text>"), std::string::npos);
+    EXPECT_NE(none.find("text-anchor=\"end\">0.00</text>"), std::string::npos);
+    EXPECT_NE(none.find("text-anchor=\"end\">1.00</text>"), std::string::npos);
+    EXPECT_EQ(none.find(">-"), std::string::npos) << "no negative tick";
+}
+
+TEST(ReportPage, PressureAndWindDirectionHaveTheirPanels)
+{
+    const auto make = [](int i) {
+        values v = station_record(i);
+        v[number(met_col::wind_direction) - 1] = (i * 37) % 360;
+        return v;
+    };
+    report_fixture f;
+    f.position(48, make, [](int) { return std::optional<coded>{}; });
+    const std::string page = f.page();
+    const std::string dir = panel_of(page, "direction");
+    ASSERT_FALSE(dir.empty());
+    for (const char* tick :
+         {">0</text>", ">90</text>", ">180</text>", ">270</text>", ">360</text>"})
+        EXPECT_NE(dir.find(tick), std::string::npos) << tick;
+    EXPECT_EQ(paths_of(dir, "pt c-o").size(), 1u);
+    const std::string pres = panel_of(page, "pressure");
+    EXPECT_NE(pres.find("<figcaption>Air pressure, mbar</figcaption>"), std::string::npos);
+    EXPECT_EQ(paths_of(pres, "s c-o").size(), 1u);
+}
+
+TEST(ReportPage, PrintKeepsAPagePerStationWithItsPanelsSideBySide)
+{
+    report_fixture f;
+    f.plain(24);
+    const std::string page = f.page();
+    const std::size_t print = page.find("@media print{");
+    ASSERT_NE(print, std::string::npos);
+    const std::string css = page.substr(print, page.find("</style>") - print);
+    EXPECT_NE(css.find("section{break-before:page}"), std::string::npos);
+    EXPECT_NE(css.find(".panels{display:grid;grid-template-columns:1fr 1fr"), std::string::npos);
+    EXPECT_NE(page.find("<div class=\"panels\">"), std::string::npos);
 }
 
 }  // namespace
