@@ -207,7 +207,9 @@ TEST(ReportPage, StationYearIsWellFormedSmallAndComplete)
         EXPECT_EQ(count_of(panel, "class=\"axis-label y\""), 1) << id;
         EXPECT_EQ(count_of(panel, "<g class=\"legend\">"), 1) << id;
         // a year of hourly records: month ticks on the time axis
-        if (id != "mean-day") EXPECT_NE(panel.find(">2019-07</text>"), std::string::npos) << id;
+        if (id != "mean-day") {
+            EXPECT_NE(panel.find(">2019-07</text>"), std::string::npos) << id;
+        }
     }
     // No script and nothing fetched from elsewhere.
     for (const std::string_view banned : {"<script", "<link", "src=", "url(", "@import", "http"}) {
