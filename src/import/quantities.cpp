@@ -361,6 +361,18 @@ std::string_view trimmed(std::string_view s) noexcept
     return s;
 }
 
+// Whether a word after a name is a unit of that name's quantity ("Temp_F"),
+// rather than a part of another name.
+bool fits(const unit_library& units, std::string_view word, field f)
+{
+    const field_info& fi = info(f);
+    if (fi.target.empty()) return false;
+    linear_map m;
+    const bool t = is_temperature(f);
+    return units.conversion(word, fi.target, t, m) == unit_result::ok ||
+           (!fi.also.empty() && units.conversion(word, fi.also, t, m) == unit_result::ok);
+}
+
 }  // namespace
 
 std::string normalized(std::string_view name)
@@ -463,7 +475,7 @@ header_reading read_header(std::string_view cell, const unit_library& units)
     if (cut != std::string_view::npos && cut + 1 < name.size()) {
         const field f = field_of_name(normalized(name.substr(0, cut)), implied);
         const std::string_view word = name.substr(cut + 1);
-        if (f != field::unknown && units.knows(word, is_temperature(f))) {
+        if (f != field::unknown && fits(units, word, f)) {
             r.what = f;
             r.unit = std::string(word);
             r.unit_from = "header";
