@@ -281,6 +281,7 @@ private:
     std::unordered_map<std::string, int> station_index_;  // table + '\n' + key
     clock_rule clock_;
     std::array<bool, slot_count> slot_used_{};
+    std::array<bool, slot_count> as_rate_{};  // precipitation given as mm/h
     int ncols_ = 0;
     std::int64_t step_ = 0;  // minutes
     std::int64_t axis_first_ = 0, axis_last_ = 0, nrec_ = 0;
@@ -589,6 +590,17 @@ void importer::after_scan()
             mean_temperature_ = true;
         }
     }
+    for (const slot p : {slot::precipitation, slot::snow}) {
+        const auto sk = static_cast<std::size_t>(p);
+        as_rate_[sk] = step_ == 60;
+        for (const table_state& ts : tables_) {
+            const int col = ts.layout.slot_column[sk];
+            if (col >= 0 && ts.layout.columns[static_cast<std::size_t>(col)].what ==
+                                field::precipitation_total) {
+                as_rate_[sk] = false;  // a gauge's running total stays one
+            }
+        }
+    }
     ncols_ = 4;
     for (const bool u : slot_used_) ncols_ += u ? 1 : 0;
     if (ncols_ == 4) {
@@ -642,21 +654,16 @@ void importer::write_record(text_writer& w, std::int64_t utc, const table_state*
                                t.columns[static_cast<std::size_t>(t.c_tmax)].map(hi));
                 }
             }
-            // Amounts per record become a running total that restarts after
-            // a missing value, which the run turns back into amounts per
-            // record (its precipitation column is mm per step).
+            // The met file's precipitation is mm per step. With an hourly
+            // step the amount per record is a rate in mm/h; with another
+            // step amounts become a running total, which the run turns back
+            // into amounts per step (a missing amount keeps the total).
             if ((k == static_cast<int>(slot::precipitation) || k == static_cast<int>(slot::snow)) &&
-                col >= 0 &&
-                t.columns[static_cast<std::size_t>(col)].what != field::precipitation_total) {
-                if (ok) {
-                    totals_[sk] += std::max(v, 0.0);
-                    v = totals_[sk];
-                } else {
-                    totals_[sk] = 0.0;
-                }
+                col >= 0 && !as_rate_[sk] &&
+                t.columns[static_cast<std::size_t>(col)].what != field::precipitation_total && ok) {
+                totals_[sk] += std::max(v, 0.0);
+                v = totals_[sk];
             }
-        } else {
-            totals_[sk] = 0.0;
         }
         line_.push_back(' ');
         append_number(line_, ok ? v : missing_flag);
@@ -755,9 +762,10 @@ void importer::write_raw(text_writer& w)
     for (int k = 0; k < slot_count; ++k) {
         if (!slot_used_[static_cast<std::size_t>(k)]) continue;
         names += ' ';
-        names += slot_table[static_cast<std::size_t>(k)].key;
-        names += '_';
         names += slot_table[static_cast<std::size_t>(k)].shown;
+        if ((k == static_cast<int>(slot::precipitation) || k == static_cast<int>(slot::snow))) {
+            names += as_rate_[static_cast<std::size_t>(k)] ? "/h" : "_total";
+        }
     }
     w.write_line(names);
     for (std::size_t table = 0; table < tables_.size(); ++table) {
@@ -897,10 +905,16 @@ std::string importer::metadata_text() const
         if (!slot_used_[static_cast<std::size_t>(k)]) continue;
         const slot_info& si = slot_table[static_cast<std::size_t>(k)];
         std::string_view name = si.key;
+        std::string_view word = si.unit_word;
         if (k == static_cast<int>(slot::temperature) && mean_temperature_) {
             name = "EDCS_AC_AIR_TEMPERATURE_MEAN";
         }
-        key(name, std::to_string(col++), si.unit_word);
+        if (as_rate_[static_cast<std::size_t>(k)]) {
+            name = k == static_cast<int>(slot::snow) ? "EDCS_AC_PRECIPITATION_RATE_SNOW"
+                                                     : "EDCS_AC_PRECIPITATION_RATE";
+            word = "EDCS_UNITS_MILLIMETERS_PER_HOUR";
+        }
+        key(name, std::to_string(col++), word);
     }
     // A mean of a day's minimum and maximum stands for the whole day: the
     // radiation of the completion is averaged over the same 24 hours.

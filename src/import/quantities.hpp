@@ -168,29 +168,37 @@ struct slot_info {
     slot which;
     std::string_view key;
     std::string_view unit_word;  // empty: the key's default unit, which has no word
-    std::string_view shown;      // the unit in the raw file's header line
+    std::string_view shown;      // its name and unit in the raw file's header line
 };
 
 inline constexpr std::array slot_table{
-    slot_info{slot::temperature, "EDCS_AC_AIR_TEMPERATURE", "EDCS_UNITS_DEGREE_CELSIUS", "C"},
-    slot_info{slot::dew_point, "EDCS_AC_DEWPOINT_TEMPERATURE", "EDCS_UNITS_DEGREE_CELSIUS", "C"},
-    slot_info{slot::humidity, "EDCS_AC_RELATIVE_HUMIDITY", "", "%"},
-    slot_info{slot::pressure, "EDCS_AC_ATMOSPHERIC_PRESSURE", "", "mbar"},
-    slot_info{slot::wind_speed, "EDCS_AC_WIND_SPEED", "EDCS_UNITS_METERS_PER_SECOND", "m/s"},
-    slot_info{slot::wind_direction, "EDCS_AC_WIND_DIRECTION", "", "deg"},
+    slot_info{slot::temperature, "EDCS_AC_AIR_TEMPERATURE", "EDCS_UNITS_DEGREE_CELSIUS",
+              "air_temperature_C"},
+    slot_info{slot::dew_point, "EDCS_AC_DEWPOINT_TEMPERATURE", "EDCS_UNITS_DEGREE_CELSIUS",
+              "dew_point_C"},
+    slot_info{slot::humidity, "EDCS_AC_RELATIVE_HUMIDITY", "", "relative_humidity_%"},
+    slot_info{slot::pressure, "EDCS_AC_ATMOSPHERIC_PRESSURE", "", "pressure_mbar"},
+    slot_info{slot::wind_speed, "EDCS_AC_WIND_SPEED", "EDCS_UNITS_METERS_PER_SECOND",
+              "wind_speed_m/s"},
+    slot_info{slot::wind_direction, "EDCS_AC_WIND_DIRECTION", "", "wind_direction_deg"},
     slot_info{slot::precipitation, "EDCS_AC_PRECIPITATION_ACCUMULATED", "EDCS_UNITS_MILLIMETER",
-              "mm_running_total"},
+              "precipitation_mm"},
     slot_info{slot::snow, "EDCS_AC_PRECIPITATION_ACCUMULATED_SNOW", "EDCS_UNITS_MILLIMETER",
-              "mm_running_total"},
-    slot_info{slot::snow_depth, "EDCS_AC_PRECIPITATION_SNOW_DEPTH", "EDCS_UNITS_METER", "m"},
-    slot_info{slot::shortwave_global, "RADIATION_SOLAR_GLOBAL", "", "W/m2"},
-    slot_info{slot::shortwave_direct, "EDCS_AC_RADIATION_SOLAR_DIRECT", "", "W/m2"},
-    slot_info{slot::shortwave_diffuse, "EDCS_AC_RADIATION_SOLAR_DIFFUSED", "", "W/m2"},
-    slot_info{slot::longwave_down, "EDCS_AC_RADIATION_HEAT_FLUX_INFRARED", "", "W/m2"},
-    slot_info{slot::cloud_low, "EDCS_AC_CLOUD_COVER_FRACTION_LOW", "", "fraction"},
-    slot_info{slot::cloud_middle, "EDCS_AC_CLOUD_COVER_FRACTION_MIDDLE", "", "fraction"},
-    slot_info{slot::cloud_high, "EDCS_AC_CLOUD_COVER_FRACTION_HIGH", "", "fraction"},
-    slot_info{slot::visibility, "VISIBILITY_DISTANCE", "", "km"},
+              "snowfall_mm"},
+    slot_info{slot::snow_depth, "EDCS_AC_PRECIPITATION_SNOW_DEPTH", "EDCS_UNITS_METER",
+              "snow_depth_m"},
+    slot_info{slot::shortwave_global, "RADIATION_SOLAR_GLOBAL", "", "shortwave_global_W/m2"},
+    slot_info{slot::shortwave_direct, "EDCS_AC_RADIATION_SOLAR_DIRECT", "",
+              "shortwave_direct_W/m2"},
+    slot_info{slot::shortwave_diffuse, "EDCS_AC_RADIATION_SOLAR_DIFFUSED", "",
+              "shortwave_diffuse_W/m2"},
+    slot_info{slot::longwave_down, "EDCS_AC_RADIATION_HEAT_FLUX_INFRARED", "",
+              "longwave_down_W/m2"},
+    slot_info{slot::cloud_low, "EDCS_AC_CLOUD_COVER_FRACTION_LOW", "", "cloud_low_fraction"},
+    slot_info{slot::cloud_middle, "EDCS_AC_CLOUD_COVER_FRACTION_MIDDLE", "",
+              "cloud_middle_fraction"},
+    slot_info{slot::cloud_high, "EDCS_AC_CLOUD_COVER_FRACTION_HIGH", "", "cloud_high_fraction"},
+    slot_info{slot::visibility, "VISIBILITY_DISTANCE", "", "visibility_km"},
 };
 static_assert(slot_table.size() == slot_count);
 static_assert([] {

@@ -277,3 +277,52 @@ TEST(ImportCommand, HelpListsEveryOptionAndUsageErrorsExitTwo)
 }
 
 }  // namespace
+
+namespace {
+
+// The precipitation field of the met file's records.
+std::vector<std::string> met_precipitation(const std::string& met)
+{
+    std::vector<std::string> p;
+    std::istringstream in(met);
+    int line = 0;
+    for (std::string l; std::getline(in, l);) {
+        if (++line <= 3) continue;        // block header, titles, units
+        std::string v = l.substr(56, 8);  // fixed columns 57 to 64
+        v.erase(0, v.find_first_not_of(' '));
+        p.push_back(v);
+    }
+    return p;
+}
+
+TEST(ImportCommand, PrecipitationAmountsPerRecordAreTheRunsAmountsPerStep)
+{
+    // Hourly: a rate in mm/h is the amount of the record, the first one
+    // included. Three-hourly: a running total, whose first amount the run
+    // takes for the gauge's total before the period; a missing amount
+    // keeps the total.
+    const struct {
+        int step_hours;
+        std::vector<std::string> want;
+    } cases[] = {
+        {1, {"0.500", "1.000", "0.000", "2.000", "0.000"}},
+        {3, {"0.000", "1.000", "0.000", "2.000", "0.000"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step_hours);
+        temp_dir dir;
+        std::string t = "time,temperature,precipitation (mm)\n";
+        const char* amounts[] = {"0.5", "1.0", "NA", "2.0", "0"};
+        for (int k = 0; k < 5; ++k) {
+            t += "2023-05-02T" + std::to_string(10 + k * c.step_hours) + ":00Z,12," + amounts[k] +
+                 "\n";
+        }
+        write_file(dir / "t.csv", t);
+        ASSERT_EQ(run_zarbet(dir.path(), "import --site 45,10,300 t.csv").status, 0);
+        const run_result run = run_zarbet(dir.path());
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(met_precipitation(read_file(dir / "t.met")), c.want);
+    }
+}
+
+}  // namespace
