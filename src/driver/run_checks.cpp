@@ -147,6 +147,15 @@ void check_sizes(const text_reader& meta, int nhrd_lines, int nsubhrd_lines)
     }
 }
 
+void check_gmt_offset(const text_reader& meta)
+{
+    const double offset = met_global.timeoffset;
+    if (offset >= -24.0 && offset <= 24.0) return;
+    stop_with_error("metadata file " + in_quotes(meta.path()) + ": GMT-LOCAL_TIME " +
+                    shortest(offset) +
+                    " is outside -24 to 24 hours; give the hours of GMT minus local time");
+}
+
 namespace {
 
 // The first site value beyond its limit, or nullptr.

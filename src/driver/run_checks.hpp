@@ -50,6 +50,9 @@ void check_albedo(double albedo, const std::string& control_name);
 // the day and hour name columns of the record.
 void check_sizes(const text_reader& meta, int nhrd_lines, int nsubhrd_lines);
 
+// GMT-LOCAL_TIME of the metadata file is within -24 to 24 hours.
+void check_gmt_offset(const text_reader& meta);
+
 // The site of the metadata file when no position header replaces it.
 void check_metadata_site(const text_reader& meta);
 

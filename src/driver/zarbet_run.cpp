@@ -93,6 +93,7 @@ header_counts translate_metadata(const std::string& name)
     header_counts h;
     datatrans(h.nhrd_lines, h.nsubhrd_lines, meta);
     check_sizes(meta, h.nhrd_lines, h.nsubhrd_lines);
+    check_gmt_offset(meta);
     if (h.nsubhrd_lines == 0 && met_global.ndatpos > 0) check_metadata_site(meta);
     return h;
 }

@@ -142,7 +142,8 @@ void defaulted_column(ingest_record& r, station_log& log)
             code = carried(r.prev_code[q.col]);
         }
     }
-    if (v < 0.0 || v > q.upper) {
+    // Written so that a value that is not a number fails the rule too.
+    if (!(v >= 0.0 && v <= q.upper)) {
         log_range(log, *q.block, v, r.row[met_col::day], r.row[met_col::hour]);
         v = q.replacement;
         code = prov::replaced;
@@ -185,7 +186,7 @@ void air_temperature(ingest_record& r)
         }
     }
     if (is_missing(t, flag)) stop_no_temperature();
-    if (t < -100.0 || t > 100.0)
+    if (!(t >= -100.0 && t <= 100.0))
         stop_temperature_range(t, r.row[met_col::day], r.row[met_col::hour]);
     r.row[met_col::temperature] = t;
     r.code[met_col::temperature] = code;
@@ -237,7 +238,9 @@ void relative_humidity(ingest_record& r, station_log& log)
     } else if (r.first()) {
         log_code(log, humidity_default, 19);
     }
-    if (h < 0.0 || h > 100.0) {
+    // A dew point far beyond any air temperature can make the ratio not a
+    // number: it fails the rule as a value out of range does.
+    if (!(h >= 0.0 && h <= 100.0)) {
         log_range(log, humidity_range, h, r.row[met_col::day], r.row[met_col::hour]);
         h = 60.0;
         code = prov::replaced;
@@ -263,7 +266,7 @@ void wind_direction(ingest_record& r, station_log& log)
             code = carried(r.prev_code[met_col::wind_direction]);
         }
     }
-    if (wd < 0.0 || wd > 360.0) {
+    if (!(wd >= 0.0 && wd <= 360.0)) {
         log_range(log, direction_range, wd, r.row[met_col::day], r.row[met_col::hour]);
         wd = 0.0;
         code = prov::replaced;

@@ -85,7 +85,7 @@ inline double cloud_amount(const ingest_record& r, const cloud_layer_rules& L, s
         }
     }
     // Cut to 0..1 without a block: the value keeps its code.
-    if (a < 0.0) a = 0.0;
+    if (!(a >= 0.0)) a = 0.0;  // not a number included
     if (a > 1.0) a = 1.0;
     return a;
 }

@@ -73,7 +73,7 @@ void ground_temperature(ingest_record& r, double flag, station_log& log)
             code = carried(r.prev_code[met_col::ground_temp]);
         }
     }
-    if (!is_missing(tsoil, flag) && (tsoil < tsoil_min || tsoil > tsoil_max)) {
+    if (!is_missing(tsoil, flag) && !(tsoil >= tsoil_min && tsoil <= tsoil_max)) {
         log_range(log, tsoil_block, tsoil, r.row[met_col::day], r.row[met_col::hour]);
         tsoil = flag;
         code = prov::missing;

@@ -1,6 +1,7 @@
 // Step 6 of a record: precipitation and its type, the second (snow)
 // precipitation and its type (columns 10 to 13), and the precipitation flag.
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 #include "ingest/ingest_steps.hpp"
@@ -46,9 +47,12 @@ constexpr precip_source second_source{
     "1     used default snow precipition rate of 0 mm/step, met_id = ",
     10};
 
-// A rate as converted; an accumulated amount as its increase since the
-// previous record, or in full after a drop. An instance per source, so that
-// its rules are constants of its code.
+// A rate as converted. An accumulated amount as its increase since the last
+// amount read: the first amount of a position is the gauge's total before
+// the period and counts 0; a missing amount counts 0 and keeps the last
+// amount read for the next one; a drop (the gauge was reset) counts the new
+// amount in full. An instance per source, so that its rules are constants
+// of its code.
 template <const precip_source& s>
 double precipitation(const ingest_record& r, station_log& log, prov& code)
 {
@@ -70,23 +74,26 @@ double precipitation(const ingest_record& r, station_log& log, prov& code)
     } else if (!amount_col.present()) {
         if (r.first()) log_code(log, s.none_msg, s.width);
     } else {
-        double amount = raw_at(r.in, amount_col, flag);
+        // The series holds, by row, the last amount read up to that row:
+        // NaN while none has been read.
+        double* const series = r.*s.series;
+        const double last =
+            r.first() ? std::numeric_limits<double>::quiet_NaN() : series[r.icnt - 2];
+        double& entry = series[r.icnt - 1];
+        const double amount = raw_at(r.in, amount_col, flag);
         if (is_missing(amount, flag)) {
-            amount = 0.0;
+            entry = last;
             if (r.first()) log_code(log, s.missing_msg, s.width);
         } else {
-            amount = convert(u.*s.amount_unit, amount);
+            entry = convert(u.*s.amount_unit, amount);
             code = prov::derived;  // a rate from accumulated totals
-        }
-        double* const series = r.*s.series;
-        series[r.icnt - 1] = amount;
-        p = amount;
-        if (!r.first()) {
-            const double increase = amount - series[r.icnt - 2];
-            if (increase >= 0.0) p = increase;
+            if (!std::isnan(last)) {
+                const double increase = entry - last;
+                p = increase >= 0.0 ? increase : entry;
+            }
         }
     }
-    if (p < 0.0) p = 0.0;
+    if (!(p >= 0.0)) p = 0.0;
     return p;
 }
 

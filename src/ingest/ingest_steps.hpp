@@ -25,7 +25,7 @@ struct ingest_record {
     int precip_present = 0;           // set by the precipitation step
     double t_rain_snow = 0.0;         // rain/snow threshold, degrees Celsius
     // Per-call series, one entry per row, indexed by row - 1.
-    double* temp_prec = nullptr;          // converted accumulated precipitation, column 10
+    double* temp_prec = nullptr;          // last accumulated amount read by row, column 10
     double* temp_prec2 = nullptr;         // the same for column 12
     double* dewpt = nullptr;              // dew point, degrees Celsius
     const ingest_units* units = nullptr;  // resolved once per call of read_met

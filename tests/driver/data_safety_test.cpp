@@ -402,6 +402,14 @@ std::vector<safety_case> safety_cases()
                                                  "NHRD_LINES 2", "NHRD_LINES 1"),
                                         "LATITUDE 40.01", "LATITUDE 95.0")),
                  "station file\n1 0 10.5\n1 1 10.5\n"),
+        with_metadata(stops("gmt_offset_at_the_limit_of_a_real",
+                            "zarbet: metadata file 'site.mta': GMT-LOCAL_TIME 1e+308 is outside "
+                            "-24 to 24 hours; give the hours of GMT minus local time"),
+                      replaced(base_metadata, "GMT-LOCAL_TIME 7", "GMT-LOCAL_TIME 1E308")),
+        with_metadata(stops("gmt_offset_beyond_24_hours",
+                            "zarbet: metadata file 'site.mta': GMT-LOCAL_TIME 24.5 is outside "
+                            "-24 to 24 hours; give the hours of GMT minus local time"),
+                      replaced(base_metadata, "GMT-LOCAL_TIME 7", "GMT-LOCAL_TIME 24.5")),
         with_metadata(stops("metadata_header_lines_negative",
                             "zarbet: metadata file 'site.mta': NHRD_LINES must not be negative, "
                             "found -2"),

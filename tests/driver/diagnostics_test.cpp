@@ -146,7 +146,10 @@ std::vector<mistake> mistakes()
 {
     const std::string temperature_words =
         "known words: EDCS_UNITS_DEGREE_CELSIUS, EDCS_UNITS_DEGREE_FAHRENHEIT, "
-        "EDCS_UNITS_KELVIN";
+        "EDCS_UNITS_KELVIN, EDCS_UNITS_DEGREES_CELSIUS";
+    const std::string pressure_words =
+        "known words: EDCS_UNITS_PASCAL, EDCS_UNITS_MILLIBAR, EDCS_UNITS_MILLIBARS, "
+        "EDCS_UNITS_HECTOPASCAL, EDCS_UNITS_HECTOPASCALS";
     std::vector<mistake> all = {
         in_metadata("unit_word_misspelt", "3 EDCS_UNITS_DEGREE_CELSIUS",
                     "3 EDCS_UNITS_DEGREE_FARENHEIT",
@@ -157,34 +160,67 @@ std::vector<mistake> mistakes()
                         temperature_words + "; did you mean 'EDCS_UNITS_DEGREE_FAHRENHEIT'?"),
         in_metadata("unit_word_of_another_system", "EDCS_AC_ATMOSPHERIC_PRESSURE 4",
                     "EDCS_AC_ATMOSPHERIC_PRESSURE 4 hPa",
-                    meta_at + "17: EDCS_AC_ATMOSPHERIC_PRESSURE: unknown unit word 'hPa', the "
-                              "column is read in millibars; known words: EDCS_UNITS_PASCAL; did "
-                              "you mean 'EDCS_UNITS_PASCAL'?"),
+                    meta_at +
+                        "17: EDCS_AC_ATMOSPHERIC_PRESSURE: unknown unit word 'hPa', the "
+                        "column is read in millibars; " +
+                        pressure_words + "; 'hPa' names millibars: write 'EDCS_UNITS_MILLIBAR'"),
+        // Nearest by its spelling is the pascal, which would divide by 1000
+        // instead of multiplying by 10.
+        in_metadata("unit_word_without_a_word_of_its_unit", "EDCS_AC_ATMOSPHERIC_PRESSURE 4",
+                    "EDCS_AC_ATMOSPHERIC_PRESSURE 4 EDCS_UNITS_KILOPASCAL",
+                    meta_at +
+                        "17: EDCS_AC_ATMOSPHERIC_PRESSURE: unknown unit word "
+                        "'EDCS_UNITS_KILOPASCAL', the column is read in millibars; " +
+                        pressure_words +
+                        "; no unit word of this key names kilopascals: convert the column to "
+                        "millibars first (zarbet import converts units)"),
+        in_metadata("unit_word_of_knots", "5 EDCS_UNITS_METERS_PER_SECOND", "5 knots",
+                    meta_at + "18: EDCS_AC_WIND_SPEED: unknown unit word 'knots', the column is "
+                              "read in metres per second; known words: "
+                              "EDCS_UNITS_METERS_PER_SECOND, EDCS_UNITS_FEET_PER_SECOND, "
+                              "EDCS_UNITS_METER_PER_SECOND; no unit word of this key names knots: "
+                              "convert the column to metres per second first (zarbet import "
+                              "converts units)"),
+        // The plural names metres, which the singular word reads; the nearest
+        // by spelling, millimetres, would leave the values a thousand times
+        // too small.
+        in_metadata("unit_word_in_the_plural_of_another_unit",
+                    "EDCS_AC_PRECIPITATION_RATE 6 EDCS_UNITS_MILLIMETERS_PER_HOUR",
+                    "EDCS_AC_PRECIPITATION_ACCUMULATED 6 EDCS_UNITS_METERS",
+                    meta_at + "19: EDCS_AC_PRECIPITATION_ACCUMULATED: unknown unit word "
+                              "'EDCS_UNITS_METERS', the column is read in millimetres; known "
+                              "words: EDCS_UNITS_METER, EDCS_UNITS_INCH, EDCS_UNITS_FOOT, "
+                              "EDCS_UNITS_MILLIMETER, EDCS_UNITS_CENTIMETER, "
+                              "EDCS_UNITS_MILLIMETERS; 'EDCS_UNITS_METERS' names metres: write "
+                              "'EDCS_UNITS_METER'"),
         in_metadata("unit_word_of_another_quantity", "5 EDCS_UNITS_METERS_PER_SECOND",
                     "5 EDCS_UNITS_FOOT_PER_SECOND",
                     meta_at + "18: EDCS_AC_WIND_SPEED: unknown unit word "
                               "'EDCS_UNITS_FOOT_PER_SECOND', the column is read in metres per "
                               "second; known words: EDCS_UNITS_METERS_PER_SECOND, "
-                              "EDCS_UNITS_FEET_PER_SECOND; did you mean "
-                              "'EDCS_UNITS_FEET_PER_SECOND'?"),
+                              "EDCS_UNITS_FEET_PER_SECOND, EDCS_UNITS_METER_PER_SECOND; "
+                              "'EDCS_UNITS_FOOT_PER_SECOND' names feet per second: write "
+                              "'EDCS_UNITS_FEET_PER_SECOND'"),
         in_metadata("unit_word_without_rate", "6 EDCS_UNITS_MILLIMETERS_PER_HOUR",
                     "6 EDCS_UNITS_INCHES",
                     meta_at + "19: EDCS_AC_PRECIPITATION_RATE: unknown unit word "
                               "'EDCS_UNITS_INCHES', the column is read in millimetres per hour; "
                               "known words: EDCS_UNITS_MILLIMETERS_PER_HOUR, "
                               "EDCS_UNITS_METERS_PER_HOUR, EDCS_UNITS_FEET_PER_HOUR, "
-                              "EDCS_UNITS_INCHES_PER_HOUR; did you mean "
+                              "EDCS_UNITS_INCHES_PER_HOUR, EDCS_UNITS_MILLIMETER_PER_HOUR; did "
+                              "you mean "
                               "'EDCS_UNITS_INCHES_PER_HOUR'?"),
         in_metadata("unit_word_of_an_elevation", "EDCS_CC_TERRAIN_ELEVATION 1655.0",
                     "EDCS_CC_TERRAIN_ELEVATION 5430.0 EDCS_UNITS_FEET",
                     meta_at + "10: EDCS_CC_TERRAIN_ELEVATION: unknown unit word "
                               "'EDCS_UNITS_FEET', the value is read in metres; known words: "
-                              "EDCS_UNITS_METER, EDCS_UNITS_FOOT; did you mean "
-                              "'EDCS_UNITS_FOOT'?"),
+                              "EDCS_UNITS_METER, EDCS_UNITS_METERS, EDCS_UNITS_FOOT; "
+                              "'EDCS_UNITS_FEET' names feet: write 'EDCS_UNITS_FOOT'"),
         in_metadata("unit_word_of_a_time_step", "TIME_STEP 1", "TIME_STEP 60 EDCS_UNITS_MINUTES",
                     meta_at + "5: TIME_STEP: unknown unit word 'EDCS_UNITS_MINUTES', the value is "
-                              "read in hours; known words: EDCS_UNITS_HOUR, EDCS_UNITS_MINUTE; "
-                              "did you mean 'EDCS_UNITS_MINUTE'?"),
+                              "read in hours; known words: EDCS_UNITS_HOUR, EDCS_UNITS_HOURS, "
+                              "EDCS_UNITS_MINUTE; 'EDCS_UNITS_MINUTES' names minutes: write "
+                              "'EDCS_UNITS_MINUTE'"),
         in_metadata("key_with_underscore_for_dash", "GMT-LOCAL_TIME 7", "GMT_LOCAL_TIME 7",
                     meta_at + "6: 'GMT_LOCAL_TIME' is not a key, the line is ignored; did you "
                               "mean 'GMT-LOCAL_TIME'?"),
@@ -471,6 +507,47 @@ TEST(Mistakes, CleanFilesRunSilently)
             EXPECT_EQ(o.r.out, "");
             EXPECT_NE(o.met, earlier_output);
         }
+    }
+}
+
+// A word of the unit a column is read in anyway is a known word: no warning,
+// and the run is that of the line without a word.
+TEST(Mistakes, WordsOfTheUnitReadAnywayAreKnown)
+{
+    struct word_case {
+        std::string from, to;
+    };
+    const word_case cases[] = {
+        {"PRESSURE 4", "PRESSURE 4 EDCS_UNITS_MILLIBAR"},
+        {"PRESSURE 4", "PRESSURE 4 EDCS_UNITS_HECTOPASCAL"},
+        {"PRESSURE 4", "PRESSURE 4 EDCS_UNITS_HECTOPASCALS"},
+        {"3 EDCS_UNITS_DEGREE_CELSIUS", "3 EDCS_UNITS_DEGREES_CELSIUS"},
+        {"5 EDCS_UNITS_METERS_PER_SECOND", "5 EDCS_UNITS_METER_PER_SECOND"},
+        {"6 EDCS_UNITS_MILLIMETERS_PER_HOUR", "6 EDCS_UNITS_MILLIMETER_PER_HOUR"},
+        {"_RATE 6 EDCS_UNITS_MILLIMETERS_PER_HOUR", "_ACCUMULATED 6 EDCS_UNITS_MILLIMETERS"},
+        {"ELEVATION 1655.0", "ELEVATION 1655.0 EDCS_UNITS_METERS"},
+        {"TIME_STEP 1", "TIME_STEP 1 EDCS_UNITS_HOURS"},
+        {"PRESSURE 4", "PRESSURE 4\nVISIBILITY_DISTANCE 5 EDCS_UNITS_KILOMETER"},
+        {"PRESSURE 4", "PRESSURE 4\nVISIBILITY_DISTANCE 5 EDCS_UNITS_KILOMETERS"},
+        {"PRESSURE 4", "PRESSURE 4\nEDCS_AC_CLOUD_BASE_HEIGHT_LOW_LEVEL 5 EDCS_UNITS_KILOMETERS"},
+        {"PRESSURE 4", "PRESSURE 4\nEDCS_AC_PRECIPITATION_SNOW_DEPTH 6 EDCS_UNITS_METERS"},
+        {"PRESSURE 4", "PRESSURE 4\nPRECIPITATION_DIAMETER 6 EDCS_UNITS_MILLIMETER"},
+        {"PRESSURE 4",
+         "PRESSURE 4\nEDCS_AC_DENSITY_MATERIAL 6 EDCS_UNITS_GRAMS_PER_CUBIC_CENTIMETER"},
+        {"PRESSURE 4", "PRESSURE 4\nEDCS_AC_RELATIVE_HUMIDITY 5 EDCS_UNITS_PERCENT"},
+    };
+    for (const word_case& c : cases) {
+        SCOPED_TRACE(c.to);
+        mistake with = named("with_word");
+        with.metadata = replaced(clean_metadata, c.from, c.to);
+        mistake without = named("without_word");
+        without.metadata = replaced(clean_metadata, c.from, c.to.substr(0, c.to.rfind(' ')));
+        const outputs o = run_case(with, "--strict", "");
+        EXPECT_EQ(o.r.status, 0);
+        EXPECT_EQ(o.r.err, "");
+        const outputs plain = run_case(without, "--strict", "");
+        EXPECT_TRUE(o.met == plain.met);
+        EXPECT_TRUE(o.log == plain.log);
     }
 }
 

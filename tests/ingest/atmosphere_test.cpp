@@ -238,6 +238,26 @@ TEST_F(Atmosphere, HumidityOutOfRangeBlock)
     EXPECT_EQ(count_of(log_text, block), 1) << log_text;
 }
 
+// A dew point far beyond any air temperature gives a ratio that is not a
+// number or infinite: it fails the 0-100 rule like any value out of range.
+TEST_F(Atmosphere, HumidityThatIsNotFiniteIsReplacedWithItsBlock)
+{
+    for (const char* dew : {"1e308", "-1e308", "1.7e308"}) {
+        SCOPED_TRACE(dew);
+        SetUp();
+        fourth_column(&zarbet::met_global_block::dt_col);
+        met_global.dtflag.set("tf");
+        const zarbet::met_table met = run(records({dew}), 1);
+        EXPECT_EQ(met(1, met_col::humidity), 60.0);
+        const std::string block =
+            " Relative humidity out of range, met_id =                                7\n"
+            "   0 < RH < 100, your value is:                                 **********\n"
+            "   On day   100, hour  12\n"
+            "   used default relative humidity of 60 %, met_id =                      7\n";
+        EXPECT_EQ(count_of(log_text, block), 1) << log_text;
+    }
+}
+
 TEST_F(Atmosphere, HumidityMissingTakesDefaultThenPrevious)
 {
     fourth_column(&zarbet::met_global_block::rh_col);

@@ -52,25 +52,39 @@ TEST_F(Precipitation, AccumulatedAmountsGiveIncreases)
         g.prcp_flag.set("3");
     };
     const acc_case cases[] = {
+        {"first amount is the total before the period",
+         first,
+         {{254.0, 0}, {254.5, 0}},
+         {0.0, 0.5},
+         {0, 0}},
         {"drop counts as a new amount",
          first,
          {{0.0, 0}, {0.2, 0}, {0.5, 0}, {0.5, 0}, {0.1, 0}},
          {0.0, 0.2, 0.3, 0.0, 0.1},
          {0, 0, 0, 0, 0}},
-        {"first amount in full", first, {{12.7, 0}}, {12.7}, {0}},
         {"amounts in inches",
          [&] {
              first();
              g.paflag.set("i");
          },
          {{0.5, 0}, {1.0, 0}},
-         {12.7, 12.7},
+         {0.0, 12.7},
          {0, 0}},
-        {"missing amount reads 0",
+        {"missing amount counts 0 and the next is taken against the last read",
          first,
-         {{1.0, 0}, {-999, 0}, {0.5, 0}},
-         {1.0, 0.0, 0.5},
-         {0, 0, 0}},
+         {{100.0, 0}, {101.0, 0}, {-999, 0}, {-999, 0}, {102.5, 0}},
+         {0.0, 1.0, 0.0, 0.0, 1.5},
+         {0, 0, 0, 0, 0}},
+        {"missing first amounts: the first amount read counts 0",
+         first,
+         {{-999, 0}, {-999, 0}, {40.0, 0}, {41.0, 0}},
+         {0.0, 0.0, 0.0, 1.0},
+         {0, 0, 0, 0}},
+        {"reset after a missing amount counts the new amount in full",
+         first,
+         {{50.0, 0}, {-999, 0}, {2.0, 0}, {2.5, 0}},
+         {0.0, 0.0, 2.0, 0.5},
+         {0, 0, 0, 0}},
         {"each series against its own previous amount",
          [&] {
              first();
@@ -78,8 +92,17 @@ TEST_F(Precipitation, AccumulatedAmountsGiveIncreases)
              g.prcp2_flag.set("3");
          },
          {{1, 5}, {2, 5}, {3, 6}, {2, 7}},
-         {1, 1, 1, 2},
-         {5, 0, 1, 1}},
+         {0, 1, 1, 2},
+         {0, 0, 1, 1}},
+        {"each series keeps its own last amount over a missing one",
+         [&] {
+             first();
+             g.pa2_col = 5;
+             g.prcp2_flag.set("3");
+         },
+         {{1, 5}, {-999, 6}, {3, -999}, {4, 8}},
+         {0, 0, 2, 1},
+         {0, 1, 0, 2}},
     };
     for (const acc_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,11 +154,12 @@ TEST_F(Precipitation, RatesAndAmountsAreConvertedToMillimetres)
             (c.second ? g.prcp2_flag : g.prcp_flag).set("3");
             (c.second ? g.pa2flag : g.paflag).set(c.code);
         }
-        const zarbet::met_table met = run(records({{c.raw}}), 1);
+        // An accumulated amount counts from the second record on.
+        const zarbet::met_table met = run(records({{0.0}, {c.raw}}), 2);
         const met_col given = c.second ? met_col::precip2 : met_col::precip;
         const met_col other = c.second ? met_col::precip : met_col::precip2;
-        EXPECT_DOUBLE_EQ(met(1, given), c.want);
-        EXPECT_EQ(met(1, other), 0.0);
+        EXPECT_DOUBLE_EQ(met(2, given), c.want);
+        EXPECT_EQ(met(2, other), 0.0);
     }
 }
 

@@ -73,16 +73,6 @@ std::string page_faults(const std::string& log)
     return faults;
 }
 
-void copy_example(const std::string& name, const fs::path& dir)
-{
-    const fs::path from = fs::path(ZARBET_EXAMPLES) / name;
-    for (const auto& e : fs::directory_iterator(from)) {
-        if (e.is_regular_file() && e.path().extension() != ".md") {
-            fs::copy_file(e.path(), dir / e.path().filename());
-        }
-    }
-}
-
 // Every figure of the DOM: its panel name and whether both axis labels and
 // a legend are in it.
 std::string panels_without_axes(const std::string& dom, long long& figures)

@@ -13,17 +13,6 @@ using namespace zarbet_test;
 
 namespace {
 
-// The inputs of an example, copied into dir.
-void copy_example(const std::string& name, const fs::path& dir)
-{
-    const fs::path from = fs::path(ZARBET_EXAMPLES) / name;
-    for (const auto& e : fs::directory_iterator(from)) {
-        if (e.is_regular_file() && e.path().extension() != ".md") {
-            fs::copy_file(e.path(), dir / e.path().filename());
-        }
-    }
-}
-
 std::string expected_of(const std::string& example, const std::string& file)
 {
     const fs::path p = fs::path(ZARBET_EXAMPLES) / example / "expected" / file;
@@ -91,12 +80,10 @@ TEST(ReportRun, FixturesKeepTheirOutputs)
         const std::string name = fixture.path().filename().string();
         SCOPED_TRACE(name);
         temp_dir dir;
-        for (const auto& e : fs::directory_iterator(fixture.path())) {
-            if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename());
-        }
+        const bool stops = fs::exists(expected / "status");
+        copy_run_inputs(fixture.path(), dir.path(), stops);
         const run_result r = run_zarbet(dir.path(), "--report page.html");
-        const int status =
-            fs::exists(expected / "status") ? std::stoi(read_file(expected / "status")) : 0;
+        const int status = stops ? std::stoi(read_file(expected / "status")) : 0;
         EXPECT_EQ(r.status, status) << r.err;
         EXPECT_TRUE(r.out == (fs::exists(expected / "stdout") ? read_file(expected / "stdout")
                                                               : std::string()));
