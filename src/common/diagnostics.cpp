@@ -40,18 +40,36 @@ void diagnostics::show_progress(std::string line)
     progress_width_ = width > shown ? width : shown;
 }
 
-void diagnostics::warn(std::string_view file, long line, std::string_view text)
+namespace {
+
+std::string warning_line(std::string_view file, long line, std::string_view text)
 {
-    if (!wanted()) return;
     std::string where(file);
     if (line > 0) where.append(", line ").append(std::to_string(line));
     where.append(": ").append(text);
+    return where;
+}
+
+}  // namespace
+
+void diagnostics::warn(std::string_view file, long line, std::string_view text)
+{
+    if (!wanted()) return;
+    const std::string where = warning_line(file, line, text);
     // Strict: a stop as any other, so that no output is put in place.
     if (settings_.strict) throw run_stop({}, "zarbet: error: " + where + " (--strict)");
     std::string msg = "zarbet: warning: " + where;
+    if (capture_ != nullptr) capture_->warning(msg);
+    if (settings_.quiet) return;
     msg.push_back('\n');
     clear_progress_line();
     std::fwrite(msg.data(), 1, msg.size(), stderr);
+}
+
+void diagnostics::warn_unprinted(std::string_view file, long line, std::string_view text)
+{
+    if (capture_ != nullptr)
+        capture_->warning("zarbet: warning: " + warning_line(file, line, text));
 }
 
 std::size_t edit_distance(std::string_view a, std::string_view b, bool fold_case)

@@ -11,6 +11,19 @@
 
 namespace zarbet {
 
+// Receives each warning as standard error shows it (one line, without its
+// line end), also under -q: the quick-look page lists them per position.
+class warning_capture {
+public:
+    virtual void warning(std::string_view line) = 0;
+
+protected:
+    warning_capture() = default;
+    warning_capture(const warning_capture&) = default;
+    warning_capture& operator=(const warning_capture&) = default;
+    ~warning_capture() = default;
+};
+
 // How warnings are handled; set from the command line.
 struct warning_settings {
     bool quiet = false;   // -q, --quiet: no warnings
@@ -27,13 +40,24 @@ public:
 
     [[nodiscard]] const warning_settings& settings() const noexcept { return settings_; }
 
-    // Whether warnings are printed or stop the run: callers skip the work of
-    // composing a message nobody reads.
-    [[nodiscard]] bool wanted() const noexcept { return settings_.strict || !settings_.quiet; }
+    // Whether warnings are printed, captured or stop the run: callers skip
+    // the work of composing a message nobody reads.
+    [[nodiscard]] bool wanted() const noexcept
+    {
+        return settings_.strict || !settings_.quiet || capture_ != nullptr;
+    }
+
+    // Hands every warning to capture as well (nullptr: to nobody).
+    void set_capture(warning_capture* capture) noexcept { capture_ = capture; }
 
     // Reports one warning about FILE at line N (0: the file as a whole).
     // With --strict it stops the run instead (exit status 1).
     void warn(std::string_view file, long line, std::string_view text);
+
+    // A warning that standard error sums up in a count line instead of
+    // printing it again (the same finding at a further position): only the
+    // capture, if any, receives it.
+    void warn_unprinted(std::string_view file, long line, std::string_view text);
 
     // Shows line (which starts with '\r') as the progress line, covering the
     // rest of a longer one shown before.
@@ -47,6 +71,7 @@ private:
     warning_settings settings_;
     // Characters of the progress line now on a terminal; 0: none is shown.
     int progress_width_ = 0;
+    warning_capture* capture_ = nullptr;  // set while a page is collected
 };
 
 // Levenshtein distance; fold_case compares letters without their case.

@@ -152,6 +152,7 @@ void run_positions(const position_pass& p, const position_range& range, met_tabl
         check_position_site(*files.raw, site);
         if (pos == 1) warn_first_position(p.diag, *files.raw, p.g, p.h, p.first, site);
         p.clock.before_completion(met, nlines);
+        if (p.report != nullptr) p.report->before_completion(met, nlines, codes);
         complete_radiation(p.g, nlines, met, site, codes);
         p.clock.after_completion(met, nlines, site);
         met_out(p.g, nlines, met, files, site, codes, p.diag);
@@ -268,10 +269,32 @@ void tell_end_of_run(const command_line& cl, const met_config& g, const position
     std::fwrite(summary.data(), 1, summary.size(), stderr);
 }
 
+// The page lists the warnings of each position: while it is collected, the
+// warnings go to it too.
+class capture_scope {
+public:
+    capture_scope(diagnostics& diag, warning_capture* c) noexcept : diag_(diag)
+    {
+        diag_.set_capture(c);
+    }
+    capture_scope(const capture_scope&) = delete;
+    capture_scope& operator=(const capture_scope&) = delete;
+    ~capture_scope() { diag_.set_capture(nullptr); }
+
+private:
+    diagnostics& diag_;
+};
+
 void run(const command_line& cl, const stop_flag& stop, diagnostics& diag)
 {
+    // The quick-look page sees every block written, with its log messages
+    // and warnings.
+    std::optional<quick_look> report;
+    if (cl.report) report.emplace(cl.report_stations.value_or(50));
+    const capture_scope capture(diag, report ? &*report : nullptr);
     const run_plan p = plan_run(cl, stop, diag);
     const met_config& g = p.g;
+    if (report) report->set_time_step(g.timstep);
     const position_range& range = p.range;
     // The run is timed from here: sizing the table reads the raw file once.
     progress_line progress(diag, !diag.settings().quiet,
@@ -283,9 +306,6 @@ void run(const command_line& cl, const stop_flag& stop, diagnostics& diag)
     raw.set_hint(shape_hint(p.cv.meta_file_name, g, p.h));
     check_names(p, cl);
     run_outputs out(p, cl, stop);
-    // The quick-look page sees every block written, with its log messages.
-    std::optional<quick_look> report;
-    if (out.report) report.emplace(cl.report_stations.value_or(50));
 
     first_count first;
     met_table met = size_table(raw, g, p.h, first);
@@ -306,7 +326,8 @@ void run(const command_line& cl, const stop_flag& stop, diagnostics& diag)
     clock.end_of_run();
     if (out.summary) write_summary_csv(sink.blocks(), out.summary->writer(), csv_header);
     if (report) {
-        write_report_page(out.report->writer(), *report, {p.cv.output1, p.log_path, g.timstep});
+        write_report_page(out.report->writer(), *report,
+                          {p.cv.output1, p.log_path, g.timstep, g.timeoffset});
     }
     out.commit();
     tell_end_of_run(cl, g, range, sink);

@@ -34,6 +34,7 @@ public:
 
 private:
     void odd_record(const text_reader& raw, int icnt);
+    void check_clock(const met_table& met, int nlines);
     [[nodiscard]] long record_line(int icnt) const noexcept;
 
     // Records follow one another line by line; a record of more than one
@@ -45,9 +46,8 @@ private:
     };
 
     bool active_ = false;
+    const met_config* g_;
     diagnostics* diag_;
-    int mxcol_;
-    double mflag_;
     const std::string* path_ = nullptr;
     int station_ = 0;
     int odd_lines_ = 0;

@@ -246,6 +246,20 @@ void check_metadata_file(diagnostics& diag, const text_reader& meta, const met_c
                   "columns outside 1 to NO_DATA_COLUMNS " + std::to_string(g.mxcol) + ": " +
                       beyond + "; they are read as missing");
     }
+    // A single year line gives the year; a small value is more often the
+    // column of the year, which takes a second line.
+    if (seen.year_lines == 1 && g.year0 >= 0 && g.year0 < 100 && g.ndatpos > 0) {
+        const std::string v = std::to_string(g.year0);
+        diag.warn(
+            meta.path(), seen.year_line,
+            "EDCS_AC_YEAR_COMMON_ERA " + v +
+                ": a single year line gives the year of the data, and a year below 100 is "
+                "taken for a two-digit year: every record is of the year " +
+                std::to_string(1900 + g.year0) +
+                "; for the raw column of the year write two lines, the year first "
+                "('EDCS_AC_YEAR_COMMON_ERA 2005'), then the column ('EDCS_AC_YEAR_COMMON_ERA " +
+                v + "')");
+    }
     if (g.timstep <= 0.0 && g.ndatpos > 0) {
         diag.warn(
             meta.path(), 0,

@@ -287,6 +287,22 @@ std::vector<mistake> mistakes()
         in_metadata("time_step_zero", "TIME_STEP 1", "TIME_STEP 0",
                     "zarbet: warning: site.mta: TIME_STEP is 0; a time step must be more than 0 "
                     "hours"),
+        // "2" meant as the column of the year.
+        in_metadata("single_year_line_of_a_column", "EDCS_AC_YEAR_COMMON_ERA 2005",
+                    "EDCS_AC_YEAR_COMMON_ERA 2",
+                    meta_at + "13: EDCS_AC_YEAR_COMMON_ERA 2: a single year line gives the year "
+                              "of the data, and a year below 100 is taken for a two-digit year: "
+                              "every record is of the year 1902; for the raw column of the year "
+                              "write two lines, the year first ('EDCS_AC_YEAR_COMMON_ERA 2005'), "
+                              "then the column ('EDCS_AC_YEAR_COMMON_ERA 2')"),
+        // 60 meant as minutes.
+        in_metadata("time_step_in_minutes_without_its_word", "TIME_STEP 1", "TIME_STEP 60",
+                    raw_at + "4: station 42: the records step by 1 hour (5 of 5 steps), "
+                             "TIME_STEP is read as 60 hours; for a step in minutes write "
+                             "'TIME_STEP 60 EDCS_UNITS_MINUTE'"),
+        in_metadata("time_step_other_than_the_records", "TIME_STEP 1", "TIME_STEP 3",
+                    raw_at + "4: station 42: the records step by 1 hour (5 of 5 steps), "
+                             "TIME_STEP is read as 3 hours; write 'TIME_STEP 1'"),
         in_metadata("more_observations_than_records", "NO_OBSERVATIONS 6", "NO_OBSERVATIONS 8",
                     "zarbet: warning: raw.txt: the first position holds 6 records, "
                     "NO_OBSERVATIONS is 8; every position is read as 6 records"),
@@ -310,6 +326,16 @@ std::vector<mistake> mistakes()
                         "decimal point",
                {raw_at + "4: station 42: from this line on 2 records in all hold more or fewer "
                          "numbers on their line than NO_DATA_COLUMNS 6"}),
+        // In a file of commas every separator stands between digits: no word
+        // of decimal commas.
+        in_raw("record_one_value_short_in_a_file_of_commas", "100 1 11.0 841 2.5 0\n",
+               "100,1,11.0,841,2.5\n0\n",
+               raw_at + "4: record 2 of station 42: the line holds 5 numbers, NO_DATA_COLUMNS is "
+                        "6; the record takes numbers from the next line"),
+        in_raw("record_one_value_long_in_a_file_of_commas", "100 1 11.0 841 2.5 0\n",
+               "100,1,11.0,841,2.5,0,7\n",
+               raw_at + "4: record 2 of station 42: the line holds 7 numbers, NO_DATA_COLUMNS is "
+                        "6; the numbers beyond the first 6 are not read"),
         in_raw("record_one_value_short", "100 1 11.0 841 2.5 0\n100 2 11.5 842 3.0 0.2\n",
                "100 1 11.0 841 2.5\n0\n100 2 11.5 842 3.0 0.2\n",
                raw_at + "4: record 2 of station 42: the line holds 5 numbers, NO_DATA_COLUMNS is "
@@ -329,6 +355,17 @@ std::vector<mistake> mistakes()
         in_raw("clock_hour_beyond_the_day", "100 5 13.0", "100 2530 13.0",
                raw_at + "8: station 42: 1 record with hour outside 0 to 24, the first record 6 "
                         "with 25; the values are kept"),
+        // An hour of 27 is a clock time hhmm: 00:27, before its neighbours.
+        in_raw("clock_hour_read_as_hhmm", "100 3 12.0", "100 27 12.0",
+               raw_at + "6: station 42: record 4, read as day 100 00:27, is not after record 3, "
+                        "day 100 02:00; the records step by 1 hour; 2 records in all do not: "
+                        "check the day, hour and minute columns (without a minute column "
+                        "an hour above 24 is a clock time hhmm)"),
+        in_raw("clock_that_jumps", "100 4 12.5", "100 9 12.5",
+               raw_at + "7: station 42: record 5, read as day 100 09:00, comes 6 hours after "
+                        "record 4, day 100 03:00; the records step by 1 hour; 2 records in all "
+                        "do not: check the day, hour and minute columns (without a minute column "
+                        "an hour above 24 is a clock time hhmm)"),
         in_raw("day_beyond_the_year", "100 4 12.5 844 4.0 0\n100 5", "367 4 12.5 844 4.0 0\n367 5",
                raw_at + "7: station 42: 2 records with day of year outside 1 to 366, the first "
                         "record 5 with 367; the values are kept"),
@@ -664,6 +701,13 @@ TEST(StopHints, SayWhatToLookAt)
          "zarbet: raw met file 'raw.txt', line 1: site latitude: expected a number, found ''\n"
          "zarbet: hint: the raw file's shape is set by the metadata file 'site.mta': NHRD_LINES "
          "2, NSUBHRD_LINES 7, NO_DATA_COLUMNS 6, NO_OBSERVATIONS 6\n"},
+        // A file of semicolons, as some spreadsheets export them.
+        {"semicolon_separated_records", plain_control, clean_metadata,
+         replaced(clean_raw, "100 0 10.5 840 2.0 0", "100;0;10.5;840;2.0;0"), "",
+         "zarbet: raw met file 'raw.txt', line 3: record 1 of station 42: expected a number, "
+         "found '100;0;10.5;840;2.0;0'\n"
+         "zarbet: hint: numbers are separated by blanks, tabs or commas, not by semicolons: "
+         "replace them, or convert the file with zarbet import\n"},
         {"raw_file_shorter_than_its_shape", plain_control,
          replaced(clean_metadata, "NO_POSITIONS 1", "NO_POSITIONS 2"), clean_raw, "",
          "zarbet: raw met file 'raw.txt', line 9: header of a data position: expected a header "
