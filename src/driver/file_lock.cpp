@@ -24,8 +24,8 @@ lock_status try_lock_file(std::FILE* f, lock_kind kind) noexcept
     const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
     if (h == INVALID_HANDLE_VALUE) return lock_status::unsupported;
     OVERLAPPED at{};
-    const DWORD how = (kind == lock_kind::exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0) |
-                      LOCKFILE_FAIL_IMMEDIATELY;
+    const DWORD how =
+        (kind == lock_kind::exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0) | LOCKFILE_FAIL_IMMEDIATELY;
     if (LockFileEx(h, how, 0, MAXDWORD, MAXDWORD, &at)) return lock_status::held;
     return GetLastError() == ERROR_LOCK_VIOLATION ? lock_status::busy : lock_status::unsupported;
 }

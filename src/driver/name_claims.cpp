@@ -53,7 +53,7 @@ held_by lock_or_holder(std::FILE* f, lock_kind kind)
     if (kind == lock_kind::shared) return held_by::log;
     // A shared lock is taken while only readers hold the file.
     return try_lock_file(f, lock_kind::shared) == lock_status::held ? held_by::reader
-                                                                     : held_by::log;
+                                                                    : held_by::log;
 }
 
 void stop_held(std::string_view role, const std::string& name, held_by how,

@@ -79,8 +79,8 @@ void begin_log(text_writer& log, const log_claim& claim)
 {
     if (!claim.regular) return;
     if (const int err = empty_file(log.file()); err != 0) {
-        stop_open_failure(" Error opening the log file " + log.path() + ", error=", err,
-                          log.path(), "log file", false);
+        stop_open_failure(" Error opening the log file " + log.path() + ", error=", err, log.path(),
+                          "log file", false);
     }
 }
 

@@ -30,8 +30,7 @@ std::string random_temp_name(const std::string& target)
 
 namespace {
 
-constexpr std::string_view what_to_do =
-    "wait for that run to end or give each run its own file";
+constexpr std::string_view what_to_do = "wait for that run to end or give each run its own file";
 
 // 0 when the existing file may be written, else the error of opening it to
 // write; opening it for update changes nothing in it. Stops when another
@@ -125,7 +124,7 @@ int output_target::open_temporary(const std::optional<fs::perms>& mode)
     return err;
 }
 
-// The temporary stays open, and so locked, until it is in place.
+// The temporary stays open, and so locked, until it is put in place.
 void output_target::finish()
 {
     if (!writer_) return;
@@ -143,14 +142,18 @@ fs::path output_target::put_in_place()
         return {};
     }
     std::error_code ec;
-    fs::rename(*temp_, target_, ec);
+    {
+        // Closed (and so unlocked) while no other run may claim the name.
+        const folder_lock lock(target_.parent_path());
+        writer_->close();
+        fs::rename(*temp_, target_, ec);
+    }
     if (ec) {
         const std::string reason = ec.message();
         discard();
         stop_with_error("cannot write " + label_ + " '" + path_ + "': " + reason);
     }
     temp_.reset();
-    writer_->close();
     return target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
 }
 

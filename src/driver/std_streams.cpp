@@ -29,6 +29,12 @@ void reserve_standard_descriptors() noexcept
 std::FILE* open_descriptor_stream(int fd) noexcept
 {
     if (fd == 1) std::fflush(stdout);
+    const int mode = fcntl(fd, F_GETFL);
+    if (mode == -1) return nullptr;
+    if ((mode & O_ACCMODE) == O_RDONLY) {
+        errno = EBADF;  // a closed descriptor, reserved, or one open for reading
+        return nullptr;
+    }
     const int copy = dup(fd);
     if (copy < 0) return nullptr;
     std::FILE* f = fdopen(copy, "wb");

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/file_sync.hpp"
 #include "common/fixed_edit.hpp"
 #include "common/met_global.hpp"
 #include "common/met_table.hpp"
@@ -22,7 +23,6 @@
 #include "common/run_files.hpp"
 #include "common/run_stop.hpp"
 #include "driver/clock_check.hpp"
-#include "common/file_sync.hpp"
 #include "driver/file_names.hpp"
 #include "driver/first_position.hpp"
 #include "driver/name_claims.hpp"
@@ -197,9 +197,9 @@ void check_names(const run_plan& p, const command_line& cl)
                                             : "the output file name (line 3 of the control file '" +
                                                   p.control_name + "')");
     check_not_blank(p.log_path, "the log file name given by --log");
-    for (const auto& [option, name] : {std::pair{"--provenance", &cl.provenance},
-                                       std::pair{"--summary", &cl.summary},
-                                       std::pair{"--report", &cl.report}}) {
+    for (const auto& [option, name] :
+         {std::pair{"--provenance", &cl.provenance}, std::pair{"--summary", &cl.summary},
+          std::pair{"--report", &cl.report}}) {
         if (*name) check_not_blank(**name, std::string("the file name given by ") + option);
     }
     const bool continues = met_global.infer_test == 1;
@@ -238,18 +238,31 @@ void sync_folders(const std::vector<fs::path>& folders)
 // them, written like the met file; then the inputs, held against a run
 // that would write them.
 struct run_outputs {
-    text_writer log;
-    log_claim log_state;
-    bool log_begun = false;
+    // A log that this run created goes again when the run stops before its
+    // first position, also when the stop comes while the others are opened.
+    struct log_holder {
+        text_writer file;
+        log_claim claim;
+        bool begun = false;
+        explicit log_holder(const std::string& name) : file("log file", name) {}
+        ~log_holder()
+        {
+            if (!begun) drop_created_log(file, claim);
+        }
+        log_holder(const log_holder&) = delete;
+        log_holder& operator=(const log_holder&) = delete;
+    };
+    log_holder log_state;
+    text_writer& log;
     output_target output;
     std::optional<text_reader> initmet;
     std::optional<output_target> provenance, summary, report;
     held_inputs inputs;
 
     run_outputs(const run_plan& p, const command_line& cl)
-        : log("log file", p.log_path), output(p.cv.output1)
+        : log_state(p.log_path), log(log_state.file), output(p.cv.output1)
     {
-        log_state = open_log(log, cl.log.has_value());
+        log_state.claim = open_log(log, cl.log.has_value());
         const bool continues = met_global.infer_test == 1;
         const bool in_place = continues && same_file(p.cv.output1, p.cv.initmet_file);
         if (const int err = output.open(in_place); err != 0) {
@@ -268,19 +281,12 @@ struct run_outputs {
         inputs.claim(p.cv.met_file_name, "raw met file", false);
         if (continues) inputs.claim(p.cv.initmet_file, "initmet file", in_place);
     }
-    ~run_outputs()
-    {
-        if (!log_begun) drop_created_log(log, log_state);
-    }
-    run_outputs(const run_outputs&) = delete;
-    run_outputs& operator=(const run_outputs&) = delete;
-
     // The earlier log is emptied when the first position begins: a run that
     // stops before leaves it as it was.
     void begin()
     {
-        begin_log(log, log_state);
-        log_begun = true;
+        begin_log(log, log_state.claim);
+        log_state.begun = true;
     }
 
     // Every file is complete and on the disk before the first is put in
@@ -335,10 +341,10 @@ void run(const command_line& cl)
     progress_line progress(!met_global.warnings.quiet,
                            range.empty() ? 0 : range.last - range.first + 1);
 
+    check_raw_is_file(p.cv.met_file_name);
     text_reader raw("raw met file", p.cv.met_file_name);
     open_or_stop(raw, " Error opening met input file, error=", p.cv.met_file_name, "raw met file");
     raw.set_hint(shape_hint(p.cv.meta_file_name, p.h));
-    check_raw_is_file(p.cv.met_file_name);
     check_names(p, cl);
     run_outputs out(p, cl);
     // The quick-look page sees every block written, with its log messages.
