@@ -156,7 +156,14 @@ void text_reader::stop_read(std::string msg, bool with_hint) const
 void text_reader::fail(std::string_view what, std::string_view expected,
                        std::string_view found) const
 {
-    stop_read(read_error(label_, path_, line_no_, what) + found_text(expected, found), false);
+    std::string msg = read_error(label_, path_, line_no_, what) + found_text(expected, found);
+    // A file of another separator, as some spreadsheets export them.
+    if (found.find(';') != std::string_view::npos) {
+        msg.append(
+            "\nzarbet: hint: numbers are separated by blanks, tabs or commas, not by "
+            "semicolons: replace them, or convert the file with zarbet import");
+    }
+    stop_read(std::move(msg), false);
 }
 
 void text_reader::fail_with_hint(std::string_view what, std::string_view expected,

@@ -64,10 +64,10 @@ public:
     // exactly k numbers. For the warnings only; keeping it costs a few
     // stores per read.
     struct read_shape {
-        int lines = 0;                 // lines the numbers came from
-        int first_line_numbers = 0;    // numbers on the first of them
-        int left_over = 0;             // numbers after the k-th on the last line
-        bool comma_in_number = false;  // a comma between two digits on a line short or long
+        int lines = 0;               // lines the numbers came from
+        int first_line_numbers = 0;  // numbers on the first of them
+        int left_over = 0;           // numbers after the k-th on the last line
+        int digit_commas = 0;        // commas between two digits on a line short or long
     };
     [[nodiscard]] const read_shape& last_shape() const noexcept { return shape_; }
 

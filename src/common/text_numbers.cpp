@@ -13,16 +13,18 @@ namespace zarbet {
 
 namespace {
 
-// A comma with a digit on each side: a decimal comma, read as a separator.
-bool has_comma_in_number(std::string_view line) noexcept
+// Commas with a digit on each side: decimal commas, read as separators, or
+// the separators of a file of commas.
+int digit_commas_in(std::string_view line) noexcept
 {
+    int n = 0;
     for (std::size_t i = 1; i + 1 < line.size(); ++i) {
         if (line[i] == ',' && line[i - 1] >= '0' && line[i - 1] <= '9' && line[i + 1] >= '0' &&
             line[i + 1] <= '9') {
-            return true;
+            ++n;
         }
     }
-    return false;
+    return n;
 }
 
 // Numbers of free-format text.
@@ -74,7 +76,7 @@ void text_reader::read_reals(double* out, int k, std::string_view what)
         if (p == end) {
             if (shape_.lines == 1) {
                 shape_.first_line_numbers = got;
-                shape_.comma_in_number = has_comma_in_number(line);
+                shape_.digit_commas = digit_commas_in(line);
             }
             ++shape_.lines;
             if (!read_line(line)) fail_at_end(what, "a number");
@@ -104,11 +106,11 @@ void text_reader::read_reals(double* out, int k, std::string_view what)
     shape_.left_over = 0;
     if (p != end) {
         shape_.left_over = numbers_in(p, end);
-        if (shape_.lines == 1) shape_.comma_in_number = has_comma_in_number(line);
+        if (shape_.lines == 1) shape_.digit_commas = digit_commas_in(line);
     }
     if (shape_.lines == 1) {
         shape_.first_line_numbers = got + shape_.left_over;
-        if (shape_.left_over == 0) shape_.comma_in_number = false;
+        if (shape_.left_over == 0) shape_.digit_commas = 0;
     }
 }
 

@@ -139,6 +139,7 @@ void run_positions(const position_range& range, const header_counts& h, const fi
         check_position_site(*files.raw, site);
         if (pos == 1) warn_first_position(*files.raw, h, first, site);
         clock.before_completion(met, met_global.nlines);
+        if (report != nullptr) report->before_completion(met, met_global.nlines, codes);
         complete_radiation(met_global.nlines, met, site, codes);
         clock.after_completion(met, met_global.nlines, site);
         met_out(met_global.nlines, met, files, site, codes);
@@ -333,9 +334,25 @@ void tell_end_of_run(const command_line& cl, const position_range& range, proven
     std::fwrite(summary.data(), 1, summary.size(), stderr);
 }
 
+// The page lists the warnings of each position: while it is collected, the
+// warnings go to it too.
+class capture_scope {
+public:
+    explicit capture_scope(warning_capture* c) noexcept { met_global.warnings.capture = c; }
+    capture_scope(const capture_scope&) = delete;
+    capture_scope& operator=(const capture_scope&) = delete;
+    ~capture_scope() { met_global.warnings.capture = nullptr; }
+};
+
 void run(const command_line& cl)
 {
+    // The quick-look page sees every block written, with its log messages
+    // and warnings.
+    std::optional<quick_look> report;
+    if (cl.report) report.emplace(cl.report_stations.value_or(50));
+    const capture_scope capture(report ? &*report : nullptr);
     const run_plan p = plan_run(cl);
+    if (report) report->set_time_step(met_global.timstep);
     const position_range& range = p.range;
     // The run is timed from here: sizing the table reads the raw file once.
     progress_line progress(!met_global.warnings.quiet,
@@ -347,9 +364,6 @@ void run(const command_line& cl)
     raw.set_hint(shape_hint(p.cv.meta_file_name, p.h));
     check_names(p, cl);
     run_outputs out(p, cl);
-    // The quick-look page sees every block written, with its log messages.
-    std::optional<quick_look> report;
-    if (out.report) report.emplace(cl.report_stations.value_or(50));
 
     first_count first;
     met_table met = size_table(raw, p.h, first);
@@ -371,7 +385,7 @@ void run(const command_line& cl)
     if (out.summary) write_summary_csv(sink.blocks(), out.summary->writer(), csv_header);
     if (report) {
         write_report_page(out.report->writer(), *report,
-                          {p.cv.output1, p.log_path, met_global.timstep});
+                          {p.cv.output1, p.log_path, met_global.timstep, met_global.timeoffset});
     }
     out.commit();
     tell_end_of_run(cl, range, sink);

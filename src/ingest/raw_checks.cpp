@@ -10,6 +10,7 @@
 
 #include "common/diagnostics.hpp"
 #include "common/met_global.hpp"
+#include "ingest/record_clock.hpp"
 
 namespace zarbet {
 
@@ -121,7 +122,10 @@ void position_checks::odd_record(const text_reader& raw, int icnt)
     } else {
         text += "; the numbers beyond the first " + std::to_string(mxcol) + " are not read";
     }
-    if (s.comma_in_number) {
+    // Only a line that the decimal commas lengthen to more numbers than
+    // NO_DATA_COLUMNS: in a file of commas every separator stands between
+    // digits.
+    if (s.lines == 1 && s.digit_commas > 0 && s.first_line_numbers - s.digit_commas == mxcol) {
         text +=
             "; zarbet reads a comma as a separator, so a decimal comma (16,2) makes two "
             "numbers: write a decimal point";
@@ -154,6 +158,8 @@ void position_checks::position_read(text_reader& raw, const met_table& met, int 
                  "; the values are kept");
     }
 
+    check_clock(met, nlines);
+
     // Record lines after the last record: with position headers the next
     // position would begin with them.
     std::string_view line;
@@ -162,6 +168,49 @@ void position_checks::position_read(text_reader& raw, const met_table& met, int 
              station_text(station_) + ": a record line follows the " + std::to_string(nlines) +
                  " records of the position (NO_OBSERVATIONS); it is not read as a record");
     }
+}
+
+// The records' own clock: its common step against TIME_STEP, and the first
+// record that goes backwards or jumps.
+void position_checks::check_clock(const met_table& met, int nlines)
+{
+    const met_global_block& g = met_global;
+    const bool minute_column = g.m_col != absent_col;
+    const record_step step = common_step(met, nlines, minute_column);
+    if (step.count < 2) return;
+    const std::string station = station_text(station_);
+    const std::string common = "the records step by " + step_text(step.hours);
+    if (g.timstep > 0.0 && std::fabs(g.timstep - step.hours) > 0.01 * step.hours) {
+        const double minutes = std::round(step.hours * 60.0);
+        std::string fix = "write 'TIME_STEP " + shortest_text(step.hours) + "'";
+        if (std::fabs(g.timstep - minutes) < 1e-9) {
+            fix = "for a step in minutes write 'TIME_STEP " + shortest_text(minutes) +
+                  " EDCS_UNITS_MINUTE'";
+        } else if (step.hours < 1.0) {
+            fix += " or 'TIME_STEP " + shortest_text(minutes) + " EDCS_UNITS_MINUTE'";
+        }
+        warn(*path_, record_line(2),
+             station + ": " + common + " (" + std::to_string(step.count) + " of " +
+                 std::to_string(nlines - 1) + " steps), TIME_STEP is read as " +
+                 step_text(g.timstep) + "; " + fix);
+    }
+    const clock_break b = first_clock_break(met, nlines, minute_column, step.hours);
+    if (b.record == 0) return;
+    const const_met_row cur = met.record(b.record);
+    const const_met_row prev = met.record(b.record - 1);
+    const double d = record_hours(cur, minute_column) - record_hours(prev, minute_column);
+    std::string what =
+        "record " + std::to_string(b.record) + ", read as " + record_clock_text(cur, minute_column);
+    if (d > 0.0) {
+        what += ", comes " + step_text(d) + " after record " + std::to_string(b.record - 1);
+    } else {
+        what += ", is not after record " + std::to_string(b.record - 1);
+    }
+    what += ", " + record_clock_text(prev, minute_column) + "; " + common;
+    if (b.odd > 1) what += "; " + std::to_string(b.odd) + " records in all do not";
+    what += ": check the day, hour and minute columns";
+    if (!minute_column) what += " (without a minute column an hour above 24 is a clock time hhmm)";
+    warn(*path_, record_line(b.record), station + ": " + what);
 }
 
 }  // namespace zarbet

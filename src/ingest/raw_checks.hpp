@@ -30,6 +30,7 @@ public:
 
 private:
     void odd_record(const text_reader& raw, int icnt);
+    void check_clock(const met_table& met, int nlines);
     [[nodiscard]] long record_line(int icnt) const noexcept;
 
     // Records follow one another line by line; a record of more than one

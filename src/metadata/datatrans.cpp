@@ -223,6 +223,9 @@ void datatrans(int& nhrd_lines, int& nsubhrd_lines, text_reader& meta)
         const bool has_unit = !unit.empty() && !full_value.empty() &&
                               unit.data() > full_value.data() + full_value.size();
         const std::string_view unit_word = has_unit ? unit : std::string_view();
+        if (key == "EDCS_AC_YEAR_COMMON_ERA" && seen.year_lines++ == 0) {
+            seen.year_line = meta.line_number();
+        }
         if (!e.known) check_unknown_key(meta, key);
         check_value_width(meta, key, full_value, e.width);
         if (e.known && e.quantity == nullptr) check_scaled_unit(meta, key, unit_word);

@@ -5,6 +5,7 @@
 
 #include "common/diagnostics.hpp"
 #include "common/met_global.hpp"
+#include "metadata/unit_meaning.hpp"
 #include "metadata/units.hpp"
 
 namespace zarbet {
@@ -31,31 +32,97 @@ constexpr auto all_keys = [] {
 constexpr std::size_t key_edits = 2;
 
 // The unit a column is read in when its line has no known unit word.
-std::string_view default_unit(const quantity_key& q) noexcept
+table_unit read_in(const quantity_key& q) noexcept
 {
-    if (q.key == "EDCS_AC_SOIL_TEMPERATURE_SURFACE_LAYER") return "kelvin";
-    if (q.col == &gb::sndepth_col) return "metres";
     switch (q.units) {
         case unit_group::temperature:
-            return "degrees Celsius";
+            if (q.col == &gb::tsoil_col) return table_unit::kelvin;
+            if (q.col == &gb::dd_col) return table_unit::celsius_difference;
+            return table_unit::celsius;
         case unit_group::period:
-            return "the period's own unit (the value is not converted)";
+            return table_unit::recorded;
         case unit_group::speed:
-            return "metres per second";
+            return table_unit::metre_per_second;
         case unit_group::rate:
-            return "millimetres per hour";
+            return table_unit::mm_per_hour;
         case unit_group::length:
+            return q.col == &gb::sndepth_col ? table_unit::metre : table_unit::millimetre;
         case unit_group::diameter:
-            return "millimetres";
+            return table_unit::millimetre;
         case unit_group::height:
         case unit_group::visibility:
-            return "kilometres";
+            return table_unit::kilometre;
         case unit_group::density:
-            return "grams per cubic centimetre";
+            return table_unit::g_per_cm3;
         case unit_group::pressure:
-            return "millibars";
+            return table_unit::millibar;
     }
-    return {};
+    return table_unit::recorded;
+}
+
+std::string_view name_of(table_unit t) noexcept
+{
+    const auto u = unit_of(t);
+    return u ? unit_named(*u).name : "the period's own unit (the value is not converted)";
+}
+
+// A misspelt word is this many edits or fewer from the word meant.
+constexpr std::size_t unit_edits = 3;
+
+// The words known for a quantity or a key, the group's first.
+struct known_words {
+    std::array<std::string_view, unit_words.size() + table_unit_words.size()> w{};
+    std::size_t n = 0;
+    void add(std::string_view word) noexcept
+    {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (w[i] == word) return;
+        }
+        w[n++] = word;
+    }
+    [[nodiscard]] std::span<const std::string_view> view() const noexcept { return {w.data(), n}; }
+};
+
+// What to write instead of an unknown unit word typed: a known word of the
+// unit it names; or that none is known for that unit; or, for a word that
+// names no unit, the nearest known word by its spelling. Never a word of
+// another unit of the same kind (pascals for hectopascals), which would
+// convert the values by the wrong factor.
+std::string unit_advice(std::string_view typed, std::span<const std::string_view> known,
+                        std::string_view what, std::string_view read_name)
+{
+    const auto meant = unit_meant(typed);
+    if (meant) {
+        const named_unit& u = unit_named(*meant);
+        known_words same, longer;
+        const std::string_view stem = normalise_unit(typed).view();
+        for (const std::string_view k : known) {
+            if (unit_meant(k) == meant) same.add(k);
+            if (normalise_unit(k).view().starts_with(stem)) longer.add(k);
+        }
+        if (same.n > 0) {
+            return "; " + quoted_text(typed) + " names " + std::string(u.name) + ": write " +
+                   quoted_text(nearest_word(typed, same.view()));
+        }
+        if (longer.n > 0) return "; did you mean " + quoted_text(longer.w[0]) + "?";
+        return "; no unit word of this key names " + std::string(u.name) + ": convert the " +
+               std::string(what) + " to " + std::string(read_name) +
+               " first (zarbet import converts units)";
+    }
+    const std::string_view near = nearest_word(typed, known);
+    if (near.empty() || edit_distance(typed, near, true) > unit_edits) return {};
+    return "; did you mean " + quoted_text(near) + "?";
+}
+
+std::string unknown_unit_text(std::string_view key, std::string_view typed,
+                              const known_words& known, std::string_view what,
+                              std::string_view read_name)
+{
+    std::string text = std::string(key) + ": unknown unit word " + quoted_text(typed) + ", the " +
+                       std::string(what) + " is read in " + std::string(read_name) +
+                       "; known words: ";
+    for (std::size_t i = 0; i < known.n; ++i) text.append(i > 0 ? ", " : "").append(known.w[i]);
+    return text + unit_advice(typed, known.view(), what, read_name);
 }
 
 std::string where_key(std::string_view key)
@@ -79,50 +146,41 @@ void check_unknown_key(const text_reader& meta, std::string_view word)
 void check_unit_word(const text_reader& meta, const quantity_key& q, std::string_view unit)
 {
     if (q.unit == nullptr || unit.empty() || !unit_code(q.units, unit).empty()) return;
-    if (!warnings_wanted()) return;
-    std::array<std::string_view, unit_words.size()> known{};
-    std::size_t n = 0;
+    const table_unit to = read_in(q);
+    if (names_table_unit(to, unit) || !warnings_wanted()) return;
+    known_words known;
     for (const unit_word& u : unit_words) {
-        if (u.group != q.units) continue;
-        bool listed = false;
-        for (std::size_t i = 0; i < n; ++i) listed = listed || known[i] == u.word;
-        if (!listed) known[n++] = u.word;
+        if (u.group == q.units) known.add(u.word);
     }
-    std::string text = where_key(q.key) + "unknown unit word " + quoted_text(unit) +
-                       ", the column is read in " + std::string(default_unit(q)) +
-                       "; known words: ";
-    for (std::size_t i = 0; i < n; ++i) text.append(i > 0 ? ", " : "").append(known[i]);
-    if (n > 0) {
-        text +=
-            "; did you mean " +
-            quoted_text(nearest_word(unit, std::span<const std::string_view>(known.data(), n))) +
-            "?";
+    for (const table_unit_word& u : table_unit_words) {
+        if (u.unit == to) known.add(u.word);
     }
-    warn(meta.path(), meta.line_number(), text);
+    warn(meta.path(), meta.line_number(),
+         unknown_unit_text(q.key, unit, known, "column", name_of(to)));
 }
 
 void check_scaled_unit(const text_reader& meta, std::string_view key, std::string_view unit)
 {
-    // The word of the unit a key is read in without its scaling word.
+    // The words of the unit a key is read in without its scaling word.
     struct plain_unit {
-        std::string_view key, word, name;
+        std::string_view key, word, plural, name;
     };
     static constexpr plain_unit plain[] = {
-        {"EDCS_CC_TERRAIN_ELEVATION", "EDCS_UNITS_METER", "metres"},
-        {"INSTRUMENT_HEIGHT", "EDCS_UNITS_METER", "metres"},
-        {"TIME_STEP", "EDCS_UNITS_HOUR", "hours"},
+        {"EDCS_CC_TERRAIN_ELEVATION", "EDCS_UNITS_METER", "EDCS_UNITS_METERS", "metres"},
+        {"INSTRUMENT_HEIGHT", "EDCS_UNITS_METER", "EDCS_UNITS_METERS", "metres"},
+        {"TIME_STEP", "EDCS_UNITS_HOUR", "EDCS_UNITS_HOURS", "hours"},
     };
     if (unit.empty() || !warnings_wanted()) return;
     for (const plain_unit& p : plain) {
-        if (p.key != key || unit == p.word) continue;
+        if (p.key != key || unit == p.word || unit == p.plural) continue;
         for (const real_key& k : real_keys) {
             if (k.key != key || unit == k.scaled_unit) continue;
-            const std::array<std::string_view, 2> known{p.word, k.scaled_unit};
+            known_words known;
+            known.add(p.word);
+            known.add(p.plural);
+            known.add(k.scaled_unit);
             warn(meta.path(), meta.line_number(),
-                 where_key(key) + "unknown unit word " + quoted_text(unit) +
-                     ", the value is read in " + std::string(p.name) +
-                     "; known words: " + std::string(p.word) + ", " + std::string(k.scaled_unit) +
-                     "; did you mean " + quoted_text(nearest_word(unit, known)) + "?");
+                 unknown_unit_text(key, unit, known, "value", p.name));
         }
     }
 }
@@ -183,6 +241,19 @@ void check_metadata_file(const text_reader& meta, const metadata_seen& seen)
         warn(meta.path(), first_line,
              "columns outside 1 to NO_DATA_COLUMNS " + std::to_string(g.mxcol) + ": " + beyond +
                  "; they are read as missing");
+    }
+    // A single year line gives the year; a small value is more often the
+    // column of the year, which takes a second line.
+    if (seen.year_lines == 1 && g.year0 >= 0 && g.year0 < 100 && g.ndatpos > 0) {
+        const std::string v = std::to_string(g.year0);
+        warn(meta.path(), seen.year_line,
+             "EDCS_AC_YEAR_COMMON_ERA " + v +
+                 ": a single year line gives the year of the data, and a year below 100 is "
+                 "taken for a two-digit year: every record is of the year " +
+                 std::to_string(1900 + g.year0) +
+                 "; for the raw column of the year write two lines, the year first "
+                 "('EDCS_AC_YEAR_COMMON_ERA 2005'), then the column ('EDCS_AC_YEAR_COMMON_ERA " +
+                 v + "')");
     }
     if (g.timstep <= 0.0 && g.ndatpos > 0) {
         warn(

@@ -48,6 +48,9 @@ struct metadata_seen {
     long line[metadata_keys::quantity_keys.size()]{};
     int col[metadata_keys::quantity_keys.size()]{};
     unit_copy min_unit, max_unit;
+    // The year lines: how many, and the first.
+    int year_lines = 0;
+    long year_line = 0;
 };
 
 // The checks of the whole metadata file, after its last line: unit words

@@ -146,7 +146,10 @@ std::vector<mistake> mistakes()
 {
     const std::string temperature_words =
         "known words: EDCS_UNITS_DEGREE_CELSIUS, EDCS_UNITS_DEGREE_FAHRENHEIT, "
-        "EDCS_UNITS_KELVIN";
+        "EDCS_UNITS_KELVIN, EDCS_UNITS_DEGREES_CELSIUS";
+    const std::string pressure_words =
+        "known words: EDCS_UNITS_PASCAL, EDCS_UNITS_MILLIBAR, EDCS_UNITS_MILLIBARS, "
+        "EDCS_UNITS_HECTOPASCAL, EDCS_UNITS_HECTOPASCALS";
     std::vector<mistake> all = {
         in_metadata("unit_word_misspelt", "3 EDCS_UNITS_DEGREE_CELSIUS",
                     "3 EDCS_UNITS_DEGREE_FARENHEIT",
@@ -157,34 +160,67 @@ std::vector<mistake> mistakes()
                         temperature_words + "; did you mean 'EDCS_UNITS_DEGREE_FAHRENHEIT'?"),
         in_metadata("unit_word_of_another_system", "EDCS_AC_ATMOSPHERIC_PRESSURE 4",
                     "EDCS_AC_ATMOSPHERIC_PRESSURE 4 hPa",
-                    meta_at + "17: EDCS_AC_ATMOSPHERIC_PRESSURE: unknown unit word 'hPa', the "
-                              "column is read in millibars; known words: EDCS_UNITS_PASCAL; did "
-                              "you mean 'EDCS_UNITS_PASCAL'?"),
+                    meta_at +
+                        "17: EDCS_AC_ATMOSPHERIC_PRESSURE: unknown unit word 'hPa', the "
+                        "column is read in millibars; " +
+                        pressure_words + "; 'hPa' names millibars: write 'EDCS_UNITS_MILLIBAR'"),
+        // Nearest by its spelling is the pascal, which would divide by 1000
+        // instead of multiplying by 10.
+        in_metadata("unit_word_without_a_word_of_its_unit", "EDCS_AC_ATMOSPHERIC_PRESSURE 4",
+                    "EDCS_AC_ATMOSPHERIC_PRESSURE 4 EDCS_UNITS_KILOPASCAL",
+                    meta_at +
+                        "17: EDCS_AC_ATMOSPHERIC_PRESSURE: unknown unit word "
+                        "'EDCS_UNITS_KILOPASCAL', the column is read in millibars; " +
+                        pressure_words +
+                        "; no unit word of this key names kilopascals: convert the column to "
+                        "millibars first (zarbet import converts units)"),
+        in_metadata("unit_word_of_knots", "5 EDCS_UNITS_METERS_PER_SECOND", "5 knots",
+                    meta_at + "18: EDCS_AC_WIND_SPEED: unknown unit word 'knots', the column is "
+                              "read in metres per second; known words: "
+                              "EDCS_UNITS_METERS_PER_SECOND, EDCS_UNITS_FEET_PER_SECOND, "
+                              "EDCS_UNITS_METER_PER_SECOND; no unit word of this key names knots: "
+                              "convert the column to metres per second first (zarbet import "
+                              "converts units)"),
+        // The plural names metres, which the singular word reads; the nearest
+        // by spelling, millimetres, would leave the values a thousand times
+        // too small.
+        in_metadata("unit_word_in_the_plural_of_another_unit",
+                    "EDCS_AC_PRECIPITATION_RATE 6 EDCS_UNITS_MILLIMETERS_PER_HOUR",
+                    "EDCS_AC_PRECIPITATION_ACCUMULATED 6 EDCS_UNITS_METERS",
+                    meta_at + "19: EDCS_AC_PRECIPITATION_ACCUMULATED: unknown unit word "
+                              "'EDCS_UNITS_METERS', the column is read in millimetres; known "
+                              "words: EDCS_UNITS_METER, EDCS_UNITS_INCH, EDCS_UNITS_FOOT, "
+                              "EDCS_UNITS_MILLIMETER, EDCS_UNITS_CENTIMETER, "
+                              "EDCS_UNITS_MILLIMETERS; 'EDCS_UNITS_METERS' names metres: write "
+                              "'EDCS_UNITS_METER'"),
         in_metadata("unit_word_of_another_quantity", "5 EDCS_UNITS_METERS_PER_SECOND",
                     "5 EDCS_UNITS_FOOT_PER_SECOND",
                     meta_at + "18: EDCS_AC_WIND_SPEED: unknown unit word "
                               "'EDCS_UNITS_FOOT_PER_SECOND', the column is read in metres per "
                               "second; known words: EDCS_UNITS_METERS_PER_SECOND, "
-                              "EDCS_UNITS_FEET_PER_SECOND; did you mean "
-                              "'EDCS_UNITS_FEET_PER_SECOND'?"),
+                              "EDCS_UNITS_FEET_PER_SECOND, EDCS_UNITS_METER_PER_SECOND; "
+                              "'EDCS_UNITS_FOOT_PER_SECOND' names feet per second: write "
+                              "'EDCS_UNITS_FEET_PER_SECOND'"),
         in_metadata("unit_word_without_rate", "6 EDCS_UNITS_MILLIMETERS_PER_HOUR",
                     "6 EDCS_UNITS_INCHES",
                     meta_at + "19: EDCS_AC_PRECIPITATION_RATE: unknown unit word "
                               "'EDCS_UNITS_INCHES', the column is read in millimetres per hour; "
                               "known words: EDCS_UNITS_MILLIMETERS_PER_HOUR, "
                               "EDCS_UNITS_METERS_PER_HOUR, EDCS_UNITS_FEET_PER_HOUR, "
-                              "EDCS_UNITS_INCHES_PER_HOUR; did you mean "
+                              "EDCS_UNITS_INCHES_PER_HOUR, EDCS_UNITS_MILLIMETER_PER_HOUR; did "
+                              "you mean "
                               "'EDCS_UNITS_INCHES_PER_HOUR'?"),
         in_metadata("unit_word_of_an_elevation", "EDCS_CC_TERRAIN_ELEVATION 1655.0",
                     "EDCS_CC_TERRAIN_ELEVATION 5430.0 EDCS_UNITS_FEET",
                     meta_at + "10: EDCS_CC_TERRAIN_ELEVATION: unknown unit word "
                               "'EDCS_UNITS_FEET', the value is read in metres; known words: "
-                              "EDCS_UNITS_METER, EDCS_UNITS_FOOT; did you mean "
-                              "'EDCS_UNITS_FOOT'?"),
+                              "EDCS_UNITS_METER, EDCS_UNITS_METERS, EDCS_UNITS_FOOT; "
+                              "'EDCS_UNITS_FEET' names feet: write 'EDCS_UNITS_FOOT'"),
         in_metadata("unit_word_of_a_time_step", "TIME_STEP 1", "TIME_STEP 60 EDCS_UNITS_MINUTES",
                     meta_at + "5: TIME_STEP: unknown unit word 'EDCS_UNITS_MINUTES', the value is "
-                              "read in hours; known words: EDCS_UNITS_HOUR, EDCS_UNITS_MINUTE; "
-                              "did you mean 'EDCS_UNITS_MINUTE'?"),
+                              "read in hours; known words: EDCS_UNITS_HOUR, EDCS_UNITS_HOURS, "
+                              "EDCS_UNITS_MINUTE; 'EDCS_UNITS_MINUTES' names minutes: write "
+                              "'EDCS_UNITS_MINUTE'"),
         in_metadata("key_with_underscore_for_dash", "GMT-LOCAL_TIME 7", "GMT_LOCAL_TIME 7",
                     meta_at + "6: 'GMT_LOCAL_TIME' is not a key, the line is ignored; did you "
                               "mean 'GMT-LOCAL_TIME'?"),
@@ -251,6 +287,22 @@ std::vector<mistake> mistakes()
         in_metadata("time_step_zero", "TIME_STEP 1", "TIME_STEP 0",
                     "zarbet: warning: site.mta: TIME_STEP is 0; a time step must be more than 0 "
                     "hours"),
+        // "2" meant as the column of the year.
+        in_metadata("single_year_line_of_a_column", "EDCS_AC_YEAR_COMMON_ERA 2005",
+                    "EDCS_AC_YEAR_COMMON_ERA 2",
+                    meta_at + "13: EDCS_AC_YEAR_COMMON_ERA 2: a single year line gives the year "
+                              "of the data, and a year below 100 is taken for a two-digit year: "
+                              "every record is of the year 1902; for the raw column of the year "
+                              "write two lines, the year first ('EDCS_AC_YEAR_COMMON_ERA 2005'), "
+                              "then the column ('EDCS_AC_YEAR_COMMON_ERA 2')"),
+        // 60 meant as minutes.
+        in_metadata("time_step_in_minutes_without_its_word", "TIME_STEP 1", "TIME_STEP 60",
+                    raw_at + "4: station 42: the records step by 1 hour (5 of 5 steps), "
+                             "TIME_STEP is read as 60 hours; for a step in minutes write "
+                             "'TIME_STEP 60 EDCS_UNITS_MINUTE'"),
+        in_metadata("time_step_other_than_the_records", "TIME_STEP 1", "TIME_STEP 3",
+                    raw_at + "4: station 42: the records step by 1 hour (5 of 5 steps), "
+                             "TIME_STEP is read as 3 hours; write 'TIME_STEP 1'"),
         in_metadata("more_observations_than_records", "NO_OBSERVATIONS 6", "NO_OBSERVATIONS 8",
                     "zarbet: warning: raw.txt: the first position holds 6 records, "
                     "NO_OBSERVATIONS is 8; every position is read as 6 records"),
@@ -274,6 +326,16 @@ std::vector<mistake> mistakes()
                         "decimal point",
                {raw_at + "4: station 42: from this line on 2 records in all hold more or fewer "
                          "numbers on their line than NO_DATA_COLUMNS 6"}),
+        // In a file of commas every separator stands between digits: no word
+        // of decimal commas.
+        in_raw("record_one_value_short_in_a_file_of_commas", "100 1 11.0 841 2.5 0\n",
+               "100,1,11.0,841,2.5\n0\n",
+               raw_at + "4: record 2 of station 42: the line holds 5 numbers, NO_DATA_COLUMNS is "
+                        "6; the record takes numbers from the next line"),
+        in_raw("record_one_value_long_in_a_file_of_commas", "100 1 11.0 841 2.5 0\n",
+               "100,1,11.0,841,2.5,0,7\n",
+               raw_at + "4: record 2 of station 42: the line holds 7 numbers, NO_DATA_COLUMNS is "
+                        "6; the numbers beyond the first 6 are not read"),
         in_raw("record_one_value_short", "100 1 11.0 841 2.5 0\n100 2 11.5 842 3.0 0.2\n",
                "100 1 11.0 841 2.5\n0\n100 2 11.5 842 3.0 0.2\n",
                raw_at + "4: record 2 of station 42: the line holds 5 numbers, NO_DATA_COLUMNS is "
@@ -293,6 +355,17 @@ std::vector<mistake> mistakes()
         in_raw("clock_hour_beyond_the_day", "100 5 13.0", "100 2530 13.0",
                raw_at + "8: station 42: 1 record with hour outside 0 to 24, the first record 6 "
                         "with 25; the values are kept"),
+        // An hour of 27 is a clock time hhmm: 00:27, before its neighbours.
+        in_raw("clock_hour_read_as_hhmm", "100 3 12.0", "100 27 12.0",
+               raw_at + "6: station 42: record 4, read as day 100 00:27, is not after record 3, "
+                        "day 100 02:00; the records step by 1 hour; 2 records in all do not: "
+                        "check the day, hour and minute columns (without a minute column "
+                        "an hour above 24 is a clock time hhmm)"),
+        in_raw("clock_that_jumps", "100 4 12.5", "100 9 12.5",
+               raw_at + "7: station 42: record 5, read as day 100 09:00, comes 6 hours after "
+                        "record 4, day 100 03:00; the records step by 1 hour; 2 records in all "
+                        "do not: check the day, hour and minute columns (without a minute column "
+                        "an hour above 24 is a clock time hhmm)"),
         in_raw("day_beyond_the_year", "100 4 12.5 844 4.0 0\n100 5", "367 4 12.5 844 4.0 0\n367 5",
                raw_at + "7: station 42: 2 records with day of year outside 1 to 366, the first "
                         "record 5 with 367; the values are kept"),
@@ -474,6 +547,47 @@ TEST(Mistakes, CleanFilesRunSilently)
     }
 }
 
+// A word of the unit a column is read in anyway is a known word: no warning,
+// and the run is that of the line without a word.
+TEST(Mistakes, WordsOfTheUnitReadAnywayAreKnown)
+{
+    struct word_case {
+        std::string from, to;
+    };
+    const word_case cases[] = {
+        {"PRESSURE 4", "PRESSURE 4 EDCS_UNITS_MILLIBAR"},
+        {"PRESSURE 4", "PRESSURE 4 EDCS_UNITS_HECTOPASCAL"},
+        {"PRESSURE 4", "PRESSURE 4 EDCS_UNITS_HECTOPASCALS"},
+        {"3 EDCS_UNITS_DEGREE_CELSIUS", "3 EDCS_UNITS_DEGREES_CELSIUS"},
+        {"5 EDCS_UNITS_METERS_PER_SECOND", "5 EDCS_UNITS_METER_PER_SECOND"},
+        {"6 EDCS_UNITS_MILLIMETERS_PER_HOUR", "6 EDCS_UNITS_MILLIMETER_PER_HOUR"},
+        {"_RATE 6 EDCS_UNITS_MILLIMETERS_PER_HOUR", "_ACCUMULATED 6 EDCS_UNITS_MILLIMETERS"},
+        {"ELEVATION 1655.0", "ELEVATION 1655.0 EDCS_UNITS_METERS"},
+        {"TIME_STEP 1", "TIME_STEP 1 EDCS_UNITS_HOURS"},
+        {"PRESSURE 4", "PRESSURE 4\nVISIBILITY_DISTANCE 5 EDCS_UNITS_KILOMETER"},
+        {"PRESSURE 4", "PRESSURE 4\nVISIBILITY_DISTANCE 5 EDCS_UNITS_KILOMETERS"},
+        {"PRESSURE 4", "PRESSURE 4\nEDCS_AC_CLOUD_BASE_HEIGHT_LOW_LEVEL 5 EDCS_UNITS_KILOMETERS"},
+        {"PRESSURE 4", "PRESSURE 4\nEDCS_AC_PRECIPITATION_SNOW_DEPTH 6 EDCS_UNITS_METERS"},
+        {"PRESSURE 4", "PRESSURE 4\nPRECIPITATION_DIAMETER 6 EDCS_UNITS_MILLIMETER"},
+        {"PRESSURE 4",
+         "PRESSURE 4\nEDCS_AC_DENSITY_MATERIAL 6 EDCS_UNITS_GRAMS_PER_CUBIC_CENTIMETER"},
+        {"PRESSURE 4", "PRESSURE 4\nEDCS_AC_RELATIVE_HUMIDITY 5 EDCS_UNITS_PERCENT"},
+    };
+    for (const word_case& c : cases) {
+        SCOPED_TRACE(c.to);
+        mistake with = named("with_word");
+        with.metadata = replaced(clean_metadata, c.from, c.to);
+        mistake without = named("without_word");
+        without.metadata = replaced(clean_metadata, c.from, c.to.substr(0, c.to.rfind(' ')));
+        const outputs o = run_case(with, "--strict", "");
+        EXPECT_EQ(o.r.status, 0);
+        EXPECT_EQ(o.r.err, "");
+        const outputs plain = run_case(without, "--strict", "");
+        EXPECT_TRUE(o.met == plain.met);
+        EXPECT_TRUE(o.log == plain.log);
+    }
+}
+
 // The notice of an empty output is a warning to -q, and no doubt about the
 // input to --strict.
 TEST(Mistakes, EmptyOutputNotice)
@@ -587,6 +701,13 @@ TEST(StopHints, SayWhatToLookAt)
          "zarbet: raw met file 'raw.txt', line 1: site latitude: expected a number, found ''\n"
          "zarbet: hint: the raw file's shape is set by the metadata file 'site.mta': NHRD_LINES "
          "2, NSUBHRD_LINES 7, NO_DATA_COLUMNS 6, NO_OBSERVATIONS 6\n"},
+        // A file of semicolons, as some spreadsheets export them.
+        {"semicolon_separated_records", plain_control, clean_metadata,
+         replaced(clean_raw, "100 0 10.5 840 2.0 0", "100;0;10.5;840;2.0;0"), "",
+         "zarbet: raw met file 'raw.txt', line 3: record 1 of station 42: expected a number, "
+         "found '100;0;10.5;840;2.0;0'\n"
+         "zarbet: hint: numbers are separated by blanks, tabs or commas, not by semicolons: "
+         "replace them, or convert the file with zarbet import\n"},
         {"raw_file_shorter_than_its_shape", plain_control,
          replaced(clean_metadata, "NO_POSITIONS 1", "NO_POSITIONS 2"), clean_raw, "",
          "zarbet: raw met file 'raw.txt', line 9: header of a data position: expected a header "

@@ -45,12 +45,15 @@ class EndToEnd : public ::testing::TestWithParam<std::string> {};
 TEST_P(EndToEnd, OutputsMatch)
 {
     const fs::path src = case_folder(GetParam());
+    const fs::path expected = src / "expected";
     temp_dir dir;
-    for (const auto& e : fs::directory_iterator(src)) {
-        if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename().string());
+    // A case that stops holds the earlier output that the stop must keep.
+    copy_run_inputs(src, dir.path(), fs::exists(expected / "status"));
+    std::vector<std::string> inputs;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        inputs.push_back(e.path().filename().string());
     }
     const run_result r = run_zarbet(dir.path());
-    const fs::path expected = src / "expected";
     int status = 0;
     if (fs::exists(expected / "status")) status = std::stoi(read_file(expected / "status"));
     EXPECT_EQ(r.status, status) << r.out << r.err;
@@ -66,11 +69,10 @@ TEST_P(EndToEnd, OutputsMatch)
         EXPECT_EQ(read_file(dir / name), read_file(e.path()));
     }
     // Inputs, an earlier output among them, are left as they were.
-    for (const auto& e : fs::directory_iterator(src)) {
-        const std::string name = e.path().filename().string();
-        if (!e.is_regular_file() || fs::exists(expected / name)) continue;
+    for (const std::string& name : inputs) {
+        if (fs::exists(expected / name)) continue;
         SCOPED_TRACE(name);
-        EXPECT_EQ(read_file(dir / name), read_file(e.path())) << name << " was changed";
+        EXPECT_EQ(read_file(dir / name), read_file(src / name)) << name << " was changed";
     }
 }
 

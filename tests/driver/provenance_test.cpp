@@ -258,9 +258,7 @@ TEST_P(Provenance, FileAndSummariesDescribeTheRecordsWritten)
 {
     const fs::path src = GetParam();
     temp_dir dir;
-    for (const auto& e : fs::directory_iterator(src)) {
-        if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename().string());
-    }
+    copy_run_inputs(src, dir.path());
     const run_result r = run_zarbet(dir.path(), "--provenance prov.csv --summary summary.csv");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
 

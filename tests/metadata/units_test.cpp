@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+
+#include "metadata/unit_meaning.hpp"
 
 namespace {
 
@@ -106,3 +109,32 @@ TEST(UnitTable, WordsSelectCodesOnlyInTheirGroup)
 }
 
 }  // namespace
+
+// The unit a word names, in the spellings a user types: the advice on an
+// unknown word offers only words of that unit.
+TEST(UnitMeaning, SpellingsNameTheirUnit)
+{
+    using u = zarbet::physical_unit;
+    struct case_t {
+        const char* word;
+        std::optional<u> unit;
+    };
+    const case_t cases[] = {
+        {"hPa", u::millibar},
+        {"EDCS_UNITS_HECTOPASCAL", u::millibar},
+        {"EDCS_UNITS_PASCAL", u::pascal},
+        {"kPa", u::kilopascal},
+        {"inHg", u::inch_of_mercury},
+        {"km/h", u::km_per_hour},
+        {"EDCS_UNITS_KILOMETRES", u::kilometre},
+        {"edcs_units_meters_per_second", u::metre_per_second},
+        {"m/s", u::metre_per_second},
+        {"%", u::percent},
+        {"EDCS_UNITS_DEGREE_FARENHEIT", std::nullopt},
+        {"EDCS_UNITS_", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const case_t& c : cases) {
+        EXPECT_EQ(zarbet::unit_meant(c.word), c.unit) << c.word;
+    }
+}

@@ -97,6 +97,29 @@ run_result run_zarbet(const fs::path& dir, const std::string& args)
     return run_shell(dir, "\"" ZARBET_EXE "\" " + args);
 }
 
+void copy_run_inputs(const fs::path& from, const fs::path& to, bool earlier_output)
+{
+    std::vector<std::string> lines;
+    std::istringstream control(read_file(from / "weather.inp"));
+    for (std::string line; std::getline(control, line);) {
+        line.erase(line.find_last_not_of(" \t\r") + 1);
+        lines.push_back(line);
+    }
+    std::vector<std::string> names{"weather.inp"};
+    for (std::size_t i = 0; i < 2 && i < lines.size(); ++i) names.push_back(lines[i]);
+    if (earlier_output && lines.size() > 2) names.push_back(lines[2]);
+    if (lines.size() > 4 && std::atoi(lines[3].c_str()) == 1) names.push_back(lines[4]);
+    for (const std::string& name : names) {
+        if (name.empty() || !fs::is_regular_file(from / name) || fs::exists(to / name)) continue;
+        fs::copy_file(from / name, to / name);
+    }
+}
+
+void copy_example(const std::string& name, const fs::path& dir)
+{
+    copy_run_inputs(fs::path(ZARBET_EXAMPLES) / name, dir);
+}
+
 fs::path data_path(const std::string& rel)
 {
     return fs::path(ZARBET_TEST_DATA) / rel;

@@ -49,6 +49,15 @@ std::string without_summary(const std::string& err);
 // Path of a file under tests/data.
 fs::path data_path(const std::string& rel);
 
+// Copies the inputs of the run of folder from into folder to: its control
+// file weather.inp and the files that it names to be read (metadata, raw and
+// earlier met file). With earlier_output, also the output file it names, as
+// an earlier output that a run must replace or keep. What a run left in
+// from (its met file, its log, a page) is not copied.
+void copy_run_inputs(const fs::path& from, const fs::path& to, bool earlier_output = false);
+// The inputs of the example examples/NAME, copied into dir.
+void copy_example(const std::string& name, const fs::path& dir);
+
 // How a background run starts: its arguments as given (no shell), a limit
 // of its address space (0: none), and signals it inherits as ignored.
 struct run_options {
