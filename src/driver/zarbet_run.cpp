@@ -12,8 +12,10 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "common/diagnostics.hpp"
+#include "common/file_sync.hpp"
 #include "common/fixed_edit.hpp"
 #include "common/met_config.hpp"
 #include "common/met_table.hpp"
@@ -23,12 +25,15 @@
 #include "common/run_stop.hpp"
 #include "common/stop_flag.hpp"
 #include "driver/clock_check.hpp"
+#include "driver/file_names.hpp"
 #include "driver/first_position.hpp"
+#include "driver/name_claims.hpp"
 #include "driver/open_files.hpp"
 #include "driver/options.hpp"
 #include "driver/output_target.hpp"
 #include "driver/progress.hpp"
 #include "driver/run_checks.hpp"
+#include "driver/std_streams.hpp"
 #include "driver/stop_signals.hpp"
 #include "ingest/read_met.hpp"
 #include "metadata/datatrans.hpp"
@@ -39,6 +44,8 @@
 #include "report/report_page.hpp"
 
 namespace zarbet {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -185,9 +192,37 @@ run_plan plan_run(const command_line& cl, const stop_flag& stop, diagnostics& di
     return p;
 }
 
+// A name of a file the run writes may not be blank.
+void check_not_blank(const std::string& name, const std::string& what)
+{
+    if (!without_trailing_blanks(name).empty()) return;
+    stop_with_error(what + " is blank; give the name of a file to write");
+}
+
+// The raw file is read twice: the first position's records are counted,
+// then the file is read from its start again.
+void check_raw_is_file(const std::string& name)
+{
+    std::error_code ec;
+    const fs::file_status st = fs::status(name, ec);
+    if (!fs::is_fifo(st) && !fs::is_socket(st)) return;
+    stop_with_error("the raw met file '" + name +
+                    "' is a pipe, and zarbet reads the raw file twice (it counts the first "
+                    "position's records first); give it as a regular file");
+}
+
 // Nothing is written before every name has been checked.
 void check_names(const run_plan& p, const command_line& cl)
 {
+    check_not_blank(p.cv.output1, cl.output ? "the output file name given by --output"
+                                            : "the output file name (line 3 of the control file '" +
+                                                  p.control_name + "')");
+    check_not_blank(p.log_path, "the log file name given by --log");
+    for (const auto& [option, name] :
+         {std::pair{"--provenance", &cl.provenance}, std::pair{"--summary", &cl.summary},
+          std::pair{"--report", &cl.report}}) {
+        if (*name) check_not_blank(**name, std::string("the file name given by ") + option);
+    }
     const bool continues = p.cv.infer_test == 1;
     const run_names names{p.control_name,
                           p.cv.meta_file_name,
@@ -204,47 +239,102 @@ void check_names(const run_plan& p, const command_line& cl)
                                  {"--report", cl.report.value_or(std::string())}});
 }
 
+// The folders that received a file, synced once each.
+void sync_folders(const std::vector<fs::path>& folders)
+{
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        if (std::find(folders.begin(), folders.begin() + static_cast<std::ptrdiff_t>(i),
+                      folders[i]) != folders.begin() + static_cast<std::ptrdiff_t>(i)) {
+            continue;
+        }
+        if (const int err = sync_folder(folders[i]); err != 0) {
+            stop_with_error("cannot sync the folder '" + folders[i].string() +
+                            "' after its files were put in place: " + std::strerror(err));
+        }
+    }
+}
+
 // The files the run writes, and the earlier file it continues, opened in
 // the described order after the raw file; the files of the options after
-// them, written like the met file.
+// them, written like the met file; then the inputs, held against a run
+// that would write them.
 struct run_outputs {
-    text_writer log;
+    // A log that this run created goes again when the run stops before its
+    // first position, also when the stop comes while the others are opened.
+    struct log_holder {
+        text_writer file;
+        log_claim claim;
+        bool begun = false;
+        explicit log_holder(const std::string& name) : file("log file", name) {}
+        ~log_holder()
+        {
+            if (!begun) drop_created_log(file, claim);
+        }
+        log_holder(const log_holder&) = delete;
+        log_holder& operator=(const log_holder&) = delete;
+    };
+    log_holder log_state;
+    text_writer& log;
     output_target output;
     std::optional<text_reader> initmet;
     std::optional<output_target> provenance, summary, report;
+    held_inputs inputs;
 
     run_outputs(const run_plan& p, const command_line& cl, const stop_flag& stop)
-        : log("log file", p.log_path), output(p.cv.output1)
+        : log_state(p.log_path), log(log_state.file), output(p.cv.output1)
     {
-        open_log(log, cl.log.has_value());
+        log_state.claim = open_log(log, cl.log.has_value());
         log.watch(stop);
-        open_or_stop(output, " Error opening output1, error=", p.cv.output1, "output file");
-        output.writer().watch(stop);
-        if (p.cv.infer_test == 1) {
+        const bool continues = p.cv.infer_test == 1;
+        const bool in_place = continues && same_file(p.cv.output1, p.cv.initmet_file);
+        output.watch(stop);
+        if (const int err = output.open(in_place); err != 0) {
+            stop_open_failure(" Error opening output1, error=", err, p.cv.output1, "output file");
+        }
+        if (continues) {
             initmet.emplace("initmet file", p.cv.initmet_file);
             initmet->watch(stop);
             open_or_stop(*initmet, " Error opening initmet_file, error=", p.cv.initmet_file,
                          "initmet file");
         }
-        open_option_output(provenance, cl.provenance, "--provenance");
-        open_option_output(summary, cl.summary, "--summary");
-        open_option_output(report, cl.report, "--report");
-        for (auto* o : {&provenance, &summary, &report}) {
-            if (*o) (*o)->writer().watch(stop);
-        }
+        open_option_output(provenance, cl.provenance, "--provenance", stop);
+        open_option_output(summary, cl.summary, "--summary", stop);
+        open_option_output(report, cl.report, "--report", stop);
+        inputs.watch(stop);
+        inputs.claim(p.control_name, "control file", false);
+        inputs.claim(p.cv.meta_file_name, "metadata file", false);
+        inputs.claim(p.cv.met_file_name, "raw met file", false);
+        if (continues) inputs.claim(p.cv.initmet_file, "initmet file", in_place);
+    }
+    // The earlier log is emptied when the first position begins: a run that
+    // stops before leaves it as it was.
+    void begin()
+    {
+        begin_log(log, log_state.claim);
+        log_state.begun = true;
     }
 
-    // The output is put in place while the log is still locked; the log's
-    // buffer is written first, so that a signal after the rename (the
-    // output is complete) no longer stops the run. The files of the options
-    // go first: when one of them cannot be written, nothing is replaced.
+    // Every file is complete and on the disk before the first is put in
+    // place, the met file first, then the files of the options; a signal
+    // from here on no longer stops the run. The log stays locked until all
+    // are in place.
     void commit()
     {
-        log.flush();
-        if (provenance) provenance->commit();
-        if (summary) summary->commit();
-        if (report) report->commit();
-        output.commit();
+        log.sync();
+        output.finish();
+        for (auto* o : {&provenance, &summary, &report}) {
+            if (*o) (*o)->finish();
+        }
+        std::vector<fs::path> folders;
+        const auto put = [&folders](output_target& t) {
+            const fs::path folder = t.put_in_place();
+            if (!folder.empty()) folders.push_back(folder);
+        };
+        put(output);
+        for (auto* o : {&provenance, &summary, &report}) {
+            if (*o) put(**o);
+        }
+        sync_folders(folders);
         log.close();
     }
 };
@@ -300,6 +390,7 @@ void run(const command_line& cl, const stop_flag& stop, diagnostics& diag)
     progress_line progress(diag, !diag.settings().quiet,
                            range.empty() ? 0 : range.last - range.first + 1);
 
+    check_raw_is_file(p.cv.met_file_name);
     text_reader raw("raw met file", p.cv.met_file_name);
     raw.watch(stop);
     open_or_stop(raw, " Error opening met input file, error=", p.cv.met_file_name, "raw met file");
@@ -319,6 +410,7 @@ void run(const command_line& cl, const stop_flag& stop, diagnostics& diag)
     // Codes are counted for the summary unless nothing asks for them.
     if (out.provenance || out.summary || !cl.quiet) files.provenance = &sink;
     clock_check clock(p.cv.met_file_name, g, met.rows(), diag);
+    out.begin();
     run_positions({g, p.h, first, p.cv.t_rain_snow, stop, diag, files, report ? &*report : nullptr,
                    progress, clock},
                   range, met, codes);
@@ -351,6 +443,7 @@ void read_control(text_reader& control, control_values& cv)
 int zarbet_main(int argc, char** argv)
 {
     try {
+        reserve_standard_descriptors();
         const command_line cl = parse_command_line(argc, argv);
         if (cl.help) {
             console_write(help_text());
@@ -366,7 +459,7 @@ int zarbet_main(int argc, char** argv)
         run(cl, stop, diag);
         return 0;
     } catch (const run_stop& stop) {
-        console_write(stop.stdout_text());
+        console_write_unchecked(stop.stdout_text());
         if (!stop.stderr_text().empty()) {
             std::fputs(stop.stderr_text().c_str(), stderr);
             std::fputc('\n', stderr);
