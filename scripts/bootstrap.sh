@@ -12,6 +12,11 @@ command -v make >/dev/null 2>&1 || need+=(make)
 if [ ! -e /usr/include/gtest/gtest.h ] && [ ! -e /usr/local/include/gtest/gtest.h ]; then
   need+=(libgtest-dev)
 fi
+# zarbet import reads units with UDUNITS-2 and time zones with the date/tz
+# library over the system's time-zone database.
+[ -e /usr/include/udunits2.h ] || [ -e /usr/include/udunits2/udunits2.h ] || need+=(libudunits2-dev)
+[ -e /usr/include/date/tz.h ] || need+=(libhowardhinnant-date-dev)
+[ -e /usr/share/zoneinfo/Europe/Berlin ] || need+=(tzdata)
 if [ "${ZARBET_NEED_CLANG_FORMAT:-0}" = 1 ] && ! command -v clang-format >/dev/null 2>&1; then
   need+=(clang-format)
 fi
