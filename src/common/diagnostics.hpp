@@ -18,6 +18,7 @@ struct warning_settings {
     bool strict = false;  // --strict: the first warning stops the run
     // Characters of the progress line now on a terminal; 0: none is shown.
     int progress_width = 0;
+    int told = 0;  // warnings printed
 };
 
 // Removes the progress line from the terminal, when one is shown, so that
@@ -27,6 +28,11 @@ void clear_progress_line() noexcept;
 // Reports one warning about FILE at line N (0: the file as a whole). With
 // --strict it stops the run instead (exit status 1).
 void warn(std::string_view file, long line, std::string_view text);
+
+// The line that ends the standard error of a run that printed warnings:
+// "zarbet: N warnings (see above); --strict makes them errors"; empty when
+// none was printed.
+[[nodiscard]] std::string warning_count_line();
 
 // Whether warnings are printed or stop the run: callers skip the work of
 // composing a message nobody reads.
@@ -43,6 +49,10 @@ void warn(std::string_view file, long line, std::string_view text);
 
 // The shortest text that reads back as v.
 [[nodiscard]] std::string shortest_text(double v);
+
+// A latitude or longitude of a site line, cut to ten decimals when read:
+// ten significant digits.
+[[nodiscard]] std::string degrees_text(double v);
 
 // s in single quotes.
 [[nodiscard]] std::string quoted_text(std::string_view s);
