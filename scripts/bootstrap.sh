@@ -12,6 +12,11 @@ command -v make >/dev/null 2>&1 || need+=(make)
 if [ ! -e /usr/include/gtest/gtest.h ] && [ ! -e /usr/local/include/gtest/gtest.h ]; then
   need+=(libgtest-dev)
 fi
+# zarbet import reads units with UDUNITS-2 and time zones with the date/tz
+# library over the system's time-zone database.
+[ -e /usr/include/udunits2.h ] || [ -e /usr/include/udunits2/udunits2.h ] || need+=(libudunits2-dev)
+[ -e /usr/include/date/tz.h ] || need+=(libhowardhinnant-date-dev)
+[ -e /usr/share/zoneinfo/Europe/Berlin ] || need+=(tzdata)
 if [ "${ZARBET_NEED_CLANG_FORMAT:-0}" = 1 ] && ! command -v clang-format >/dev/null 2>&1; then
   need+=(clang-format)
 fi
@@ -53,14 +58,33 @@ if ! parallel --version 2>/dev/null | grep -q 'GNU parallel'; then
   fi
 fi
 
-if [ ${#need[@]} -gt 0 ]; then
+# The cluster tests start a one-node Slurm (with munge) and an ssh server
+# of this machine, which needs root: as root they are installed, without
+# the packages they merely recommend. Packaging (scripts/package) needs
+# dpkg-shlibdeps and file for the package's Depends line.
+lean=()
+if [ "$(id -u)" = 0 ]; then
+  for tool in munged:munge slurmctld:slurm-wlm slurmd:slurm-wlm sbatch:slurm-wlm \
+    sshd:openssh-server rsync:rsync; do
+    PATH="$PATH:/usr/sbin:/sbin" command -v "${tool%%:*}" >/dev/null 2>&1 || lean+=("${tool#*:}")
+  done
+fi
+if [ "${ZARBET_NEED_PACKAGING:-0}" = 1 ]; then
+  command -v dpkg-shlibdeps >/dev/null 2>&1 || need+=(dpkg-dev)
+  command -v file >/dev/null 2>&1 || need+=(file)
+fi
+
+if [ ${#need[@]} -gt 0 ] || [ ${#lean[@]} -gt 0 ]; then
   if [ "$(id -u)" != 0 ]; then
     echo "bootstrap: missing ${need[*]}; install them as root:" >&2
     echo "  apt-get install ${need[*]}" >&2
     exit 1
   fi
-  echo "installing: ${need[*]}"
+  echo "installing: ${need[*]} ${lean[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq "${need[@]}" >/dev/null
+  if [ ${#need[@]} -gt 0 ]; then apt-get install -y -qq "${need[@]}" >/dev/null; fi
+  if [ ${#lean[@]} -gt 0 ]; then
+    apt-get install -y -qq --no-install-recommends "${lean[@]}" >/dev/null
+  fi
 fi

@@ -12,8 +12,11 @@
 # metadata itself is printed by every shard).
 #
 # On several hosts: HOSTS="host1,host2" (parallel -S; ':' is this machine).
-# The control, metadata and raw files are copied to each host, zarbet must
-# be installed there under the same path, and the shard files come back.
+# The control, metadata and raw files (and the earlier met file of a
+# continuation) are copied once to each host, into a folder of the same
+# name as this one, and the shard files come back. The copies stay there:
+# on a host that shares this file system they are the files here, which a
+# cleanup would delete. zarbet must be installed there under the same path.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 zarbet="${ZARBET:-$(command -v zarbet)}"
@@ -22,11 +25,12 @@ control="${2:-weather.inp}"
 
 remote=()
 if [ -n "${HOSTS:-}" ]; then
-  # The inputs named by the control file: its first two lines.
-  meta="$(sed -n 1p "$control" | sed 's/[[:space:]]*$//')"
-  raw="$(sed -n 2p "$control" | sed 's/[[:space:]]*$//')"
-  remote=(-S "$HOSTS" --workdir . --basefile "$control" --basefile "$meta" --basefile "$raw"
-          --return shard-{}.met --return shard-{}.log --cleanup)
+  # The inputs named by the control file: its first two lines, and the
+  # fifth (the earlier met file) when the fourth (initmet) is 1.
+  line() { sed -n "$1p" "$control" | sed 's/[[:space:]]*$//'; }
+  remote=(-S "$HOSTS" --workdir . --basefile "$control" --basefile "$(line 1)"
+          --basefile "$(line 2)" --return shard-{}.met --return shard-{}.log)
+  if [ "$(line 4)" -eq 1 ] 2>/dev/null; then remote+=(--basefile "$(line 5)"); fi
 fi
 
 seq "$n" | parallel --keep-order --halt now,fail=1 "${remote[@]}" \

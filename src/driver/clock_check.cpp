@@ -253,18 +253,21 @@ std::string clock_check::site_advice(const position_site& site, Fits fits) const
 void clock_check::mismatch(const position_site& site, const std::string& what, double fit,
                            const std::string& site_fix)
 {
-    if (++positions_ > 1) return;
     const std::string station = "station " + std::to_string(site.station) + ": " + what + "; ";
-    if (!site_fix.empty()) {
-        warn(raw_name_, 0, station + site_fix);
-        return;
-    }
     const double half_hours = std::round(fit * 2.0) / 2.0;
-    warn(raw_name_, 0,
-         station + "GMT-LOCAL_TIME is " + shortest_text(met_global.timeoffset) + ", about " +
-             shortest_text(half_hours + 0.0) +
-             " would fit: check its sign and value, daylight-saving time and the sign of the "
-             "longitude");
+    const std::string text =
+        site_fix.empty()
+            ? station + "GMT-LOCAL_TIME is " + shortest_text(met_global.timeoffset) + ", about " +
+                  shortest_text(half_hours + 0.0) +
+                  " would fit: check its sign and value, daylight-saving time and the sign of "
+                  "the longitude"
+            : station + site_fix;
+    // Standard error names the first such position and counts the others.
+    if (++positions_ > 1) {
+        warn_unprinted(raw_name_, 0, text);
+    } else {
+        warn(raw_name_, 0, text);
+    }
 }
 
 void clock_check::end_of_run() const

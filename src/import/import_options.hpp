@@ -1,0 +1,85 @@
+// The command line of "zarbet import": GNU-style options from one table,
+// which also makes its --help, and one or more tables as operands.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zarbet::import {
+
+enum class import_option_id : unsigned char {
+    directory,
+    site,
+    utc_offset,
+    timezone,
+    map,
+    missing,
+    height,
+    albedo,
+    rain_snow,
+    force,
+    help,
+};
+
+struct import_option {
+    import_option_id id;
+    char short_name;              // '\0': long form only
+    std::string_view long_name;   // without the leading "--"
+    std::string_view value_name;  // empty: the option takes no value
+    std::string_view help;        // its line of --help, at most 56 characters
+};
+
+inline constexpr import_option import_option_table[] = {
+    {import_option_id::directory, 'd', "directory", "DIR",
+     "write the files into DIR (default: the working folder)"},
+    {import_option_id::site, '\0', "site", "LAT,LON,ELEV",
+     "the site: degrees north, degrees east, metres"},
+    {import_option_id::utc_offset, '\0', "utc-offset", "H",
+     "stamps without an offset are H hours east of UTC"},
+    {import_option_id::timezone, '\0', "timezone", "NAME",
+     "stamps without an offset are wall-clock time in NAME"},
+    {import_option_id::map, '\0', "map", "HEADER=QUANTITY[:UNIT]",
+     "take column HEADER for QUANTITY (in UNIT); repeatable"},
+    {import_option_id::missing, '\0', "missing", "VALUE",
+     "a cell VALUE is missing (besides NA, NaN, null, empty)"},
+    {import_option_id::height, '\0', "height", "M", "instrument height, metres (2)"},
+    {import_option_id::albedo, '\0', "albedo", "A", "ground albedo of the control file (0.2)"},
+    {import_option_id::rain_snow, '\0', "rain-snow", "C",
+     "rain/snow air temperature threshold, C (1.0)"},
+    {import_option_id::force, 'f', "force", "", "replace files that exist"},
+    {import_option_id::help, 'h', "help", "", "print this help and exit"},
+};
+
+struct column_map {
+    std::string header;  // as written in the table
+    std::string quantity;
+    std::string unit;  // empty: from the header or the default
+};
+
+struct import_request {
+    bool help = false;
+    bool force = false;
+    std::string directory = ".";
+    std::vector<std::string> tables;
+    std::optional<double> lat, lon, elev;  // --site
+    std::optional<double> utc_offset;      // hours east of UTC
+    std::optional<std::string> timezone;
+    std::vector<column_map> maps;
+    std::vector<std::string> missing;
+    double height = 2.0;
+    double albedo = 0.2;
+    double rain_snow = 1.0;
+};
+
+// The arguments after "import". A usage error stops with exit status 2.
+import_request parse_import_line(int argc, const char* const* argv);
+
+// The help of "zarbet import".
+std::string import_help_text();
+
+// A usage error of "zarbet import": exit status 2, the line and the hint.
+[[noreturn]] void stop_import_usage(const std::string& line);
+
+}  // namespace zarbet::import

@@ -1,0 +1,1011 @@
+#include "import/import_run.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <new>
+#include <optional>
+#include <unordered_map>
+
+#include "common/run_files.hpp"
+#include "common/run_stop.hpp"
+#include "common/text_io.hpp"
+#include "driver/output_target.hpp"
+#include "import/table_layout.hpp"
+#include "import/zone_clock.hpp"
+
+namespace zarbet::import {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double missing_flag = -9999.0;
+// More records per station than this is not a table of observations.
+constexpr std::int64_t max_records = 50'000'000;
+// Findings of one kind printed per table before they are only counted.
+constexpr int shown_findings = 5;
+
+[[noreturn]] void cannot_tell(const std::string& line)
+{
+    throw run_stop({}, "zarbet import: " + line, 2);
+}
+
+[[noreturn]] void stop_import(const std::string& line)
+{
+    throw run_stop({}, "zarbet import: " + line, 1);
+}
+
+std::string in_quotes(std::string_view s)
+{
+    std::string q = "'";
+    q.append(s);
+    q.push_back('\'');
+    return q;
+}
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) noexcept
+{
+    const std::int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// A number in 12 significant digits, far finer than any observation and
+// than the met file's fields (a converted 0.41 is not 0.41000000000000003).
+void append_number(std::string& out, double v)
+{
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 12);
+    out.append(buf, r.ptr);
+}
+
+// Text padded with blanks to width characters as shown (UTF-8: a
+// character is its lead byte).
+void append_padded(std::string& out, std::string_view s, std::size_t width)
+{
+    out.append(s);
+    std::size_t shown = 0;
+    for (const char c : s) {
+        if ((static_cast<unsigned char>(c) & 0xC0U) != 0x80U) ++shown;
+    }
+    if (shown < width) out.append(width - shown, ' ');
+}
+
+// A number in at most width characters, with a decimal point and as many
+// decimals as fit (the metadata reads some values from 8 characters).
+std::string fitted(double v, int width, int max_decimals)
+{
+    for (int d = max_decimals; d >= 1; --d) {
+        char buf[48];
+        const int n = std::snprintf(buf, sizeof buf, "%.*f", d, v);
+        if (n > 0 && n <= width) return std::string(buf, static_cast<std::size_t>(n));
+    }
+    char buf[48];
+    const int n = std::snprintf(buf, sizeof buf, "%.1f", v);
+    return std::string(buf, static_cast<std::size_t>(n > 0 ? n : 0));
+}
+
+std::string stamp_text(std::int64_t local_minutes)
+{
+    int y = 0, m = 0, d = 0, doy = 0;
+    const std::int64_t days = floor_div(local_minutes, 1440);
+    const auto mod = static_cast<int>(local_minutes - days * 1440);
+    civil_of(days, y, m, d, doy);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d", y, m, d, mod / 60, mod % 60);
+    return buf;
+}
+
+std::string offset_text(int minutes)
+{
+    char buf[16];
+    const int a = minutes < 0 ? -minutes : minutes;
+    std::snprintf(buf, sizeof buf, "UTC%c%02d:%02d", minutes < 0 ? '-' : '+', a / 60, a % 60);
+    return buf;
+}
+
+// How naive stamps become UTC.
+struct clock_rule {
+    enum class kind : unsigned char { none, fixed, zone } how = kind::none;
+    int offset = 0;  // minutes east of UTC, for fixed
+    std::unique_ptr<zone_clock> zone;
+    std::string told_by;
+};
+
+struct station {
+    std::string key;
+    int table = 0;
+    std::optional<double> lat, lon, elev;  // from site columns
+    std::int64_t first = 0, last = 0, prev = 0;
+    long rows = 0;
+    long first_line = 0;
+    // a few time differences between rows and how often each occurs
+    std::array<std::pair<std::int64_t, long>, 8> diffs{};
+    int ndiffs = 0;
+    double out_lat = 0, out_lon = 0, out_elev = 0;
+    std::string site_from;
+};
+
+struct table_state {
+    table_layout layout;
+    number_rules rules;
+    bool interleaved = false;  // its stations' rows are mixed
+    bool comma_seen = false;
+    int min_offset = std::numeric_limits<int>::max();  // of stamps with an offset
+    bool naive = false;
+    long duplicates = 0, gaps = 0;
+    int shown = 0;
+};
+
+struct row_reader {
+    std::vector<std::string_view> cells;
+    std::string scratch;
+};
+
+double number_in(const table_state& ts, const row_reader& row, int col, bool& ok, bool& comma)
+{
+    ok = false;
+    if (col < 0 || static_cast<std::size_t>(col) >= row.cells.size()) return 0.0;
+    double v = 0.0;
+    ok = read_cell(row.cells[static_cast<std::size_t>(col)], ts.rules, v, comma) ==
+         cell_value::number;
+    return v;
+}
+
+struct row_time {
+    std::int64_t local = 0;  // minutes, on the clock the table gives
+    bool has_offset = false;
+    int offset = 0;
+};
+
+std::string_view cell_at(const row_reader& row, int col)
+{
+    return col >= 0 && static_cast<std::size_t>(col) < row.cells.size()
+               ? row.cells[static_cast<std::size_t>(col)]
+               : std::string_view();
+}
+
+// The time of a row; false when its cells do not make one.
+bool time_of_row(table_state& ts, const row_reader& row, row_time& out)
+{
+    const table_layout& t = ts.layout;
+    out = row_time{};
+    bool ok = true;
+    const auto number = [&](int col) {
+        bool good = false;
+        const double v = number_in(ts, row, col, good, ts.comma_seen);
+        if (!good || v != std::trunc(v)) ok = false;
+        return static_cast<int>(v);
+    };
+    const auto minutes_of_hour = [&](int hour_col, int minute_col) {
+        const int h = number(hour_col);
+        const int mi = minute_col >= 0 ? number(minute_col) : 0;
+        return h * 60 + mi;
+    };
+    stamp s;
+    switch (t.form) {
+        case time_form::stamp:
+            if (!read_stamp(cell_at(row, t.c_stamp), t.order, s)) return false;
+            out.local = s.minutes;
+            out.has_offset = s.has_offset;
+            out.offset = s.offset;
+            if (s.has_clock == t.dates_only) return false;
+            return true;
+        case time_form::date_and_clock: {
+            int m = 0;
+            if (!read_stamp(cell_at(row, t.c_date), t.order, s) || s.has_clock ||
+                !read_clock(cell_at(row, t.c_clock), m)) {
+                return false;
+            }
+            out.local = s.minutes + m;
+            return true;
+        }
+        case time_form::date_and_hour:
+            if (!read_stamp(cell_at(row, t.c_date), t.order, s) || s.has_clock) return false;
+            out.local = s.minutes + minutes_of_hour(t.c_hour, t.c_minute);
+            return ok;
+        case time_form::year_month_day: {
+            std::int64_t days = 0;
+            if (!days_of(number(t.c_year), number(t.c_month), number(t.c_day), days)) return false;
+            out.local = days * 1440 + (t.c_hour >= 0 ? minutes_of_hour(t.c_hour, t.c_minute) : 0);
+            return ok;
+        }
+        case time_form::year_day: {
+            std::int64_t days = 0;
+            const int doy = number(t.c_doy);
+            if (!days_of(number(t.c_year), 1, 1, days) || doy < 1 || doy > 366) return false;
+            days += doy - 1;
+            int m = 0;
+            if (t.c_hhmm >= 0) {
+                const int hhmm = number(t.c_hhmm);
+                m = (hhmm / 100) * 60 + hhmm % 100;
+                if (hhmm < 0 || hhmm % 100 > 59) ok = false;
+            } else if (t.c_hour >= 0) {
+                m = minutes_of_hour(t.c_hour, t.c_minute);
+            }
+            out.local = days * 1440 + m;
+            return ok;
+        }
+    }
+    return false;
+}
+
+// Whether a wall-clock moment lies where clocks change for daylight
+// saving: a Sunday before 04:00.
+bool at_clock_change(std::int64_t local) noexcept
+{
+    const std::int64_t days = floor_div(local, 1440);
+    const std::int64_t weekday = ((days + 4) % 7 + 7) % 7;  // 1970-01-01 was a Thursday
+    return weekday == 0 && local - days * 1440 < 4 * 60;
+}
+
+[[noreturn]] void stop_with_dst(const table_state& ts, const row_time& rt, long line,
+                                std::string_view what)
+{
+    cannot_tell(ts.layout.path + ", line " + std::to_string(line) + ": the stamp " +
+                stamp_text(rt.local) + " " + std::string(what) +
+                ", as local time does when daylight saving changes; an offset alone cannot "
+                "tell these stamps: give --timezone NAME");
+}
+
+class importer {
+public:
+    explicit importer(const import_request& r) : req_(r) {}
+    std::string run();
+
+private:
+    void tell_clock();
+    void scan(std::size_t table);
+    void after_scan();
+    void write_raw(text_writer& w);
+    void write_pass(text_writer& w, std::size_t table, int only_station);
+    void write_record(text_writer& w, std::int64_t utc, const table_state* ts,
+                      const row_reader* row, std::size_t st);
+    void finish_station(text_writer& w, std::size_t st);
+    std::string metadata_text() const;
+    std::string column_table() const;
+    int station_of(std::size_t table, std::string_view key);
+    std::int64_t utc_of(table_state& ts, const row_time& rt, std::int64_t prev, long line);
+    void finding(table_state& ts, long line, const std::string& what);
+
+    const import_request& req_;
+    unit_library units_;
+    std::vector<table_state> tables_;
+    std::vector<station> stations_;
+    std::unordered_map<std::string, int> station_index_;  // table + '\n' + key
+    clock_rule clock_;
+    std::array<bool, slot_count> slot_used_{};
+    std::array<bool, slot_count> as_rate_{};  // precipitation given as mm/h
+    int ncols_ = 0;
+    std::int64_t step_ = 0;  // minutes
+    std::int64_t axis_first_ = 0, axis_last_ = 0, nrec_ = 0;
+    int run_offset_ = 0;  // minutes east of UTC
+    bool daily_ = false;
+    bool mean_temperature_ = false;
+    // writing
+    std::int64_t cursor_ = 0;
+    std::array<double, slot_count> totals_{};
+    std::string line_;
+};
+
+void importer::tell_clock()
+{
+    const table_layout& first = tables_.front().layout;
+    if (req_.utc_offset) {
+        clock_.how = clock_rule::kind::fixed;
+        clock_.offset = static_cast<int>(std::lround(*req_.utc_offset * 60.0));
+        clock_.told_by = "--utc-offset";
+    } else if (req_.timezone || first.zone) {
+        const std::string name = req_.timezone ? *req_.timezone : *first.zone;
+        clock_.how = clock_rule::kind::zone;
+        clock_.zone = std::make_unique<zone_clock>(name);
+        clock_.told_by = (req_.timezone ? "--timezone " : "the preamble's time zone ") + name;
+    } else if (first.offset_minutes) {
+        clock_.how = clock_rule::kind::fixed;
+        clock_.offset = *first.offset_minutes;
+        clock_.told_by = "the preamble's UTC offset";
+    }
+}
+
+void importer::finding(table_state& ts, long line, const std::string& what)
+{
+    if (ts.shown < shown_findings) {
+        std::fprintf(stderr, "zarbet import: warning: %s, line %ld: %s\n", ts.layout.path.c_str(),
+                     line, what.c_str());
+    }
+    ++ts.shown;
+}
+
+int importer::station_of(std::size_t table, std::string_view key)
+{
+    std::string k = std::to_string(table);
+    k += '\n';
+    k.append(key);
+    const auto [it, added] =
+        station_index_.try_emplace(std::move(k), static_cast<int>(stations_.size()));
+    if (added) {
+        station s;
+        s.key = key.empty() ? fs::path(tables_[table].layout.path).filename().string()
+                            : std::string(key);
+        s.table = static_cast<int>(table);
+        stations_.push_back(std::move(s));
+    }
+    return it->second;
+}
+
+std::int64_t importer::utc_of(table_state& ts, const row_time& rt, std::int64_t prev, long line)
+{
+    if (rt.has_offset) {
+        ts.min_offset = std::min(ts.min_offset, rt.offset);
+        return rt.local - rt.offset;
+    }
+    ts.naive = true;
+    if (ts.layout.dates_only) return rt.local;  // dates stay on the run's clock
+    switch (clock_.how) {
+        case clock_rule::kind::fixed:
+            return rt.local - clock_.offset;
+        case clock_rule::kind::zone: {
+            const zone_clock::reading r = clock_.zone->at(rt.local);
+            if (r.how == zone_clock::kind::skipped) {
+                stop_import(ts.layout.path + ", line " + std::to_string(line) + ": " +
+                            stamp_text(rt.local) + " does not exist in that time zone " +
+                            "(the clock skips it when daylight saving starts)");
+            }
+            // Of a repeated hour, the first pass is the earlier one.
+            return r.how == zone_clock::kind::repeated && prev != 0 && r.utc_earlier <= prev
+                       ? r.utc_later
+                       : r.utc_earlier;
+        }
+        case clock_rule::kind::none:
+            break;
+    }
+    cannot_tell(ts.layout.path + ", line " + std::to_string(line) + ": the stamp " +
+                in_quotes(stamp_text(rt.local)) +
+                " carries no UTC offset; give --utc-offset H (hours east of UTC) or "
+                "--timezone NAME");
+}
+
+void importer::scan(std::size_t table)
+{
+    table_state& ts = tables_[table];
+    const table_layout& t = ts.layout;
+    text_reader in("table", t.path);
+    if (const int err = in.open(); err != 0) {
+        stop_with_error("import: cannot open the table '" + t.path + "': " + std::strerror(err));
+    }
+    row_reader row;
+    std::string_view line;
+    int current = -1;
+    std::vector<bool> finished;  // stations of this table whose rows ended
+    const std::size_t ncells = t.columns.size();
+    while (in.read_line(line)) {
+        const long ln = in.line_number();
+        if (ln < t.first_data_line) continue;
+        if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+        split_fields(line, t.delimiter, row.cells, row.scratch);
+        if (row.cells.size() > ncells) {
+            stop_import(t.path + ", line " + std::to_string(ln) + ": " +
+                        std::to_string(row.cells.size()) + " fields, but the names row has " +
+                        std::to_string(ncells));
+        }
+        row_time rt;
+        if (!time_of_row(ts, row, rt)) {
+            stop_import(t.path + ", line " + std::to_string(ln) + ": no " +
+                        (t.dates_only ? "date" : "date and time") + " can be read from " +
+                        in_quotes(line.substr(0, 60)));
+        }
+        const int si = station_of(table, cell_at(row, t.c_station));
+        if (si != current) {
+            const auto local = static_cast<std::size_t>(si);
+            if (finished.size() <= local) finished.resize(local + 1, false);
+            if (finished[local]) ts.interleaved = true;
+            if (current >= 0) finished[static_cast<std::size_t>(current)] = true;
+            current = si;
+        }
+        station& st = stations_[static_cast<std::size_t>(si)];
+        const std::int64_t utc = utc_of(ts, rt, st.rows > 0 ? st.prev : 0, ln);
+        if (st.rows == 0) {
+            st.first = utc;
+            st.first_line = ln;
+            bool ok = false, comma = false;
+            const auto site = [&](int col, std::optional<double>& v, bool elevation) {
+                if (col < 0) return;
+                double x = number_in(ts, row, col, ok, comma);
+                if (!ok) return;
+                if (elevation) x = t.columns[static_cast<std::size_t>(col)].map(x);
+                v = x;
+            };
+            site(t.c_lat, st.lat, false);
+            site(t.c_lon, st.lon, false);
+            site(t.c_elev, st.elev, true);
+        } else {
+            const std::int64_t diff = utc - st.prev;
+            const bool dst_hint =
+                ts.naive && clock_.how == clock_rule::kind::fixed && !t.dates_only;
+            if (diff <= 0 && dst_hint && at_clock_change(rt.local)) {
+                stop_with_dst(ts, rt, ln, "repeats an earlier hour");
+            }
+            if (diff < 0) {
+                stop_import(t.path + ", line " + std::to_string(ln) + ": the stamp " +
+                            stamp_text(rt.local) +
+                            " is earlier than the row before; the rows of a station must be "
+                            "in time order");
+            }
+            if (diff > 0 && dst_hint && st.ndiffs > 0 && diff == st.diffs[0].first + 60 &&
+                at_clock_change(rt.local)) {
+                stop_with_dst(ts, rt, ln, "follows a missing hour");
+            }
+            if (diff > 0) {
+                int k = 0;
+                while (k < st.ndiffs && st.diffs[static_cast<std::size_t>(k)].first != diff) ++k;
+                if (k < st.ndiffs) {
+                    ++st.diffs[static_cast<std::size_t>(k)].second;
+                } else if (st.ndiffs < static_cast<int>(st.diffs.size())) {
+                    st.diffs[static_cast<std::size_t>(st.ndiffs++)] = {diff, 1};
+                }
+            }
+        }
+        st.prev = std::max(st.prev, utc);
+        st.last = std::max(st.last, utc);
+        if (st.rows == 0) st.prev = utc;
+        ++st.rows;
+    }
+}
+
+void importer::after_scan()
+{
+    // The time step: the most common difference between rows.
+    std::vector<std::pair<std::int64_t, long>> all;
+    for (const station& s : stations_) {
+        for (int k = 0; k < s.ndiffs; ++k) {
+            const auto& d = s.diffs[static_cast<std::size_t>(k)];
+            auto it = std::find_if(all.begin(), all.end(),
+                                   [&](const auto& a) { return a.first == d.first; });
+            if (it == all.end()) {
+                all.push_back(d);
+            } else {
+                it->second += d.second;
+            }
+        }
+    }
+    daily_ = tables_.front().layout.dates_only;
+    for (const table_state& ts : tables_) {
+        if (ts.layout.dates_only != daily_) {
+            stop_import(ts.layout.path + ": dates without a time of day, unlike " +
+                        tables_.front().layout.path + "; import daily and sub-daily tables apart");
+        }
+    }
+    if (all.empty()) {
+        step_ = daily_ ? 1440 : 0;
+    } else {
+        step_ = std::max_element(all.begin(), all.end(), [](const auto& a, const auto& b) {
+                    return a.second < b.second || (a.second == b.second && a.first > b.first);
+                })->first;
+    }
+    if (step_ <= 0) {
+        stop_import(tables_.front().layout.path +
+                    ": a single row tells no time step; a table needs two rows or more");
+    }
+    if (daily_ && step_ != 1440) {
+        stop_import(tables_.front().layout.path +
+                    ": dates without a time of day must be one day apart (a daily table)");
+    }
+    // The run's clock: one offset for every position.
+    bool any_naive = false;
+    int min_offset = std::numeric_limits<int>::max();
+    for (const table_state& ts : tables_) {
+        any_naive = any_naive || ts.naive;
+        min_offset = std::min(min_offset, ts.min_offset);
+    }
+    if (clock_.how == clock_rule::kind::fixed) {
+        run_offset_ = clock_.offset;
+    } else if (clock_.how == clock_rule::kind::zone) {
+        run_offset_ = clock_.zone->standard_offset(stations_.front().first);
+    } else if (!any_naive) {
+        // Stamps with offsets that differ (daylight saving written into
+        // them) are put on the smaller, standard one.
+        run_offset_ = min_offset;
+    } else {
+        cannot_tell(tables_.front().layout.path +
+                    ": the dates carry no UTC offset, and the run needs one; give --utc-offset H "
+                    "(hours east of UTC) or --timezone NAME");
+    }
+    if (daily_) {
+        // Dates are on the run's clock; their stamps become UTC now.
+        for (station& s : stations_) {
+            s.first -= run_offset_;
+            s.last -= run_offset_;
+        }
+    }
+    axis_first_ = stations_.front().first;
+    axis_last_ = stations_.front().last;
+    for (const station& s : stations_) {
+        axis_first_ = std::min(axis_first_, s.first);
+        axis_last_ = std::max(axis_last_, s.last);
+    }
+    for (const station& s : stations_) {
+        if ((s.first - axis_first_) % step_ != 0) {
+            stop_import(tables_[static_cast<std::size_t>(s.table)].layout.path + ", line " +
+                        std::to_string(s.first_line) + ": station " + s.key +
+                        " starts off the time step of the others (" + std::to_string(step_) +
+                        " minutes)");
+        }
+    }
+    nrec_ = (axis_last_ - axis_first_) / step_ + 1;
+    if (nrec_ > max_records) {
+        stop_import("the tables span " + std::to_string(nrec_) + " records of " +
+                    std::to_string(step_) +
+                    " minutes per station; that is no table of observations");
+    }
+    // The site of each station.
+    for (station& s : stations_) {
+        const table_layout& t = tables_[static_cast<std::size_t>(s.table)].layout;
+        if (req_.lat) {
+            s.out_lat = *req_.lat;
+            s.out_lon = *req_.lon;
+            s.out_elev = *req_.elev;
+            s.site_from = "--site";
+        } else if (s.lat && s.lon && s.elev) {
+            s.out_lat = *s.lat;
+            s.out_lon = *s.lon;
+            s.out_elev = *s.elev;
+            s.site_from = "site columns";
+        } else if (t.lat && t.lon && t.elev) {
+            s.out_lat = *t.lat;
+            s.out_lon = *t.lon;
+            s.out_elev = *t.elev;
+            s.site_from = "the preamble";
+        } else {
+            cannot_tell(t.path + ": no site (latitude, longitude and elevation) for station " +
+                        s.key + "; give --site LAT,LON,ELEV");
+        }
+        if (std::fabs(s.out_lat) > 90.0 || std::fabs(s.out_lon) > 360.0) {
+            stop_import(t.path + ": station " + s.key + " has latitude " +
+                        fitted(s.out_lat, 12, 4) + " and longitude " + fitted(s.out_lon, 12, 4) +
+                        ", beyond 90 and 360 degrees");
+        }
+        const double gmt_local = -run_offset_ / 60.0;
+        if (gmt_local * s.out_lon > 0.0) {
+            cannot_tell(t.path + ": station " + s.key + " at longitude " +
+                        fitted(s.out_lon, 12, 4) + " cannot keep the clock " +
+                        offset_text(run_offset_) +
+                        " (a run needs west longitudes with clocks behind UTC and east "
+                        "longitudes with clocks ahead); give --utc-offset H");
+        }
+    }
+    // The raw file's columns: those that some table feeds.
+    for (const table_state& ts : tables_) {
+        for (int k = 0; k < slot_count; ++k) {
+            if (ts.layout.slot_column[static_cast<std::size_t>(k)] >= 0)
+                slot_used_[static_cast<std::size_t>(k)] = true;
+        }
+        if (ts.layout.c_tmin >= 0) {
+            slot_used_[static_cast<std::size_t>(slot::temperature)] = true;
+            mean_temperature_ = true;
+        }
+    }
+    for (const slot p : {slot::precipitation, slot::snow}) {
+        const auto sk = static_cast<std::size_t>(p);
+        as_rate_[sk] = step_ == 60;
+        for (const table_state& ts : tables_) {
+            const int col = ts.layout.slot_column[sk];
+            if (col >= 0 && ts.layout.columns[static_cast<std::size_t>(col)].what ==
+                                field::precipitation_total) {
+                as_rate_[sk] = false;  // a gauge's running total stays one
+            }
+        }
+    }
+    ncols_ = 4;
+    for (const bool u : slot_used_) ncols_ += u ? 1 : 0;
+    if (ncols_ == 4) {
+        cannot_tell(tables_.front().layout.path +
+                    ": no column was told for a quantity; give --map 'HEADER=QUANTITY[:UNIT]'");
+    }
+}
+
+void importer::write_record(text_writer& w, std::int64_t utc, const table_state* ts,
+                            const row_reader* row, std::size_t st)
+{
+    const std::int64_t local = utc + run_offset_;
+    const std::int64_t days = floor_div(local, 1440);
+    const auto mod = static_cast<int>(local - days * 1440);
+    int y = 0, m = 0, d = 0, doy = 0;
+    civil_of(days, y, m, d, doy);
+    line_.clear();
+    char buf[64];
+    const int n = std::snprintf(buf, sizeof buf, "%d %d %d %d", y, doy, mod / 60, mod % 60);
+    line_.append(buf, static_cast<std::size_t>(n));
+    bool comma = false;
+    const double step_hours = static_cast<double>(step_) / 60.0;
+    for (int k = 0; k < slot_count; ++k) {
+        const auto sk = static_cast<std::size_t>(k);
+        if (!slot_used_[sk]) continue;
+        double v = missing_flag;
+        bool ok = false;
+        if (ts != nullptr) {
+            const table_layout& t = ts->layout;
+            const int col = t.slot_column[sk];
+            if (col >= 0) {
+                const table_column& c = t.columns[static_cast<std::size_t>(col)];
+                const double x = number_in(*ts, *row, col, ok, comma);
+                if (ok) {
+                    v = c.map(x);
+                    if (c.energy) v /= static_cast<double>(step_) * 60.0;
+                    if (c.what == field::sea_level_pressure) {
+                        // Station pressure from sea-level pressure with the
+                        // standard atmosphere (ICAO): p = p0 (1 - 2.25577e-5 h)^5.25588.
+                        v *= std::pow(1.0 - 2.25577e-5 * stations_[st].out_elev, 5.25588);
+                    }
+                    if (c.what == field::precipitation_rate) v *= step_hours;
+                }
+            } else if (k == static_cast<int>(slot::temperature) && t.c_tmin >= 0) {
+                bool ok2 = false;
+                const double lo = number_in(*ts, *row, t.c_tmin, ok, comma);
+                const double hi = number_in(*ts, *row, t.c_tmax, ok2, comma);
+                ok = ok && ok2;
+                if (ok) {
+                    v = 0.5 * (t.columns[static_cast<std::size_t>(t.c_tmin)].map(lo) +
+                               t.columns[static_cast<std::size_t>(t.c_tmax)].map(hi));
+                }
+            }
+            // The met file's precipitation is mm per step. With an hourly
+            // step the amount per record is a rate in mm/h; with another
+            // step amounts become a running total, which the run turns back
+            // into amounts per step (a missing amount keeps the total).
+            if ((k == static_cast<int>(slot::precipitation) || k == static_cast<int>(slot::snow)) &&
+                col >= 0 && !as_rate_[sk] &&
+                t.columns[static_cast<std::size_t>(col)].what != field::precipitation_total && ok) {
+                totals_[sk] += std::max(v, 0.0);
+                v = totals_[sk];
+            }
+        }
+        line_.push_back(' ');
+        append_number(line_, ok ? v : missing_flag);
+    }
+    w.write_line(line_);
+}
+
+void importer::finish_station(text_writer& w, std::size_t st)
+{
+    while (cursor_ <= axis_last_) {
+        write_record(w, cursor_, nullptr, nullptr, st);
+        cursor_ += step_;
+    }
+}
+
+void importer::write_pass(text_writer& w, std::size_t table, int only_station)
+{
+    table_state& ts = tables_[table];
+    const table_layout& t = ts.layout;
+    text_reader in("table", t.path);
+    if (const int err = in.open(); err != 0) {
+        stop_with_error("import: cannot open the table '" + t.path + "': " + std::strerror(err));
+    }
+    row_reader row;
+    std::string_view line;
+    int current = -1;
+    std::int64_t prev_utc = 0;
+    const auto start_station = [&](int si) {
+        const station& s = stations_[static_cast<std::size_t>(si)];
+        char buf[160];
+        const int n = std::snprintf(
+            buf, sizeof buf, "LAT %s LON %s ELE %s MET %d", fitted(s.out_lat, 10, 5).c_str(),
+            fitted(s.out_lon, 10, 5).c_str(), fitted(s.out_elev, 10, 2).c_str(), si + 1);
+        w.write_line(std::string_view(buf, static_cast<std::size_t>(n)));
+        cursor_ = axis_first_;
+        totals_.fill(0.0);
+        prev_utc = 0;
+    };
+    while (in.read_line(line)) {
+        const long ln = in.line_number();
+        if (ln < t.first_data_line) continue;
+        if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+        split_fields(line, t.delimiter, row.cells, row.scratch);
+        const int si = station_of(table, cell_at(row, t.c_station));
+        if (only_station >= 0 && si != only_station) continue;
+        if (si != current) {
+            if (current >= 0) finish_station(w, static_cast<std::size_t>(current));
+            current = si;
+            start_station(si);
+        }
+        row_time rt;
+        time_of_row(ts, row, rt);
+        std::int64_t utc = utc_of(ts, rt, prev_utc, ln);
+        if (t.dates_only) utc -= run_offset_;
+        prev_utc = utc;
+        if ((utc - axis_first_) % step_ != 0) {
+            stop_import(t.path + ", line " + std::to_string(ln) + ": the stamp " +
+                        stamp_text(rt.local) + " is off the time step of " + std::to_string(step_) +
+                        " minutes");
+        }
+        if (utc < cursor_) {
+            ++ts.duplicates;
+            finding(ts, ln,
+                    "the stamp " + stamp_text(rt.local) +
+                        " repeats the row before; this row is dropped");
+            continue;
+        }
+        if (utc > cursor_) {
+            const std::int64_t lacking = (utc - cursor_) / step_;
+            ts.gaps += lacking;
+            if (cursor_ > axis_first_ || utc != axis_first_) {
+                finding(ts, ln,
+                        std::to_string(lacking) + " record" + (lacking == 1 ? "" : "s") +
+                            " lacking before " + stamp_text(rt.local) +
+                            ", written with the missing flag");
+            }
+            while (cursor_ < utc) {
+                write_record(w, cursor_, nullptr, nullptr, static_cast<std::size_t>(si));
+                cursor_ += step_;
+            }
+        }
+        write_record(w, utc, &ts, &row, static_cast<std::size_t>(si));
+        cursor_ = utc + step_;
+    }
+    if (current >= 0) finish_station(w, static_cast<std::size_t>(current));
+}
+
+void importer::write_raw(text_writer& w)
+{
+    w.write_line(
+        "zarbet import of " + tables_.front().layout.path +
+        (tables_.size() > 1 ? " and " + std::to_string(tables_.size() - 1) + " more" : "") + ": " +
+        std::to_string(stations_.size()) + " station(s), " + std::to_string(nrec_) +
+        " records each, clock " + offset_text(run_offset_));
+    std::string names = "year doy hour minute";
+    for (int k = 0; k < slot_count; ++k) {
+        if (!slot_used_[static_cast<std::size_t>(k)]) continue;
+        names += ' ';
+        names += slot_table[static_cast<std::size_t>(k)].shown;
+        if ((k == static_cast<int>(slot::precipitation) || k == static_cast<int>(slot::snow))) {
+            names += as_rate_[static_cast<std::size_t>(k)] ? "/h" : "_total";
+        }
+    }
+    w.write_line(names);
+    for (std::size_t table = 0; table < tables_.size(); ++table) {
+        if (!tables_[table].interleaved) {
+            write_pass(w, table, -1);
+            continue;
+        }
+        // Rows of its stations mixed: one pass over the table per station.
+        for (std::size_t si = 0; si < stations_.size(); ++si) {
+            if (stations_[si].table == static_cast<int>(table))
+                write_pass(w, table, static_cast<int>(si));
+        }
+    }
+}
+
+std::string importer::column_table() const
+{
+    std::string t;
+    char buf[512];
+    for (const table_state& ts : tables_) {
+        const table_layout& l = ts.layout;
+        const char* delim = l.delimiter == ','    ? "comma"
+                            : l.delimiter == ';'  ? "semicolon"
+                            : l.delimiter == '\t' ? "tab"
+                                                  : "blanks";
+        std::snprintf(
+            buf, sizeof buf, "%s: %s-separated, names in line %ld%s, data from line %ld%s\n",
+            l.path.c_str(), delim, l.header_line,
+            l.units_line != 0 ? (", units in line " + std::to_string(l.units_line)).c_str() : "",
+            l.first_data_line, ts.comma_seen ? ", decimal comma" : "");
+        t += buf;
+        const auto row = [&](std::string_view col, std::string_view header, std::string_view what,
+                             std::string_view unit, std::string_view told) {
+            t += "  ";
+            t.append(col.size() < 3 ? 3 - col.size() : 0, ' ');
+            t += col;
+            t += "  ";
+            append_padded(t, header, 28);
+            t += ' ';
+            append_padded(t, what, 20);
+            t += ' ';
+            append_padded(t, unit, 10);
+            t += ' ';
+            t += told;
+            t += '\n';
+        };
+        row("col", "header", "taken for", "unit", "told by");
+        for (std::size_t k = 0; k < l.columns.size(); ++k) {
+            const table_column& c = l.columns[k];
+            const bool told = c.what != field::unknown && c.what != field::ignored;
+            std::string unit = c.unit.empty() ? "-" : c.unit;
+            if (told && c.unit.empty() && is_quantity(c.what))
+                unit = std::string(info(c.what).default_unit);
+            std::string how = c.told_by.empty() ? "-" : c.told_by;
+            if (!c.note.empty()) how += "; " + c.note;
+            row(std::to_string(k + 1), c.header, told ? info(c.what).name : "-", unit, how);
+        }
+        if (ts.duplicates > 0 || ts.gaps > 0) {
+            std::snprintf(buf, sizeof buf,
+                          "  %ld repeated stamps dropped, %ld lacking records written missing\n",
+                          ts.duplicates, ts.gaps);
+            t += buf;
+        }
+    }
+    for (std::size_t si = 0; si < stations_.size(); ++si) {
+        const station& s = stations_[si];
+        std::snprintf(buf, sizeof buf,
+                      "station %zu: %s, latitude %s, longitude %s, elevation %s m (%s)\n", si + 1,
+                      s.key.c_str(), fitted(s.out_lat, 10, 5).c_str(),
+                      fitted(s.out_lon, 10, 5).c_str(), fitted(s.out_elev, 10, 2).c_str(),
+                      s.site_from.c_str());
+        t += buf;
+    }
+    const bool naive =
+        std::any_of(tables_.begin(), tables_.end(), [](const table_state& ts) { return ts.naive; });
+    std::snprintf(buf, sizeof buf, "clock: %s (GMT-LOCAL_TIME %s), from %s; %s to %s\n",
+                  offset_text(run_offset_).c_str(), fitted(-run_offset_ / 60.0, 10, 2).c_str(),
+                  naive && !clock_.told_by.empty() ? clock_.told_by.c_str() : "the stamps' offsets",
+                  stamp_text(axis_first_ + run_offset_).c_str(),
+                  stamp_text(axis_last_ + run_offset_).c_str());
+    t += buf;
+    std::snprintf(buf, sizeof buf, "time step: %lld minutes, %lld records per station\n",
+                  static_cast<long long>(step_), static_cast<long long>(nrec_));
+    t += buf;
+    return t;
+}
+
+std::string importer::metadata_text() const
+{
+    std::string m;
+    // The column table as comment lines.
+    const std::string table = column_table();
+    std::size_t a = 0;
+    while (a < table.size()) {
+        const std::size_t e = table.find('\n', a);
+        m += "# ";
+        m.append(table, a, e - a);
+        m += '\n';
+        a = e + 1;
+    }
+    const station& s0 = stations_.front();
+    int y = 0, mo = 0, d = 0, doy = 0;
+    civil_of(floor_div(axis_first_ + run_offset_, 1440), y, mo, d, doy);
+    const auto key = [&](std::string_view k, const std::string& v, std::string_view unit = {}) {
+        m.append(k);
+        m += ' ';
+        m += v;
+        if (!unit.empty()) {
+            m += ' ';
+            m.append(unit);
+        }
+        m += '\n';
+    };
+    key("NHRD_LINES", "3");
+    key("NSUBHRD_LINES", "1");
+    key("NO_POSITIONS", std::to_string(stations_.size()));
+    key("NO_OBSERVATIONS", std::to_string(nrec_));
+    key("NO_DATA_COLUMNS", std::to_string(ncols_));
+    key("MISSING_FLAG", "-9999");
+    if (step_ % 60 == 0) {
+        key("TIME_STEP", std::to_string(step_ / 60));
+    } else {
+        key("TIME_STEP", std::to_string(step_), "EDCS_UNITS_MINUTE");
+    }
+    key("GMT-LOCAL_TIME", fitted(-run_offset_ / 60.0, 10, 4));
+    key("INSTRUMENT_HEIGHT", fitted(req_.height, 10, 3));
+    key("EDCS_AC_SPATIAL_GEODETIC_LATITUDE", fitted(s0.out_lat, 8, 5));
+    key("EDCS_AC_SPATIAL_GEODETIC_LONGITUDE", fitted(s0.out_lon, 8, 5));
+    key("EDCS_CC_TERRAIN_ELEVATION", fitted(s0.out_elev, 8, 2));
+    key("EDCS_AC_YEAR_COMMON_ERA", std::to_string(y));
+    key("EDCS_AC_YEAR_COMMON_ERA", "1");
+    key("EDCS_AC_DAY_OF_YEAR", "2");
+    key("EDCS_AC_HOUR_OF_DAY", "3");
+    key("EDCS_AC_MINUTE_OF_HOUR", "4");
+    int col = 5;
+    for (int k = 0; k < slot_count; ++k) {
+        if (!slot_used_[static_cast<std::size_t>(k)]) continue;
+        const slot_info& si = slot_table[static_cast<std::size_t>(k)];
+        std::string_view name = si.key;
+        std::string_view word = si.unit_word;
+        if (k == static_cast<int>(slot::temperature) && mean_temperature_) {
+            name = "EDCS_AC_AIR_TEMPERATURE_MEAN";
+        }
+        if (as_rate_[static_cast<std::size_t>(k)]) {
+            name = k == static_cast<int>(slot::snow) ? "EDCS_AC_PRECIPITATION_RATE_SNOW"
+                                                     : "EDCS_AC_PRECIPITATION_RATE";
+            word = "EDCS_UNITS_MILLIMETERS_PER_HOUR";
+        }
+        key(name, std::to_string(col++), word);
+    }
+    // A mean of a day's minimum and maximum stands for the whole day: the
+    // radiation of the completion is averaged over the same 24 hours.
+    if (mean_temperature_) key("EDCS_AC_AVERAGING_PERIOD", daily_ ? "20" : "0");
+    return m;
+}
+
+std::string importer::run()
+{
+    for (const std::string& path : req_.tables) {
+        table_state ts;
+        ts.rules.missing_words = req_.missing;
+        ts.layout = read_layout(path, req_, units_, ts.rules);
+        ts.rules.decimal_comma = ts.layout.delimiter != ',';
+        tables_.push_back(std::move(ts));
+    }
+    tell_clock();
+    for (std::size_t k = 0; k < tables_.size(); ++k) scan(k);
+    if (stations_.empty()) stop_import(tables_.front().layout.path + ": no data rows");
+    after_scan();
+
+    const fs::path dir(req_.directory);
+    const std::string stem = fs::path(req_.tables.front()).stem().string();
+    const fs::path names[3] = {dir / "weather.inp", dir / (stem + ".mta"),
+                               dir / (stem + "_raw.txt")};
+    if (!req_.force) {
+        for (const fs::path& p : names) {
+            std::error_code ec;
+            if (fs::exists(fs::symlink_status(p, ec))) {
+                stop_import("'" + p.string() + "' exists; give --force to replace it");
+            }
+        }
+    }
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) stop_import("cannot make the folder '" + dir.string() + "': " + ec.message());
+
+    output_target raw(names[2].string(), random_temp_name, "raw file");
+    output_target meta(names[1].string(), random_temp_name, "metadata file");
+    output_target control(names[0].string(), random_temp_name, "control file");
+    for (output_target* o : {&raw, &meta, &control}) {
+        if (const int err = o->open(); err != 0) {
+            stop_import("cannot write into '" + dir.string() + "': " + std::strerror(err));
+        }
+    }
+    write_raw(raw.writer());
+    const std::string table = column_table();
+    meta.writer().write(metadata_text());
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%s %s\n", fitted(req_.albedo, 10, 3).c_str(),
+                  fitted(req_.rain_snow, 10, 2).c_str());
+    control.writer().write(names[1].filename().string() + "\n" + names[2].filename().string() +
+                           "\n" + stem + ".met\n0\n" + buf);
+    raw.commit();
+    meta.commit();
+    control.commit();
+    return table + "wrote " + names[0].string() + ", " + names[1].string() + ", " +
+           names[2].string() + "\n";
+}
+
+}  // namespace
+
+std::string run_import(const import_request& request)
+{
+    importer im(request);
+    return im.run();
+}
+
+int import_main(int argc, char** argv)
+{
+    try {
+        const import_request r = parse_import_line(argc, argv);
+        if (r.help) {
+            console_write(import_help_text());
+            return 0;
+        }
+        console_write(run_import(r));
+        return 0;
+    } catch (const run_stop& stop) {
+        console_write(stop.stdout_text());
+        if (!stop.stderr_text().empty()) {
+            std::fputs(stop.stderr_text().c_str(), stderr);
+            std::fputc('\n', stderr);
+        }
+        return stop.exit_status();
+    } catch (const std::bad_alloc&) {
+        std::fputs("zarbet import: out of memory\n", stderr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zarbet import: %s\n", e.what());
+    }
+    return 1;
+}
+
+}  // namespace zarbet::import

@@ -1,0 +1,328 @@
+// zarbet import on small tables: what it refuses (and the option it names),
+// daylight saving, --map, --force, an unknown column, gaps and duplicates.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "import/import_options.hpp"
+#include "test_support.hpp"
+
+using namespace zarbet_test;
+
+namespace {
+
+// An hourly table of n rows from 2023-05-02 00:00, with the stamp suffix
+// given (an offset, or none).
+std::string hourly_table(int n, const std::string& suffix, const std::string& extra_header = "",
+                         const std::string& extra_cell = "")
+{
+    std::string t = "time,temperature (degC),rh" + extra_header + "\n";
+    for (int h = 0; h < n; ++h) {
+        char buf[80];
+        std::snprintf(buf, sizeof buf, "2023-05-%02dT%02d:00%s,%.1f,%d", 2 + h / 24, h % 24,
+                      suffix.c_str(), 10.0 + (h % 24 > 12 ? 24 - h % 24 : h % 24) * 0.5, 60);
+        t += buf;
+        t += extra_cell;
+        t += '\n';
+    }
+    return t;
+}
+
+// The value of a metadata key (the first line with it).
+std::string key_value(const std::string& mta, const std::string& key)
+{
+    std::istringstream in(mta);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream w(line);
+        std::string k, v;
+        w >> k >> v;
+        if (k == key) return v;
+    }
+    return {};
+}
+
+// The records of the raw file: lines that begin with a digit.
+std::vector<std::string> raw_records(const std::string& raw)
+{
+    std::vector<std::string> r;
+    std::istringstream in(raw);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] >= '0' && line[0] <= '9') r.push_back(line);
+    }
+    return r;
+}
+
+TEST(ImportCommand, RefusesWhatTheTableDoesNotTellWithStatusTwoAndNoFile)
+{
+    struct refusal {
+        const char* what;
+        std::string table;
+        std::string args;
+        const char* names;  // the option the line names
+    };
+    const refusal cases[] = {
+        {"no site", hourly_table(4, "Z"), "", "--site"},
+        {"no clock", hourly_table(4, ""), "--site 45,10,300", "--utc-offset"},
+        {"unknown unit", "time,temperature (bananas)\n2023-05-02T00:00Z,1\n2023-05-02T01:00Z,2\n",
+         "--site 45,10,300", "--map 'temperature (bananas)=air_temperature:UNIT'"},
+        {"unit of another quantity", hourly_table(4, "Z"),
+         "--site 45,10,300 --map 'temperature (degC)=air_temperature:mph'", "--map"},
+        {"no quantity", "time,mystery\n2023-05-02T00:00Z,1\n2023-05-02T01:00Z,2\n",
+         "--site 45,10,300", "--map"},
+        {"no time column", "when,temperature\nmonday,1\ntuesday,2\n", "--site 45,10,300",
+         "--map 'HEADER=time'"},
+        {"clock against longitude", hourly_table(4, "+02:00"), "--site 45,-100,300",
+         "--utc-offset"},
+    };
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        temp_dir dir;
+        write_file(dir / "t.csv", c.table);
+        const run_result r = run_zarbet(dir.path(), "import " + c.args + " t.csv");
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "weather.inp"));
+        EXPECT_FALSE(fs::exists(dir / "t.mta"));
+        EXPECT_FALSE(fs::exists(dir / "t_raw.txt"));
+    }
+}
+
+// Wall-clock stamps over the autumn change of Pacific time: 01:00 comes
+// twice. The same over the spring change, where 02:00 never comes.
+const char* const autumn =
+    "time,temperature\n"
+    "2023-11-05 00:00,10\n2023-11-05 01:00,9\n2023-11-05 01:00,9\n2023-11-05 02:00,8\n"
+    "2023-11-05 03:00,8\n";
+const char* const spring =
+    "time,temperature\n"
+    "2023-03-12 00:00,10\n2023-03-12 01:00,9\n2023-03-12 03:00,8\n2023-03-12 04:00,8\n";
+
+TEST(ImportCommand, AnOffsetAloneRefusesStampsThatRepeatOrSkipAnHourAtADaylightSavingChange)
+{
+    for (const char* table : {autumn, spring}) {
+        temp_dir dir;
+        write_file(dir / "t.csv", table);
+        const run_result r =
+            run_zarbet(dir.path(), "import --site 34,-118,100 --utc-offset -8 t.csv");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("t.csv, line "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("--timezone"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "weather.inp"));
+    }
+}
+
+TEST(ImportCommand, ATimeZoneTurnsWallClockStampsIntoItsStandardTime)
+{
+    const struct {
+        const char* table;
+        std::vector<std::string> hours;  // hours of the records in standard time
+    } cases[] = {
+        {autumn, {"23", "0", "1", "2", "3"}},  // 00:00 and the first 01:00 were daylight time
+        {spring, {"0", "1", "2", "3"}},        // 03:00 daylight time is 02:00 standard
+    };
+    for (const auto& c : cases) {
+        temp_dir dir;
+        write_file(dir / "t.csv", c.table);
+        const run_result r = run_zarbet(
+            dir.path(), "import --site 34,-118,100 --timezone America/Los_Angeles t.csv");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string mta = read_file(dir / "t.mta");
+        EXPECT_EQ(key_value(mta, "GMT-LOCAL_TIME"), "8.0000");
+        EXPECT_EQ(key_value(mta, "NO_OBSERVATIONS"), std::to_string(c.hours.size()));
+        const std::vector<std::string> recs = raw_records(read_file(dir / "t_raw.txt"));
+        ASSERT_EQ(recs.size(), c.hours.size());
+        for (std::size_t k = 0; k < recs.size(); ++k) {
+            std::istringstream w(recs[k]);
+            std::string year, doy, hour;
+            w >> year >> doy >> hour;
+            EXPECT_EQ(hour, c.hours[k]) << recs[k];
+        }
+        const run_result run = run_zarbet(dir.path());
+        EXPECT_EQ(run.status, 0) << run.err;
+    }
+    temp_dir dir;
+    write_file(dir / "t.csv", autumn);
+    const run_result r =
+        run_zarbet(dir.path(), "import --site 34,-118,100 --timezone Mars/Olympus t.csv");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("Mars/Olympus"), std::string::npos);
+}
+
+TEST(ImportCommand, NeverReplacesAFileWithoutForce)
+{
+    temp_dir dir;
+    write_file(dir / "t.csv", hourly_table(6, "Z"));
+    ASSERT_EQ(run_zarbet(dir.path(), "import --site 45,10,300 t.csv").status, 0);
+    write_file(dir / "t.mta", "mine\n");
+    const run_result again = run_zarbet(dir.path(), "import --site 45,10,300 t.csv");
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.err.find("weather.inp"), std::string::npos) << again.err;
+    EXPECT_NE(again.err.find("--force"), std::string::npos) << again.err;
+    EXPECT_EQ(read_file(dir / "t.mta"), "mine\n");
+    const run_result forced = run_zarbet(dir.path(), "import -f --site 45,10,300 t.csv");
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_NE(read_file(dir / "t.mta"), "mine\n");
+    // Into another folder, made when missing.
+    const run_result elsewhere = run_zarbet(dir.path(), "import --site 45,10,300 -d run/one t.csv");
+    EXPECT_EQ(elsewhere.status, 0) << elsewhere.err;
+    EXPECT_EQ(run_zarbet(dir / "run/one").status, 0);
+}
+
+TEST(ImportCommand, ListsAColumnItCannotTellAndUsesWhatMapAssigns)
+{
+    temp_dir dir;
+    write_file(dir / "t.csv", hourly_table(6, "Z", ",mystery,Xtmp", ",7,212"));
+    const run_result plain = run_zarbet(dir.path(), "import --site 45,10,300 t.csv");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_NE(plain.out.find("mystery"), std::string::npos);
+    EXPECT_NE(plain.out.find("not told: ignored"), std::string::npos) << plain.out;
+    const std::string mta = read_file(dir / "t.mta");
+    EXPECT_EQ(key_value(mta, "NO_DATA_COLUMNS"), "6");  // time, temperature, rh
+    EXPECT_EQ(without_summary(run_zarbet(dir.path()).err), "");
+
+    // --map takes Xtmp for the temperature in Fahrenheit, over the column
+    // the name would give, and mystery for the humidity.
+    const run_result mapped =
+        run_zarbet(dir.path(),
+                   "import -f --site 45,10,300 --map 'Xtmp=air_temperature:degF' "
+                   "--map 'mystery=ignore' t.csv");
+    ASSERT_EQ(mapped.status, 0) << mapped.err;
+    EXPECT_NE(mapped.out.find("--map"), std::string::npos) << mapped.out;
+    const std::vector<std::string> recs = raw_records(read_file(dir / "t_raw.txt"));
+    ASSERT_EQ(recs.size(), 6U);
+    EXPECT_EQ(recs[0], "2023 122 0 0 10 60");  // the first temperature column feeds it
+    const run_result over =
+        run_zarbet(dir.path(),
+                   "import -f --site 45,10,300 --map 'temperature (degC)=ignore' "
+                   "--map 'Xtmp=air_temperature:degF' t.csv");
+    ASSERT_EQ(over.status, 0) << over.err;
+    EXPECT_EQ(raw_records(read_file(dir / "t_raw.txt"))[0], "2023 122 0 0 100 60");
+}
+
+TEST(ImportCommand, ReportsGapsAndRepeatedStampsWithTheirLinesAndKeepsTheStep)
+{
+    temp_dir dir;
+    std::string t = hourly_table(8, "Z");
+    // drop the row of 03:00 (line 5) and repeat the row of 05:00
+    std::istringstream in(t);
+    std::string out;
+    int n = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++n;
+        if (n == 5) continue;
+        out += line + "\n";
+        if (n == 7) out += line + "\n";
+    }
+    write_file(dir / "t.csv", out);
+    const run_result r = run_zarbet(dir.path(), "import --site 45,10,300 t.csv");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("t.csv, line 5: 1 record lacking before 2023-05-02 04:00"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("t.csv, line 7: the stamp 2023-05-02 05:00 repeats"), std::string::npos)
+        << r.err;
+    const std::string mta = read_file(dir / "t.mta");
+    EXPECT_EQ(key_value(mta, "TIME_STEP"), "1");
+    EXPECT_EQ(key_value(mta, "NO_OBSERVATIONS"), "8");
+    EXPECT_EQ(raw_records(read_file(dir / "t_raw.txt"))[3], "2023 122 3 0 -9999 -9999");
+    EXPECT_EQ(run_zarbet(dir.path()).status, 0);
+}
+
+TEST(ImportCommand, StationRowsInAnyOrderGiveOnePositionEachInOrderOfFirstAppearance)
+{
+    std::string by_station = "station,date,time,lat,lon,elev,temp\n";
+    std::string by_time = by_station;
+    for (const char* s : {"B7", "A1"}) {
+        for (int h = 0; h < 3; ++h) {
+            by_station += std::string(s) + ",2023-05-02,0" + std::to_string(h) + ":00,45,10,300," +
+                          std::to_string(h) + "\n";
+        }
+    }
+    for (int h = 0; h < 3; ++h) {
+        for (const char* s : {"B7", "A1"}) {
+            by_time += std::string(s) + ",2023-05-02,0" + std::to_string(h) + ":00,45,10,300," +
+                       std::to_string(h) + "\n";
+        }
+    }
+    temp_dir a, b;
+    write_file(a / "t.csv", by_station);
+    write_file(b / "t.csv", by_time);
+    const run_result ra = run_zarbet(a.path(), "import --utc-offset 1 t.csv");
+    const run_result rb = run_zarbet(b.path(), "import --utc-offset 1 t.csv");
+    ASSERT_EQ(ra.status, 0) << ra.err;
+    ASSERT_EQ(rb.status, 0) << rb.err;
+    EXPECT_EQ(read_file(a / "t_raw.txt"), read_file(b / "t_raw.txt"));
+    EXPECT_NE(ra.out.find("station 1: B7"), std::string::npos) << ra.out;
+    EXPECT_NE(ra.out.find("station 2: A1"), std::string::npos) << ra.out;
+}
+
+TEST(ImportCommand, HelpListsEveryOptionAndUsageErrorsExitTwo)
+{
+    temp_dir dir;
+    const run_result help = run_zarbet(dir.path(), "import --help");
+    ASSERT_EQ(help.status, 0);
+    for (const auto& o : zarbet::import::import_option_table) {
+        EXPECT_NE(help.out.find("--" + std::string(o.long_name)), std::string::npos) << o.long_name;
+    }
+    for (const char* args : {"", "--bogus t.csv", "--site 1,2 t.csv", "--utc-offset 20 t.csv",
+                             "--map nothing t.csv", "--utc-offset 1 --timezone UTC t.csv"}) {
+        SCOPED_TRACE(args);
+        const run_result r = run_zarbet(dir.path(), std::string("import ") + args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("zarbet import: "), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The precipitation field of the met file's records.
+std::vector<std::string> met_precipitation(const std::string& met)
+{
+    std::vector<std::string> p;
+    std::istringstream in(met);
+    int line = 0;
+    for (std::string l; std::getline(in, l);) {
+        if (++line <= 3) continue;        // block header, titles, units
+        std::string v = l.substr(56, 8);  // fixed columns 57 to 64
+        v.erase(0, v.find_first_not_of(' '));
+        p.push_back(v);
+    }
+    return p;
+}
+
+TEST(ImportCommand, PrecipitationAmountsPerRecordAreTheRunsAmountsPerStep)
+{
+    // Hourly: a rate in mm/h is the amount of the record, the first one
+    // included. Three-hourly: a running total, whose first amount the run
+    // takes for the gauge's total before the period; a missing amount
+    // keeps the total.
+    const struct {
+        int step_hours;
+        std::vector<std::string> want;
+    } cases[] = {
+        {1, {"0.500", "1.000", "0.000", "2.000", "0.000"}},
+        {3, {"0.000", "1.000", "0.000", "2.000", "0.000"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step_hours);
+        temp_dir dir;
+        std::string t = "time,temperature,precipitation (mm)\n";
+        const char* amounts[] = {"0.5", "1.0", "NA", "2.0", "0"};
+        for (int k = 0; k < 5; ++k) {
+            t += "2023-05-02T" + std::to_string(10 + k * c.step_hours) + ":00Z,12," + amounts[k] +
+                 "\n";
+        }
+        write_file(dir / "t.csv", t);
+        ASSERT_EQ(run_zarbet(dir.path(), "import --site 45,10,300 t.csv").status, 0);
+        const run_result run = run_zarbet(dir.path());
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(met_precipitation(read_file(dir / "t.met")), c.want);
+    }
+}
+
+}  // namespace
