@@ -67,11 +67,17 @@ public:
     // that a message starts on a clean line.
     void clear_progress_line() noexcept;
 
+    // The line that ends the standard error of a run that printed warnings:
+    // "zarbet: N warnings (see above); --strict makes them errors"; empty
+    // when none was printed.
+    [[nodiscard]] std::string count_line() const;
+
 private:
     warning_settings settings_;
     // Characters of the progress line now on a terminal; 0: none is shown.
     int progress_width_ = 0;
     warning_capture* capture_ = nullptr;  // set while a page is collected
+    int told_ = 0;                        // warnings printed
 };
 
 // Levenshtein distance; fold_case compares letters without their case.
@@ -85,6 +91,10 @@ private:
 
 // The shortest text that reads back as v.
 [[nodiscard]] std::string shortest_text(double v);
+
+// A latitude or longitude of a site line, cut to ten decimals when read:
+// ten significant digits.
+[[nodiscard]] std::string degrees_text(double v);
 
 // s in single quotes.
 [[nodiscard]] std::string quoted_text(std::string_view s);

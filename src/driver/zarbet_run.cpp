@@ -340,9 +340,10 @@ struct run_outputs {
 };
 
 // Notices of an empty output, after it is in place, so that --strict passes
-// them (-q drops them as it drops the warnings); then the run summary.
+// them (-q drops them as it drops the warnings); then the run summary and
+// the count of the warnings printed.
 void tell_end_of_run(const command_line& cl, const met_config& g, const position_range& range,
-                     provenance_out& sink)
+                     provenance_out& sink, const diagnostics& diag)
 {
     if (cl.quiet) return;
     if (g.ndatpos <= 0) {
@@ -355,7 +356,7 @@ void tell_end_of_run(const command_line& cl, const met_config& g, const position
                      "output file is empty\n",
                      cl.positions.a, cl.positions.b, g.ndatpos);
     }
-    const std::string summary = summary_text(sink.blocks());
+    const std::string summary = summary_text(sink.blocks()) + diag.count_line();
     std::fwrite(summary.data(), 1, summary.size(), stderr);
 }
 
@@ -422,7 +423,7 @@ void run(const command_line& cl, const stop_flag& stop, diagnostics& diag)
                           {p.cv.output1, p.log_path, g.timstep, g.timeoffset});
     }
     out.commit();
-    tell_end_of_run(cl, g, range, sink);
+    tell_end_of_run(cl, g, range, sink, diag);
 }
 
 }  // namespace
