@@ -238,6 +238,7 @@ std::string help_text()
 {
     std::string t =
         "Usage: zarbet [OPTION]... [control-file]\n"
+        "  or:  zarbet import [OPTION]... TABLE...  (see zarbet import --help)\n"
         "\n"
         "Prepares the meteorological forcing file of the TALMO soil and terrain\n"
         "state model from raw station observations.\n"

@@ -819,8 +819,9 @@ std::string importer::column_table() const
             std::string unit = c.unit.empty() ? "-" : c.unit;
             if (told && c.unit.empty() && is_quantity(c.what))
                 unit = std::string(info(c.what).default_unit);
-            std::string how = c.told_by.empty() ? "-" : c.told_by;
-            if (!c.note.empty()) how += "; " + c.note;
+            std::string how = c.told_by;
+            if (!c.note.empty()) how += (how.empty() ? "" : "; ") + c.note;
+            if (how.empty()) how = "-";
             row(std::to_string(k + 1), c.header, told ? info(c.what).name : "-", unit, how);
         }
         if (ts.duplicates > 0 || ts.gaps > 0) {
