@@ -34,22 +34,40 @@ void clear_progress_line() noexcept
 bool warnings_wanted() noexcept
 {
     const warning_settings& w = met_global.warnings;
-    return w.strict || !w.quiet;
+    return w.strict || !w.quiet || w.capture != nullptr;
 }
+
+namespace {
+
+std::string warning_line(std::string_view file, long line, std::string_view text)
+{
+    std::string where(file);
+    if (line > 0) where.append(", line ").append(std::to_string(line));
+    where.append(": ").append(text);
+    return where;
+}
+
+}  // namespace
 
 void warn(std::string_view file, long line, std::string_view text)
 {
     const warning_settings& w = met_global.warnings;
-    if (!w.strict && w.quiet) return;
-    std::string where(file);
-    if (line > 0) where.append(", line ").append(std::to_string(line));
-    where.append(": ").append(text);
+    if (!warnings_wanted()) return;
+    const std::string where = warning_line(file, line, text);
     // Strict: a stop as any other, so that no output is put in place.
     if (w.strict) throw run_stop({}, "zarbet: error: " + where + " (--strict)");
     std::string msg = "zarbet: warning: " + where;
+    if (w.capture != nullptr) w.capture->warning(msg);
+    if (w.quiet) return;
     msg.push_back('\n');
     clear_progress_line();
     std::fwrite(msg.data(), 1, msg.size(), stderr);
+}
+
+void warn_unprinted(std::string_view file, long line, std::string_view text)
+{
+    warning_capture* const c = met_global.warnings.capture;
+    if (c != nullptr) c->warning("zarbet: warning: " + warning_line(file, line, text));
 }
 
 std::size_t edit_distance(std::string_view a, std::string_view b, bool fold_case)

@@ -11,6 +11,19 @@
 
 namespace zarbet {
 
+// Receives each warning as standard error shows it (one line, without its
+// line end), also under -q: the quick-look page lists them per position.
+class warning_capture {
+public:
+    virtual void warning(std::string_view line) = 0;
+
+protected:
+    warning_capture() = default;
+    warning_capture(const warning_capture&) = default;
+    warning_capture& operator=(const warning_capture&) = default;
+    ~warning_capture() = default;
+};
+
 // How warnings are handled; part of the shared state, set from the command
 // line and never reset by the metadata translation.
 struct warning_settings {
@@ -18,6 +31,7 @@ struct warning_settings {
     bool strict = false;  // --strict: the first warning stops the run
     // Characters of the progress line now on a terminal; 0: none is shown.
     int progress_width = 0;
+    warning_capture* capture = nullptr;  // set while a page is collected
 };
 
 // Removes the progress line from the terminal, when one is shown, so that
@@ -28,7 +42,12 @@ void clear_progress_line() noexcept;
 // --strict it stops the run instead (exit status 1).
 void warn(std::string_view file, long line, std::string_view text);
 
-// Whether warnings are printed or stop the run: callers skip the work of
+// A warning that standard error sums up in a count line instead of
+// printing it again (the same finding at a further position): only the
+// capture, if any, receives it.
+void warn_unprinted(std::string_view file, long line, std::string_view text);
+
+// Whether warnings are printed, captured or stop the run: callers skip the work of
 // composing a message nobody reads.
 [[nodiscard]] bool warnings_wanted() noexcept;
 

@@ -134,8 +134,19 @@ public:
     // Opens for writing; returns 0 or the error number (EEXIST for an
     // existing file with create_new).
     int open(open_mode mode = open_mode::replace);
+    // Writes to an open stream (standard output), which the writer closes.
+    void adopt(std::FILE* f);
     [[nodiscard]] bool is_open() const noexcept { return f_ != nullptr; }
     [[nodiscard]] const std::string& path() const noexcept { return path_; }
+    // The name that error messages give: the final name of a file written
+    // beside it, not the temporary's.
+    void show_as(std::string name) { shown_ = std::move(name); }
+    // Hands each buffer to the disk as it is written, so that sync waits
+    // only for the last of it.
+    void write_back_as_written() noexcept { write_back_ = true; }
+    // Flushes and waits until the bytes are on the disk; a failure stops
+    // the run.
+    void sync();
     // The open file, for locking it; nullptr when closed.
     [[nodiscard]] std::FILE* file() const noexcept { return f_.get(); }
 
@@ -183,10 +194,13 @@ private:
 
     std::string label_;
     std::string path_;
+    std::string shown_;
     file_ptr f_;
     std::vector<char> buf_;
     std::size_t used_ = 0;
     text_tee* tee_ = nullptr;
+    bool write_back_ = false;
+    long long written_ = 0;  // bytes handed to the system
 };
 
 }  // namespace zarbet

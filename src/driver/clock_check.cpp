@@ -202,13 +202,18 @@ void clock_check::check_temperature(const met_table& met, int nlines, const posi
 
 void clock_check::mismatch(const position_site& site, const std::string& what, double fit)
 {
-    if (++positions_ > 1) return;
     const double half_hours = std::round(fit * 2.0) / 2.0;
-    warn(raw_name_, 0,
-         "station " + std::to_string(site.station) + ": " + what + "; GMT-LOCAL_TIME is " +
-             shortest_text(met_global.timeoffset) + ", about " + shortest_text(half_hours + 0.0) +
-             " would fit: check its sign and value, daylight-saving time and the sign of the "
-             "longitude");
+    const std::string text =
+        "station " + std::to_string(site.station) + ": " + what + "; GMT-LOCAL_TIME is " +
+        shortest_text(met_global.timeoffset) + ", about " + shortest_text(half_hours + 0.0) +
+        " would fit: check its sign and value, daylight-saving time and the sign of the "
+        "longitude";
+    // Standard error names the first such position and counts the others.
+    if (++positions_ > 1) {
+        warn_unprinted(raw_name_, 0, text);
+    } else {
+        warn(raw_name_, 0, text);
+    }
 }
 
 void clock_check::end_of_run() const

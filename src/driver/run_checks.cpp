@@ -10,6 +10,7 @@
 #include "common/diagnostics.hpp"
 #include "common/met_global.hpp"
 #include "common/run_stop.hpp"
+#include "driver/file_names.hpp"
 
 namespace zarbet {
 
@@ -32,25 +33,6 @@ std::string in_quotes(std::string_view s)
     q.append(s);
     q.push_back('\'');
     return q;
-}
-
-// Whether two names reach one regular file. Devices and pipes are passed
-// over: writing to them destroys no file.
-bool same_file(const std::string& a, const std::string& b)
-{
-    std::error_code ec;
-    const fs::file_status sa = fs::status(a, ec);
-    const fs::file_status sb = fs::status(b, ec);
-    const bool ea = fs::exists(sa), eb = fs::exists(sb);
-    if (ea && eb) {
-        return fs::is_regular_file(sa) && fs::is_regular_file(sb) && fs::equivalent(a, b, ec) &&
-               !ec;
-    }
-    if (ea || eb) return false;
-    const fs::path ca = fs::weakly_canonical(fs::absolute(a, ec), ec);
-    if (ec) return false;
-    const fs::path cb = fs::weakly_canonical(fs::absolute(b, ec), ec);
-    return !ec && ca == cb;
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
+#include "common/file_sync.hpp"
 #include "common/fixed_edit.hpp"
 #include "common/met_global.hpp"
 #include "common/met_table.hpp"
@@ -21,12 +23,15 @@
 #include "common/run_files.hpp"
 #include "common/run_stop.hpp"
 #include "driver/clock_check.hpp"
+#include "driver/file_names.hpp"
 #include "driver/first_position.hpp"
+#include "driver/name_claims.hpp"
 #include "driver/open_files.hpp"
 #include "driver/options.hpp"
 #include "driver/output_target.hpp"
 #include "driver/progress.hpp"
 #include "driver/run_checks.hpp"
+#include "driver/std_streams.hpp"
 #include "driver/stop_signals.hpp"
 #include "ingest/read_met.hpp"
 #include "metadata/datatrans.hpp"
@@ -37,6 +42,8 @@
 #include "report/report_page.hpp"
 
 namespace zarbet {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -132,6 +139,7 @@ void run_positions(const position_range& range, const header_counts& h, const fi
         check_position_site(*files.raw, site);
         if (pos == 1) warn_first_position(*files.raw, h, first, site);
         clock.before_completion(met, met_global.nlines);
+        if (report != nullptr) report->before_completion(met, met_global.nlines, codes);
         complete_radiation(met_global.nlines, met, site, codes);
         clock.after_completion(met, met_global.nlines, site);
         met_out(met_global.nlines, met, files, site, codes);
@@ -164,9 +172,37 @@ run_plan plan_run(const command_line& cl)
     return p;
 }
 
+// A name of a file the run writes may not be blank.
+void check_not_blank(const std::string& name, const std::string& what)
+{
+    if (!without_trailing_blanks(name).empty()) return;
+    stop_with_error(what + " is blank; give the name of a file to write");
+}
+
+// The raw file is read twice: the first position's records are counted,
+// then the file is read from its start again.
+void check_raw_is_file(const std::string& name)
+{
+    std::error_code ec;
+    const fs::file_status st = fs::status(name, ec);
+    if (!fs::is_fifo(st) && !fs::is_socket(st)) return;
+    stop_with_error("the raw met file '" + name +
+                    "' is a pipe, and zarbet reads the raw file twice (it counts the first "
+                    "position's records first); give it as a regular file");
+}
+
 // Nothing is written before every name has been checked.
 void check_names(const run_plan& p, const command_line& cl)
 {
+    check_not_blank(p.cv.output1, cl.output ? "the output file name given by --output"
+                                            : "the output file name (line 3 of the control file '" +
+                                                  p.control_name + "')");
+    check_not_blank(p.log_path, "the log file name given by --log");
+    for (const auto& [option, name] :
+         {std::pair{"--provenance", &cl.provenance}, std::pair{"--summary", &cl.summary},
+          std::pair{"--report", &cl.report}}) {
+        if (*name) check_not_blank(**name, std::string("the file name given by ") + option);
+    }
     const bool continues = met_global.infer_test == 1;
     const run_names names{p.control_name,
                           p.cv.meta_file_name,
@@ -183,21 +219,57 @@ void check_names(const run_plan& p, const command_line& cl)
                                  {"--report", cl.report.value_or(std::string())}});
 }
 
+// The folders that received a file, synced once each.
+void sync_folders(const std::vector<fs::path>& folders)
+{
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        if (std::find(folders.begin(), folders.begin() + static_cast<std::ptrdiff_t>(i),
+                      folders[i]) != folders.begin() + static_cast<std::ptrdiff_t>(i)) {
+            continue;
+        }
+        if (const int err = sync_folder(folders[i]); err != 0) {
+            stop_with_error("cannot sync the folder '" + folders[i].string() +
+                            "' after its files were put in place: " + std::strerror(err));
+        }
+    }
+}
+
 // The files the run writes, and the earlier file it continues, opened in
 // the described order after the raw file; the files of the options after
-// them, written like the met file.
+// them, written like the met file; then the inputs, held against a run
+// that would write them.
 struct run_outputs {
-    text_writer log;
+    // A log that this run created goes again when the run stops before its
+    // first position, also when the stop comes while the others are opened.
+    struct log_holder {
+        text_writer file;
+        log_claim claim;
+        bool begun = false;
+        explicit log_holder(const std::string& name) : file("log file", name) {}
+        ~log_holder()
+        {
+            if (!begun) drop_created_log(file, claim);
+        }
+        log_holder(const log_holder&) = delete;
+        log_holder& operator=(const log_holder&) = delete;
+    };
+    log_holder log_state;
+    text_writer& log;
     output_target output;
     std::optional<text_reader> initmet;
     std::optional<output_target> provenance, summary, report;
+    held_inputs inputs;
 
     run_outputs(const run_plan& p, const command_line& cl)
-        : log("log file", p.log_path), output(p.cv.output1)
+        : log_state(p.log_path), log(log_state.file), output(p.cv.output1)
     {
-        open_log(log, cl.log.has_value());
-        open_or_stop(output, " Error opening output1, error=", p.cv.output1, "output file");
-        if (met_global.infer_test == 1) {
+        log_state.claim = open_log(log, cl.log.has_value());
+        const bool continues = met_global.infer_test == 1;
+        const bool in_place = continues && same_file(p.cv.output1, p.cv.initmet_file);
+        if (const int err = output.open(in_place); err != 0) {
+            stop_open_failure(" Error opening output1, error=", err, p.cv.output1, "output file");
+        }
+        if (continues) {
             initmet.emplace("initmet file", p.cv.initmet_file);
             open_or_stop(*initmet, " Error opening initmet_file, error=", p.cv.initmet_file,
                          "initmet file");
@@ -205,19 +277,40 @@ struct run_outputs {
         open_option_output(provenance, cl.provenance, "--provenance");
         open_option_output(summary, cl.summary, "--summary");
         open_option_output(report, cl.report, "--report");
+        inputs.claim(p.control_name, "control file", false);
+        inputs.claim(p.cv.meta_file_name, "metadata file", false);
+        inputs.claim(p.cv.met_file_name, "raw met file", false);
+        if (continues) inputs.claim(p.cv.initmet_file, "initmet file", in_place);
+    }
+    // The earlier log is emptied when the first position begins: a run that
+    // stops before leaves it as it was.
+    void begin()
+    {
+        begin_log(log, log_state.claim);
+        log_state.begun = true;
     }
 
-    // The output is put in place while the log is still locked; the log's
-    // buffer is written first, so that a signal after the rename (the
-    // output is complete) no longer stops the run. The files of the options
-    // go first: when one of them cannot be written, nothing is replaced.
+    // Every file is complete and on the disk before the first is put in
+    // place, the met file first, then the files of the options; a signal
+    // from here on no longer stops the run. The log stays locked until all
+    // are in place.
     void commit()
     {
-        log.flush();
-        if (provenance) provenance->commit();
-        if (summary) summary->commit();
-        if (report) report->commit();
-        output.commit();
+        log.sync();
+        output.finish();
+        for (auto* o : {&provenance, &summary, &report}) {
+            if (*o) (*o)->finish();
+        }
+        std::vector<fs::path> folders;
+        const auto put = [&folders](output_target& t) {
+            const fs::path folder = t.put_in_place();
+            if (!folder.empty()) folders.push_back(folder);
+        };
+        put(output);
+        for (auto* o : {&provenance, &summary, &report}) {
+            if (*o) put(**o);
+        }
+        sync_folders(folders);
         log.close();
     }
 };
@@ -241,22 +334,36 @@ void tell_end_of_run(const command_line& cl, const position_range& range, proven
     std::fwrite(summary.data(), 1, summary.size(), stderr);
 }
 
+// The page lists the warnings of each position: while it is collected, the
+// warnings go to it too.
+class capture_scope {
+public:
+    explicit capture_scope(warning_capture* c) noexcept { met_global.warnings.capture = c; }
+    capture_scope(const capture_scope&) = delete;
+    capture_scope& operator=(const capture_scope&) = delete;
+    ~capture_scope() { met_global.warnings.capture = nullptr; }
+};
+
 void run(const command_line& cl)
 {
+    // The quick-look page sees every block written, with its log messages
+    // and warnings.
+    std::optional<quick_look> report;
+    if (cl.report) report.emplace(cl.report_stations.value_or(50));
+    const capture_scope capture(report ? &*report : nullptr);
     const run_plan p = plan_run(cl);
+    if (report) report->set_time_step(met_global.timstep);
     const position_range& range = p.range;
     // The run is timed from here: sizing the table reads the raw file once.
     progress_line progress(!met_global.warnings.quiet,
                            range.empty() ? 0 : range.last - range.first + 1);
 
+    check_raw_is_file(p.cv.met_file_name);
     text_reader raw("raw met file", p.cv.met_file_name);
     open_or_stop(raw, " Error opening met input file, error=", p.cv.met_file_name, "raw met file");
     raw.set_hint(shape_hint(p.cv.meta_file_name, p.h));
     check_names(p, cl);
     run_outputs out(p, cl);
-    // The quick-look page sees every block written, with its log messages.
-    std::optional<quick_look> report;
-    if (out.report) report.emplace(cl.report_stations.value_or(50));
 
     first_count first;
     met_table met = size_table(raw, p.h, first);
@@ -270,6 +377,7 @@ void run(const command_line& cl)
     // Codes are counted for the summary unless nothing asks for them.
     if (out.provenance || out.summary || !cl.quiet) files.provenance = &sink;
     clock_check clock(p.cv.met_file_name);
+    out.begin();
     run_positions(range, p.h, first, p.cv.t_rain_snow, met, codes, files,
                   report ? &*report : nullptr, progress, clock);
     progress.clear();
@@ -277,7 +385,7 @@ void run(const command_line& cl)
     if (out.summary) write_summary_csv(sink.blocks(), out.summary->writer(), csv_header);
     if (report) {
         write_report_page(out.report->writer(), *report,
-                          {p.cv.output1, p.log_path, met_global.timstep});
+                          {p.cv.output1, p.log_path, met_global.timstep, met_global.timeoffset});
     }
     out.commit();
     tell_end_of_run(cl, range, sink);
@@ -301,6 +409,7 @@ void read_control(text_reader& control, control_values& cv)
 int zarbet_main(int argc, char** argv)
 {
     try {
+        reserve_standard_descriptors();
         const command_line cl = parse_command_line(argc, argv);
         if (cl.help) {
             console_write(help_text());
@@ -316,7 +425,7 @@ int zarbet_main(int argc, char** argv)
         run(cl);
         return 0;
     } catch (const run_stop& stop) {
-        console_write(stop.stdout_text());
+        console_write_unchecked(stop.stdout_text());
         if (!stop.stderr_text().empty()) {
             std::fputs(stop.stderr_text().c_str(), stderr);
             std::fputc('\n', stderr);

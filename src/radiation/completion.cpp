@@ -76,6 +76,21 @@ shortwave_codes complete_shortwave(met_row row, prov_row code, double zen, doubl
     return {prov::modelled, prov::modelled, prov::modelled};
 }
 
+// At night the three parts are 0: a value read from the raw file (observed,
+// or the total of observed parts) that the night rule overrules is
+// replaced; a value it leaves as it was, or a missing one, is the model's.
+prov night_code(prov given, double v) noexcept
+{
+    const bool from_raw = given == prov::observed || given == prov::derived;
+    return from_raw && !is_missing(v) && v != 0.0 ? prov::replaced : prov::modelled;
+}
+
+shortwave_codes night_codes(const_prov_row code, double tot, double dir, double dif) noexcept
+{
+    return {night_code(code[met_col::sw_total], tot), night_code(code[met_col::sw_direct], dir),
+            night_code(code[met_col::sw_diffuse], dif)};
+}
+
 // Downwelling infrared of a sub-step, modelled when missing, and its code.
 prov complete_infrared(const_met_row row, const_prov_row code, double& ir,
                        const position_site& site)
@@ -162,7 +177,9 @@ void complete_radiation(int nlines, met_table& met, const position_site& site, p
             // By night the three parts are zero: they add nothing to the sums.
             const bool night = zen >= 90.0;
             shortwave_codes c{prov::modelled, prov::modelled, prov::modelled};
-            if (!night) {
+            if (night) {
+                c = night_codes(code, tot, dir, dif);
+            } else {
                 c = complete_shortwave(row, code, zen, tot, dir, dif, site);
                 sum_total += tot;
                 sum_direct += dir;

@@ -15,7 +15,7 @@ inline constexpr std::array<std::string_view, ncode_slots> code_meanings{
     "modelled",
     "persisted from the previous record",
     "default",
-    "replaced: out of range",
+    "replaced: out of range, or set to 0 at night",
     "synthesised in a continuation gap",
     "kept from the earlier met file",
     "missing flag written",

@@ -30,6 +30,8 @@ inline constexpr std::array<series_look, nline_series> series_looks{{
     {"ATemp", c_vermillion},
     {"RH", c_green},
     {"WnSp", c_blue},
+    {"WDir", c_blue},
+    {"APres", c_purple},
     {"STot total", c_orange},
     {"SDir direct", c_vermillion},
     {"SDif diffuse", c_blue},
@@ -39,17 +41,41 @@ inline constexpr std::array<series_look, nline_series> series_looks{{
     {"HCAmt high", c_orange},
     {"Snow", c_blue},
 }};
+static_assert(series_of(met_col::wind_direction) == 3 && series_of(met_col::snow_depth) == 12);
 
-// The phase group of a precipitation bucket.
+// The phase group of a precipitation bucket. Rain and snow differ in hue,
+// not only in lightness, so that a faded bar keeps its phase.
 enum phase_group : std::uint8_t { g_rain, g_snow, g_mixed, g_other, n_phase_groups };
 inline constexpr std::array<series_look, n_phase_groups> phase_looks{{
     {"rain", c_blue},
-    {"snow", c_sky},
-    {"mixed", c_purple},
+    {"snow", c_purple},
+    {"rain and snow in one bar", c_green},
     {"other type", c_grey},
 }};
 
-enum class panel_kind : std::uint8_t { lines, precipitation };
+// How each class of values is drawn (the class names of the page's style
+// sheet) and what the legend calls it.
+struct class_look {
+    std::string_view css;
+    std::string_view label;
+};
+inline constexpr std::array<class_look, n_value_classes> class_looks{{
+    {"c-o", "observed"},
+    {"c-a", "derived (a)"},
+    {"c-d", "default or persisted (d, p)"},
+    {"c-m", "modelled (m)"},
+    {"c-r", "replaced (r)"},
+    {"c-g", "synthesised gap (g)"},
+    {"c-k", "kept earlier records (k)"},
+}};
+// The strip under a panel: the colour of each class, and which class a
+// bucket shows when it holds several (the first in this order).
+inline constexpr std::array<std::string_view, n_value_classes> class_colours{
+    "#FFFFFF", c_green, c_grey, c_orange, c_vermillion, c_purple, c_sky};
+inline constexpr std::array<value_class, 6> strip_order{vc_replaced, vc_gap,     vc_kept,
+                                                        vc_modelled, vc_default, vc_derived};
+
+enum class panel_kind : std::uint8_t { lines, points, precipitation };
 
 struct panel_def {
     std::string_view id;
@@ -57,33 +83,35 @@ struct panel_def {
     std::string_view unit;
     panel_kind kind;
     int first, nseries;  // line series first .. first + nseries - 1
-    bool night;          // night shaded from the solar zenith
+    bool night;          // night shaded from the modelled zenith
     bool snow;           // drawn only when there is snow
     bool from_zero;      // the axis starts at 0 at most
     double top;          // the axis reaches at least this (0: no such bound)
 };
 
 // The panels of a station, in the order drawn.
-inline constexpr std::array<panel_def, 8> panels{{
-    {"temperature", "Air temperature", "\u00b0C", panel_kind::lines, 0, 1, false, false, false,
-     0.0},
+inline constexpr std::array<panel_def, 10> panels{{
+    {"temperature", "Air temperature", "\u00b0C", panel_kind::lines, 0, 1, true, false, false, 0.0},
     {"humidity", "Relative humidity", "%", panel_kind::lines, 1, 1, false, false, true, 100.0},
     {"wind", "Wind speed", "m/s", panel_kind::lines, 2, 1, false, false, true, 0.0},
+    {"direction", "Wind direction", "degrees", panel_kind::points, 3, 1, false, false, true, 360.0},
+    {"pressure", "Air pressure", "mbar", panel_kind::lines, 4, 1, false, false, false, 0.0},
     {"precipitation", "Precipitation", "mm/step", panel_kind::precipitation, 0, 0, false, false,
      true, 0.0},
-    {"shortwave", "Short-wave radiation", "W/m\u00b2", panel_kind::lines, 3, 3, true, false, true,
+    {"shortwave", "Short-wave radiation", "W/m\u00b2", panel_kind::lines, 5, 3, true, false, true,
      0.0},
-    {"infrared", "Infrared down", "W/m\u00b2", panel_kind::lines, 6, 1, false, false, true, 0.0},
-    {"clouds", "Cloud amount", "fraction", panel_kind::lines, 7, 3, false, false, true, 1.0},
-    {"snow", "Snow depth", "m", panel_kind::lines, 10, 1, false, true, true, 0.0},
+    {"infrared", "Infrared down", "W/m\u00b2", panel_kind::lines, 8, 1, false, false, true, 0.0},
+    {"clouds", "Cloud amount", "fraction", panel_kind::lines, 9, 3, false, false, true, 1.0},
+    {"snow", "Snow depth", "m", panel_kind::lines, 12, 1, false, true, true, 0.0},
 }};
 
 // Geometry of a panel, in SVG user units.
 inline constexpr double svg_w = 880.0;
 inline constexpr double plot_x = 64.0;
 inline constexpr double plot_w = 800.0;
-inline constexpr double plot_y = 24.0;
+inline constexpr double plot_y = 30.0;
 inline constexpr double plot_h = 110.0;
-inline constexpr double svg_h = plot_y + plot_h + 34.0;
+inline constexpr double strip_h = 4.0;  // the provenance strip, under the plot
+inline constexpr double svg_h = plot_y + plot_h + strip_h + 34.0;
 
 }  // namespace zarbet::page_parts

@@ -1,9 +1,12 @@
 #include "report/quick_look.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "common/missing.hpp"
+#include "radiation/module_radiation.hpp"
+#include "radiation/record_radiation.hpp"
 
 namespace zarbet {
 
@@ -39,30 +42,54 @@ float to_float(double v) noexcept
     return static_cast<float>(v > big ? big : (v < -big ? -big : v));
 }
 
+prov code_at(const_prov_row codes, met_col c) noexcept
+{
+    return codes ? codes[c] : prov::observed;
+}
+
 bool observed(const_prov_row codes, met_col c) noexcept
 {
-    return !codes || codes[c] == prov::observed;
+    return code_at(codes, c) == prov::observed;
+}
+
+void add_saturated(std::uint16_t& n) noexcept
+{
+    if (n != std::numeric_limits<std::uint16_t>::max()) ++n;
 }
 
 // Counts the next record of the block and returns its bucket, keeping the
-// time of a bucket's first record and of the block's first and last.
+// time of a bucket's first record and of the block's first and last. By
+// record, record i is in bucket i * nbuckets / count; by day, a bucket
+// starts with every days_per_bucket-th change of the record's day.
 long long next_bucket(station_report& s, const_met_row row) noexcept
 {
     const long long i = s.seen++;
-    // Record i is in bucket i * nbuckets / count; the bucket is advanced
-    // at its first record instead of dividing per record.
-    if (i == s.bucket_end) {
-        ++s.cur_bucket;
-        s.bucket_end = ((s.cur_bucket + 1) * s.count + s.nbuckets - 1) / s.nbuckets;
-        s.bucket_time[static_cast<std::size_t>(s.cur_bucket)] = time_of(row);
-        if (i == 0) s.first = s.bucket_time[0];
+    const record_time t = time_of(row);
+    bool starts = false;
+    if (s.daily) {
+        if (i == 0) {
+            starts = true;
+        } else if (t.day != s.prev_time.day || t.year != s.prev_time.year) {
+            starts = ++s.day_changes % s.days_per_bucket == 0 && s.cur_bucket + 1 < s.capacity;
+        }
+    } else if (i == s.bucket_end) {
+        // The bucket is advanced at its first record instead of dividing
+        // per record.
+        starts = true;
+        s.bucket_end = ((s.cur_bucket + 2) * s.count + s.capacity - 1) / s.capacity;
     }
-    if (i + 1 == s.count) s.last = time_of(row);
+    if (starts) {
+        ++s.cur_bucket;
+        s.nbuckets = static_cast<int>(s.cur_bucket + 1);
+        s.bucket_time[static_cast<std::size_t>(s.cur_bucket)] = t;
+        if (i == 0) s.first = t;
+    }
+    if (i + 1 == s.count) s.last = t;
     return s.cur_bucket;
 }
 
-// The range and classes of the line series in bucket b; a missing value
-// leaves them as they were.
+// The range, mean and classes of the line series in bucket b; a missing
+// value leaves them as they were.
 void add_lines(station_report& s, std::size_t b, const_met_row row, const_prov_row codes,
                double flag) noexcept
 {
@@ -74,10 +101,23 @@ void add_lines(station_report& s, std::size_t b, const_met_row row, const_prov_r
         const float f = to_float(v);
         if (f < s.lo[at]) s.lo[at] = f;
         if (f > s.hi[at]) s.hi[at] = f;
-        s.cls[at] |= observed(codes, c) ? has_observed : has_other;
+        s.sum[at] += f;
+        add_saturated(s.n[at]);
+        const value_class vc = class_of(code_at(codes, c));
+        if (vc == vc_observed) add_saturated(s.nobs[at]);
+        s.cls[at] |= class_bit(vc);
     }
     const double snow = row[met_col::snow_depth];
     if (!is_missing(snow, flag) && snow != 0.0) s.any_snow = true;
+    const double wd = row[met_col::wind_direction];
+    if (s.daily && !is_missing(wd, flag)) {
+        constexpr double to_rad = 3.141592653589793 / 180.0;
+        s.dir_x[b] += static_cast<float>(std::sin(wd * to_rad));
+        s.dir_y[b] += static_cast<float>(std::cos(wd * to_rad));
+    }
+    const prov whole_record = code_at(codes, met_col::temperature);
+    if (whole_record == prov::gap) s.bucket_bits[b] |= bucket_gap;
+    if (whole_record == prov::kept) s.bucket_bits[b] |= bucket_kept;
 }
 
 // Precipitation: the two amounts of the record, each with its type.
@@ -90,7 +130,7 @@ void add_precipitation(station_report& s, std::size_t b, const_met_row row, cons
     const auto take = [&](met_col amount, met_col type) {
         const double p = row[amount];
         if (is_missing(p, flag)) return;
-        cls |= observed(codes, amount) ? has_observed : has_other;
+        cls |= class_bit(class_of(code_at(codes, amount)));
         if (!(p > 0.0)) return;
         wet += p;
         const double ty = std::trunc(row[type]);
@@ -100,7 +140,11 @@ void add_precipitation(station_report& s, std::size_t b, const_met_row row, cons
     take(met_col::precip2, met_col::precip2_type);
     if (wet > 0.0) {
         const float w = to_float(wet);
-        if (w > s.precip[b]) s.precip[b] = w;
+        if (s.daily) {
+            s.precip[b] += w;
+        } else if (w > s.precip[b]) {
+            s.precip[b] = w;
+        }
         s.precip_phase[b] |= phase;
     }
     s.precip_cls[b] |= cls;
@@ -119,32 +163,139 @@ void count_codes(station_report& s, const_prov_row codes) noexcept
     }
 }
 
+// The modelled zenith at a fraction f of the step after the time t.
+double zenith_at(const record_time& t, double f, double step, const position_site& site)
+{
+    double zen = 0.0, az = 0.0;
+    sol_zen(t.year, t.day, t.hour + f * step, t.minute, zen, az, site);
+    return zen;
+}
+
+// Night from the modelled zenith, by record: where the sun crosses the
+// horizon between two stamps, found by halving the step.
+void add_night(station_report& s, const_met_row row, double step)
+{
+    const record_time t = time_of(row);
+    const double zen = zenith_at(t, 0.0, step, s.site);
+    const long long i = s.seen - 1;
+    if (i == 0) {
+        s.starts_at_night = zen >= 90.0;
+    } else if ((s.prev_zenith >= 90.0) != (zen >= 90.0)) {
+        const bool was_night = s.prev_zenith >= 90.0;
+        double lo = 0.0, hi = 1.0;
+        for (int k = 0; k < 14; ++k) {
+            const double mid = 0.5 * (lo + hi);
+            ((zenith_at(s.prev_time, mid, step, s.site) >= 90.0) == was_night ? lo : hi) = mid;
+        }
+        s.night_edges.push_back(static_cast<float>(static_cast<double>(i - 1) + 0.5 * (lo + hi)));
+    }
+    s.prev_zenith = zen;
+}
+
+// The mean day: observed short-wave and air temperature by clock hour, and
+// the short-wave the model gives for the record's sun and clouds.
+void add_mean_day(station_report& s, const_met_row row, const_prov_row codes, double flag)
+{
+    const double hour = row[met_col::hour];
+    if (!(hour >= 0.0 && hour < 48.0)) return;
+    const auto h = static_cast<std::size_t>(static_cast<int>(hour) % 24);
+    mean_day& d = s.day;
+    d.clock[h] += std::fmod(hour, 24.0) + row[met_col::minute] / 60.0;
+    ++d.n_clock[h];
+    const double t = row[met_col::temperature];
+    if (!is_missing(t, flag) && observed(codes, met_col::temperature)) {
+        d.temp[h] += t;
+        ++d.n_temp[h];
+    }
+    const double sw = row[met_col::sw_total];
+    const prov sw_code = code_at(codes, met_col::sw_total);
+    if (is_missing(sw, flag)) return;
+    if (sw_code == prov::modelled) {
+        d.sw_model[h] += sw;
+        ++d.n_sw_model[h];
+        return;
+    }
+    if (sw_code != prov::observed && sw_code != prov::replaced) return;
+    // What the record's short-wave would be modelled to.
+    const std::size_t r = static_cast<std::size_t>(s.seen - 1);
+    const double raw = r < s.raw_sw.size() && s.raw_sw[r][0] > -1e29f ? s.raw_sw[r][0] : sw;
+    d.sw_obs[h] += raw;
+    ++d.n_sw_obs[h];
+    const double zen = row[met_col::zenith];
+    double model = 0.0;
+    if (!is_missing(zen, flag) && zen < 90.0) {
+        std::array<double, met_ncol> copy{};
+        std::copy(row.data(), row.data() + met_ncol, copy.begin());
+        double tot = flag, dir = flag, dif = flag;
+        model_shortwave(met_row(copy.data()), zen, tot, dir, dif, s.site);
+        model = tot;
+    }
+    d.sw_model[h] += model;
+    ++d.n_sw_model[h];
+}
+
+// The clock hour of the least modelled zenith on the middle day of the
+// block, in minutes.
+double modelled_noon(const station_report& s, const record_time& mid)
+{
+    double best = 1e9, at = -1.0;
+    for (int m = 0; m < 24 * 60; m += 2) {
+        double zen = 0.0, az = 0.0;
+        sol_zen(mid.year, mid.day, m / 60, m % 60, zen, az, s.site);
+        if (zen < best) {
+            best = zen;
+            at = m / 60.0;
+        }
+    }
+    return at;
+}
+
+// A replaced value whose raw value is known gets a mark at it.
+void add_marks(station_report& s, std::size_t b, const_prov_row codes)
+{
+    if (!codes || s.marks.size() >= report_mark_limit) return;
+    const std::size_t r = static_cast<std::size_t>(s.seen - 1);
+    if (r >= s.raw_sw.size()) return;
+    constexpr met_col parts[3] = {met_col::sw_total, met_col::sw_direct, met_col::sw_diffuse};
+    for (int k = 0; k < 3; ++k) {
+        if (codes[parts[k]] != prov::replaced) continue;
+        const float raw = s.raw_sw[r][static_cast<std::size_t>(k)];
+        if (!(raw > -1e29f)) continue;
+        s.marks.push_back(
+            {static_cast<int>(b), static_cast<std::int8_t>(series_of(parts[k])), raw});
+    }
+}
+
 }  // namespace
 
 long long station_report::code_count(int k, int slot) const noexcept
 {
-    const long long n = codes[static_cast<std::size_t>(k)][static_cast<std::size_t>(slot)];
-    return slot == static_cast<int>(code_index(prov::observed)) ? n + uncoded : n;
+    const long long c = codes[static_cast<std::size_t>(k)][static_cast<std::size_t>(slot)];
+    return slot == static_cast<int>(code_index(prov::observed)) ? c + uncoded : c;
 }
 
 long long station_report::not_observed(met_col c) const noexcept
 {
     const auto& row = codes[static_cast<std::size_t>(number(c) - number(prov_first))];
-    long long n = 0;
+    long long total = 0;
     for (int k = 0; k < ncode_slots; ++k) {
         if (k != static_cast<int>(code_index(prov::observed)))
-            n += row[static_cast<std::size_t>(k)];
+            total += row[static_cast<std::size_t>(k)];
     }
-    return n;
+    return total;
 }
 
 void quick_look::begin_position(int position, text_writer& log)
 {
     current_ = nullptr;
+    position_index& e = index_.emplace_back();
+    e.position = position;
+    entry_ = &e;
     if (static_cast<int>(stations_.size()) >= limit_) {
         ++left_out_;
         return;
     }
+    e.shown = true;
     station_report& s = stations_.emplace_back();
     s.position = position;
     s.log.limit = report_log_limit;
@@ -154,12 +305,51 @@ void quick_look::begin_position(int position, text_writer& log)
 
 void quick_look::end_position(text_writer& log) noexcept
 {
+    if (entry_ != nullptr) {
+        for (std::size_t k = 0; k < run_columns.size(); ++k) close_run(k, seen_);
+    }
+    if (current_ != nullptr && current_->count > 0) {
+        station_report& s = *current_;
+        const long long mid = (s.count - 1) / 2;
+        // The middle record's day: the first bucket's time moved on by half
+        // the block (a day is enough for the noon).
+        record_time t = s.first;
+        t.day += static_cast<int>(static_cast<double>(mid) * step_ / 24.0);
+        if (t.day > 365) t.day = 365;
+        s.day.noon = modelled_noon(s, t);
+        s.raw_sw = {};
+    }
     log.attach(nullptr);
     current_ = nullptr;
+    entry_ = nullptr;
+}
+
+void quick_look::before_completion(const met_table& met, int nlines, const prov_table& codes)
+{
+    if (current_ == nullptr) return;
+    station_report& s = *current_;
+    s.raw_sw.assign(static_cast<std::size_t>(nlines > 0 ? nlines : 0), {-1e30f, -1e30f, -1e30f});
+    constexpr met_col parts[3] = {met_col::sw_total, met_col::sw_direct, met_col::sw_diffuse};
+    for (int i = 1; i <= nlines && i <= codes.rows(); ++i) {
+        const const_met_row row = met.record(i);
+        const const_prov_row code = codes.record(i);
+        for (int k = 0; k < 3; ++k) {
+            const prov c = code[parts[k]];
+            if (c != prov::observed && c != prov::derived) continue;
+            s.raw_sw[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(k)] =
+                to_float(row[parts[k]]);
+        }
+    }
 }
 
 void quick_look::begin_block(long long count, const position_site& site)
 {
+    seen_ = 0;
+    flag_ = site.mflag;
+    if (entry_ != nullptr) {
+        entry_->station = site.station;
+        entry_->count = count < 0 ? 0 : count;
+    }
     if (current_ == nullptr) return;
     station_report& s = *current_;
     s.site = site;
@@ -167,22 +357,80 @@ void quick_look::begin_block(long long count, const position_site& site)
     s.seen = 0;
     s.cur_bucket = -1;
     s.bucket_end = 0;
-    s.nbuckets = static_cast<int>(s.count < report_buckets ? s.count : report_buckets);
-    const auto nb = static_cast<std::size_t>(s.nbuckets);
+    s.nbuckets = 0;
+    s.day_changes = 0;
+    s.step = step_;
+    const double hours = static_cast<double>(s.count) * step_;
+    s.daily = hours > daily_after_hours;
+    if (s.daily) {
+        const double days = std::ceil(hours / 24.0) + 2.0;
+        s.days_per_bucket = static_cast<int>(std::ceil(days / report_buckets));
+        s.capacity = static_cast<int>(std::ceil(days / s.days_per_bucket)) + 1;
+    } else {
+        s.days_per_bucket = 1;
+        s.capacity = static_cast<int>(s.count < report_buckets ? s.count : report_buckets);
+    }
+    const auto nb = static_cast<std::size_t>(s.capacity);
     const std::size_t n = nb * static_cast<std::size_t>(nline_series);
     s.lo.assign(n, std::numeric_limits<float>::infinity());
     s.hi.assign(n, -std::numeric_limits<float>::infinity());
+    s.sum.assign(n, 0.0f);
+    s.n.assign(n, 0);
+    s.nobs.assign(n, 0);
     s.cls.assign(n, 0);
     s.precip.assign(nb, 0.0f);
+    s.dir_x.assign(s.daily ? nb : 0, 0.0f);
+    s.dir_y.assign(s.daily ? nb : 0, 0.0f);
     s.precip_phase.assign(nb, 0);
     s.precip_cls.assign(nb, 0);
-    s.zenith_n.assign(nb, 0);
-    s.night_n.assign(nb, 0);
+    s.bucket_bits.assign(nb, 0);
     s.bucket_time.assign(nb, record_time{});
+    s.night_edges.clear();
+    s.marks.clear();
+    s.long_runs.clear();
+    s.day = mean_day{};
+}
+
+// The run of run_columns[k] ends before record end.
+void quick_look::close_run(std::size_t k, long long end)
+{
+    value_run r{run_columns[k], run_start_[k], end - 1};
+    run_start_[k] = end;
+    if (r.records() <= 1) return;
+    if (r.records() > entry_->longest.records()) entry_->longest = r;
+    if (current_ != nullptr && static_cast<double>(r.records()) * step_ > 24.0 &&
+        current_->long_runs.size() < 200) {
+        current_->long_runs.push_back(r);
+    }
 }
 
 void quick_look::record(const_met_row row, const_prov_row codes)
 {
+    if (entry_ == nullptr) return;
+    position_index& e = *entry_;
+    const long long i = seen_++;
+    if (i >= e.count) return;
+    if (i == 0) e.first = time_of(row);
+    if (i + 1 == e.count) e.last = time_of(row);
+    if (codes) {
+        for (std::size_t k = 0; k < index_columns.size(); ++k) {
+            if (codes[index_columns[k]] != prov::observed) ++e.not_observed[k];
+        }
+        e.replaced += std::count(codes.data(), codes.data() + prov_ncol, prov::replaced);
+    }
+    // Runs of an unchanged observed value; a value that is not observed,
+    // or missing, ends a run.
+    for (std::size_t k = 0; k < run_columns.size(); ++k) {
+        const met_col c = run_columns[k];
+        const double v = row[c];
+        const bool counts =
+            observed(codes, c) && !is_missing(v, flag_) && !(c == met_col::sw_total && v == 0.0);
+        if (counts && i > 0 && v == run_value_[k] && run_start_[k] < i) continue;
+        close_run(k, i);
+        run_value_[k] = v;
+        if (!counts) run_start_[k] = i + 1;
+    }
+
     if (current_ == nullptr) return;
     station_report& s = *current_;
     if (s.seen >= s.count) return;
@@ -190,12 +438,26 @@ void quick_look::record(const_met_row row, const_prov_row codes)
     const double flag = s.site.mflag;
     add_lines(s, b, row, codes, flag);
     add_precipitation(s, b, row, codes, flag);
-    const double zen = row[met_col::zenith];
-    if (!is_missing(zen, flag)) {
-        ++s.zenith_n[b];
-        if (zen >= 90.0) ++s.night_n[b];
-    }
+    if (!s.daily) add_night(s, row, step_);
+    add_mean_day(s, row, codes, flag);
+    add_marks(s, b, codes);
+    s.prev_time = time_of(row);
     count_codes(s, codes);
+}
+
+void quick_look::warning(std::string_view line)
+{
+    if (entry_ == nullptr) {
+        if (run_warnings_.size() < report_warning_limit) run_warnings_.emplace_back(line);
+        return;
+    }
+    ++entry_->warnings;
+    if (current_ == nullptr) return;
+    if (current_->warnings.size() < report_warning_limit) {
+        current_->warnings.emplace_back(line);
+    } else {
+        ++current_->warnings_dropped;
+    }
 }
 
 }  // namespace zarbet

@@ -1,16 +1,22 @@
-// What the quick-look report keeps of a run: per data position written, its
-// block reduced to a fixed number of time buckets (the pixel columns of a
-// panel), the counts of the provenance codes and its log messages. Memory
-// grows with the number of positions reported, not with their records.
+// What the quick-look report keeps of a run: for every data position written
+// a line of the index (period, warnings, shares not observed, replacements,
+// the longest run of an unchanged value), and for the positions shown its
+// block reduced to time buckets (the pixel columns of a panel, or days for a
+// long period), the counts of the provenance codes, the warnings, the log
+// messages, the mean day and the marks of replaced values. Memory grows with
+// the number of positions shown, not with their records.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/block_tap.hpp"
+#include "common/diagnostics.hpp"
 #include "common/met_columns.hpp"
+#include "common/met_table.hpp"
 #include "common/position_site.hpp"
 #include "common/provenance.hpp"
 #include "common/text_io.hpp"
@@ -19,32 +25,130 @@ namespace zarbet {
 
 // Pixel columns of a panel's time axis; a shorter block has one per record.
 inline constexpr int report_buckets = 800;
-// Log bytes kept per position; the rest is only counted.
+// A block longer than this is drawn by day: daily means in a min/max band.
+inline constexpr double daily_after_hours = 40.0 * 24.0;
+// Log bytes and warning lines kept per position; the rest is only counted.
 inline constexpr std::size_t report_log_limit = 24 * 1024;
+inline constexpr std::size_t report_warning_limit = 40;
+// Marks of replaced raw values kept per position.
+inline constexpr std::size_t report_mark_limit = 4000;
 
 // The series drawn as lines: their columns, in the order of the panels.
-inline constexpr std::array<met_col, 11> line_series{
-    met_col::temperature, met_col::humidity,    met_col::wind_speed, met_col::sw_total,
-    met_col::sw_direct,   met_col::sw_diffuse,  met_col::ir_down,    met_col::low_amount,
-    met_col::mid_amount,  met_col::high_amount, met_col::snow_depth,
+inline constexpr std::array<met_col, 13> line_series{
+    met_col::temperature, met_col::humidity,   met_col::wind_speed, met_col::wind_direction,
+    met_col::pressure,    met_col::sw_total,   met_col::sw_direct,  met_col::sw_diffuse,
+    met_col::ir_down,     met_col::low_amount, met_col::mid_amount, met_col::high_amount,
+    met_col::snow_depth,
 };
 inline constexpr int nline_series = static_cast<int>(line_series.size());
+
+// The place of a column in line_series (-1: none).
+[[nodiscard]] constexpr int series_of(met_col c) noexcept
+{
+    for (std::size_t k = 0; k < line_series.size(); ++k) {
+        if (line_series[k] == c) return static_cast<int>(k);
+    }
+    return -1;
+}
 
 // Slots of the counts table: the codes in the order of prov_codes.
 inline constexpr int ncode_slots = static_cast<int>(prov_codes.size());
 
-// Bits of a bucket of one series.
-inline constexpr std::uint8_t has_observed = 1;
-inline constexpr std::uint8_t has_other = 2;  // a value whose code is not o
+// How a value is drawn, by its code: each class has its own line style.
+enum value_class : std::uint8_t {
+    vc_observed,  // o
+    vc_derived,   // a
+    vc_default,   // d and p: a fixed value or the previous record's
+    vc_modelled,  // m
+    vc_replaced,  // r
+    vc_gap,       // g
+    vc_kept,      // k
+    n_value_classes
+};
+[[nodiscard]] constexpr value_class class_of(prov c) noexcept
+{
+    switch (c) {
+        case prov::derived:
+            return vc_derived;
+        case prov::persisted:
+        case prov::defaulted:
+            return vc_default;
+        case prov::modelled:
+            return vc_modelled;
+        case prov::replaced:
+            return vc_replaced;
+        case prov::gap:
+            return vc_gap;
+        case prov::kept:
+            return vc_kept;
+        default:
+            return vc_observed;
+    }
+}
+[[nodiscard]] constexpr std::uint8_t class_bit(value_class c) noexcept
+{
+    return static_cast<std::uint8_t>(1U << c);
+}
 
 // Bits of a precipitation bucket: the phases of its wet records.
 inline constexpr std::uint8_t phase_rain = 1;
 inline constexpr std::uint8_t phase_snow = 2;
 inline constexpr std::uint8_t phase_other = 4;
 
+// Bits of a bucket as a whole.
+inline constexpr std::uint8_t bucket_gap = 1;   // a record synthesised in a gap
+inline constexpr std::uint8_t bucket_kept = 2;  // a record kept from the earlier file
+
 // Time columns of a record, cut to whole numbers.
 struct record_time {
     int year = 0, day = 0, hour = 0, minute = 0;
+};
+
+// The quantities whose share not observed the index gives.
+inline constexpr std::array<met_col, 7> index_columns{
+    met_col::temperature, met_col::humidity, met_col::wind_speed, met_col::precip,
+    met_col::sw_total,    met_col::ir_down,  met_col::low_amount,
+};
+// The observed quantities whose runs of an unchanged value are looked for
+// (a short-wave run of 0 is the night, not a stuck sensor).
+inline constexpr std::array<met_col, 7> run_columns{
+    met_col::pressure,       met_col::temperature, met_col::humidity, met_col::wind_speed,
+    met_col::wind_direction, met_col::sw_total,    met_col::ir_down,
+};
+
+// A run of one unchanged observed value: its records (0-based, last
+// included).
+struct value_run {
+    met_col col = met_col::temperature;
+    long long first = 0, last = -1;
+    [[nodiscard]] long long records() const noexcept { return last - first + 1; }
+};
+
+// The line of the index of one data position: shown or not.
+struct position_index {
+    int position = 0;
+    int station = 0;
+    long long count = 0;  // records of the block
+    record_time first, last;
+    long long warnings = 0;
+    std::array<long long, index_columns.size()> not_observed{};
+    long long replaced = 0;  // values coded r
+    value_run longest;       // the longest run of an unchanged value
+    bool shown = false;      // the page has a section for it
+};
+
+// The mean day of a position by clock hour of the records.
+struct mean_day {
+    std::array<double, 24> sw_obs{}, sw_model{}, temp{}, clock{};
+    std::array<int, 24> n_sw_obs{}, n_sw_model{}, n_temp{}, n_clock{};
+    double noon = -1.0;  // modelled solar noon on the records' clock (h); <0: none
+};
+
+// A raw value that a rule replaced, at the bucket of its record.
+struct replaced_mark {
+    int bucket = 0;
+    std::int8_t series = 0;
+    float raw = 0.0f;
 };
 
 struct station_report {
@@ -54,21 +158,44 @@ struct station_report {
     long long seen = 0;         // records observed so far
     long long cur_bucket = -1;  // bucket of the record seen last
     long long bucket_end = 0;   // first record of the next bucket
-    int nbuckets = 0;
+    int nbuckets = 0;           // buckets in use
+    int capacity = 0;           // buckets allocated
+    bool daily = false;         // buckets are days (or several days)
+    int days_per_bucket = 1;
+    double step = 1.0;  // hours per record
+    int day_changes = 0;
     record_time first, last;
 
     // Per bucket b and line series s, at b * nline_series + s: one record
     // updates neighbouring values.
-    std::vector<float> lo, hi;
-    std::vector<std::uint8_t> cls;
-    // Precipitation (Prec + Prec2 of a record): largest per bucket, its
-    // phase bits and whether a value of it was not observed.
+    std::vector<float> lo, hi, sum;
+    std::vector<std::uint16_t> n, nobs;  // values, and of them observed
+    std::vector<std::uint8_t> cls;       // class_bit of each class present
+    // The wind direction's unit vector summed per bucket: by day the
+    // direction is drawn at its mean, which a plain mean gets wrong near
+    // north.
+    std::vector<float> dir_x, dir_y;
+    // Precipitation (Prec + Prec2 of a record): largest per bucket (by
+    // day: the sum), its phase bits and the classes of its values.
     std::vector<float> precip;
     std::vector<std::uint8_t> precip_phase, precip_cls;
-    // Records with a zenith and those of them at night, per bucket.
-    std::vector<std::uint32_t> zenith_n, night_n;
+    std::vector<std::uint8_t> bucket_bits;
     // Time of the first record of each bucket.
     std::vector<record_time> bucket_time;
+    // Night from the modelled zenith (blocks drawn by record only): the
+    // fractional record indices where the sun crosses the horizon, and
+    // whether the first record is at night.
+    std::vector<float> night_edges;
+    bool starts_at_night = false;
+    double prev_zenith = 0.0;
+    record_time prev_time;
+    std::vector<replaced_mark> marks;
+    // Runs of an unchanged value longer than a day, per series drawn.
+    std::vector<value_run> long_runs;
+    mean_day day;
+    // Short-wave values read before the completion (flag: none), for the
+    // marks of those the night rule replaced.
+    std::vector<std::array<float, 3>> raw_sw;
 
     // Code counts of columns 5 to 34, and the records without codes (all
     // of their values count as observed).
@@ -76,11 +203,18 @@ struct station_report {
     long long uncoded = 0;
     bool any_snow = false;  // a snow depth that is neither missing nor 0
     text_tee log;
+    std::vector<std::string> warnings;
+    long long warnings_dropped = 0;
 
     [[nodiscard]] std::size_t at(int series, int bucket) const noexcept
     {
         return static_cast<std::size_t>(bucket) * static_cast<std::size_t>(nline_series) +
                static_cast<std::size_t>(series);
+    }
+    // The fractional bucket of a fractional record index.
+    [[nodiscard]] double record_x(double r) const noexcept
+    {
+        return count > 0 ? (r + 0.5) * nbuckets / static_cast<double>(count) : 0.0;
     }
     // Values of the k-th coded column (0: column 5) with the code of slot.
     [[nodiscard]] long long code_count(int k, int slot) const noexcept;
@@ -88,28 +222,57 @@ struct station_report {
     [[nodiscard]] long long not_observed(met_col c) const noexcept;
 };
 
-class quick_look final : public block_tap {
+class quick_look final : public block_tap, public warning_capture {
 public:
-    explicit quick_look(int station_limit) : limit_(station_limit < 0 ? 0 : station_limit) {}
+    // time_step: hours per record, for the runs longer than a day.
+    explicit quick_look(int station_limit, double time_step = 1.0)
+        : limit_(station_limit < 0 ? 0 : station_limit), step_(time_step > 0.0 ? time_step : 1.0)
+    {
+    }
 
     // A data position starts: while it lasts, what is written to log is
-    // kept for its section (unless the position is beyond the limit).
+    // kept for its section (unless the position is beyond the limit), and
+    // the warnings given count for it.
     void begin_position(int position, text_writer& log);
     void end_position(text_writer& log) noexcept;
+    // Before the completion of the radiation: the short-wave values read,
+    // some of which the night rule replaces.
+    void before_completion(const met_table& met, int nlines, const prov_table& codes);
 
     void begin_block(long long count, const position_site& site) override;
     void record(const_met_row row, const_prov_row codes) override;
+    void warning(std::string_view line) override;
 
     [[nodiscard]] const std::vector<station_report>& stations() const noexcept { return stations_; }
+    [[nodiscard]] const std::vector<position_index>& index() const noexcept { return index_; }
+    // Warnings about the run as a whole (given outside any position).
+    [[nodiscard]] const std::vector<std::string>& run_warnings() const noexcept
+    {
+        return run_warnings_;
+    }
     [[nodiscard]] int limit() const noexcept { return limit_; }
+    [[nodiscard]] double time_step() const noexcept { return step_; }
+    // The metadata's time step, known after the metadata is read.
+    void set_time_step(double hours) noexcept { step_ = hours > 0.0 ? hours : 1.0; }
     // Positions written but not reported.
     [[nodiscard]] long long left_out() const noexcept { return left_out_; }
 
 private:
+    void close_run(std::size_t k, long long end);
+
     int limit_;
+    double step_;
     long long left_out_ = 0;
     std::vector<station_report> stations_;
+    std::vector<position_index> index_;
+    std::vector<std::string> run_warnings_;
     station_report* current_ = nullptr;
+    position_index* entry_ = nullptr;
+    long long seen_ = 0;  // records of the current block, shown or not
+    double flag_ = 0.0;   // its missing flag
+    // The run of each of run_columns now going on.
+    std::array<double, run_columns.size()> run_value_{};
+    std::array<long long, run_columns.size()> run_start_{};
 };
 
 }  // namespace zarbet

@@ -1,9 +1,11 @@
 #include "report/report_page.hpp"
 
 #include <charconv>
+#include <cmath>
 
 #include "report/dates.hpp"
 #include "report/html_out.hpp"
+#include "report/mean_day.hpp"
 #include "report/page_css.hpp"
 #include "report/panel.hpp"
 #include "report/panel_table.hpp"
@@ -24,6 +26,21 @@ void put_hours(html_out& h, double hours)
     h.raw(std::string_view(b, static_cast<std::size_t>(r.ptr - b))).raw(" h");
 }
 
+// GMT-LOCAL_TIME and what it makes of the records' clock.
+void put_time_zone(html_out& h, double offset)
+{
+    h.raw("GMT-LOCAL_TIME ");
+    put_hours(h, offset);
+    h.raw(" (the records&#39; clock is ");
+    if (offset == 0.0) {
+        h.raw("GMT)");
+        return;
+    }
+    h.raw(offset > 0.0 ? "GMT \u2212 " : "GMT + ");
+    put_hours(h, std::fabs(offset));
+    h.raw(")");
+}
+
 void put_station_head(html_out& h, const station_report& s, const report_context& ctx)
 {
     h.raw("<section class=\"station\" id=\"position-").integer(s.position);
@@ -39,20 +56,39 @@ void put_station_head(html_out& h, const station_report& s, const report_context
     }
     h.raw("time step ");
     put_hours(h, ctx.time_step);
-    h.raw(" &middot; ").integer(s.count).raw(s.count == 1 ? " record" : " records").raw("</p>");
+    h.raw(" &middot; ").integer(s.count).raw(s.count == 1 ? " record" : " records");
+    h.raw(" &middot; <span class=\"tz\">");
+    put_time_zone(h, ctx.time_offset);
+    h.raw("</span></p>");
+}
+
+// The warnings zarbet gave for the position, as standard error has them.
+void put_warnings(html_out& h, const std::vector<std::string>& lines, long long dropped,
+                  std::string_view what)
+{
+    if (lines.empty()) return;
+    h.raw("<div class=\"warnings\"><h3>").text(what).raw("</h3><ul>");
+    for (const std::string& w : lines) h.raw("<li>").text(w).raw("</li>");
+    h.raw("</ul>");
+    if (dropped > 0) h.raw("<p>").integer(dropped).raw(" more on standard error.</p>");
+    h.raw("</div>");
 }
 
 void put_station(html_out& h, const station_report& s, const report_context& ctx)
 {
     put_station_head(h, s, ctx);
+    put_warnings(h, s.warnings, s.warnings_dropped, "Warnings");
     put_provenance(h, s);
     if (s.nbuckets > 0) {
         html_out axis;
         put_time_axis(axis, s, pick_time_unit(s));
+        h.raw("<div class=\"panels\">");
+        put_mean_day(h, s);
         for (const panel_def& p : panels) {
             if (p.snow && !s.any_snow) continue;
             put_panel(h, s, p, axis.str());
         }
+        h.raw("</div>");
     } else {
         h.raw("<p>The block has no records.</p>");
     }
@@ -60,8 +96,70 @@ void put_station(html_out& h, const station_report& s, const report_context& ctx
     h.raw("</section>\n");
 }
 
+// A share of the records in whole percent; "&lt;1" for a few.
+void put_share(html_out& h, long long n, long long of)
+{
+    if (n == 0 || of <= 0) {
+        h.raw("0");
+        return;
+    }
+    const double pct = 100.0 * static_cast<double>(n) / static_cast<double>(of);
+    if (pct < 0.5) {
+        h.raw("&lt;1");
+    } else {
+        h.num(pct, 0);
+    }
+}
+
+void put_index_row(html_out& h, const position_index& e, double step)
+{
+    h.raw("<tr data-position=\"").integer(e.position).raw("\"><td>");
+    if (e.shown) h.raw("<a href=\"#position-").integer(e.position).raw("\">");
+    h.integer(e.position);
+    if (e.shown) h.raw("</a>");
+    h.raw("</td><td>").integer(e.station).raw("</td><td>");
+    if (e.count > 0) {
+        put_date(h, e.first);
+        h.raw(" to ");
+        put_date(h, e.last);
+    }
+    h.raw("</td><td>").integer(e.count).raw("</td><td");
+    h.raw(e.warnings > 0 ? " class=\"flag\">" : ">").integer(e.warnings).raw("</td>");
+    for (const long long n : e.not_observed) {
+        h.raw("<td>");
+        put_share(h, n, e.count);
+        h.raw("</td>");
+    }
+    h.raw("<td").raw(e.replaced > 0 ? " class=\"flag\">" : ">").integer(e.replaced);
+    const double hours = static_cast<double>(e.longest.records()) * step;
+    h.raw("</td><td").raw(hours > 24.0 ? " class=\"flag\">" : ">");
+    if (e.longest.records() > 1) {
+        h.text(title(e.longest.col)).raw(" ").num(hours, 0).raw(" h");
+    }
+    h.raw("</td></tr>");
+}
+
+// The index of every position written, shown or not.
+void put_index(html_out& h, const quick_look& q)
+{
+    if (q.index().empty()) return;
+    h.raw("<details class=\"index\" open=\"\"><summary>Index of the ");
+    h.integer(static_cast<long long>(q.index().size()));
+    h.raw(q.index().size() == 1 ? " data position" : " data positions");
+    h.raw("</summary><table class=\"index\"><thead><tr><th>position</th><th>station</th>");
+    h.raw("<th>period</th><th>records</th><th>warnings</th>");
+    for (const met_col c : index_columns) h.raw("<th>").text(title(c)).raw(" % not obs.</th>");
+    h.raw("<th>replaced</th><th>longest unchanged</th></tr></thead><tbody>");
+    for (const position_index& e : q.index()) put_index_row(h, e, q.time_step());
+    h.raw("</tbody></table><p class=\"key\">Share of each quantity&#39;s values that are not ");
+    h.raw("observed; values replaced (code r); the longest run of one unchanged observed value ");
+    h.raw("(marked beyond a day). A position links to its section when the page has one.</p>");
+    h.raw("</details>");
+}
+
 // The head with the style sheet, and the page's header: the files, the
-// positions shown and left out, and a link to each section.
+// positions shown and left out, the warnings about the run as a whole and
+// the index.
 void put_page_head(html_out& h, const quick_look& q, const report_context& ctx)
 {
     h.raw("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"/>");
@@ -75,16 +173,10 @@ void put_page_head(html_out& h, const quick_look& q, const report_context& ctx)
         h.raw("<p class=\"left-out\">").integer(q.left_out());
         h.raw(q.left_out() == 1 ? " data position" : " data positions");
         h.raw(" of the met file left out: the page shows the first ").integer(q.limit());
-        h.raw(" (--report-stations).</p>");
+        h.raw(" (--report-stations); the index lists them all.</p>");
     }
-    if (!q.stations().empty()) {
-        h.raw("<nav>");
-        for (const station_report& s : q.stations()) {
-            h.raw("<a href=\"#position-").integer(s.position).raw("\">Station ");
-            h.integer(s.site.station).raw("</a>");
-        }
-        h.raw("</nav>");
-    }
+    put_warnings(h, q.run_warnings(), 0, "Warnings about the run as a whole");
+    put_index(h, q);
     h.raw("</header>\n");
 }
 

@@ -12,7 +12,8 @@ namespace zarbet {
 struct report_context {
     std::string_view met_file;  // the output met file's name
     std::string_view log_file;
-    double time_step = 0.0;  // hours
+    double time_step = 0.0;    // hours
+    double time_offset = 0.0;  // GMT-LOCAL_TIME, hours
 };
 
 // Writes the whole page to out.

@@ -1,5 +1,6 @@
 #include "report/series_draw.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -7,6 +8,11 @@
 namespace zarbet::page_parts {
 
 namespace {
+
+double bucket_w(const station_report& s) noexcept
+{
+    return plot_w / s.nbuckets;
+}
 
 double bucket_x(int b, int nb) noexcept
 {
@@ -34,31 +40,70 @@ phase_group group_of(std::uint8_t phase) noexcept
     return g_other;
 }
 
+void open_path(html_out& h, std::string_view cls, value_class vc, std::string_view colour)
+{
+    h.raw("<path class=\"").raw(cls).raw(" ").raw(class_looks[vc].css).raw("\" stroke=\"");
+    h.raw(colour).raw("\" d=\"");
+}
+
+// A rectangle over the whole height of the plot, from x0 to x1.
+void column_rect(html_out& h, double x0, double x1)
+{
+    h.raw("M").coord(x0).raw(" ").num(plot_y, 0).raw("H").coord(x1).raw("V");
+    h.num(plot_y + plot_h, 0).raw("H").coord(x0).raw("z");
+}
+
+// The first class of strip_order among bits.
+value_class first_class(std::uint8_t bits) noexcept
+{
+    for (const value_class c : strip_order) {
+        if ((bits & class_bit(c)) != 0) return c;
+    }
+    return vc_observed;
+}
+
 }  // namespace
 
+value_class line_class(const station_report& s, int k, int b) noexcept
+{
+    const std::size_t at = s.at(k, b);
+    if (s.n[at] == 0) return n_value_classes;
+    if (2 * s.nobs[at] >= s.n[at] && s.nobs[at] > 0) return vc_observed;
+    return first_class(s.cls[at]);
+}
+
 // A run of the class starts at the previous bucket when that one has a
-// value, so that solid and dashed runs join; a bucket without a value is a
-// gap.
-void put_series(html_out& h, const station_report& s, int k, bool other, const value_axis& a,
+// value, so that runs of different classes join; a bucket without a value
+// is a gap.
+bool put_series(html_out& h, const station_report& s, int k, value_class vc, const value_axis& a,
                 std::string_view colour)
 {
     const std::size_t start = h.size();
-    h.raw("<path class=\"s").raw(other ? " n" : "").raw("\" stroke=\"").raw(colour).raw("\" d=\"");
+    open_path(h, "s", vc, colour);
     const std::size_t body = h.size();
     bool open = false;
+    const auto y_of = [&](int b) {
+        const std::size_t at = s.at(k, b);
+        return s.daily ? a.y(s.sum[at] / s.n[at]) : a.y(s.hi[at]);
+    };
     for (int b = 0; b < s.nbuckets; ++b) {
-        const std::uint8_t c = s.cls[s.at(k, b)];
-        const bool in = other ? (c & has_other) != 0 : c == has_observed;
-        if (!in) {
+        if (line_class(s, k, b) != vc) {
             open = false;
             continue;
         }
-        if (!open && b > 0 && s.cls[s.at(k, b - 1)] != 0) {
-            h.raw("M").coord(bucket_x(b - 1, s.nbuckets)).raw(" ");
-            h.coord(a.y(s.hi[s.at(k, b - 1)]));
+        if (!open && b > 0 && s.n[s.at(k, b - 1)] != 0) {
+            h.raw("M").coord(bucket_x(b - 1, s.nbuckets)).raw(" ").coord(y_of(b - 1));
             open = true;
         }
-        const double ylo = a.y(s.lo[s.at(k, b)]), yhi = a.y(s.hi[s.at(k, b)]);
+        const std::size_t at = s.at(k, b);
+        if (s.daily) {
+            h.raw(open ? "L" : "M").coord(bucket_x(b, s.nbuckets)).raw(" ").coord(y_of(b));
+            // A lone day is drawn as a dot.
+            if (!open) h.raw("h0.1");
+            open = true;
+            continue;
+        }
+        const double ylo = a.y(s.lo[at]), yhi = a.y(s.hi[at]);
         h.raw(open ? "L" : "M").coord(bucket_x(b, s.nbuckets)).raw(" ").coord(ylo);
         // The first point of a run is drawn even alone (a dot); later
         // points only when the bucket spans a range.
@@ -67,45 +112,89 @@ void put_series(html_out& h, const station_report& s, int k, bool other, const v
         }
         open = true;
     }
+    return end_path(h, start, body);
+}
+
+bool put_points(html_out& h, const station_report& s, int k, value_class vc, const value_axis& a,
+                std::string_view colour)
+{
+    const std::size_t start = h.size();
+    open_path(h, "pt", vc, colour);
+    const std::size_t body = h.size();
+    constexpr double to_deg = 180.0 / 3.141592653589793;
+    const bool mean = s.daily && !s.dir_x.empty();
+    for (int b = 0; b < s.nbuckets; ++b) {
+        if (line_class(s, k, b) != vc) continue;
+        const std::size_t at = s.at(k, b);
+        double ylo = a.y(s.lo[at]), yhi = a.y(s.hi[at]);
+        if (mean) {
+            // By day a dot at the mean direction.
+            const auto i = static_cast<std::size_t>(b);
+            double d = std::atan2(s.dir_x[i], s.dir_y[i]) * to_deg;
+            if (d < 0.0) d += 360.0;
+            ylo = yhi = a.y(d);
+        }
+        h.raw("M").coord(bucket_x(b, s.nbuckets)).raw(" ").coord(ylo + 0.6).raw("V");
+        h.coord(yhi - 0.6);
+    }
+    return end_path(h, start, body);
+}
+
+void put_band(html_out& h, const station_report& s, int k, const value_axis& a,
+              std::string_view colour)
+{
+    const std::size_t start = h.size();
+    h.raw("<path class=\"band\" fill=\"").raw(colour).raw("\" d=\"");
+    const std::size_t body = h.size();
+    const double bw = bucket_w(s);
+    for (int b = 0; b < s.nbuckets;) {
+        if (s.n[s.at(k, b)] == 0) {
+            ++b;
+            continue;
+        }
+        // One polygon per run of days with values: along the maxima, back
+        // along the minima.
+        int e = b;
+        while (e < s.nbuckets && s.n[s.at(k, e)] != 0) ++e;
+        for (int i = b; i < e; ++i) {
+            h.raw(i == b ? "M" : "L").coord(plot_x + i * bw).raw(" ").coord(a.y(s.hi[s.at(k, i)]));
+            h.raw("h").coord(bw);
+        }
+        for (int i = e - 1; i >= b; --i) {
+            h.raw("L").coord(plot_x + (i + 1) * bw).raw(" ").coord(a.y(s.lo[s.at(k, i)]));
+            h.raw("h-").coord(bw);
+        }
+        h.raw("z");
+        b = e;
+    }
     end_path(h, start, body);
 }
 
-void put_night(html_out& h, const station_report& s)
+bool put_night(html_out& h, const station_report& s)
 {
-    std::vector<std::uint8_t> level(static_cast<std::size_t>(s.nbuckets), 0);
-    bool any = false;
-    for (int b = 0; b < s.nbuckets; ++b) {
-        const auto i = static_cast<std::size_t>(b);
-        if (s.zenith_n[i] == 0) continue;
-        level[i] = static_cast<std::uint8_t>(
-            std::lround(4.0 * static_cast<double>(s.night_n[i]) / s.zenith_n[i]));
-        any = any || level[i] > 0;
+    if (s.daily || s.count <= 0) return false;
+    const std::size_t start = h.size();
+    h.raw("<path class=\"night\" d=\"");
+    const std::size_t body = h.size();
+    const double scale = plot_w / s.nbuckets;
+    const auto x_of = [&](double r) {
+        return std::clamp(plot_x + s.record_x(r) * scale, plot_x, plot_x + plot_w);
+    };
+    bool night = s.starts_at_night;
+    double from = -0.5;  // the left edge of the plot, in records
+    for (const float edge : s.night_edges) {
+        if (night) column_rect(h, x_of(from), x_of(edge));
+        night = !night;
+        from = edge;
     }
-    if (!any) return;
-    const double bw = plot_w / s.nbuckets;
-    for (int lv = 1; lv <= 4; ++lv) {
-        const std::size_t start = h.size();
-        h.raw("<path class=\"night\" fill-opacity=\"").num(0.07 * lv, 2).raw("\" d=\"");
-        const std::size_t body = h.size();
-        for (int b = 0; b < s.nbuckets;) {
-            if (level[static_cast<std::size_t>(b)] != lv) {
-                ++b;
-                continue;
-            }
-            int e = b;
-            while (e < s.nbuckets && level[static_cast<std::size_t>(e)] == lv) ++e;
-            h.raw("M").coord(plot_x + b * bw).raw(" ").num(plot_y, 0).raw("h");
-            h.coord((e - b) * bw).raw("v").num(plot_h, 0).raw("h-").coord((e - b) * bw).raw("z");
-            b = e;
-        }
-        end_path(h, start, body);
-    }
+    if (night) column_rect(h, x_of(from), x_of(static_cast<double>(s.count) - 0.5));
+    return end_path(h, start, body);
 }
 
 void put_bars(html_out& h, const station_report& s, const value_axis& a,
-              bool (&used)[n_phase_groups])
+              bool (&used)[n_phase_groups], bool& faded)
 {
-    const double bw = plot_w / s.nbuckets;
+    const double bw = bucket_w(s);
     const double gap = bw >= 3.0 ? 1.0 : 0.0;
     const double base = a.y(0.0);
     for (int g = 0; g < n_phase_groups; ++g) {
@@ -117,13 +206,128 @@ void put_bars(html_out& h, const station_report& s, const value_axis& a,
             for (int b = 0; b < s.nbuckets; ++b) {
                 const auto i = static_cast<std::size_t>(b);
                 if (!(s.precip[i] > 0.0f) || group_of(s.precip_phase[i]) != g) continue;
-                if (((s.precip_cls[i] & has_other) != 0) != other) continue;
+                const bool not_obs = (s.precip_cls[i] & ~class_bit(vc_observed)) != 0;
+                if (not_obs != other) continue;
                 h.raw("M").coord(plot_x + b * bw + gap / 2.0).raw(" ").coord(base).raw("V");
                 h.coord(a.y(s.precip[i])).raw("h").coord(bw - gap).raw("V").coord(base).raw("z");
             }
-            if (end_path(h, start, body)) used[g] = true;
+            if (end_path(h, start, body)) {
+                used[g] = true;
+                faded = faded || other;
+            }
         }
     }
+}
+
+std::uint8_t put_continuation(html_out& h, const station_report& s)
+{
+    std::uint8_t drawn = 0;
+    const double bw = bucket_w(s);
+    for (const std::uint8_t bit : {bucket_gap, bucket_kept}) {
+        const std::size_t start = h.size();
+        h.raw("<path class=\"").raw(bit == bucket_gap ? "gap" : "kept").raw("\" d=\"");
+        const std::size_t body = h.size();
+        for (int b = 0; b < s.nbuckets;) {
+            if ((s.bucket_bits[static_cast<std::size_t>(b)] & bit) == 0) {
+                ++b;
+                continue;
+            }
+            int e = b;
+            while (e < s.nbuckets && (s.bucket_bits[static_cast<std::size_t>(e)] & bit) != 0) ++e;
+            column_rect(h, plot_x + b * bw, plot_x + e * bw);
+            b = e;
+        }
+        if (end_path(h, start, body)) drawn |= bit;
+    }
+    return drawn;
+}
+
+std::uint8_t put_strip(html_out& h, const station_report& s, int k)
+{
+    // Per bucket a class and one of three levels of its share; equal
+    // neighbours are drawn as one rectangle.
+    std::vector<std::uint8_t> look(static_cast<std::size_t>(s.nbuckets), 0);
+    for (int b = 0; b < s.nbuckets; ++b) {
+        value_class vc = vc_observed;
+        double share = 0.0;
+        if (k >= 0) {
+            const std::size_t at = s.at(k, b);
+            if (s.n[at] == 0 || s.nobs[at] == s.n[at]) continue;
+            vc = first_class(s.cls[at]);
+            share = 1.0 - static_cast<double>(s.nobs[at]) / s.n[at];
+        } else {
+            const std::uint8_t c = s.precip_cls[static_cast<std::size_t>(b)];
+            if ((c & ~class_bit(vc_observed)) == 0) continue;
+            vc = first_class(c);
+            share = (c & class_bit(vc_observed)) != 0 ? 0.5 : 1.0;
+        }
+        const int level = share > 0.66 ? 3 : share > 0.33 ? 2 : 1;
+        look[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(vc * 4 + level);
+    }
+    const double bw = bucket_w(s);
+    const double y = plot_y + plot_h + 1.0;
+    std::uint8_t shown = 0;
+    for (int vc = 1; vc < n_value_classes; ++vc) {
+        for (int level = 1; level <= 3; ++level) {
+            const auto want = static_cast<std::uint8_t>(vc * 4 + level);
+            const std::size_t start = h.size();
+            h.raw("<path class=\"strip\" fill=\"").raw(class_colours[static_cast<std::size_t>(vc)]);
+            h.raw("\" fill-opacity=\"").num(level / 3.0, 2).raw("\" d=\"");
+            const std::size_t body = h.size();
+            for (int b = 0; b < s.nbuckets;) {
+                if (look[static_cast<std::size_t>(b)] != want) {
+                    ++b;
+                    continue;
+                }
+                int e = b;
+                while (e < s.nbuckets && look[static_cast<std::size_t>(e)] == want) ++e;
+                h.raw("M").coord(plot_x + b * bw).raw(" ").num(y, 0).raw("h");
+                h.coord(std::max((e - b) * bw, 0.5)).raw("v").num(strip_h, 0).raw("H");
+                h.coord(plot_x + b * bw).raw("z");
+                b = e;
+            }
+            if (end_path(h, start, body)) shown |= class_bit(static_cast<value_class>(vc));
+        }
+    }
+    return shown;
+}
+
+int put_runs(html_out& h, const station_report& s, const panel_def& p, double hours_per_record)
+{
+    int drawn = 0;
+    const double scale = plot_w / s.nbuckets;
+    for (const value_run& r : s.long_runs) {
+        const int k = series_of(r.col);
+        if (k < p.first || k >= p.first + p.nseries || p.kind == panel_kind::precipitation) {
+            continue;
+        }
+        const double x0 = plot_x + s.record_x(static_cast<double>(r.first) - 0.5) * scale;
+        const double x1 = plot_x + s.record_x(static_cast<double>(r.last) + 0.5) * scale;
+        const double hours = static_cast<double>(r.records()) * hours_per_record;
+        h.raw("<g class=\"run\" data-hours=\"").num(hours, 0).raw("\"><path d=\"M").coord(x0);
+        h.raw(" ").num(plot_y + 9.0, 0).raw("v-5H").coord(x1).raw("v5\"/><text x=\"");
+        h.coord(std::min(x0 + 2.0, plot_x + plot_w - 90.0)).raw("\" y=\"").num(plot_y + 2.0, 0);
+        h.raw("\">").text(title(r.col)).raw(" unchanged ").num(hours, 0).raw(" h</text></g>");
+        ++drawn;
+    }
+    return drawn;
+}
+
+int put_marks(html_out& h, const station_report& s, const panel_def& p, const value_axis& a)
+{
+    const std::size_t start = h.size();
+    h.raw("<path class=\"raw\" d=\"");
+    const std::size_t body = h.size();
+    int drawn = 0;
+    for (const replaced_mark& m : s.marks) {
+        if (m.series < p.first || m.series >= p.first + p.nseries) continue;
+        if (p.kind == panel_kind::precipitation) continue;
+        const double x = bucket_x(m.bucket, s.nbuckets), y = a.y(m.raw);
+        h.raw("M").coord(x - 2.0).raw(" ").coord(y - 2.0).raw("l4 4m0-4l-4 4");
+        ++drawn;
+    }
+    end_path(h, start, body);
+    return drawn;
 }
 
 }  // namespace zarbet::page_parts

@@ -1,5 +1,7 @@
 // The marks inside a panel's plot: the lines of a series through its
-// buckets, the night shading and the precipitation bars.
+// buckets, the daily band, the night shading, the precipitation bars, the
+// bands of a continuation, the provenance strip, the runs of an unchanged
+// value and the raw values a rule replaced.
 #pragma once
 
 #include <string_view>
@@ -11,18 +13,48 @@
 
 namespace zarbet::page_parts {
 
-// The path of line series k through the buckets of one class: observed
-// only (solid) or holding a value that is not observed (dashed, other).
-void put_series(html_out& h, const station_report& s, int k, bool other, const value_axis& a,
+// The class a bucket of series k is drawn in: observed when most of its
+// values are, else the first class of strip_order it holds; n_value_classes
+// when it has no value.
+[[nodiscard]] value_class line_class(const station_report& s, int k, int b) noexcept;
+
+// The path of line series k through the buckets drawn in class vc; true
+// when it has any. By record the path spans each bucket's range; by day it
+// joins the daily means.
+bool put_series(html_out& h, const station_report& s, int k, value_class vc, const value_axis& a,
                 std::string_view colour);
 
-// Night shading: per bucket the share of records with the sun at or below
-// the horizon, in four steps of grey.
-void put_night(html_out& h, const station_report& s);
+// Points of series k (a direction, which wraps): each bucket's range as a
+// short stroke, without joining buckets.
+bool put_points(html_out& h, const station_report& s, int k, value_class vc, const value_axis& a,
+                std::string_view colour);
+
+// The daily band: each day's minimum to maximum of series k.
+void put_band(html_out& h, const station_report& s, int k, const value_axis& a,
+              std::string_view colour);
+
+// Night shading from the modelled zenith crossings; true when any.
+bool put_night(html_out& h, const station_report& s);
 
 // The precipitation bars, one path per phase group and class; used[g] is
-// set for each group drawn.
+// set for each group drawn, faded when a bar holds a value not observed.
 void put_bars(html_out& h, const station_report& s, const value_axis& a,
-              bool (&used)[n_phase_groups]);
+              bool (&used)[n_phase_groups], bool& faded);
+
+// The bands of a continued block: the synthesised gap and the kept
+// records; bits of those drawn (bucket_gap, bucket_kept).
+std::uint8_t put_continuation(html_out& h, const station_report& s);
+
+// The strip under the plot: per bucket the class of its values that are
+// not observed, its opacity their share; k: the panel's first series, or
+// -1 for precipitation. Bits of the classes shown.
+std::uint8_t put_strip(html_out& h, const station_report& s, int k);
+
+// Brackets over the runs of an unchanged value of the panel's series;
+// the count drawn.
+int put_runs(html_out& h, const station_report& s, const panel_def& p, double hours_per_record);
+
+// A small mark at each raw value a rule replaced; the count drawn.
+int put_marks(html_out& h, const station_report& s, const panel_def& p, const value_axis& a);
 
 }  // namespace zarbet::page_parts

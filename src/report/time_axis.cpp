@@ -77,24 +77,51 @@ void for_each_tick(const station_report& s, const time_unit& u, F&& at_tick)
 time_unit pick_time_unit(const station_report& s)
 {
     for (const time_unit& u : time_units) {
+        const int most = u.kind == time_unit::month ? max_month_ticks : max_time_ticks;
+        // As many ticks as the period spans units, at most: a few buckets
+        // over years get year ticks, not one per bucket.
+        const auto last = static_cast<std::size_t>(s.nbuckets > 0 ? s.nbuckets - 1 : 0);
+        const long long span =
+            s.nbuckets > 0 ? unit_index(s.bucket_time[last], u) - unit_index(s.bucket_time[0], u)
+                           : 0;
+        if (span > most) continue;
         int ticks = 0;
-        for_each_tick(s, u, [&ticks](int) { return ++ticks <= max_time_ticks; });
-        if (ticks <= max_time_ticks) return u;
+        for_each_tick(s, u, [&ticks, most](int) { return ++ticks <= most; });
+        if (ticks <= most) return u;
     }
     return time_units[std::size(time_units) - 1];
+}
+
+time_unit minor_time_unit(const time_unit& u)
+{
+    if (u.kind == time_unit::day && u.step <= 2) return {time_unit::hour, 6};
+    return {time_unit::hour, 0};
 }
 
 void put_time_axis(html_out& h, const station_report& s, const time_unit& u)
 {
     h.raw("<g class=\"x-axis\">");
     const auto& t = s.bucket_time;
-    const double base = plot_y + plot_h;
+    const double base = plot_y + plot_h + strip_h + 1.0;
+    const time_unit minor = minor_time_unit(u);
+    if (minor.step > 0) {
+        h.raw("<path class=\"tick minor\" d=\"");
+        for_each_tick(s, minor, [&](int b) {
+            h.raw("M").coord(plot_x + b * plot_w / s.nbuckets).raw(" ").num(base, 0).raw("v3");
+            return true;
+        });
+        h.raw("\"/>");
+    }
     for_each_tick(s, u, [&](int b) {
         const double x = plot_x + b * plot_w / s.nbuckets;
         h.raw("<path class=\"grid\" d=\"M").coord(x).raw(" ").num(plot_y, 0).raw("v");
         h.num(plot_h, 0).raw("\"/><path class=\"tick\" d=\"M").coord(x).raw(" ");
-        h.num(base, 0).raw("v4\"/><text x=\"").coord(x).raw("\" y=\"").num(base + 14.0, 0);
-        h.raw("\" text-anchor=\"middle\">");
+        h.num(base, 0).raw("v5\"/><text x=\"").coord(x).raw("\" y=\"").num(base + 14.0, 0);
+        // A label near an edge ends (or starts) at its tick, so that none
+        // is clipped.
+        const double half = u.kind == time_unit::hour ? 33.0 : 30.0;
+        const char* anchor = x + half > svg_w ? "end" : x - half < 0.0 ? "start" : "middle";
+        h.raw("\" text-anchor=\"").raw(anchor).raw("\">");
         put_tick_label(h, t[static_cast<std::size_t>(b)], u);
         h.raw("</text>");
         return true;

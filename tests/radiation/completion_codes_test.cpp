@@ -57,7 +57,9 @@ TEST(CompletionCodes, ShortwaveAnglesAndInfrared)
         {"direct derived", 40, 500, flag, 150, 300, "oaoooo"},
         {"total from its parts", 40, flag, 300, 100, 300, "aooooo"},
         {"observed total split by the model", 40, 500, flag, flag, 300, "ommooo"},
-        {"night zeros an observed total", 95, 20, flag, flag, 300, "mmmooo"},
+        {"night zeros an observed total: replaced", 95, 20, flag, flag, 300, "rmmooo"},
+        {"night leaves an observed 0 as it was", 95, 0, 0, flag, 300, "mmmooo"},
+        {"night zeros observed parts and their total", 95, flag, 5, 3, 300, "mrrooo"},
         {"everything modelled", flag, flag, flag, flag, flag, "mmmmmm"},
     };
     for (const auto& c : cases) {

@@ -1,14 +1,19 @@
 // The report of every example in a real browser (headless chromium): the
 // page loads without a console message, the rendered DOM has one section
 // per block with every panel and its axis labels, and the screenshot is not
-// blank. Without chromium the test is skipped, unless ZARBET_NEED_CHROMIUM=1
-// says it must run (CI), when a missing browser is a failure.
+// blank; a page of a wrong clock shows its warning; twenty station-years
+// print to a PDF of a page per station, under 20 MB. Without chromium the
+// tests are skipped, unless ZARBET_NEED_CHROMIUM=1 says they must run (CI),
+// when a missing browser is a failure.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "../driver/station_file.hpp"
 #include "page_check.hpp"
 #include "test_support.hpp"
 
@@ -46,11 +51,15 @@ struct browser {
     int run(const fs::path& page, const std::string& args, const fs::path& out,
             const fs::path& err) const
     {
-        const std::string cmd = "timeout 120 " + exe +
-                                " --headless --no-sandbox --disable-gpu --hide-scrollbars"
-                                " --no-first-run --enable-logging=stderr --v=0 --user-data-dir=\"" +
-                                profile.string() + "\" " + args + " \"file://" + page.string() +
-                                "\" >\"" + out.string() + "\" 2>\"" + err.string() + "\"";
+        // Nothing is fetched or updated; the sandbox needs a user other
+        // than root.
+        const std::string cmd =
+            "timeout 120 " + exe + " --headless --disable-gpu --hide-scrollbars --no-first-run" +
+            (geteuid() == 0 ? " --no-sandbox" : "") +
+            " --disable-background-networking --disable-component-update --disable-sync"
+            " --disable-quic --enable-logging=stderr --v=0 --user-data-dir=\"" +
+            profile.string() + "\" " + args + " \"file://" + page.string() + "\" >\"" +
+            out.string() + "\" 2>\"" + err.string() + "\"";
         return shell(cmd);
     }
 };
@@ -92,20 +101,25 @@ std::string panels_without_axes(const std::string& dom, long long& figures)
     return bad;
 }
 
-constexpr const char* panel_names[] = {"temperature", "humidity", "wind",  "precipitation",
-                                       "shortwave",   "infrared", "clouds"};
+constexpr const char* panel_names[] = {"mean-day",  "temperature", "humidity",      "wind",
+                                       "direction", "pressure",    "precipitation", "shortwave",
+                                       "infrared",  "clouds"};
+
+// The browser, or an empty name when the test is to be skipped.
+#define ZARBET_CHROMIUM_OR_SKIP(exe)                                                               \
+    const std::string exe = find_chromium();                                                       \
+    if (exe.empty()) {                                                                             \
+        if (chromium_required()) {                                                                 \
+            FAIL() << "ZARBET_NEED_CHROMIUM=1 but no chromium is installed; run "                  \
+                      "scripts/bootstrap.sh as root with ZARBET_NEED_CHROMIUM=1";                  \
+        }                                                                                          \
+        GTEST_SKIP() << "chromium is not installed: the report is not rendered in a browser "      \
+                        "(set ZARBET_NEED_CHROMIUM=1 and run scripts/bootstrap.sh to install it)"; \
+    }
 
 TEST(ReportBrowser, ExamplesRenderWithoutErrors)
 {
-    const std::string exe = find_chromium();
-    if (exe.empty()) {
-        if (chromium_required()) {
-            FAIL() << "ZARBET_NEED_CHROMIUM=1 but no chromium is installed; run "
-                      "scripts/bootstrap.sh as root with ZARBET_NEED_CHROMIUM=1";
-        }
-        GTEST_SKIP() << "chromium is not installed: the report is not rendered in a browser "
-                        "(set ZARBET_NEED_CHROMIUM=1 and run scripts/bootstrap.sh to install it)";
-    }
+    ZARBET_CHROMIUM_OR_SKIP(exe)
     temp_dir work;
     const browser b{exe, work / "profile"};
 
@@ -145,7 +159,7 @@ TEST(ReportBrowser, ExamplesRenderWithoutErrors)
         EXPECT_EQ(count_of(dom, "<section class=\"station\""), blocks);
         long long figures = 0;
         EXPECT_EQ(panels_without_axes(dom, figures), "");
-        EXPECT_GE(figures, blocks * 7);
+        EXPECT_GE(figures, blocks * 10);
         for (const char* panel : panel_names) {
             EXPECT_EQ(count_of(dom, std::string("data-panel=\"") + panel + "\""), blocks) << panel;
         }
@@ -160,6 +174,54 @@ TEST(ReportBrowser, ExamplesRenderWithoutErrors)
         EXPECT_GT(fs::file_size(png), 4 * blank_size)
             << "the screenshot is hardly larger than a blank page's";
     }
+}
+
+TEST(ReportBrowser, AWrongClockShowsItsWarningAndTwentyStationYearsPrintSmall)
+{
+    ZARBET_CHROMIUM_OR_SKIP(exe)
+    temp_dir work;
+    const browser b{exe, work / "profile"};
+
+    // The hourly example with GMT-LOCAL_TIME 1 instead of 7: six hours off.
+    copy_example("hourly", work.path());
+    std::string meta = read_file(work / "station.mta");
+    meta.replace(meta.find("GMT-LOCAL_TIME 7"), 16, "GMT-LOCAL_TIME 1");
+    write_file(work / "station.mta", meta);
+    ASSERT_EQ(run_zarbet(work.path(), "-q --report clock.html weather.inp").status, 0);
+    ASSERT_EQ(b.run(work / "clock.html", "--dump-dom", work / "clock.dom", work / "clock.err"), 0);
+    EXPECT_EQ(page_faults(read_file(work / "clock.err")), "");
+    const std::string dom = read_file(work / "clock.dom");
+    const std::size_t w = dom.find("<div class=\"warnings\">");
+    ASSERT_NE(w, std::string::npos);
+    EXPECT_NE(dom.substr(w, dom.find("</div>", w) - w).find("does not match the sun"),
+              std::string::npos);
+
+    // Twenty stations of a year each: a page per station after the index.
+    const fs::path years = work / "years";
+    fs::create_directory(years);
+    station_run s;
+    s.positions = 20;
+    s.records = 8760;
+    s.first_day = 1;
+    s.stride = 0;
+    write_station_run(years, s);
+    ASSERT_EQ(run_zarbet(years, "-q --report years.html weather.inp").status, 0);
+    const fs::path pdf = years / "years.pdf";
+    ASSERT_EQ(b.run(years / "years.html",
+                    "--no-pdf-header-footer --print-to-pdf=\"" + pdf.string() + "\"",
+                    years / "pdf.out", years / "pdf.err"),
+              0)
+        << read_file(years / "pdf.err");
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_LT(fs::file_size(pdf), 20u * 1000u * 1000u);
+    // The page objects of the file: the index, then one per station.
+    const std::string doc = read_file(pdf);
+    long long pages = 0;
+    for (std::size_t at = doc.find("/Type /Page"); at != std::string::npos;
+         at = doc.find("/Type /Page", at + 1)) {
+        if (doc.compare(at, 12, "/Type /Pages") != 0) ++pages;
+    }
+    EXPECT_EQ(pages, 21);
 }
 
 }  // namespace

@@ -4,14 +4,17 @@
 // the marking of values that are not observed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/text_io.hpp"
 #include "page_check.hpp"
+#include "report/panel.hpp"
 #include "report/quick_look.hpp"
 #include "report/report_page.hpp"
 #include "test_support.hpp"
@@ -89,7 +92,8 @@ struct coded {
 // A report collected from generated blocks, and its page.
 class report_fixture {
 public:
-    explicit report_fixture(int limit = 50) : q_(limit), log_("log file", (dir_ / "log").string())
+    explicit report_fixture(int limit = 50, double step = 1.0)
+        : q_(limit, step), log_("log file", (dir_ / "log").string())
     {
         EXPECT_EQ(log_.open(), 0);
     }
@@ -101,6 +105,8 @@ public:
     {
         ++positions_;
         q_.begin_position(positions_, log_);
+        for (const std::string& w : next_warnings_) q_.warning(w);
+        next_warnings_.clear();
         log_.write(log_text);
         q_.begin_block(n, site_of(station));
         for (int i = 0; i < n; ++i) {
@@ -116,13 +122,18 @@ public:
             n, station_record, [](int) { return std::optional<coded>{}; }, log_text, station);
     }
 
-    std::string page(std::string_view met_file = "station.met")
+    // Warnings given while the next position is read, and outside any.
+    void warn_next(std::string line) { next_warnings_.push_back(std::move(line)); }
+    void warn_run(std::string_view line) { q_.warning(line); }
+    quick_look& collector() { return q_; }
+
+    std::string page(std::string_view met_file = "station.met", double time_offset = 0.0)
     {
         const fs::path p = dir_ / "page.html";
         {
             text_writer out("report file", p.string());
             EXPECT_EQ(out.open(), 0);
-            write_report_page(out, q_, {met_file, "met_inferred.out", 1.0});
+            write_report_page(out, q_, {met_file, "met_inferred.out", q_.time_step(), time_offset});
             out.close();
         }
         return read_file(p);
@@ -133,6 +144,7 @@ private:
     quick_look q_;
     text_writer log_;
     int positions_ = 0;
+    std::vector<std::string> next_warnings_;
 };
 
 // The markup of one panel of the first section.
@@ -172,8 +184,9 @@ std::vector<double> ys_of(const std::string& d)
     return ys;
 }
 
-constexpr std::array<std::string_view, 8> all_panels{
-    "temperature", "humidity", "wind", "precipitation", "shortwave", "infrared", "clouds", "snow"};
+constexpr std::array<std::string_view, 11> all_panels{
+    "mean-day",      "temperature", "humidity", "wind",   "direction", "pressure",
+    "precipitation", "shortwave",   "infrared", "clouds", "snow"};
 
 TEST(ReportPage, StationYearIsWellFormedSmallAndComplete)
 {
@@ -194,7 +207,9 @@ TEST(ReportPage, StationYearIsWellFormedSmallAndComplete)
         EXPECT_EQ(count_of(panel, "class=\"axis-label y\""), 1) << id;
         EXPECT_EQ(count_of(panel, "<g class=\"legend\">"), 1) << id;
         // a year of hourly records: month ticks on the time axis
-        EXPECT_NE(panel.find(">2019-07</text>"), std::string::npos) << id;
+        if (id != "mean-day") {
+            EXPECT_NE(panel.find(">2019-07</text>"), std::string::npos) << id;
+        }
     }
     // No script and nothing fetched from elsewhere.
     for (const std::string_view banned : {"<script", "<link", "src=", "url(", "@import", "http"}) {
@@ -224,13 +239,17 @@ TEST(ReportPage, MissingValuesAreGapsNeverDives)
     report_fixture f;
     f.position(8760, make, [](int) { return std::optional<coded>{}; });
     const std::string panel = panel_of(f.page(), "temperature");
-    const std::vector<std::string> lines = paths_of(panel, "s");
+    const std::vector<std::string> lines = paths_of(panel, "s c-o");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(count_of(lines[0], "M"), 2) << "one gap, so two runs of the line";
     for (const double y : ys_of(lines[0])) {
-        EXPECT_GE(y, 24.0);
-        EXPECT_LE(y, 134.0);
+        EXPECT_GE(y, 30.0);
+        EXPECT_LE(y, 140.0);
     }
+    // The daily band has the same gap.
+    const std::vector<std::string> band = paths_of(panel, "band");
+    ASSERT_EQ(band.size(), 1u);
+    EXPECT_EQ(count_of(band[0], "z"), 2);
     EXPECT_EQ(panel.find("-9999"), std::string::npos);
     EXPECT_EQ(panel.find(">-10000<"), std::string::npos);
 }
@@ -262,7 +281,7 @@ TEST(ReportPage, ShortSeriesGapsAndEmptyPanels)
         const std::string page = f.page();
         EXPECT_TRUE(check_page(page).ok) << c.name;
         const std::string panel = panel_of(page, "temperature");
-        const std::vector<std::string> lines = paths_of(panel, "s");
+        const std::vector<std::string> lines = paths_of(panel, "s c-o");
         long long runs = 0;
         for (const std::string& d : lines) runs += count_of(d, "M");
         EXPECT_EQ(runs, c.runs) << c.name;
@@ -366,16 +385,16 @@ TEST(ReportPage, ValuesNotObservedAreDashedAndCounted)
     const std::string page = f.page();
     EXPECT_TRUE(check_page(page).ok);
     const std::string temp = panel_of(page, "temperature");
-    EXPECT_EQ(paths_of(temp, "s").size(), 1u);
-    EXPECT_EQ(paths_of(temp, "s n").size(), 1u);
-    EXPECT_NE(temp.find("dashed: not observed"), std::string::npos);
+    EXPECT_EQ(paths_of(temp, "s c-o").size(), 1u);
+    EXPECT_EQ(paths_of(temp, "s c-d").size(), 1u);
+    EXPECT_NE(temp.find(">default or persisted (d, p)</text>"), std::string::npos);
     const std::string rh = panel_of(page, "humidity");
-    EXPECT_TRUE(paths_of(rh, "s").empty());
-    EXPECT_EQ(paths_of(rh, "s n").size(), 1u);
+    EXPECT_TRUE(paths_of(rh, "s c-o").empty());
+    EXPECT_EQ(paths_of(rh, "s c-d").size(), 1u);
     const std::string wind = panel_of(page, "wind");
-    EXPECT_EQ(paths_of(wind, "s").size(), 1u);
-    EXPECT_TRUE(paths_of(wind, "s n").empty());
-    EXPECT_EQ(wind.find("not observed"), std::string::npos);
+    EXPECT_EQ(paths_of(wind, "s c-o").size(), 1u);
+    EXPECT_EQ(count_of(wind, "<path class=\"s c-"), 2);  // the line and its legend key
+    EXPECT_EQ(wind.find("strip"), std::string::npos);
     // The counts table: only the columns with a code other than o.
     // (columns o a m p d r g k -)
     EXPECT_NE(page.find("<tr><td>ATemp</td><td>4380</td><td></td><td></td><td>4380</td>"),
@@ -404,7 +423,7 @@ TEST(ReportPage, LongCountsTablesAreFolded)
     EXPECT_NE(page.find("<details class=\"prov\"><summary>Where the values came from: 30 of 30 "
                         "columns hold values that are not observed</summary>"),
               std::string::npos);
-    EXPECT_EQ(count_of(page, "<tr><td>"), 30);
+    EXPECT_EQ(count_of(page, "<tr><td>"), 30);  // the index rows have their position
     EXPECT_NE(page.find("<tr><td>Aer</td><td></td><td></td><td>48</td>"), std::string::npos);
 }
 
@@ -429,9 +448,9 @@ TEST(ReportPage, PrecipitationBarsTakeTheirPhaseFromTheType)
     };
     const phase_case cases[] = {
         {"rain", 1.5, 2.0, 0.0, 1.0, "#0072B2", "rain"},
-        {"snow", 1.5, 3.0, 0.0, 1.0, "#56B4E9", "snow"},
-        {"second amount is snow", 0.0, 1.0, 2.0, 3.0, "#56B4E9", "snow"},
-        {"rain and snow", 1.0, 2.0, 0.5, 3.0, "#CC79A7", "mixed"},
+        {"snow", 1.5, 3.0, 0.0, 1.0, "#CC79A7", "snow"},
+        {"second amount is snow", 0.0, 1.0, 2.0, 3.0, "#CC79A7", "snow"},
+        {"rain and snow", 1.0, 2.0, 0.5, 3.0, "#009E73", "rain and snow in one bar"},
         {"other code", 1.0, 5.0, 0.0, 1.0, "#7F7F7F", "other type"},
     };
     for (const phase_case& c : cases) {
@@ -455,42 +474,60 @@ TEST(ReportPage, PrecipitationBarsTakeTheirPhaseFromTheType)
     }
 }
 
-TEST(ReportPage, NightIsShadedFromTheZenith)
+// The x coordinates of the edges of the night rectangles of a panel.
+std::vector<double> night_edges(const std::string& panel)
 {
-    struct night_case {
-        const char* name;
-        double zenith;
-        const char* opacity;  // nullptr: no shading
-    };
-    const night_case cases[] = {
-        {"sun up", 30.0, nullptr},
-        {"on the horizon", 90.0, "0.28"},
-        {"below", 120.0, "0.28"},
-        {"unknown", flag, nullptr},
-    };
-    for (const night_case& c : cases) {
-        const auto make = [&c](int i) {
-            values v = station_record(i);
-            v[number(met_col::zenith) - 1] = c.zenith;
-            return v;
-        };
-        report_fixture f;
-        f.position(24, make, [](int) { return std::optional<coded>{}; });
-        const std::string sw = panel_of(f.page(), "shortwave");
-        const std::vector<std::string> nights = paths_of(sw, "night");
-        EXPECT_EQ(nights.size(), c.opacity ? 1u : 0u) << c.name;
-        if (c.opacity) {
-            EXPECT_NE(sw.find(std::string("fill-opacity=\"") + c.opacity + "\""), std::string::npos)
-                << c.name;
+    std::vector<double> xs;
+    for (const std::string& d : paths_of(panel, "night")) {
+        for (std::size_t i = 0; i < d.size(); ++i) {
+            if (d[i] == 'M') xs.push_back(std::stod(d.substr(i + 1)));
+            if (d[i] == 'H') xs.push_back(std::stod(d.substr(i + 1)));
         }
     }
-    // A diurnal cycle: shaded night runs alternate with unshaded days.
-    report_fixture f;
-    f.plain(72);
-    const std::vector<std::string> nights = paths_of(panel_of(f.page(), "shortwave"), "night");
-    long long runs = 0;
-    for (const std::string& d : nights) runs += count_of(d, "M");
-    EXPECT_GE(runs, 3);
+    return xs;
+}
+
+TEST(ReportPage, NightIsShadedFromTheModelledSunBetweenStamps)
+{
+    // Three January days at 45.5 N, 73.25 W on GMT (the offset of the
+    // shared state is 0): the sun sets near 21:30 and rises near 12:30 on
+    // the records' clock. Hourly and 3-hourly records give the same edges,
+    // which fall between the stamps; the zenith column of the records plays
+    // no part, and the temperature panel is shaded as the short-wave one.
+    const auto edges_at = [](double step) {
+        const int n = static_cast<int>(72 / step);
+        const auto make = [step](int i) {
+            values v = station_record(0);
+            const met_row r(v.data());
+            const double hours = i * step;
+            r[met_col::day] = 1 + static_cast<int>(hours / 24.0);
+            r[met_col::hour] = std::fmod(hours, 24.0);
+            r[met_col::zenith] = 30.0;
+            return v;
+        };
+        report_fixture f(50, step);
+        f.position(n, make, [](int) { return std::optional<coded>{}; });
+        const std::string page = f.page();
+        EXPECT_EQ(night_edges(panel_of(page, "temperature")),
+                  night_edges(panel_of(page, "shortwave")));
+        // In hours from the first record; the edges of the plot aside.
+        std::vector<double> hours;
+        for (const double x : night_edges(panel_of(page, "shortwave"))) {
+            const double h = (x - 64.0) / 800.0 * 72.0 - step / 2.0;
+            // Past the last 3-hourly stamp nothing is known.
+            if (x > 64.0 && h < 68.0) hours.push_back(std::round(h * 100.0) / 100.0);
+        }
+        std::sort(hours.begin(), hours.end());
+        hours.erase(std::unique(hours.begin(), hours.end()), hours.end());
+        return hours;
+    };
+    const std::vector<double> hourly = edges_at(1.0), three_hourly = edges_at(3.0);
+    ASSERT_EQ(hourly.size(), three_hourly.size());
+    ASSERT_EQ(hourly.size(), 5u);
+    for (std::size_t k = 0; k < hourly.size(); ++k) {
+        EXPECT_NEAR(hourly[k], three_hourly[k], 0.02) << k;
+        EXPECT_GT(std::fabs(hourly[k] - std::round(hourly[k])), 0.05) << hourly[k];
+    }
 }
 
 TEST(ReportPage, SnowPanelOnlyWithSnow)
@@ -543,11 +580,14 @@ TEST(ReportPage, TimeAxisTicksFitThePeriod)
         const char* name;
         int records;
         const char* label;  // one tick label expected
+        long long most;     // labelled ticks
+        bool six_hourly;    // minor ticks between the labels
     };
     const tick_case cases[] = {
-        {"hours", 10, ">01-01 03:00<"},
-        {"days", 24 * 7, ">2019-01-03<"},
-        {"months", 8760, ">2019-03<"},
+        {"hours", 10, ">01-01 03:00<", 9, false},
+        {"days", 24 * 7, ">2019-01-03<", 9, true},
+        {"a month of days", 24 * 31, ">2019-01-", 9, false},
+        {"months", 8760, ">2019-03<", 12, false},
     };
     for (const tick_case& c : cases) {
         report_fixture f;
@@ -557,7 +597,8 @@ TEST(ReportPage, TimeAxisTicksFitThePeriod)
         const std::string x = panel.substr(axis, panel.find("</g>", axis) - axis);
         const long long ticks = count_of(x, "class=\"tick\"");
         EXPECT_GE(ticks, 1) << c.name;
-        EXPECT_LE(ticks, 9) << c.name;
+        EXPECT_LE(ticks, c.most) << c.name;
+        EXPECT_EQ(x.find("tick minor") != std::string::npos, c.six_hourly) << c.name;
         EXPECT_NE(x.find(c.label), std::string::npos) << c.name << "\n" << x;
     }
 }
@@ -576,12 +617,13 @@ TEST(ReportPage, EmptyBlockHasASectionWithoutPanels)
 TEST(ReportCollect, RecordsFallIntoBucketsByTheirIndex)
 {
     // Record i belongs to bucket i * buckets / count: each bucket starts at
-    // its first record, and its range covers the records it holds.
+    // its first record, and its range covers the records it holds (a block
+    // of up to 40 days; a longer one is drawn by day).
     for (const int n : {1, 2, 799, 800, 801, 1601, 8761}) {
         temp_dir dir;
         text_writer log("log file", (dir / "log").string());
         ASSERT_EQ(log.open(), 0);
-        quick_look q(1);
+        quick_look q(1, 0.1);  // 6-minute records: all drawn by record
         q.begin_position(1, log);
         q.begin_block(n, site_of(1));
         for (int i = 0; i < n; ++i) {
@@ -604,6 +646,292 @@ TEST(ReportCollect, RecordsFallIntoBucketsByTheirIndex)
         EXPECT_EQ(s.first.day, 0);
         EXPECT_EQ(s.last.day, n - 1);
     }
+}
+
+TEST(ReportPage, WarningsStandUnderTheirStationAndTheTimeZoneInTheHeading)
+{
+    report_fixture f(1);
+    f.warn_run("zarbet: warning: site.mta, line 3: about the run");
+    f.warn_next("zarbet: warning: raw.txt: station 7: the clock <is> off");
+    f.warn_next("zarbet: warning: raw.txt, line 9: second");
+    f.plain(24);
+    f.warn_next("zarbet: warning: raw.txt: station 8: not shown");
+    f.plain(24, "", 8);
+    const std::string page = f.page("station.met", 7.0);
+    EXPECT_TRUE(check_page(page).ok);
+    const std::string head = page.substr(0, page.find("</header>"));
+    EXPECT_NE(head.find("<h3>Warnings about the run as a whole</h3><ul><li>zarbet: warning: "
+                        "site.mta, line 3: about the run</li></ul>"),
+              std::string::npos);
+    const std::string section = page.substr(page.find("<section"));
+    EXPECT_NE(section.find("<div class=\"warnings\"><h3>Warnings</h3><ul><li>zarbet: warning: "
+                           "raw.txt: station 7: the clock &lt;is&gt; off</li><li>zarbet: "
+                           "warning: raw.txt, line 9: second</li></ul></div>"),
+              std::string::npos);
+    EXPECT_EQ(page.find("not shown"), std::string::npos);
+    // Counted in the index, the position without a section too.
+    EXPECT_NE(page.find("<tr data-position=\"1\"><td><a href=\"#position-1\">1</a></td><td>7</td>"),
+              std::string::npos);
+    EXPECT_EQ(f.collector().index().at(0).warnings, 2);
+    EXPECT_EQ(f.collector().index().at(1).warnings, 1);
+    struct zone_case {
+        double offset;
+        const char* text;
+    };
+    for (const zone_case& z :
+         {zone_case{7.0,
+                    "GMT-LOCAL_TIME 7 h (the records&#39; clock is GMT "
+                    "\u2212 7 h)"},
+          zone_case{-5.5,
+                    "GMT-LOCAL_TIME -5.5 h (the records&#39; clock is "
+                    "GMT + 5.5 h)"},
+          zone_case{0.0, "GMT-LOCAL_TIME 0 h (the records&#39; clock is GMT)"}}) {
+        EXPECT_NE(f.page("station.met", z.offset).find(std::string("<span class=\"tz\">") + z.text),
+                  std::string::npos)
+            << z.offset;
+    }
+}
+
+TEST(ReportPage, TheIndexGivesSharesReplacementsAndTheLongestUnchangedRun)
+{
+    // A week; temperature persisted in a quarter of the records, the wind
+    // speed replaced in 3 and stuck at 4 m/s for 30 hours, the humidity
+    // stuck for 20 hours (not beyond a day); the index counts, the panels
+    // mark only the run beyond a day.
+    const auto make = [](int i) {
+        values v = station_record(i);
+        v[number(met_col::pressure) - 1] = 1000.0 + 0.1 * i;
+        if (i >= 50 && i < 80) v[number(met_col::wind_speed) - 1] = 4.0;
+        if (i >= 100 && i < 120) v[number(met_col::humidity) - 1] = 97.0;
+        return v;
+    };
+    const auto code = [](int i) {
+        coded c;
+        if (i % 4 == 0) c.set(met_col::temperature, prov::persisted);
+        if (i == 3 || i == 9 || i == 150) c.set(met_col::wind_speed, prov::replaced);
+        return std::optional<coded>(c);
+    };
+    report_fixture f;
+    f.position(168, make, code);
+    const position_index& e = f.collector().index().at(0);
+    EXPECT_EQ(e.not_observed[0], 42);
+    EXPECT_EQ(e.replaced, 3);
+    EXPECT_EQ(e.longest.col, met_col::wind_speed);
+    EXPECT_EQ(e.longest.first, 50);
+    EXPECT_EQ(e.longest.records(), 30);
+    const std::string page = f.page();
+    EXPECT_NE(page.find("<td class=\"flag\">WnSp 30 h</td>"), std::string::npos);
+    EXPECT_NE(page.find("<td>25</td>"), std::string::npos);  // ATemp % not observed
+    EXPECT_EQ(count_of(panel_of(page, "wind"), "<g class=\"run\""), 1);
+    EXPECT_EQ(count_of(panel_of(page, "humidity"), "<g class=\"run\""), 0);
+}
+
+TEST(ReportPage, RawValuesTheNightRuleReplacedAreMarked)
+{
+    // Records 2 and 3 read 45 and 30 W/m2 that the night rule set to 0 (r);
+    // record 4 read 0 (m): two marks, at the raw values, in the short-wave
+    // panel only.
+    temp_dir dir;
+    text_writer log("log file", (dir / "log").string());
+    ASSERT_EQ(log.open(), 0);
+    quick_look q(1);
+    q.begin_position(1, log);
+    met_table met(6);
+    prov_table codes(6);
+    codes.fill(prov::observed);
+    for (int i = 1; i <= 6; ++i) {
+        values v = station_record(i - 1);
+        std::copy(v.begin(), v.end(), met.row(i));
+    }
+    met(2, met_col::sw_total) = 45.0;
+    met(3, met_col::sw_total) = 30.0;
+    met(4, met_col::sw_total) = 0.0;
+    q.before_completion(met, 6, codes);
+    for (const int i : {2, 3, 4}) met(i, met_col::sw_total) = 0.0;
+    codes.record(2)[met_col::sw_total] = codes.record(3)[met_col::sw_total] = prov::replaced;
+    codes.record(4)[met_col::sw_total] = prov::modelled;
+    q.begin_block(6, site_of(7));
+    for (int i = 1; i <= 6; ++i) q.record(met.record(i), codes.record(i));
+    q.end_position(log);
+    const station_report& s = q.stations().at(0);
+    ASSERT_EQ(s.marks.size(), 2u);
+    EXPECT_EQ(s.marks[0].bucket, 1);
+    EXPECT_FLOAT_EQ(s.marks[0].raw, 45.0f);
+    EXPECT_EQ(s.marks[1].bucket, 2);
+    EXPECT_FLOAT_EQ(s.marks[1].raw, 30.0f);
+    html_out h;
+    page_parts::put_panel(h, s, page_parts::panels[6], "");
+    EXPECT_EQ(paths_of(h.str(), "raw").size(), 2u);  // the marks and the legend's
+    EXPECT_NE(h.str().find(">raw value replaced</text>"), std::string::npos);
+    html_out t;
+    page_parts::put_panel(t, s, page_parts::panels[0], "");
+    EXPECT_TRUE(paths_of(t.str(), "raw").empty());
+}
+
+TEST(ReportPage, TheMeanDayWritesTheObservedPeakAndTheModelledNoon)
+{
+    // The generated sun peaks at hour 12 of the records' clock; shifted by
+    // six hours it peaks at 18. The modelled noon at 73.25 W on GMT in
+    // January is near 17.0 h either way.
+    for (const int shift : {0, 6}) {
+        const auto make = [shift](int i) {
+            values v = station_record(i);
+            const values later = station_record(i + 24 * 400 - shift);
+            v[number(met_col::sw_total) - 1] = later[number(met_col::sw_total) - 1];
+            return v;
+        };
+        report_fixture f;
+        f.position(24 * 30, make, [](int) { return std::optional<coded>{}; });
+        const std::string panel = panel_of(f.page(), "mean-day");
+        const std::string peak = shift == 0 ? "12.0" : "18.0";
+        EXPECT_NE(panel.find("Observed short-wave peak at " + peak +
+                             " h; modelled solar noon at "
+                             "17.0 h."),
+                  std::string::npos)
+            << panel.substr(0, 400);
+        EXPECT_EQ(count_of(panel, "<path class=\"hour-line"), 2);
+    }
+}
+
+TEST(ReportPage, ALongPeriodIsDrawnByDayWithAStripOfWhereTheValuesCameFrom)
+{
+    // A year: one point per day, a min/max band, and the strip under each
+    // panel coloured where values are not observed (humidity modelled in
+    // summer, temperature all observed).
+    const auto code = [](int i) {
+        coded c;
+        if (i / 24 >= 150 && i / 24 < 240) c.set(met_col::humidity, prov::modelled);
+        return std::optional<coded>(c);
+    };
+    report_fixture f;
+    f.position(8760, station_record, code);
+    const std::string page = f.page();
+    const station_report& s = f.collector().stations().at(0);
+    EXPECT_TRUE(s.daily);
+    EXPECT_EQ(s.nbuckets, 365);
+    const std::string temp = panel_of(page, "temperature");
+    const std::vector<std::string> line = paths_of(temp, "s c-o");
+    ASSERT_EQ(line.size(), 1u);
+    EXPECT_EQ(count_of(line[0], "L") + count_of(line[0], "M"), 365);
+    EXPECT_EQ(paths_of(temp, "band").size(), 1u);
+    EXPECT_EQ(temp.find("class=\"strip\""), std::string::npos);
+    EXPECT_EQ(paths_of(temp, "night").size(), 0u) << "no stripes of night in a year";
+    const std::string rh = panel_of(page, "humidity");
+    const std::vector<std::string> strip = paths_of(rh, "strip");
+    ASSERT_EQ(strip.size(), 1u);
+    EXPECT_EQ(count_of(strip[0], "M"), 1);  // one rectangle over the summer
+    EXPECT_NE(rh.find(">strip: m</text>"), std::string::npos);
+    EXPECT_EQ(paths_of(rh, "s c-m").size(), 1u);
+    // Precipitation summed per day.
+    EXPECT_NE(panel_of(page, "precipitation").find("<figcaption>Precipitation, mm/day"),
+              std::string::npos);
+}
+
+TEST(ReportPage, EachWayAValueCameHasItsLineStyleAndLegend)
+{
+    struct style_case {
+        prov code;
+        const char* css;
+        const char* legend;
+    };
+    const style_case cases[] = {
+        {prov::derived, "s c-a", "derived (a)"},
+        {prov::defaulted, "s c-d", "default or persisted (d, p)"},
+        {prov::persisted, "s c-d", "default or persisted (d, p)"},
+        {prov::modelled, "s c-m", "modelled (m)"},
+        {prov::replaced, "s c-r", "replaced (r)"},
+        {prov::gap, "s c-g", "synthesised gap (g)"},
+        {prov::kept, "s c-k", "kept earlier records (k)"},
+    };
+    for (const style_case& c : cases) {
+        // The middle third of a day coded c, the rest observed.
+        const auto code = [&c](int i) {
+            coded k;
+            if (i >= 8 && i < 16) k.c.fill(c.code);
+            return std::optional<coded>(k);
+        };
+        report_fixture f;
+        f.position(24, station_record, code);
+        const std::string page = f.page();
+        const std::string temp = panel_of(page, "temperature");
+        EXPECT_EQ(paths_of(temp, c.css).size(), 1u) << c.css;
+        EXPECT_EQ(paths_of(temp, "s c-o").size(), 1u) << c.css;
+        EXPECT_NE(temp.find(std::string(">") + c.legend + "</text>"), std::string::npos) << c.css;
+        // Runs of a continuation are bands in every panel.
+        const bool band = c.code == prov::gap || c.code == prov::kept;
+        EXPECT_EQ(paths_of(temp, c.code == prov::gap ? "gap" : "kept").size(), band ? 1u : 0u);
+        EXPECT_NE(page.find(std::string(".") + (c.css + 2) + "{"), std::string::npos) << c.css;
+    }
+}
+
+TEST(ReportPage, PrecipitationLegendShowsFadedSwatchesAndAnAllDefaultColumnSaysSo)
+{
+    // Rain observed and snow derived: each phase with its solid and faded
+    // swatch. A column that is default 0 throughout: a 0-based axis and the
+    // words.
+    const auto code = [](int i) {
+        coded c;
+        if (i % 61 >= 1) c.set(met_col::precip, prov::derived);
+        return std::optional<coded>(c);
+    };
+    report_fixture f;
+    f.position(24 * 10, station_record, code);
+    const std::string wet = panel_of(f.page(), "precipitation");
+    EXPECT_EQ(count_of(wet, "<rect class=\"bar n\" fill=\"#0072B2\""), 1);
+    EXPECT_EQ(count_of(wet, "<rect class=\"bar n\" fill=\"#CC79A7\""), 1);
+    EXPECT_NE(wet.find(">faded: not observed</text>"), std::string::npos);
+
+    const auto dry = [](int i) {
+        values v = station_record(i);
+        v[number(met_col::precip) - 1] = 0.0;
+        return v;
+    };
+    const auto defaulted = [](int) {
+        coded c;
+        c.set(met_col::precip, prov::defaulted).set(met_col::precip2, prov::defaulted);
+        return std::optional<coded>(c);
+    };
+    report_fixture g;
+    g.position(48, dry, defaulted);
+    const std::string none = panel_of(g.page(), "precipitation");
+    EXPECT_NE(none.find(">all values default 0</text>"), std::string::npos);
+    EXPECT_NE(none.find("text-anchor=\"end\">0.00</text>"), std::string::npos);
+    EXPECT_NE(none.find("text-anchor=\"end\">1.00</text>"), std::string::npos);
+    EXPECT_EQ(none.find(">-"), std::string::npos) << "no negative tick";
+}
+
+TEST(ReportPage, PressureAndWindDirectionHaveTheirPanels)
+{
+    const auto make = [](int i) {
+        values v = station_record(i);
+        v[number(met_col::wind_direction) - 1] = (i * 37) % 360;
+        return v;
+    };
+    report_fixture f;
+    f.position(48, make, [](int) { return std::optional<coded>{}; });
+    const std::string page = f.page();
+    const std::string dir = panel_of(page, "direction");
+    ASSERT_FALSE(dir.empty());
+    for (const char* tick :
+         {">0</text>", ">90</text>", ">180</text>", ">270</text>", ">360</text>"})
+        EXPECT_NE(dir.find(tick), std::string::npos) << tick;
+    EXPECT_EQ(paths_of(dir, "pt c-o").size(), 1u);
+    const std::string pres = panel_of(page, "pressure");
+    EXPECT_NE(pres.find("<figcaption>Air pressure, mbar</figcaption>"), std::string::npos);
+    EXPECT_EQ(paths_of(pres, "s c-o").size(), 1u);
+}
+
+TEST(ReportPage, PrintKeepsAPagePerStationWithItsPanelsSideBySide)
+{
+    report_fixture f;
+    f.plain(24);
+    const std::string page = f.page();
+    const std::size_t print = page.find("@media print{");
+    ASSERT_NE(print, std::string::npos);
+    const std::string css = page.substr(print, page.find("</style>") - print);
+    EXPECT_NE(css.find("section{break-before:page}"), std::string::npos);
+    EXPECT_NE(css.find(".panels{display:grid;grid-template-columns:1fr 1fr"), std::string::npos);
+    EXPECT_NE(page.find("<div class=\"panels\">"), std::string::npos);
 }
 
 }  // namespace

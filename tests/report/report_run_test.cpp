@@ -4,8 +4,12 @@
 // run's other files.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "../driver/station_file.hpp"
 #include "page_check.hpp"
 #include "test_support.hpp"
 
@@ -121,10 +125,201 @@ TEST(ReportRun, ContinuedBlockShowsKeptAndSynthesisedRecords)
     const std::string page = read_file(dir / "page.html");
     // The section counts every record line of the block.
     const std::string count = std::to_string(std::stoll(met.substr(0, 6)));
-    EXPECT_NE(page.find("&middot; " + count + " records</p>"), std::string::npos) << count;
-    // Kept and synthesised values are not observed: dashed and counted.
-    EXPECT_NE(page.find("<path class=\"s n\""), std::string::npos);
+    EXPECT_NE(page.find("&middot; " + count + " records &middot;"), std::string::npos) << count;
+    // Kept and synthesised values have their own lines and bands, and are
+    // counted.
+    const std::string temp = page.substr(page.find("data-panel=\"temperature\""));
+    for (const std::string_view mark :
+         {"<path class=\"s c-k\"", "<path class=\"s c-g\"", "<path class=\"kept\"",
+          "<path class=\"gap\"", ">synthesised gap (continuation)</text>",
+          ">kept from the earlier met file</text>"}) {
+        EXPECT_NE(temp.find(mark), std::string::npos) << mark;
+    }
     EXPECT_NE(page.find("<tr><td>ATemp</td>"), std::string::npos);
+}
+
+using raw_records = std::vector<std::vector<std::string>>;
+
+// The hourly example with its records changed: edit gets the fields of each
+// record split at blanks; field 7 is the wind speed, 11 the global
+// radiation, 2 the clock (hhmm).
+void edit_hourly(const fs::path& dir, const std::function<void(raw_records&)>& edit)
+{
+    copy_example("hourly", dir);
+    std::istringstream in(read_file(dir / "station_raw.txt"));
+    std::string out, line;
+    raw_records records;
+    while (std::getline(in, line)) {
+        if (line.rfind("2006 ", 0) != 0) {
+            out += line + "\n";
+            continue;
+        }
+        std::istringstream fields(line);
+        std::vector<std::string> f;
+        for (std::string w; fields >> w;) f.push_back(w);
+        records.push_back(f);
+    }
+    edit(records);
+    for (const std::vector<std::string>& f : records) {
+        for (const std::string& w : f) out += w + " ";
+        out += "\n";
+    }
+    write_file(dir / "station_raw.txt", out);
+}
+
+// The part of the page from the section of position 1 to its end.
+std::string section_of(const std::string& page, int position)
+{
+    const std::string key = "<section class=\"station\" id=\"position-" + std::to_string(position);
+    const std::size_t at = page.find(key);
+    return at == std::string::npos ? std::string()
+                                   : page.substr(at, page.find("</section>", at) - at);
+}
+
+// The index row of a position.
+std::string index_row(const std::string& page, int position)
+{
+    const std::size_t at = page.find("<tr data-position=\"" + std::to_string(position) + "\">");
+    return at == std::string::npos ? std::string() : page.substr(at, page.find("</tr>", at) - at);
+}
+
+TEST(ReportRun, AClockSixHoursLateCarriesTheWarningAndShowsInTheMeanDay)
+{
+    // The logger's clock runs six hours late: each stamp holds the values of
+    // six hours later. Standard error has the warning; the section carries
+    // the same line, also under -q, and its mean day puts the observed peak
+    // about six hours before the modelled noon.
+    for (const char* quiet : {"", "-q "}) {
+        temp_dir dir;
+        edit_hourly(dir.path(), [](raw_records& all) {
+            const raw_records was = all;
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                const auto& later = was[(i + 6) % was.size()];
+                for (std::size_t k = 3; k < all[i].size(); ++k) all[i][k] = later[k];
+            }
+        });
+        const run_result r =
+            run_zarbet(dir.path(), std::string(quiet) + "--report page.html weather.inp");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string section = section_of(read_file(dir / "page.html"), 1);
+        const std::size_t w = section.find("<div class=\"warnings\">");
+        ASSERT_NE(w, std::string::npos) << quiet;
+        const std::string block = section.substr(w, section.find("</div>", w) - w);
+        EXPECT_NE(block.find("does not match the sun"), std::string::npos) << quiet;
+        if (*quiet == '\0') {
+            const std::size_t at = r.err.find("zarbet: warning: station_raw.txt: station 1: ");
+            ASSERT_NE(at, std::string::npos) << r.err;
+            const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
+            EXPECT_NE(block.find("<li>" + line.substr(0, 60)), std::string::npos) << block;
+        }
+        EXPECT_NE(index_row(read_file(dir / "page.html"), 1).find("<td class=\"flag\">1</td>"),
+                  std::string::npos);
+        const std::size_t clock = section.find("<p class=\"clock\">Observed short-wave peak at ");
+        ASSERT_NE(clock, std::string::npos);
+        const double peak = std::stod(section.substr(clock + 44));
+        const std::size_t noon = section.find("modelled solar noon at ", clock);
+        ASSERT_NE(noon, std::string::npos);
+        const double model = std::stod(section.substr(noon + 23));
+        EXPECT_NEAR(model - peak, 6.0, 1.01) << peak << " " << model;
+    }
+}
+
+TEST(ReportRun, AFrozenAnemometerIsFlaggedInTheIndexAndMarkedOnItsPanel)
+{
+    // From the second day on the wind speed reads 9.8 ft/s for 80 hours.
+    temp_dir dir;
+    edit_hourly(dir.path(), [](raw_records& all) {
+        for (std::size_t i = 24; i < 104; ++i) all[i][7] = "9.8";
+    });
+    const run_result r = run_zarbet(dir.path(), "-q --report page.html weather.inp");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string page = read_file(dir / "page.html");
+    EXPECT_NE(index_row(page, 1).find("<td class=\"flag\">WnSp 80 h</td>"), std::string::npos)
+        << index_row(page, 1);
+    const std::string wind = page.substr(page.find("data-panel=\"wind\""));
+    EXPECT_NE(wind.find("<g class=\"run\" data-hours=\"80\">"), std::string::npos);
+    EXPECT_NE(wind.find(">WnSp unchanged 80 h</text>"), std::string::npos);
+    // The other quantities of the record are not flagged.
+    EXPECT_EQ(page.find("unchanged", page.find("data-panel=\"direction\"")), std::string::npos);
+}
+
+TEST(ReportRun, ANightRadiometerIsCodedReplacedAndItsRawValuesMarked)
+{
+    // The radiometer reads 45 W/m2 between 22:00 and 04:00 local time: the
+    // night rule sets those values to 0, the provenance file and the summary
+    // code them r, and the short-wave panel marks each raw value; the met
+    // file is that of the run without the page.
+    temp_dir dir;
+    int night = 0;
+    edit_hourly(dir.path(), [&night](raw_records& all) {
+        for (std::vector<std::string>& f : all) {
+            const int hhmm = std::stoi(f[2]);
+            if (hhmm >= 2200 || hhmm < 400) {
+                f[11] = "45";
+                ++night;
+            }
+        }
+    });
+    const run_result plain = run_zarbet(dir.path(), "-q weather.inp");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const std::string met = read_file(dir / "hourly.met");
+    const run_result r = run_zarbet(
+        dir.path(), "-q --provenance prov.csv --summary sum.csv --report page.html weather.inp");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir / "hourly.met"), met);
+    // STot is the 24th field of a provenance row.
+    std::istringstream prov(read_file(dir / "prov.csv"));
+    std::string row;
+    std::getline(prov, row);
+    int coded_r = 0;
+    while (std::getline(prov, row)) {
+        std::vector<std::string> f;
+        std::istringstream fields(row);
+        for (std::string w; std::getline(fields, w, ',');) f.push_back(w);
+        ASSERT_EQ(f.size(), 35u);
+        if (f[23] == "r") {
+            ++coded_r;
+            EXPECT_TRUE(std::stoi(f[3]) >= 22 || std::stoi(f[3]) < 4) << row;
+        }
+    }
+    EXPECT_EQ(coded_r, night);
+    EXPECT_NE(read_file(dir / "sum.csv").find("1,STot,r," + std::to_string(night) + "\n"),
+              std::string::npos);
+    const std::string page = read_file(dir / "page.html");
+    const std::string sw = page.substr(page.find("data-panel=\"shortwave\""));
+    const std::size_t raw = sw.find("<path class=\"raw\" d=\"");
+    ASSERT_NE(raw, std::string::npos);
+    EXPECT_EQ(count_of(sw.substr(raw, sw.find("\"/>", raw) - raw), "M"), night);
+    EXPECT_NE(sw.find(">raw value replaced</text>"), std::string::npos);
+    EXPECT_NE(index_row(page, 1).find("<td class=\"flag\">" + std::to_string(night) + "</td>"),
+              std::string::npos);
+}
+
+TEST(ReportRun, TheIndexNamesEveryPositionAlsoBeyondTheLimit)
+{
+    temp_dir dir;
+    station_run s;
+    s.positions = 60;
+    s.records = 48;
+    write_station_run(dir.path(), s);
+    const run_result r =
+        run_zarbet(dir.path(), "-q --report page.html --report-stations 5 weather.inp");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string page = read_file(dir / "page.html");
+    EXPECT_TRUE(check_page(page).ok);
+    EXPECT_EQ(count_of(page, "<section class=\"station\""), 5);
+    EXPECT_EQ(count_of(page, "<tr data-position=\""), 60);
+    for (int p = 1; p <= 60; ++p) {
+        const std::string row = index_row(page, p);
+        ASSERT_FALSE(row.empty()) << p;
+        // Station number, and a link only to the sections there are.
+        EXPECT_NE(row.find("<td>" + std::to_string(station_number(s, p)) + "</td>"),
+                  std::string::npos)
+            << row;
+        EXPECT_EQ(row.find("href=\"#position-") != std::string::npos, p <= 5) << row;
+        EXPECT_NE(row.find("<td>48</td>"), std::string::npos) << row;
+    }
+    EXPECT_NE(page.find("55 data positions of the met file left out"), std::string::npos);
 }
 
 TEST(ReportRun, StationLimitOnTheCommandLine)

@@ -1,5 +1,6 @@
 // The time axis of a station: the finest round unit that keeps at most nine
-// ticks, and the ticks drawn where the unit period changes.
+// ticks (thirteen months), the ticks drawn where the unit period changes, and
+// labels kept inside the panel.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,7 +43,14 @@ std::vector<record_time> yearly(int first_year, int n)
     return t;
 }
 
-TEST(TimeAxis, FinestUnitWithAtMostNineTicks)
+std::vector<record_time> two_years()
+{
+    std::vector<record_time> t = daily(2019, 1, 365);
+    for (const record_time& d : daily(2020, 1, 365)) t.push_back(d);
+    return t;
+}
+
+TEST(TimeAxis, FinestUnitWithAtMostNineTicksOrAMonthEach)
 {
     struct unit_case {
         const char* name;
@@ -56,7 +64,8 @@ TEST(TimeAxis, FinestUnitWithAtMostNineTicks)
         {"a day: every third hour", hourly(2019, 1, 24), time_unit::hour, 3},
         {"a week of hours: days", hourly(2019, 1, 24 * 7), time_unit::day, 1},
         {"thirty days: weeks", daily(2019, 1, 30), time_unit::day, 7},
-        {"a year of days: every second month", daily(2019, 1, 365), time_unit::month, 2},
+        {"a year of days: months", daily(2019, 1, 365), time_unit::month, 1},
+        {"two years of days: every second month", two_years(), time_unit::month, 2},
         {"January to October: months", daily(2019, 1, 300), time_unit::month, 1},
         {"twelve years: every second year", yearly(2000, 12), time_unit::year, 2},
         {"a thousand years: the coarsest unit", yearly(0, 1001), time_unit::year, 100},
@@ -77,12 +86,35 @@ TEST(TimeAxis, TicksStandAtTheFirstBucketOfEachPeriod)
     put_time_axis(h, s, {time_unit::hour, 3});
     EXPECT_EQ(h.str(),
               "<g class=\"x-axis\">"
-              "<path class=\"grid\" d=\"M330.7 24v110\"/><path class=\"tick\" d=\"M330.7 134v4\"/>"
-              "<text x=\"330.7\" y=\"148\" text-anchor=\"middle\">01-01 03:00</text>"
-              "<path class=\"grid\" d=\"M597.3 24v110\"/><path class=\"tick\" d=\"M597.3 134v4\"/>"
-              "<text x=\"597.3\" y=\"148\" text-anchor=\"middle\">02-01 06:00</text>"
-              "<text class=\"axis-label x\" x=\"864\" y=\"162\" text-anchor=\"end\">"
+              "<path class=\"grid\" d=\"M330.7 30v110\"/><path class=\"tick\" d=\"M330.7 145v5\"/>"
+              "<text x=\"330.7\" y=\"159\" text-anchor=\"middle\">01-01 03:00</text>"
+              "<path class=\"grid\" d=\"M597.3 30v110\"/><path class=\"tick\" d=\"M597.3 145v5\"/>"
+              "<text x=\"597.3\" y=\"159\" text-anchor=\"middle\">02-01 06:00</text>"
+              "<text class=\"axis-label x\" x=\"864\" y=\"173\" text-anchor=\"end\">"
               "date (time of the records)</text></g>");
+}
+
+TEST(TimeAxis, LabelsNearTheEdgesEndAtTheirTickAndDaysGetSixHourlyTicks)
+{
+    // Days at 1 and 799 of 800 buckets: the first label has room around its
+    // tick, the last ends there; the minor ticks are six-hourly.
+    std::vector<record_time> t(800, record_time{2019, 1, 0, 0});
+    t[1] = {2019, 2, 0, 0};
+    for (int b = 2; b < 799; ++b) t[static_cast<std::size_t>(b)] = {2019, 2, 6, 0};
+    t[799] = {2019, 3, 0, 0};
+    const station_report s = buckets_at(t);
+    html_out h;
+    put_time_axis(h, s, {time_unit::day, 1});
+    const std::string& x = h.str();
+    EXPECT_NE(x.find("<text x=\"65\" y=\"159\" text-anchor=\"middle\">2019-01-02</text>"),
+              std::string::npos)
+        << x;
+    EXPECT_NE(x.find("<text x=\"863\" y=\"159\" text-anchor=\"end\">2019-01-03</text>"),
+              std::string::npos)
+        << x;
+    EXPECT_NE(x.find("<path class=\"tick minor\" d=\"M65 145v3M66 145v3M863 145v3\"/>"),
+              std::string::npos)
+        << x;
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST(ValueAxis, RoundStepsOverTheValues)
 
 TEST(ValueAxis, ValuesBeyondTheAxisStayAtItsEdge)
 {
-    // The plot spans y 24 (top) to 134 (bottom); a value is held within a
+    // The plot spans y 30 (top) to 140 (bottom); a value is held within a
     // twentieth of the range beyond either end.
     value_axis a;
     a.lo = 0.0;
@@ -52,7 +52,7 @@ TEST(ValueAxis, ValuesBeyondTheAxisStayAtItsEdge)
         double v, y;
     };
     const y_case cases[] = {
-        {0.0, 134.0}, {10.0, 24.0}, {5.0, 79.0}, {10.5, 18.5}, {1e30, 18.5}, {-1e30, 139.5},
+        {0.0, 140.0}, {10.0, 30.0}, {5.0, 85.0}, {10.5, 24.5}, {1e30, 24.5}, {-1e30, 145.5},
     };
     for (const y_case& c : cases) EXPECT_DOUBLE_EQ(a.y(c.v), c.y) << c.v;
 }
