@@ -32,8 +32,63 @@ int text_reader::open()
     pos_ = end_ = 0;
     eof_ = false;
     at_start_ = true;
+    in_memory_ = false;
     line_no_ = 0;
+    base_ = 0;
     return 0;
+}
+
+void text_reader::open_text(std::string_view text, long first_line)
+{
+    f_.reset();
+    buf_.assign(text.begin(), text.end());
+    pos_ = 0;
+    end_ = buf_.size();
+    eof_ = true;
+    at_start_ = false;
+    in_memory_ = true;
+    line_no_ = first_line;
+    base_ = 0;
+}
+
+void text_reader::seek(long long at, long line_number)
+{
+    if (!f_) return;
+    errno = 0;
+    if (std::fseek(f_.get(), static_cast<long>(at), SEEK_SET) != 0) {
+        const int err = errno;
+        stop_with_error(label_ + " '" + path_ + "', line " + std::to_string(line_number + 1) +
+                        ": cannot go back to it: " + std::strerror(err));
+    }
+    pos_ = end_ = 0;
+    eof_ = false;
+    at_start_ = at == 0;
+    copy_ = nullptr;
+    line_no_ = line_number;
+    base_ = at;
+}
+
+void text_reader::copy_into(std::string& text)
+{
+    text.clear();
+    copy_ = &text;
+    copy_from_ = pos_;
+}
+
+void text_reader::end_copy(bool next_line)
+{
+    if (copy_ == nullptr) return;
+    std::string& text = *copy_;
+    text.append(buf_.data() + copy_from_, pos_ - copy_from_);
+    copy_ = nullptr;
+    std::string_view line;
+    if (!next_line || !peek_line(line)) return;
+    // The line as it stands in the file, its line end included.
+    const void* nl = std::memchr(buf_.data() + pos_, '\n', end_ - pos_);
+    const std::size_t end =
+        nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - buf_.data()) + 1
+                      : end_;
+    text.append(buf_.data() + pos_, end - pos_);
 }
 
 void text_reader::rewind()
@@ -44,6 +99,7 @@ void text_reader::rewind()
     eof_ = false;
     at_start_ = true;
     line_no_ = 0;
+    base_ = 0;
 }
 
 bool text_reader::fill()
@@ -51,8 +107,11 @@ bool text_reader::fill()
     if (eof_ || !f_) return false;
     if (stop_ != nullptr) stop_->stop_if_raised();
     if (pos_ > 0) {
+        if (copy_ != nullptr) copy_->append(buf_.data() + copy_from_, pos_ - copy_from_);
+        copy_from_ = 0;
         std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
         end_ -= pos_;
+        base_ += static_cast<long long>(pos_);
         pos_ = 0;
     }
     // A line longer than the buffer makes it grow, up to the line cap, so
@@ -82,6 +141,7 @@ bool text_reader::fill()
         at_start_ = false;
         if (std::string_view(buf_.data(), end_).starts_with(byte_order_mark)) {
             pos_ = byte_order_mark.size();
+            copy_from_ = pos_;
         }
     }
     return true;
@@ -89,7 +149,7 @@ bool text_reader::fill()
 
 bool text_reader::read_line(std::string_view& line)
 {
-    if (!f_) return false;
+    if (!is_open()) return false;
     std::size_t scan_from = pos_;
     for (;;) {
         const char* start = buf_.data() + scan_from;
@@ -219,9 +279,28 @@ void text_writer::fail_write(int err) const
                     "': " + std::strerror(err != 0 ? err : EIO));
 }
 
+void text_writer::open_in_memory()
+{
+    f_.reset();
+    buf_.resize(write_chunk);
+    used_ = 0;
+    in_memory_ = true;
+    text_.clear();
+}
+
+void text_writer::take_text(std::string& into)
+{
+    flush_buffer();
+    into.swap(text_);
+    text_.clear();
+}
+
 void text_writer::write_through(std::string_view s)
 {
-    if (!f_) return;
+    if (!f_) {
+        if (in_memory_) text_.append(s);
+        return;
+    }
     errno = 0;
     if (std::fwrite(s.data(), 1, s.size(), f_.get()) != s.size()) fail_write(errno);
     if (!write_back_) return;
