@@ -27,7 +27,7 @@ protected:
 
 // A warning held for another diagnostics to give out (see holding()).
 struct held_warning {
-    std::string where;     // "FILE, line N: text"
+    std::string where;    // "FILE, line N: text"
     bool printed = true;  // false: for the capture only
 };
 
@@ -98,10 +98,10 @@ private:
     warning_settings settings_;
     // Characters of the progress line now on a terminal; 0: none is shown.
     int progress_width_ = 0;
-    warning_capture* capture_ = nullptr;  // set while a page is collected
-    int told_ = 0;                        // warnings printed
+    warning_capture* capture_ = nullptr;         // set while a page is collected
+    int told_ = 0;                               // warnings printed
     std::vector<held_warning>* held_ = nullptr;  // set in a holding() copy
-    bool captured_ = false;  // a holding() copy of one with a capture
+    bool captured_ = false;                      // a holding() copy of one with a capture
     void tell(const std::string& where);
 };
 

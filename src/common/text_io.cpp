@@ -14,6 +14,7 @@ namespace zarbet {
 namespace {
 constexpr std::size_t read_chunk = std::size_t{1} << 20;
 constexpr std::size_t write_chunk = std::size_t{1} << 20;
+constexpr std::size_t memory_chunk = std::size_t{1} << 16;
 // The UTF-8 byte order mark that spreadsheet exports put first.
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 }  // namespace
@@ -38,10 +39,13 @@ int text_reader::open()
     return 0;
 }
 
-void text_reader::open_text(std::string_view text, long first_line)
+void text_reader::open_text(std::vector<char>& text, long first_line)
 {
     f_.reset();
-    buf_.assign(text.begin(), text.end());
+    buf_ = std::move(text);
+    text = std::vector<char>();
+    // Never a null buffer, for the line search.
+    if (buf_.empty()) buf_.reserve(1);
     pos_ = 0;
     end_ = buf_.size();
     eof_ = true;
@@ -68,7 +72,7 @@ void text_reader::seek(long long at, long line_number)
     base_ = at;
 }
 
-void text_reader::copy_into(std::string& text)
+void text_reader::copy_into(std::vector<char>& text)
 {
     text.clear();
     copy_ = &text;
@@ -78,8 +82,8 @@ void text_reader::copy_into(std::string& text)
 void text_reader::end_copy(bool next_line)
 {
     if (copy_ == nullptr) return;
-    std::string& text = *copy_;
-    text.append(buf_.data() + copy_from_, pos_ - copy_from_);
+    std::vector<char>& text = *copy_;
+    text.insert(text.end(), buf_.data() + copy_from_, buf_.data() + pos_);
     copy_ = nullptr;
     std::string_view line;
     if (!next_line || !peek_line(line)) return;
@@ -88,7 +92,7 @@ void text_reader::end_copy(bool next_line)
     const std::size_t end =
         nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - buf_.data()) + 1
                       : end_;
-    text.append(buf_.data() + pos_, end - pos_);
+    text.insert(text.end(), buf_.data() + pos_, buf_.data() + end);
 }
 
 void text_reader::rewind()
@@ -107,7 +111,9 @@ bool text_reader::fill()
     if (eof_ || !f_) return false;
     if (stop_ != nullptr) stop_->stop_if_raised();
     if (pos_ > 0) {
-        if (copy_ != nullptr) copy_->append(buf_.data() + copy_from_, pos_ - copy_from_);
+        if (copy_ != nullptr) {
+            copy_->insert(copy_->end(), buf_.data() + copy_from_, buf_.data() + pos_);
+        }
         copy_from_ = 0;
         std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
         end_ -= pos_;
@@ -282,7 +288,8 @@ void text_writer::fail_write(int err) const
 void text_writer::open_in_memory()
 {
     f_.reset();
-    buf_.resize(write_chunk);
+    // The text itself holds what is written: a small buffer before it.
+    buf_.resize(memory_chunk);
     used_ = 0;
     in_memory_ = true;
     text_.clear();
@@ -291,8 +298,10 @@ void text_writer::open_in_memory()
 void text_writer::take_text(std::string& into)
 {
     flush_buffer();
-    into.swap(text_);
-    text_.clear();
+    into = std::move(text_);
+    // Room for as much again, no more: memory stays near what is in use.
+    text_ = std::string();
+    text_.reserve(into.size());
 }
 
 void text_writer::write_through(std::string_view s)

@@ -35,23 +35,21 @@ public:
     // Opens for reading only; returns 0 or the error number of the failed open.
     int open();
     // Reads text instead of a file, as a file whose line first_line + 1
-    // starts with text: a part of another file read on its own.
-    void open_text(std::string_view text, long first_line);
+    // starts with text: a part of another file read on its own. The
+    // reader takes text's memory; text is left empty.
+    void open_text(std::vector<char>& text, long first_line);
     [[nodiscard]] bool is_open() const noexcept { return f_ != nullptr || in_memory_; }
     void rewind();
 
     // The byte offset in the file of the next byte to be read.
-    [[nodiscard]] long long offset() const noexcept
-    {
-        return base_ + static_cast<long long>(pos_);
-    }
+    [[nodiscard]] long long offset() const noexcept { return base_ + static_cast<long long>(pos_); }
     // Continues at a byte offset that offset() gave, which starts line
     // line_number + 1; a failure stops the run.
     void seek(long long at, long line_number);
     // Copies every byte read from now on into text (emptied first), until
     // end_copy; with next_line the line after them as well, which is not
     // read (as peek_line).
-    void copy_into(std::string& text);
+    void copy_into(std::vector<char>& text);
     void end_copy(bool next_line);
 
     [[nodiscard]] const std::string& label() const noexcept { return label_; }
@@ -122,9 +120,9 @@ private:
     bool at_start_ = true;  // nothing read since open or rewind
     bool in_memory_ = false;
     long line_no_ = 0;
-    long long base_ = 0;             // the file offset of buf_[0]
-    std::string* copy_ = nullptr;    // see copy_into
-    std::size_t copy_from_ = 0;      // buf_ bytes before it are copied
+    long long base_ = 0;                 // the file offset of buf_[0]
+    std::vector<char>* copy_ = nullptr;  // see copy_into
+    std::size_t copy_from_ = 0;          // buf_ bytes before it are copied
     read_shape shape_;
     std::string hint_;
     const stop_flag* stop_ = nullptr;
@@ -165,7 +163,7 @@ public:
     // Writes into memory instead of a file, for take_text to hand over.
     void open_in_memory();
     // What was written in memory since open_in_memory or the last take,
-    // swapped into into (whose old text is dropped; its room is reused).
+    // moved into into (whose old text is dropped).
     void take_text(std::string& into);
     // Writes to an open stream (standard output), which the writer closes.
     void adopt(std::FILE* f);

@@ -32,9 +32,9 @@
 #include "driver/open_files.hpp"
 #include "driver/options.hpp"
 #include "driver/output_target.hpp"
+#include "driver/position_threads.hpp"
 #include "driver/progress.hpp"
 #include "driver/run_checks.hpp"
-#include "driver/position_threads.hpp"
 #include "driver/std_streams.hpp"
 #include "driver/stop_signals.hpp"
 #include "ingest/read_met.hpp"
@@ -186,55 +186,67 @@ void run_positions_from(const position_pass& p, const position_range& range, int
 // One data position in flight: its raw text, and what its computation made
 // for the writer to write.
 struct position_slot {
-    std::string raw;        // its lines, and the line after them
+    std::vector<char> raw;  // its lines, and the line after them
     long long offset = 0;   // where they start in the raw file
     long first_line = 0;    // the line before them
+    // Its table and codes, kept for the writer only when it continues an
+    // earlier block; else its block of the met file, provenance rows and
+    // counts.
     met_table met;
     prov_table codes;
     position_site site;
-    std::string out, log;  // its block of the met file and its log text
+    std::string out, log, provenance;
+    block_counts counts;
     std::vector<held_warning> warnings;
     std::vector<std::string> mismatches;  // of its clock with the sun
 };
 
-// A worker's own files and checks: its raw text read from memory, its log
-// and met block written there, its warnings held.
+// A worker's own files and checks: its raw text read from memory, its log,
+// met block and provenance rows written there, its warnings held.
 struct position_worker {
     text_reader raw;
-    text_writer log{"log file", {}}, out{"output file", {}};
+    text_writer log{"log file", {}}, out{"output file", {}}, csv{"provenance file", {}};
     std::vector<held_warning> held;
     std::vector<std::string> mismatches;
     diagnostics diag;
     clock_check clock;
+    provenance_out sink;
+    met_table met;
+    prov_table codes;
     run_files files;
 
-    position_worker(const text_reader& real_raw, const met_config& g, int nlines,
-                    const diagnostics& real_diag, bool continues)
-        : raw(real_raw.label(), real_raw.path()),
-          diag(real_diag.holding(held)),
-          clock(real_raw.path(), g, nlines, diag, mismatches)
+    position_worker(const position_pass& p, int nlines, bool continues, bool csv_rows)
+        : raw(p.files.raw->label(), p.files.raw->path()),
+          diag(p.diag.holding(held)),
+          clock(p.files.raw->path(), p.g, nlines, diag, mismatches),
+          sink(csv_rows ? &csv : nullptr, false)
     {
-        raw.set_hint(real_raw.hint());
+        raw.set_hint(p.files.raw->hint());
         log.open_in_memory();
         out.open_in_memory();
+        csv.open_in_memory();
         files.raw = &raw;
         files.log = &log;
         // A continued block is written by the writer, which reads the
         // earlier file in order.
-        files.out = continues ? nullptr : &out;
+        if (!continues) {
+            files.out = &out;
+            if (p.files.provenance != nullptr) files.provenance = &sink;
+            met.resize(nlines);
+            codes.resize(nlines);
+        }
     }
 };
 
 class threaded_positions final : public position_work<position_slot> {
 public:
-    threaded_positions(const position_pass& p, int nlines, int workers, bool continues)
-        : p_(p), nlines_(nlines)
+    threaded_positions(const position_pass& p, int nlines, int workers, bool csv_rows)
+        : p_(p), nlines_(nlines), continues_(p.files.initmet != nullptr)
     {
         files_.raw = p.files.raw;
         workers_.reserve(static_cast<std::size_t>(workers));
         for (int w = 0; w < workers; ++w) {
-            workers_.push_back(std::make_unique<position_worker>(
-                *p.files.raw, p.g, nlines, p.diag, continues));
+            workers_.push_back(std::make_unique<position_worker>(p, nlines, continues_, csv_rows));
         }
     }
 
@@ -255,12 +267,18 @@ public:
         position_worker& w = *workers_[static_cast<std::size_t>(worker)];
         w.held.clear();
         w.mismatches.clear();
+        // What a failed position left is dropped.
         w.log.take_text(s.log);
         w.out.take_text(s.out);
+        w.csv.take_text(s.provenance);
         w.raw.open_text(s.raw, s.first_line);
-        compute_position(p_, {w.files, w.diag, w.clock, nullptr}, pos, s.met, s.codes, s.site);
+        met_table& met = continues_ ? s.met : w.met;
+        prov_table& codes = continues_ ? s.codes : w.codes;
+        compute_position(p_, {w.files, w.diag, w.clock, nullptr}, pos, met, codes, s.site);
         w.log.take_text(s.log);
         w.out.take_text(s.out);
+        w.csv.take_text(s.provenance);
+        if (w.files.provenance != nullptr) s.counts = w.sink.take_last_block();
         s.warnings.swap(w.held);
         s.mismatches.swap(w.mismatches);
         return true;
@@ -269,6 +287,7 @@ public:
 private:
     const position_pass& p_;
     int nlines_;
+    bool continues_;
     run_files files_;  // the reader's: the raw file only
     std::vector<std::unique_ptr<position_worker>> workers_;
 };
@@ -281,16 +300,15 @@ void write_position(const position_pass& p, position_slot& s)
     files.log->write(s.log);
     p.diag.give_out(s.warnings);
     for (const std::string& m : s.mismatches) p.clock.count_mismatch(m);
-    const int nlines = s.met.rows();
     if (files.initmet != nullptr) {
-        met_out(p.g, nlines, s.met, files, s.site, s.codes, p.diag);
+        met_out(p.g, s.met.rows(), s.met, files, s.site, s.codes, p.diag);
         return;
     }
     files.out->write(s.out);
-    if (files.provenance != nullptr) {
-        files.provenance->begin_block(s.site.station);
-        files.provenance->records(s.met, s.codes, nlines);
-    }
+    if (files.provenance != nullptr) files.provenance->add_block(s.counts, s.provenance);
+    // A slot holds no memory while it waits to be read into again.
+    s.out = std::string();
+    s.provenance = std::string();
 }
 
 // The positions of the range on workers threads. A position that cannot be
@@ -298,18 +316,20 @@ void write_position(const position_pass& p, position_slot& s)
 // this thread, with those after it: everything before it is written, so
 // that the run goes on, or stops, exactly as on one thread.
 void run_positions_on_threads(const position_pass& p, const position_range& range, int workers,
-                              met_table& met, prov_table& codes)
+                              bool csv_rows, met_table& met, prov_table& codes)
 {
     const int nlines = met.rows();
     const int count = range.last - range.first + 1;
     workers = std::min(workers, count);
     const bool continues = p.files.initmet != nullptr;
     std::vector<position_slot> slots(static_cast<std::size_t>(std::min(2 * workers, count)));
-    for (position_slot& s : slots) {
-        s.met.resize(nlines);
-        s.codes.resize(nlines);
+    if (continues) {
+        for (position_slot& s : slots) {
+            s.met.resize(nlines);
+            s.codes.resize(nlines);
+        }
     }
-    threaded_positions work(p, nlines, workers, continues);
+    threaded_positions work(p, nlines, workers, csv_rows);
     position_threads<position_slot> threads(work, slots, range.first, range.last, workers);
     for (int pos = range.first; pos <= range.last; ++pos) {
         p.stop.stop_if_raised();
@@ -330,7 +350,7 @@ void run_positions_on_threads(const position_pass& p, const position_range& rang
 // them, so that the range starts where it would; those after it are not read.
 // Every position is read as the rows of met.
 void run_positions(const position_pass& p, const position_range& range, met_table& met,
-                   prov_table& codes, int jobs)
+                   prov_table& codes, int jobs, bool csv_rows)
 {
     run_files& files = p.files;
     const int nlines = met.rows();
@@ -344,7 +364,7 @@ void run_positions(const position_pass& p, const position_range& range, met_tabl
     }
     // The page collects the positions as they are written, on one thread.
     if (jobs > 1 && p.report == nullptr && range.last > range.first) {
-        run_positions_on_threads(p, range, jobs, met, codes);
+        run_positions_on_threads(p, range, jobs, csv_rows, met, codes);
         return;
     }
     run_positions_from(p, range, range.first, met, codes);
@@ -595,7 +615,7 @@ void run(const command_line& cl, const stop_flag& stop, diagnostics& diag)
     out.begin();
     run_positions({g, p.h, first, p.cv.t_rain_snow, stop, diag, files, report ? &*report : nullptr,
                    progress, clock},
-                  range, met, codes, cl.jobs);
+                  range, met, codes, cl.jobs, out.provenance.has_value());
     progress.clear();
     clock.end_of_run();
     if (out.summary) write_summary_csv(sink.blocks(), out.summary->writer(), csv_header);
