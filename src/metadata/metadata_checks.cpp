@@ -95,7 +95,8 @@ std::string unit_advice(std::string_view typed, std::span<const std::string_view
     if (meant) {
         const named_unit& u = unit_named(*meant);
         known_words same, longer;
-        const std::string_view stem = normalise_unit(typed).view();
+        const auto typed_unit = normalise_unit(typed);
+        const std::string_view stem = typed_unit.view();
         for (const std::string_view k : known) {
             if (unit_meant(k) == meant) same.add(k);
             if (normalise_unit(k).view().starts_with(stem)) longer.add(k);
