@@ -62,6 +62,15 @@ void warn(std::string_view file, long line, std::string_view text)
     msg.push_back('\n');
     clear_progress_line();
     std::fwrite(msg.data(), 1, msg.size(), stderr);
+    ++met_global.warnings.told;
+}
+
+std::string warning_count_line()
+{
+    const int n = met_global.warnings.told;
+    if (n <= 0) return {};
+    if (n == 1) return "zarbet: 1 warning (see above); --strict makes it an error\n";
+    return "zarbet: " + std::to_string(n) + " warnings (see above); --strict makes them errors\n";
 }
 
 void warn_unprinted(std::string_view file, long line, std::string_view text)
@@ -106,6 +115,13 @@ std::string shortest_text(double v)
 {
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string degrees_text(double v)
+{
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 10);
     return std::string(buf, r.ptr);
 }
 

@@ -32,6 +32,7 @@ struct warning_settings {
     // Characters of the progress line now on a terminal; 0: none is shown.
     int progress_width = 0;
     warning_capture* capture = nullptr;  // set while a page is collected
+    int told = 0;                        // warnings printed
 };
 
 // Removes the progress line from the terminal, when one is shown, so that
@@ -46,6 +47,11 @@ void warn(std::string_view file, long line, std::string_view text);
 // printing it again (the same finding at a further position): only the
 // capture, if any, receives it.
 void warn_unprinted(std::string_view file, long line, std::string_view text);
+
+// The line that ends the standard error of a run that printed warnings:
+// "zarbet: N warnings (see above); --strict makes them errors"; empty when
+// none was printed.
+[[nodiscard]] std::string warning_count_line();
 
 // Whether warnings are printed, captured or stop the run: callers skip the work of
 // composing a message nobody reads.
@@ -62,6 +68,10 @@ void warn_unprinted(std::string_view file, long line, std::string_view text);
 
 // The shortest text that reads back as v.
 [[nodiscard]] std::string shortest_text(double v);
+
+// A latitude or longitude of a site line, cut to ten decimals when read:
+// ten significant digits.
+[[nodiscard]] std::string degrees_text(double v);
 
 // s in single quotes.
 [[nodiscard]] std::string quoted_text(std::string_view s);

@@ -33,11 +33,19 @@ private:
         // peak and of the modelled solar noon, and their distance.
         double shift = 0.0, peak = 0.0, noon = 0.0;
         int days = 0;
+        [[nodiscard]] bool mismatched() const noexcept;
     };
-    [[nodiscard]] radiation_sums sum_radiation(const met_table& met, int nlines) const;
+    // zenith_of(i): the zenith angle of row i.
+    template <class Zenith>
+    [[nodiscard]] radiation_sums sum_radiation(const met_table& met, int nlines,
+                                               Zenith zenith_of) const;
+    // What to say when a site other than the site line's fits the sun.
+    template <class Fits>
+    [[nodiscard]] std::string site_advice(const position_site& site, Fits fits) const;
     void check_radiation(const met_table& met, int nlines, const position_site& site);
     void check_temperature(const met_table& met, int nlines, const position_site& site);
-    void mismatch(const position_site& site, const std::string& what, double fit);
+    void mismatch(const position_site& site, const std::string& what, double fit,
+                  const std::string& site_fix);
 
     bool active_ = false;
     bool radiation_ = false;  // observed short-wave radiation and modelled zenith

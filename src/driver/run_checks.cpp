@@ -219,16 +219,10 @@ void warn_site_differs(const text_reader& raw, long site_line, const position_si
     if (std::fabs(site.lat - g.lat) <= tolerance && std::fabs(site.mlong - g.mlong) <= tolerance) {
         return;
     }
-    // Ten significant digits: the site line's values are cut to ten decimals.
-    const auto degrees = [](double v) {
-        char buf[32];
-        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 10);
-        return std::string(buf, r.ptr);
-    };
     warn(raw.path(), site_line,
-         "the site line gives latitude " + degrees(site.lat) + ", longitude " +
-             degrees(site.mlong) + ", the metadata file " + degrees(g.lat) + ", " +
-             degrees(g.mlong) + "; the site line is used");
+         "the site line gives latitude " + degrees_text(site.lat) + ", longitude " +
+             degrees_text(site.mlong) + ", the metadata file " + degrees_text(g.lat) + ", " +
+             degrees_text(g.mlong) + "; the site line is used");
 }
 
 }  // namespace zarbet

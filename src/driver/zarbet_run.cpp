@@ -316,7 +316,8 @@ struct run_outputs {
 };
 
 // Notices of an empty output, after it is in place, so that --strict passes
-// them (-q drops them as it drops the warnings); then the run summary.
+// them (-q drops them as it drops the warnings); then the run summary and
+// the count of the warnings printed.
 void tell_end_of_run(const command_line& cl, const position_range& range, provenance_out& sink)
 {
     if (cl.quiet) return;
@@ -330,7 +331,7 @@ void tell_end_of_run(const command_line& cl, const position_range& range, proven
                      "output file is empty\n",
                      cl.positions.a, cl.positions.b, met_global.ndatpos);
     }
-    const std::string summary = summary_text(sink.blocks());
+    const std::string summary = summary_text(sink.blocks()) + warning_count_line();
     std::fwrite(summary.data(), 1, summary.size(), stderr);
 }
 

@@ -90,10 +90,12 @@ bool looks_like_record(std::string_view line) noexcept
 }  // namespace
 
 // The records start on the line after the header.
-position_checks::position_checks(const text_reader& raw, int station)
+position_checks::position_checks(const text_reader& raw, int station, const ingest_units& units)
     : active_(warnings_wanted() && met_global.mxcol >= 1), path_(&raw.path()), station_(station)
 {
-    if (active_) marks_.push_back({1, raw.line_number() + 1});
+    if (!active_) return;
+    marks_.push_back({1, raw.line_number() + 1});
+    columns_ = column_checks(units);
 }
 
 long position_checks::record_line(int icnt) const noexcept
@@ -145,11 +147,18 @@ void position_checks::position_read(text_reader& raw, const met_table& met, int 
                  std::to_string(met_global.mxcol));
     }
 
+    // A column mostly out of range is reported as a whole, not counted.
+    const std::vector<int> wrong_columns =
+        columns_.report(*path_, station_, [&](int icnt) { return record_line(icnt); });
     const implausible_counts found = implausible_values(met, nlines);
     for (std::size_t k = 0; k < found.size(); ++k) {
         const plausible_range& q = plausible[k];
         const int count = found[k].count;
         if (count == 0) continue;
+        if (std::any_of(wrong_columns.begin(), wrong_columns.end(),
+                        [&](int rule) { return column_checks::met_column_of(rule) == q.col; })) {
+            continue;
+        }
         warn(*path_, record_line(found[k].first),
              station_text(station_) + ": " + std::to_string(count) + " record" +
                  (count > 1 ? "s" : "") + " with " + std::string(q.what) + " outside " +
@@ -159,6 +168,8 @@ void position_checks::position_read(text_reader& raw, const met_table& met, int 
     }
 
     check_clock(met, nlines);
+    check_rate_column(met, nlines, false);
+    check_rate_column(met, nlines, true);
 
     // Record lines after the last record: with position headers the next
     // position would begin with them.
@@ -211,6 +222,83 @@ void position_checks::check_clock(const met_table& met, int nlines)
     what += ": check the day, hour and minute columns";
     if (!minute_column) what += " (without a minute column an hour above 24 is a clock time hhmm)";
     warn(*path_, record_line(b.record), station + ": " + what);
+}
+
+// A rate column that never falls but in rare drops, and rises in most
+// records with rain, is a running gauge total.
+void position_checks::check_rate_column(const met_table& met, int nlines, bool snow)
+{
+    const met_global_block& g = met_global;
+    if (!((snow ? g.prcp2_flag : g.prcp_flag) == "1")) return;
+    const int col = snow ? g.prcp2_col : g.prcp_col;
+    if (col < 1 || col > g.mxcol) return;
+    const met_col at = snow ? met_col::precip2 : met_col::precip;
+    int rises = 0, falls = 0, held = 0, first_rise = 0;
+    double as_total = 0.0, as_rates = 0.0;
+    for (int i = 1; i <= nlines; ++i) {
+        const double v = met(i, at);
+        as_rates += v;
+        if (i == 1) continue;
+        const double before = met(i - 1, at);
+        if (v > before) {
+            if (rises++ == 0) first_rise = i;
+            as_total += v - before;
+        } else if (v < before) {
+            ++falls;
+            as_total += v;
+        } else if (v > 0.0) {
+            ++held;
+        }
+    }
+    if (rises < 3 || 10 * falls > rises || held < rises) return;
+    // The word of the same length as the rate's.
+    struct length_of_rate {
+        std::string_view rate, length;
+    };
+    static constexpr length_of_rate lengths[] = {
+        {"iph", "EDCS_UNITS_INCH"},
+        {"fph", "EDCS_UNITS_FOOT"},
+        {"mph", "EDCS_UNITS_METER"},
+    };
+    const auto& code = snow ? g.p2flag : g.pflag;
+    std::string_view word = "EDCS_UNITS_MILLIMETER";
+    for (const length_of_rate& l : lengths) {
+        if (code == l.rate) word = l.length;
+    }
+    const std::string key = snow ? "EDCS_AC_PRECIPITATION_RATE_SNOW" : "EDCS_AC_PRECIPITATION_RATE";
+    const std::string total_key =
+        snow ? "EDCS_AC_PRECIPITATION_ACCUMULATED_SNOW" : "EDCS_AC_PRECIPITATION_ACCUMULATED";
+    const auto mm = [](double v) { return shortest_text(std::round(v * 10.0) / 10.0 + 0.0); };
+    warn(*path_, record_line(first_rise),
+         station_text(station_) + ": the precipitation rate (" + key + ", column " +
+             std::to_string(col) + ") rises in " + std::to_string(rises) + " records, falls in " +
+             std::to_string(falls) +
+             " and stays above 0 between its rises: it looks like a "
+             "running gauge total; read as rates its records add up to " +
+             mm(as_rates * g.timstep) + " mm, as a total to " + mm(as_total) +
+             " mm; for a gauge total write '" + total_key + " " + std::to_string(col) + " " +
+             std::string(word) + "'");
+}
+
+void check_site_longitude(const text_reader& raw, const position_site& site, long line)
+{
+    const double offset = met_global.timeoffset;
+    if (!(offset * site.mlong > 0.0) || !warnings_wanted()) return;
+    // GMT minus local time is about the longitude west over 15 degrees.
+    const auto near_offset = [&](double lon) { return std::fabs(-lon / 15.0 - offset) <= 1.5; };
+    std::string text = station_text(site.station) + ": the site line's longitude " +
+                       degrees_text(site.mlong) + " and GMT-LOCAL_TIME " + shortest_text(offset) +
+                       " have the same sign; GMT-LOCAL_TIME is GMT minus local time, about " +
+                       shortest_text(std::round(-site.mlong / 15.0) + 0.0) +
+                       " hours at that longitude";
+    if (std::fabs(site.lat) <= 180.0 && near_offset(site.lat)) {
+        text += "; the latitude " + degrees_text(site.lat) +
+                " would fit as the longitude: are latitude and longitude swapped?";
+    } else if (near_offset(-site.mlong)) {
+        text += "; the longitude " + degrees_text(-site.mlong) +
+                " would fit: is its sign flipped (east is positive)?";
+    }
+    warn(raw.path(), line, text);
 }
 
 }  // namespace zarbet

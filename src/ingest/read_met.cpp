@@ -207,6 +207,7 @@ void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files, p
 
     site = metadata_site();
     read_header(raw, nhead, site);
+    if (nhead > 0) check_site_longitude(raw, site, raw.line_number() - nhead + 1);
     // The site is known: the cloud heights its records may need.
     site = with_cloud_climate(site);
     station_log log{*files.log, site.station};
@@ -239,11 +240,11 @@ void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files, p
     double* cur = in_data.data();
     double* prev = tmp.data();
     record_labels labels(site.station);
-    position_checks checks(raw, site.station);
+    position_checks checks(raw, site.station, units);
 
     for (int icnt = 1; icnt <= nlines; ++icnt) {
         raw.read_reals(cur, mxcol, labels.next());
-        checks.record_read(raw, icnt);
+        checks.record_read(raw, icnt, cur);
         r.in = cur;
         r.prev_in = prev;
         r.icnt = icnt;

@@ -95,7 +95,7 @@ std::string unit_advice(std::string_view typed, std::span<const std::string_view
     if (meant) {
         const named_unit& u = unit_named(*meant);
         known_words same, longer;
-        const auto typed_unit = normalise_unit(typed);
+        const normalised_unit typed_unit = normalise_unit(typed);  // outlives its view
         const std::string_view stem = typed_unit.view();
         for (const std::string_view k : known) {
             if (unit_meant(k) == meant) same.add(k);
