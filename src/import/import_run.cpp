@@ -17,6 +17,7 @@
 #include "common/run_stop.hpp"
 #include "common/text_io.hpp"
 #include "driver/output_target.hpp"
+#include "import/import_stop.hpp"
 #include "import/table_layout.hpp"
 #include "import/zone_clock.hpp"
 
@@ -31,24 +32,6 @@ constexpr double missing_flag = -9999.0;
 constexpr std::int64_t max_records = 50'000'000;
 // Findings of one kind printed per table before they are only counted.
 constexpr int shown_findings = 5;
-
-[[noreturn]] void cannot_tell(const std::string& line)
-{
-    throw run_stop({}, "zarbet import: " + line, 2);
-}
-
-[[noreturn]] void stop_import(const std::string& line)
-{
-    throw run_stop({}, "zarbet import: " + line, 1);
-}
-
-std::string in_quotes(std::string_view s)
-{
-    std::string q = "'";
-    q.append(s);
-    q.push_back('\'');
-    return q;
-}
 
 std::int64_t floor_div(std::int64_t a, std::int64_t b) noexcept
 {
@@ -163,6 +146,18 @@ struct row_time {
     bool has_offset = false;
     int offset = 0;
 };
+
+// The next data row of a table, split into its cells; false at the end.
+bool next_row(text_reader& in, const table_layout& t, row_reader& row, std::string_view& line)
+{
+    while (in.read_line(line)) {
+        if (in.line_number() < t.first_data_line) continue;
+        if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+        split_fields(line, t.delimiter, row.cells, row.scratch);
+        return true;
+    }
+    return false;
+}
 
 std::string_view cell_at(const row_reader& row, int col)
 {
@@ -376,19 +371,14 @@ void importer::scan(std::size_t table)
     table_state& ts = tables_[table];
     const table_layout& t = ts.layout;
     text_reader in("table", t.path);
-    if (const int err = in.open(); err != 0) {
-        stop_with_error("import: cannot open the table '" + t.path + "': " + std::strerror(err));
-    }
+    open_table(in);
     row_reader row;
     std::string_view line;
     int current = -1;
     std::vector<bool> finished;  // stations of this table whose rows ended
     const std::size_t ncells = t.columns.size();
-    while (in.read_line(line)) {
+    while (next_row(in, t, row, line)) {
         const long ln = in.line_number();
-        if (ln < t.first_data_line) continue;
-        if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
-        split_fields(line, t.delimiter, row.cells, row.scratch);
         if (row.cells.size() > ncells) {
             stop_import(t.path + ", line " + std::to_string(ln) + ": " +
                         std::to_string(row.cells.size()) + " fields, but the names row has " +
@@ -684,9 +674,7 @@ void importer::write_pass(text_writer& w, std::size_t table, int only_station)
     table_state& ts = tables_[table];
     const table_layout& t = ts.layout;
     text_reader in("table", t.path);
-    if (const int err = in.open(); err != 0) {
-        stop_with_error("import: cannot open the table '" + t.path + "': " + std::strerror(err));
-    }
+    open_table(in);
     row_reader row;
     std::string_view line;
     int current = -1;
@@ -702,11 +690,8 @@ void importer::write_pass(text_writer& w, std::size_t table, int only_station)
         totals_.fill(0.0);
         prev_utc = 0;
     };
-    while (in.read_line(line)) {
+    while (next_row(in, t, row, line)) {
         const long ln = in.line_number();
-        if (ln < t.first_data_line) continue;
-        if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
-        split_fields(line, t.delimiter, row.cells, row.scratch);
         const int si = station_of(table, cell_at(row, t.c_station));
         if (only_station >= 0 && si != only_station) continue;
         if (si != current) {
@@ -819,8 +804,9 @@ std::string importer::column_table() const
             std::string unit = c.unit.empty() ? "-" : c.unit;
             if (told && c.unit.empty() && is_quantity(c.what))
                 unit = std::string(info(c.what).default_unit);
-            std::string how = c.told_by.empty() ? "-" : c.told_by;
-            if (!c.note.empty()) how += "; " + c.note;
+            std::string how = c.told_by;
+            if (!c.note.empty()) how += (how.empty() ? "" : "; ") + c.note;
+            if (how.empty()) how = "-";
             row(std::to_string(k + 1), c.header, told ? info(c.what).name : "-", unit, how);
         }
         if (ts.duplicates > 0 || ts.gaps > 0) {
@@ -994,7 +980,7 @@ int import_main(int argc, char** argv)
         console_write(run_import(r));
         return 0;
     } catch (const run_stop& stop) {
-        console_write(stop.stdout_text());
+        console_write_unchecked(stop.stdout_text());
         if (!stop.stderr_text().empty()) {
             std::fputs(stop.stderr_text().c_str(), stderr);
             std::fputc('\n', stderr);

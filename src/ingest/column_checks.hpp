@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/diagnostics.hpp"
 #include "common/met_columns.hpp"
 #include "ingest/ingest_units.hpp"
 
@@ -19,8 +20,9 @@ namespace zarbet {
 class column_checks {
 public:
     column_checks() = default;
-    // The quantities of the position that have a raw column.
-    explicit column_checks(const ingest_units& units);
+    // The quantities of the position that have a raw column; flag: the
+    // missing flag.
+    column_checks(const ingest_units& units, double flag);
 
     // One record as read, record icnt: a few operations per column, no
     // branch but for the first records, whose values are kept.
@@ -51,13 +53,14 @@ public:
     // line_of gives the line of a record. Returns the table columns warned
     // about.
     template <class LineOf>
-    std::vector<int> report(const std::string& path, int station, LineOf line_of) const
+    std::vector<int> report(diagnostics& diag, const std::string& path, int station,
+                            LineOf line_of) const
     {
         std::vector<int> warned;
         for (std::size_t k = 0; k < n_; ++k) {
             const column& c = columns_[k];
             if (!mostly_outside(c)) continue;
-            report_one(path, station, c, line_of(c.first_outside));
+            report_one(diag, path, station, c, line_of(c.first_outside));
             warned.push_back(c.rule);
         }
         return warned;
@@ -79,7 +82,8 @@ private:
     };
 
     [[nodiscard]] bool mostly_outside(const column& c) const noexcept;
-    void report_one(const std::string& path, int station, const column& c, long line) const;
+    void report_one(diagnostics& diag, const std::string& path, int station, const column& c,
+                    long line) const;
 
     double flag_ = 0.0;
     std::array<column, 8> columns_{};

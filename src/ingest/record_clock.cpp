@@ -18,9 +18,9 @@ double minute_hours(double minute, bool minute_column) noexcept
     return minute / 60.0;
 }
 
-bool clock_missing(const_met_row r) noexcept
+bool clock_missing(const_met_row r, double flag) noexcept
 {
-    return is_missing(r[met_col::day]) || is_missing(r[met_col::hour]);
+    return is_missing(r[met_col::day], flag) || is_missing(r[met_col::hour], flag);
 }
 
 // The steps between consecutive records in whole minutes, counted in a
@@ -71,13 +71,14 @@ bool breaks_step(double d, double step) noexcept
 }
 
 // Breaks of the clock against step, in a pass of their own.
-void count_breaks(const met_table& met, int nlines, bool minute_column, record_step& s)
+void count_breaks(const met_table& met, int nlines, bool minute_column, double flag,
+                  record_step& s)
 {
     s.first_break = s.breaks = 0;
     for (int i = 2; i <= nlines; ++i) {
         const const_met_row a = met.record(i - 1);
         const const_met_row b = met.record(i);
-        if (clock_missing(a) || clock_missing(b)) continue;
+        if (clock_missing(a, flag) || clock_missing(b, flag)) continue;
         if (!breaks_step(hours_between(a, b, minute_column), s.hours)) continue;
         if (s.breaks++ == 0) s.first_break = i;
     }
@@ -85,7 +86,8 @@ void count_breaks(const met_table& met, int nlines, bool minute_column, record_s
 
 }  // namespace
 
-record_step survey_clock(const met_table& met, int nlines, bool minute_column, double expected)
+record_step survey_clock(const met_table& met, int nlines, bool minute_column, double expected,
+                         double flag)
 {
     // Within half a minute of the expected step.
     constexpr double same = 1.0 / 120.0;
@@ -102,7 +104,7 @@ record_step survey_clock(const met_table& met, int nlines, bool minute_column, d
             ++as_expected;
             continue;
         }
-        if (clock_missing(a) || clock_missing(b)) continue;
+        if (clock_missing(a, flag) || clock_missing(b, flag)) continue;
         if (d > 0.0 && d < 1e6) steps.add(std::llround(d * 60.0));
         if (breaks_step(d, expected) && odd_breaks++ == 0) first_odd = i;
     }
@@ -119,7 +121,7 @@ record_step survey_clock(const met_table& met, int nlines, bool minute_column, d
         s.first_break = first_odd;
         s.breaks = odd_breaks;
     } else {
-        count_breaks(met, nlines, minute_column, s);
+        count_breaks(met, nlines, minute_column, flag, s);
     }
     return s;
 }

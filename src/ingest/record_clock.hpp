@@ -28,9 +28,10 @@ struct record_step {
 
 // One pass over the rows, most of which step by the expected step (that of
 // TIME_STEP) exactly and take a few operations each; a second one only when
-// the common step is another.
+// the common step is another. Records whose day or hour is flag (missing)
+// are passed over.
 [[nodiscard]] record_step survey_clock(const met_table& met, int nlines, bool minute_column,
-                                       double expected);
+                                       double expected, double flag);
 
 // "day 100 00:27", the time of record i as it was read.
 [[nodiscard]] std::string record_clock_text(const_met_row r, bool minute_column);
