@@ -71,8 +71,7 @@ bool breaks_step(double d, double step) noexcept
 }
 
 // Breaks of the clock against step, in a pass of their own.
-void count_breaks(const met_table& met, int nlines, bool minute_column, double flag,
-                  record_step& s)
+void count_breaks(const met_table& met, int nlines, bool minute_column, double flag, record_step& s)
 {
     s.first_break = s.breaks = 0;
     for (int i = 2; i <= nlines; ++i) {
