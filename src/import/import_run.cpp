@@ -175,7 +175,10 @@ bool time_of_row(table_state& ts, const row_reader& row, row_time& out)
     const auto number = [&](int col) {
         bool good = false;
         const double v = number_in(ts, row, col, good, ts.comma_seen);
-        if (!good || v != std::trunc(v)) ok = false;
+        if (!good || v != std::trunc(v) || std::fabs(v) > 1e6) {
+            ok = false;
+            return 0;
+        }
         return static_cast<int>(v);
     };
     const auto minutes_of_hour = [&](int hour_col, int minute_col) {
@@ -580,6 +583,9 @@ void importer::after_scan()
             mean_temperature_ = true;
         }
     }
+    // A daily temperature, given or the mean of a minimum and a maximum,
+    // stands for the whole day.
+    if (daily_ && slot_used_[static_cast<std::size_t>(slot::temperature)]) mean_temperature_ = true;
     for (const slot p : {slot::precipitation, slot::snow}) {
         const auto sk = static_cast<std::size_t>(p);
         as_rate_[sk] = step_ == 60;
@@ -656,7 +662,7 @@ void importer::write_record(text_writer& w, std::int64_t utc, const table_state*
             }
         }
         line_.push_back(' ');
-        append_number(line_, ok ? v : missing_flag);
+        append_number(line_, ok && std::isfinite(v) ? v : missing_flag);
     }
     w.write_line(line_);
 }

@@ -335,3 +335,29 @@ TEST(ImportCommand, PrecipitationAmountsPerRecordAreTheRunsAmountsPerStep)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ImportCommand, DailyTablesAreMeansOverTheDayStampedAtMidnight)
+{
+    // A daily mean temperature stands for the whole day as a mean of a
+    // minimum and a maximum does, and radiation given as energy per day
+    // becomes the day's mean flux.
+    temp_dir dir;
+    write_file(dir / "d.csv",
+               "time,temperature_2m_mean (°C),shortwave_radiation_sum (MJ/m²)\n"
+               "2023-03-10,5.1,8.64\n2023-03-11,6.0,17.28\n");
+    const run_result r =
+        run_zarbet(dir.path(), "import --site 52.5,13.4,38 --timezone Europe/Berlin d.csv");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string mta = read_file(dir / "d.mta");
+    EXPECT_EQ(key_value(mta, "TIME_STEP"), "24");
+    EXPECT_EQ(key_value(mta, "GMT-LOCAL_TIME"), "-1.0000");
+    EXPECT_EQ(key_value(mta, "EDCS_AC_AIR_TEMPERATURE_MEAN"), "5");
+    EXPECT_EQ(key_value(mta, "EDCS_AC_AVERAGING_PERIOD"), "20");
+    EXPECT_EQ(raw_records(read_file(dir / "d_raw.txt")),
+              (std::vector<std::string>{"2023 69 0 0 5.1 100", "2023 70 0 0 6 200"}));
+    EXPECT_EQ(run_zarbet(dir.path()).status, 0);
+}
+
+}  // namespace
