@@ -73,6 +73,9 @@ TEST(ImportCommand, RefusesWhatTheTableDoesNotTellWithStatusTwoAndNoFile)
          "--site 45,10,300", "--map"},
         {"no time column", "when,temperature\nmonday,1\ntuesday,2\n", "--site 45,10,300",
          "--map 'HEADER=time'"},
+        {"no air temperature, which the run needs",
+         "time,rh\n2023-05-02T00:00Z,50\n2023-05-02T01:00Z,55\n", "--site 45,10,300",
+         "--map 'HEADER=air_temperature[:UNIT]'"},
         {"clock against longitude", hourly_table(4, "+02:00"), "--site 45,-100,300",
          "--utc-offset"},
     };
@@ -257,6 +260,27 @@ TEST(ImportCommand, StationRowsInAnyOrderGiveOnePositionEachInOrderOfFirstAppear
     EXPECT_EQ(read_file(a / "t_raw.txt"), read_file(b / "t_raw.txt"));
     EXPECT_NE(ra.out.find("station 1: B7"), std::string::npos) << ra.out;
     EXPECT_NE(ra.out.find("station 2: A1"), std::string::npos) << ra.out;
+}
+
+TEST(ImportCommand, AStationThatStartsLaterStartsFromItsFirstTemperature)
+{
+    // Every position spans the same records; the run needs an air
+    // temperature in the first one.
+    temp_dir dir;
+    write_file(dir / "t.csv",
+               "station,time,temp\n"
+               "A,2023-05-02T00:00Z,1\nA,2023-05-02T01:00Z,2\nA,2023-05-02T02:00Z,3\n"
+               "B,2023-05-02T01:00Z,NA\nB,2023-05-02T02:00Z,7\n");
+    const run_result r = run_zarbet(dir.path(), "import --site 45,10,300 t.csv");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("station B has no air temperature at 2023-05-02 00:00"), std::string::npos)
+        << r.err;
+    const std::vector<std::string> recs = raw_records(read_file(dir / "t_raw.txt"));
+    ASSERT_EQ(recs.size(), 6U);
+    EXPECT_EQ(recs[3], "2023 122 0 0 7");
+    EXPECT_EQ(recs[4], "2023 122 1 0 -9999");
+    const run_result run = run_zarbet(dir.path());
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
 }
 
 TEST(ImportCommand, HelpListsEveryOptionAndUsageErrorsExitTwo)
