@@ -7,6 +7,7 @@
 #include "common/file_sync.hpp"
 #include "common/numbers.hpp"
 #include "common/run_stop.hpp"
+#include "common/stop_flag.hpp"
 
 namespace zarbet {
 
@@ -48,7 +49,7 @@ void text_reader::rewind()
 bool text_reader::fill()
 {
     if (eof_ || !f_) return false;
-    stop_if_signalled();
+    if (stop_ != nullptr) stop_->stop_if_raised();
     if (pos_ > 0) {
         std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
         end_ -= pos_;
@@ -233,7 +234,7 @@ void text_writer::write_through(std::string_view s)
 void text_writer::flush_buffer()
 {
     if (used_ == 0) return;
-    stop_if_signalled();
+    if (stop_ != nullptr) stop_->stop_if_raised();
     const std::size_t n = used_;
     used_ = 0;
     write_through(std::string_view(buf_.data(), n));

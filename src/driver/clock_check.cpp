@@ -4,7 +4,6 @@
 #include <numbers>
 
 #include "common/diagnostics.hpp"
-#include "common/met_global.hpp"
 #include "common/missing.hpp"
 #include "radiation/completion.hpp"
 #include "radiation/module_radiation.hpp"
@@ -52,31 +51,31 @@ struct day_span {
     int first = 0, last = 0;  // rows
 };
 
-bool full_day(int first, int last) noexcept
+bool full_day(int first, int last, double timstep) noexcept
 {
-    return 4.0 * (last + 1 - first) >= 3.0 * (24.0 / met_global.timstep);
+    return 4.0 * (last + 1 - first) >= 3.0 * (24.0 / timstep);
 }
 
 template <class Each>
-void for_each_full_day(const met_table& met, int nlines, Each each)
+void for_each_full_day(const met_table& met, int nlines, double timstep, Each each)
 {
     int first = 1;
     for (int i = 2; i <= nlines + 1; ++i) {
         if (i <= nlines && met(i, met_col::day) == met(first, met_col::day)) continue;
-        if (full_day(first, i - 1)) each(day_span{first, i - 1});
+        if (full_day(first, i - 1, timstep)) each(day_span{first, i - 1});
         first = i;
     }
 }
 
 }  // namespace
 
-clock_check::clock_check(std::string raw_name) : raw_name_(std::move(raw_name))
+clock_check::clock_check(std::string raw_name, const met_config& g, int nlines, diagnostics& diag)
+    : g_(&g), diag_(&diag), raw_name_(std::move(raw_name))
 {
-    const met_global_block& g = met_global;
     // Sub-daily records of a known step, a modelled zenith angle per record.
-    active_ = warnings_wanted() && g.timstep >= min_step && g.timstep <= 3.0 && g.nlines > 0;
+    active_ = diag.wanted() && g.timstep >= min_step && g.timstep <= 3.0 && nlines > 0;
     radiation_ = g.tsol_col != absent_col && g.zen_col == absent_col && g.ave_period < 16;
-    if (active_ && radiation_) sw_.assign(static_cast<std::size_t>(g.nlines), 0.0);
+    if (active_ && radiation_) sw_.assign(static_cast<std::size_t>(nlines), 0.0);
 }
 
 void clock_check::before_completion(const met_table& met, int nlines)
@@ -106,7 +105,7 @@ clock_check::radiation_sums clock_check::sum_radiation(const met_table& met, int
 {
     radiation_sums s;
     const auto day_done = [&](int first, int last, int at_peak, int at_noon) {
-        if (!full_day(first, last)) return;
+        if (!full_day(first, last, g_->timstep)) return;
         if (at_peak == 0 || !(sw_[static_cast<std::size_t>(at_peak - 1)] > peak_sw)) return;
         if (!(zenith_of(at_noon) < 90.0)) return;
         const double p = clock_hours(met.record(at_peak));
@@ -131,11 +130,11 @@ clock_check::radiation_sums clock_check::sum_radiation(const met_table& met, int
             noon = zenith;
         }
         const double sw = sw_[static_cast<std::size_t>(i - 1)];
-        if (sw > positive_sw && !is_missing(sw)) {
+        if (sw > positive_sw && !is_missing(sw, g_->mflag)) {
             ++s.positive;
             if (zenith >= 90.0) ++s.at_night;
         }
-        if ((sw > peak || at_peak == 0) && !is_missing(sw)) {
+        if ((sw > peak || at_peak == 0) && !is_missing(sw, g_->mflag)) {
             at_peak = i;
             peak = sw;
         }
@@ -186,17 +185,17 @@ void clock_check::check_radiation(const met_table& met, int nlines, const positi
         });
         return (o.days > 0 || o.positive >= least_positive) && !o.mismatched();
     };
-    mismatch(site, what, met_global.timeoffset - mean_shift, site_advice(site, fits));
+    mismatch(site, what, g_->timeoffset - mean_shift, site_advice(site, fits));
 }
 
 // Without radiation: the hour of the daily temperature maximum, a weaker
 // sign.
 void clock_check::check_temperature(const met_table& met, int nlines, const position_site& site)
 {
-    const double offset = met_global.timeoffset;
+    const double offset = g_->timeoffset;
     double sx = 0.0, sy = 0.0;
     int days = 0;
-    for_each_full_day(met, nlines, [&](day_span d) {
+    for_each_full_day(met, nlines, g_->timstep, [&](day_span d) {
         int warmest = d.first, coldest = d.first;
         for (int i = d.first + 1; i <= d.last; ++i) {
             if (met(i, met_col::temperature) > met(warmest, met_col::temperature)) warmest = i;
@@ -257,24 +256,25 @@ void clock_check::mismatch(const position_site& site, const std::string& what, d
     const double half_hours = std::round(fit * 2.0) / 2.0;
     const std::string text =
         site_fix.empty()
-            ? station + "GMT-LOCAL_TIME is " + shortest_text(met_global.timeoffset) + ", about " +
+            ? station + "GMT-LOCAL_TIME is " + shortest_text(g_->timeoffset) + ", about " +
                   shortest_text(half_hours + 0.0) +
                   " would fit: check its sign and value, daylight-saving time and the sign of "
                   "the longitude"
             : station + site_fix;
     // Standard error names the first such position and counts the others.
     if (++positions_ > 1) {
-        warn_unprinted(raw_name_, 0, text);
+        diag_->warn_unprinted(raw_name_, 0, text);
     } else {
-        warn(raw_name_, 0, text);
+        diag_->warn(raw_name_, 0, text);
     }
 }
 
 void clock_check::end_of_run() const
 {
     if (positions_ <= 1) return;
-    warn(raw_name_, 0,
-         std::to_string(positions_) + " positions in all have a clock that does not match the sun");
+    diag_->warn(
+        raw_name_, 0,
+        std::to_string(positions_) + " positions in all have a clock that does not match the sun");
 }
 
 }  // namespace zarbet

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/diagnostics.hpp"
+#include "common/met_config.hpp"
 #include "common/met_table.hpp"
 #include "common/position_site.hpp"
 
@@ -14,8 +16,9 @@ namespace zarbet {
 
 class clock_check {
 public:
-    // raw_name: the raw file, named in the warning.
-    explicit clock_check(std::string raw_name);
+    // raw_name: the raw file, named in the warning; nlines: the records of
+    // a position. g and diag outlive the check.
+    clock_check(std::string raw_name, const met_config& g, int nlines, diagnostics& diag);
 
     // After ingestion: keeps the observed short-wave radiation, which the
     // completion overwrites at modelled night.
@@ -47,6 +50,8 @@ private:
     void mismatch(const position_site& site, const std::string& what, double fit,
                   const std::string& site_fix);
 
+    const met_config* g_;
+    diagnostics* diag_;
     bool active_ = false;
     bool radiation_ = false;  // observed short-wave radiation and modelled zenith
     std::string raw_name_;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "common/run_stop.hpp"
+#include "common/stop_flag.hpp"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -35,7 +36,7 @@ int empty_file(std::FILE* f) noexcept
     return _chsize_s(_fileno(f), 0);
 }
 
-folder_lock::folder_lock(const std::filesystem::path&) {}
+folder_lock::folder_lock(const std::filesystem::path&, const stop_flag*) {}
 
 folder_lock::~folder_lock() = default;
 
@@ -55,7 +56,7 @@ int empty_file(std::FILE* f) noexcept
     return ftruncate(fileno(f), 0) == 0 ? 0 : errno;
 }
 
-folder_lock::folder_lock(const std::filesystem::path& folder)
+folder_lock::folder_lock(const std::filesystem::path& folder, const stop_flag* stop)
 {
     const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;
@@ -68,7 +69,7 @@ folder_lock::folder_lock(const std::filesystem::path& folder)
         // Another run claims names here; it holds the lock for moments.
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         try {
-            stop_if_signalled();
+            if (stop != nullptr) stop->stop_if_raised();
         } catch (...) {
             close(fd);
             throw;
@@ -94,7 +95,7 @@ int empty_file(std::FILE*) noexcept
     return ENOSYS;
 }
 
-folder_lock::folder_lock(const std::filesystem::path&) {}
+folder_lock::folder_lock(const std::filesystem::path&, const stop_flag*) {}
 
 folder_lock::~folder_lock() = default;
 

@@ -9,6 +9,8 @@
 
 namespace zarbet {
 
+class stop_flag;  // common/stop_flag.hpp
+
 enum class lock_status {
     held,         // this process holds the lock until the file is closed
     busy,         // another open file holds a lock that excludes this one
@@ -28,10 +30,10 @@ int empty_file(std::FILE* f) noexcept;
 
 // An exclusive lock on a folder for a short section: the runs that claim
 // names in one folder do so one after another. Waits for another holder,
-// polling the stop signals; a folder that cannot be locked is not waited for.
+// polling stop (if any); a folder that cannot be locked is not waited for.
 class folder_lock {
 public:
-    explicit folder_lock(const std::filesystem::path& folder);
+    explicit folder_lock(const std::filesystem::path& folder, const stop_flag* stop = nullptr);
     ~folder_lock();
     folder_lock(const folder_lock&) = delete;
     folder_lock& operator=(const folder_lock&) = delete;

@@ -72,7 +72,7 @@ void held_inputs::claim(const std::string& name, std::string_view role, bool own
     std::error_code ec;
     if (!fs::is_regular_file(fs::status(name, ec))) return;
     const fs::path target = followed_name(name);
-    const folder_lock lock(target.parent_path());
+    const folder_lock lock(target.parent_path(), stop_);
     const std::string_view what = "wait for that run to end or name another file";
     if (!own_output) {
         if (const held_by h = check_temporaries(target, false); h != held_by::nobody) {

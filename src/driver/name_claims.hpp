@@ -47,9 +47,12 @@ public:
     // held. own_output: the run also writes it (continuing in place), so
     // the temporary beside it is the run's own.
     void claim(const std::string& name, std::string_view role, bool own_output);
+    // Its waits for a folder poll stop.
+    void watch(const stop_flag& stop) noexcept { stop_ = &stop; }
 
 private:
     std::vector<file_ptr> files_;
+    const stop_flag* stop_ = nullptr;
 };
 
 }  // namespace zarbet

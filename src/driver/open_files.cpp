@@ -48,7 +48,7 @@ log_claim open_log(text_writer& log, bool named_by_option)
     std::error_code ec;
     const bool existed = fs::exists(fs::status(name, ec));
     const fs::path target = followed_name(name);
-    const folder_lock lock(target.parent_path());
+    const folder_lock lock(target.parent_path(), log.watched());
     const std::string_view what_to_do = named_by_option
                                             ? "give each run its own --log file"
                                             : "run each zarbet in its own folder or give each its "
@@ -98,10 +98,12 @@ void drop_created_log(text_writer& log, const log_claim& claim) noexcept
 }
 
 void open_option_output(std::optional<output_target>& target,
-                        const std::optional<std::string>& name, std::string_view option)
+                        const std::optional<std::string>& name, std::string_view option,
+                        const stop_flag& stop)
 {
     if (!name) return;
     target.emplace(*name, random_temp_name, "file named by " + std::string(option));
+    target->watch(stop);
     if (const int err = target->open(); err != 0) {
         stop_with_error("cannot write the file '" + *name + "' named by " + std::string(option) +
                         ": " + std::generic_category().message(err));

@@ -44,8 +44,10 @@ void begin_log(text_writer& log, const log_claim& claim);
 // Removes a log that this run created and never began.
 void drop_created_log(text_writer& log, const log_claim& claim) noexcept;
 
-// A file named by an option, opened to be written beside its final name.
+// A file named by an option, opened to be written beside its final name;
+// it watches stop.
 void open_option_output(std::optional<output_target>& target,
-                        const std::optional<std::string>& name, std::string_view option);
+                        const std::optional<std::string>& name, std::string_view option,
+                        const stop_flag& stop);
 
 }  // namespace zarbet

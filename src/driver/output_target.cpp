@@ -66,6 +66,7 @@ int output_target::open_stream(int fd)
     std::FILE* f = open_descriptor_stream(fd);
     if (f == nullptr) return errno != 0 ? errno : EBADF;
     writer_.emplace(label_, path_);
+    if (stop_ != nullptr) writer_->watch(*stop_);
     writer_->adopt(f);
     return 0;
 }
@@ -77,11 +78,12 @@ int output_target::open(bool read_by_this_run)
     const fs::file_status st = fs::status(fs::path(path_), ec);
     if (!ec && fs::exists(st) && !fs::is_regular_file(st)) {
         writer_.emplace(label_, path_);
+        if (stop_ != nullptr) writer_->watch(*stop_);
         return writer_->open();
     }
     // A link to the output stays a link: the file it names is replaced.
     target_ = followed_name(path_);
-    const folder_lock lock(target_.parent_path());
+    const folder_lock lock(target_.parent_path(), stop_);
     if (const held_by h = check_temporaries(target_, true); h != held_by::nobody) {
         stop_held(label_, path_, h, what_to_do);
     }
@@ -104,6 +106,7 @@ int output_target::open_temporary(const std::optional<fs::perms>& mode)
     for (int attempt = 0; attempt < 8; ++attempt) {
         const std::string name = namer_(target_.string());
         writer_.emplace(label_, name);
+        if (stop_ != nullptr) writer_->watch(*stop_);
         err = writer_->open(open_mode::create_new);
         if (err == EEXIST) continue;
         if (err != 0) break;
@@ -144,7 +147,7 @@ fs::path output_target::put_in_place()
     std::error_code ec;
     {
         // Closed (and so unlocked) while no other run may claim the name.
-        const folder_lock lock(target_.parent_path());
+        const folder_lock lock(target_.parent_path(), stop_);
         writer_->close();
         fs::rename(*temp_, target_, ec);
     }

@@ -33,6 +33,8 @@ public:
     // the name; removes the temporaries of the name that no run holds.
     // read_by_this_run: the run reads the earlier file (continuing in place).
     int open(bool read_by_this_run = false);
+    // Its waits for a folder and its writer poll stop; before open.
+    void watch(const stop_flag& stop) noexcept { stop_ = &stop; }
     text_writer& writer() noexcept { return *writer_; }
     [[nodiscard]] bool is_stream() const noexcept { return !temp_.has_value(); }
     // Completes the file: all written and synced. A failure stops the run
@@ -57,6 +59,7 @@ private:
     temp_namer namer_;
     std::optional<std::filesystem::path> temp_;  // none: written in place
     std::optional<text_writer> writer_;
+    const stop_flag* stop_ = nullptr;
 };
 
 }  // namespace zarbet

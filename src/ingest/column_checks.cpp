@@ -4,14 +4,11 @@
 #include <string_view>
 
 #include "common/diagnostics.hpp"
-#include "common/met_global.hpp"
 #include "metadata/unit_meaning.hpp"
 
 namespace zarbet {
 
 namespace {
-
-using gb = met_global_block;
 
 // The quantities checked: where their raw column and conversion are, the
 // range their values take in the met table's unit (the range rule's, or the
@@ -127,7 +124,7 @@ std::string value_text(double v)
 
 }  // namespace
 
-column_checks::column_checks(const ingest_units& units) : flag_(met_global.mflag)
+column_checks::column_checks(const ingest_units& units, double flag) : flag_(flag)
 {
     for (std::size_t r = 0; r < std::size(rules); ++r) {
         const column_rule& rule = rules[r];
@@ -152,8 +149,8 @@ bool column_checks::mostly_outside(const column& c) noexcept
     return most_of(c.outside, c.present);
 }
 
-void column_checks::report_one(const std::string& path, int station, const column& c,
-                               long line) const
+void column_checks::report_one(diagnostics& diag, const std::string& path, int station,
+                               const column& c, long line) const
 {
     const column_rule& rule = rules[c.rule];
     const int n = c.present < static_cast<int>(kept_values) ? c.present : kept_values;
@@ -177,7 +174,7 @@ void column_checks::report_one(const std::string& path, int station, const colum
             text += "; in " + std::string(meant ? unit_named(*meant).name : w.word) +
                     " they fall in range: write '" + std::string(rule.key) + " " +
                     std::to_string(c.at + 1) + " " + std::string(w.word) + "'";
-            warn(path, line, text);
+            diag.warn(path, line, text);
             return;
         }
     }
@@ -191,7 +188,7 @@ void column_checks::report_one(const std::string& path, int station, const colum
                 " they fall in range, and no unit word of the key names " + std::string(u.name) +
                 ": convert the column to " + std::string(table.name) +
                 " first (zarbet import converts units)";
-        warn(path, line, text);
+        diag.warn(path, line, text);
         return;
     }
     // Another quantity whose values they look like, when only one fits.
@@ -208,7 +205,7 @@ void column_checks::report_one(const std::string& path, int station, const colum
         text += "; they look like " + std::string(like->what) + " in " +
                 std::string(unit_named(like->unit).name);
     }
-    warn(path, line, text);
+    diag.warn(path, line, text);
 }
 
 }  // namespace zarbet

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/diagnostics.hpp"
 #include "common/met_columns.hpp"
 #include "common/missing.hpp"
 #include "ingest/ingest_units.hpp"
@@ -21,8 +22,9 @@ namespace zarbet {
 class column_checks {
 public:
     column_checks() = default;
-    // The quantities of the position that have a raw column.
-    explicit column_checks(const ingest_units& units);
+    // The quantities of the position that have a raw column; flag: the
+    // missing flag.
+    column_checks(const ingest_units& units, double flag);
 
     // One record as read, record icnt.
     void add(const double* rec, int icnt) noexcept
@@ -34,13 +36,14 @@ public:
     // line_of gives the line of a record. Returns the table columns warned
     // about.
     template <class LineOf>
-    std::vector<int> report(const std::string& path, int station, LineOf line_of) const
+    std::vector<int> report(diagnostics& diag, const std::string& path, int station,
+                            LineOf line_of) const
     {
         std::vector<int> warned;
         for (std::size_t k = 0; k < n_; ++k) {
             const column& c = columns_[k];
             if (!mostly_outside(c)) continue;
-            report_one(path, station, c, line_of(c.first_outside));
+            report_one(diag, path, station, c, line_of(c.first_outside));
             warned.push_back(c.rule);
         }
         return warned;
@@ -73,7 +76,8 @@ private:
         if (!(x >= c.low && x <= c.high) && c.outside++ == 0) c.first_outside = icnt;
     }
     [[nodiscard]] static bool mostly_outside(const column& c) noexcept;
-    void report_one(const std::string& path, int station, const column& c, long line) const;
+    void report_one(diagnostics& diag, const std::string& path, int station, const column& c,
+                    long line) const;
 
     double flag_ = 0.0;
     std::array<column, 8> columns_{};

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "common/diagnostics.hpp"
+#include "common/met_config.hpp"
 #include "common/met_table.hpp"
 #include "common/position_site.hpp"
 #include "common/text_io.hpp"
@@ -14,14 +16,17 @@ namespace zarbet {
 
 // A site line whose longitude has the sign of GMT-LOCAL_TIME: west
 // longitudes go with positive offsets. Said with the site line's number.
-void check_site_longitude(const text_reader& raw, const position_site& site, long line);
+void check_site_longitude(diagnostics& diag, const text_reader& raw, const position_site& site,
+                          long line);
 
 // The records of one data position: lines that hold more or fewer numbers
 // than NO_DATA_COLUMNS (the first one is reported, the others counted) and
 // values that no rule range-checks but that are hardly real.
 class position_checks {
 public:
-    position_checks(const text_reader& raw, int station, const ingest_units& units);
+    // Warns through diag, which outlives the checks.
+    position_checks(const text_reader& raw, int station, const ingest_units& units,
+                    const met_config& config, diagnostics& diag);
 
     // After record icnt was read into rec: two comparisons unless its shape
     // is odd, and the values of the columns checked as a whole.
@@ -52,6 +57,8 @@ private:
     };
 
     bool active_ = false;
+    const met_config* g_;
+    diagnostics* diag_;
     const std::string* path_ = nullptr;
     int station_ = 0;
     int odd_lines_ = 0;
