@@ -394,6 +394,11 @@ std::vector<safety_case> second_round_cases()
                      return no_hold();
                  }),
 
+        with_args(stops("output_and_log_both_on_standard_output",
+                        "zarbet: the output file '-' is the log file '/dev/stdout'; name another "
+                        "output file with --output"),
+                  {"-o", "-", "--log", "/dev/stdout"}),
+
         // Names are checked before the log is emptied: the earlier log stays.
         prepared(with_args(with_control(stops("blank_output_name_line",
                                               "zarbet: the output file name (line 3 of the "
