@@ -26,6 +26,20 @@ protected:
     ~block_tap() = default;
 };
 
+// An observer of the raw values a range rule of ingestion replaces (code r):
+// row of the position's table (from 1), column and the value as read, in
+// the table's unit. Nothing is observed when none is set.
+class replacement_tap {
+public:
+    virtual void replaced(int row, met_col col, double raw) = 0;
+
+protected:
+    replacement_tap() = default;
+    replacement_tap(const replacement_tap&) = default;
+    replacement_tap& operator=(const replacement_tap&) = default;
+    ~replacement_tap() = default;
+};
+
 // The codes of a record line whose values all came one way.
 [[nodiscard]] constexpr std::array<prov, prov_ncol> codes_all(prov code) noexcept
 {

@@ -20,7 +20,8 @@ struct run_files {
     // The codes of every record line written, counted and possibly written
     // out; none in a run that keeps no account of them.
     provenance_out* provenance = nullptr;
-    block_tap* tap = nullptr;  // sees the blocks written to out, if set
+    block_tap* tap = nullptr;             // sees the blocks written to out, if set
+    replacement_tap* replaced = nullptr;  // sees the raw values ingestion replaces
 };
 
 // Notices on standard output that do not stop the run.

@@ -280,7 +280,10 @@ void run(const command_line& cl)
     const bool csv_header = range.first == 1 && (!range.empty() || met_global.ndatpos <= 0);
     provenance_out sink(out.provenance ? &out.provenance->writer() : nullptr, csv_header);
     run_files files{&raw, &out.log, &out.output.writer(), out.initmet ? &*out.initmet : nullptr};
-    if (report) files.tap = &*report;
+    if (report) {
+        files.tap = &*report;
+        files.replaced = &*report;
+    }
     // Codes are counted for the summary unless nothing asks for them.
     if (out.provenance || out.summary || !cl.quiet) files.provenance = &sink;
     clock_check clock(p.cv.met_file_name);

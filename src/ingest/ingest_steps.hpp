@@ -2,6 +2,7 @@
 // runs the steps in a fixed order on the row being built.
 #pragma once
 
+#include "common/block_tap.hpp"
 #include "common/met_columns.hpp"
 #include "common/met_global.hpp"
 #include "common/missing.hpp"
@@ -31,7 +32,12 @@ struct ingest_record {
     const ingest_units* units = nullptr;  // resolved once per call of read_met
     int year = 0;  // year of the records when the raw file has no year column
     const position_site* site = nullptr;  // the position's site and cloud climatology
+    replacement_tap* replaced = nullptr;  // told of each raw value a range rule replaces
     [[nodiscard]] bool first() const noexcept { return icnt == 1; }
+    void note_replaced(met_col col, double raw) const
+    {
+        if (replaced != nullptr) replaced->replaced(icnt, col, raw);
+    }
 };
 
 // The steps test for and fill missing values with the shared state's mflag:

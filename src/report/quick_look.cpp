@@ -192,6 +192,14 @@ void add_night(station_report& s, const_met_row row, double step)
     s.prev_zenith = zen;
 }
 
+// The row of the position's table that the block's current record is;
+// 0 for a record kept or synthesised before the table's records.
+long long table_row(const station_report& s) noexcept
+{
+    const long long r = s.seen - s.row_offset;
+    return r >= 1 ? r : 0;
+}
+
 // The mean day: observed short-wave and air temperature by clock hour, and
 // the short-wave the model gives for the record's sun and clouds.
 void add_mean_day(station_report& s, const_met_row row, const_prov_row codes, double flag)
@@ -217,8 +225,11 @@ void add_mean_day(station_report& s, const_met_row row, const_prov_row codes, do
     }
     if (sw_code != prov::observed && sw_code != prov::replaced) return;
     // What the record's short-wave would be modelled to.
-    const std::size_t r = static_cast<std::size_t>(s.seen - 1);
-    const double raw = r < s.raw_sw.size() && s.raw_sw[r][0] > -1e29f ? s.raw_sw[r][0] : sw;
+    const long long at = table_row(s);
+    const auto r = static_cast<std::size_t>(at - 1);
+    const double raw = at > 0 && r < s.raw_sw.size() && s.raw_sw[r][0] > -1e29f
+                           ? static_cast<double>(s.raw_sw[r][0])
+                           : sw;
     d.sw_obs[h] += raw;
     ++d.n_sw_obs[h];
     const double zen = row[met_col::zenith];
@@ -253,16 +264,22 @@ double modelled_noon(const station_report& s, const record_time& mid)
 // A replaced value whose raw value is known gets a mark at it.
 void add_marks(station_report& s, std::size_t b, const_prov_row codes)
 {
-    if (!codes || s.marks.size() >= report_mark_limit) return;
-    const std::size_t r = static_cast<std::size_t>(s.seen - 1);
-    if (r >= s.raw_sw.size()) return;
-    constexpr met_col parts[3] = {met_col::sw_total, met_col::sw_direct, met_col::sw_diffuse};
-    for (int k = 0; k < 3; ++k) {
-        if (codes[parts[k]] != prov::replaced) continue;
-        const float raw = s.raw_sw[r][static_cast<std::size_t>(k)];
-        if (!(raw > -1e29f)) continue;
-        s.marks.push_back(
-            {static_cast<int>(b), static_cast<std::int8_t>(series_of(parts[k])), raw});
+    const long long row = table_row(s);
+    if (!codes || row == 0) return;
+    const auto mark = [&](met_col c, float raw) {
+        if (codes[c] != prov::replaced || s.marks.size() >= report_mark_limit) return;
+        s.marks.push_back({static_cast<int>(b), static_cast<std::int8_t>(series_of(c)), raw});
+    };
+    const auto r = static_cast<std::size_t>(row - 1);
+    if (r < s.raw_sw.size()) {
+        constexpr met_col parts[3] = {met_col::sw_total, met_col::sw_direct, met_col::sw_diffuse};
+        for (std::size_t k = 0; k < 3; ++k) {
+            if (s.raw_sw[r][k] > -1e29f) mark(parts[k], s.raw_sw[r][k]);
+        }
+    }
+    while (s.ingest_next < s.ingest_raw.size() && s.ingest_raw[s.ingest_next].row <= row) {
+        const station_report::raw_value& v = s.ingest_raw[s.ingest_next++];
+        if (v.row == row) mark(v.col, v.raw);
     }
 }
 
@@ -318,6 +335,7 @@ void quick_look::end_position(text_writer& log) noexcept
         if (t.day > 365) t.day = 365;
         s.day.noon = modelled_noon(s, t);
         s.raw_sw = {};
+        s.ingest_raw = {};
     }
     log.attach(nullptr);
     current_ = nullptr;
@@ -389,6 +407,10 @@ void quick_look::begin_block(long long count, const position_site& site)
     s.marks.clear();
     s.long_runs.clear();
     s.day = mean_day{};
+    // The table's rows are the block's last records.
+    const auto rows = static_cast<long long>(s.raw_sw.size());
+    s.row_offset = rows > 0 && s.count > rows ? s.count - rows : 0;
+    s.ingest_next = 0;
 }
 
 // The run of run_columns[k] ends before record end.
@@ -443,6 +465,15 @@ void quick_look::record(const_met_row row, const_prov_row codes)
     add_marks(s, b, codes);
     s.prev_time = time_of(row);
     count_codes(s, codes);
+}
+
+void quick_look::replaced(int row, met_col col, double raw)
+{
+    if (current_ == nullptr || series_of(col) < 0 ||
+        current_->ingest_raw.size() >= report_mark_limit) {
+        return;
+    }
+    current_->ingest_raw.push_back({row, col, to_float(raw)});
 }
 
 void quick_look::warning(std::string_view line)

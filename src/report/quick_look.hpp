@@ -193,9 +193,19 @@ struct station_report {
     // Runs of an unchanged value longer than a day, per series drawn.
     std::vector<value_run> long_runs;
     mean_day day;
-    // Short-wave values read before the completion (flag: none), for the
-    // marks of those the night rule replaced.
+    // Short-wave values read before the completion (-1e30: none), for the
+    // marks of those the night rule replaced, per row of the position's
+    // table; the raw values ingestion replaced, in row order; the records
+    // of the block before the table's first row (kept and synthesised ones).
     std::vector<std::array<float, 3>> raw_sw;
+    struct raw_value {
+        int row;
+        met_col col;
+        float raw;
+    };
+    std::vector<raw_value> ingest_raw;
+    std::size_t ingest_next = 0;
+    long long row_offset = 0;
 
     // Code counts of columns 5 to 34, and the records without codes (all
     // of their values count as observed).
@@ -222,7 +232,7 @@ struct station_report {
     [[nodiscard]] long long not_observed(met_col c) const noexcept;
 };
 
-class quick_look final : public block_tap, public warning_capture {
+class quick_look final : public block_tap, public warning_capture, public replacement_tap {
 public:
     // time_step: hours per record, for the runs longer than a day.
     explicit quick_look(int station_limit, double time_step = 1.0)
@@ -242,6 +252,7 @@ public:
     void begin_block(long long count, const position_site& site) override;
     void record(const_met_row row, const_prov_row codes) override;
     void warning(std::string_view line) override;
+    void replaced(int row, met_col col, double raw) override;
 
     [[nodiscard]] const std::vector<station_report>& stations() const noexcept { return stations_; }
     [[nodiscard]] const std::vector<position_index>& index() const noexcept { return index_; }
