@@ -253,19 +253,32 @@ void add_mean_day(station_report& s, const_met_row row, const_prov_row codes, do
 }
 
 // The clock hour of the least modelled zenith on the middle day of the
-// block, in minutes.
+// block: the whole hour of it, then to two minutes around that hour.
 double modelled_noon(const station_report& s, const record_time& mid)
 {
-    double best = 1e9, at = -1.0;
-    for (int m = 0; m < 24 * 60; m += 2) {
+    const auto zenith = [&](int minutes) {
         double zen = 0.0, az = 0.0;
-        sol_zen(mid.year, mid.day, m / 60, m % 60, zen, az, s.site);
-        if (zen < best) {
-            best = zen;
-            at = m / 60.0;
+        sol_zen(mid.year, mid.day, minutes / 60, minutes % 60, zen, az, s.site);
+        return zen;
+    };
+    int best = 0;
+    double least = zenith(0);
+    for (int m = 60; m < 24 * 60; m += 60) {
+        const double z = zenith(m);
+        if (z < least) {
+            least = z;
+            best = m;
         }
     }
-    return at;
+    const int around = best;
+    for (int m = std::max(0, around - 60); m <= std::min(24 * 60 - 2, around + 60); m += 2) {
+        const double z = zenith(m);
+        if (z < least) {
+            least = z;
+            best = m;
+        }
+    }
+    return best / 60.0;
 }
 
 // A replaced value whose raw value is known gets a mark at it.
