@@ -1,8 +1,9 @@
 // Metadata translation of an arbitrary metadata file: datatrans either
-// fills the shared run state or stops the run with a run_stop.
+// returns a configuration or stops the run with a run_stop.
 #include <cstddef>
 #include <cstdint>
 
+#include "common/diagnostics.hpp"
 #include "common/run_stop.hpp"
 #include "common/text_io.hpp"
 #include "fuzz_support.hpp"
@@ -22,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int nhrd_lines = -1;
     int nsubhrd_lines = -1;
     try {
-        zarbet::datatrans(nhrd_lines, nsubhrd_lines, meta);
+        zarbet::diagnostics diag;
+        (void)zarbet::datatrans(nhrd_lines, nsubhrd_lines, meta, diag);
     } catch (const zarbet::run_stop& stop) {
         if (stop.stdout_text().empty() && stop.stderr_text().empty()) {
             zarbet_fuzz::violation("a stop without a message");

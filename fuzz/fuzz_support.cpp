@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "common/met_global.hpp"
+#include "common/diagnostics.hpp"
+#include "common/text_io.hpp"
 #include "driver/zarbet_run.hpp"
+#include "metadata/datatrans.hpp"
 #include "output/met_block.hpp"
 
 namespace zarbet_fuzz {
@@ -191,6 +193,20 @@ void violation(std::string_view what, std::string_view detail)
     std::abort();
 }
 
+namespace {
+
+// The data positions of a completed run, as its metadata file gives them.
+int positions_of_run()
+{
+    zarbet::text_reader meta("metadata file", path_of("site.mta"));
+    if (meta.open() != 0) violation("cannot open the metadata file");
+    zarbet::diagnostics quiet({.quiet = true});
+    int nhrd_lines = 0, nsubhrd_lines = 0;
+    return zarbet::datatrans(nhrd_lines, nsubhrd_lines, meta, quiet).ndatpos;
+}
+
+}  // namespace
+
 void run_and_check(std::string_view unchanged)
 {
     static char prog[] = "zarbet";
@@ -221,7 +237,7 @@ void run_and_check(std::string_view unchanged)
         if (out != earlier_output) violation("a stopped run replaced the earlier output");
         return;
     }
-    const int npos = zarbet::met_global.ndatpos;
+    const int npos = positions_of_run();
     if (npos <= 0) {
         if (!out.empty()) violation("a run without data positions left a non-empty output");
         return;

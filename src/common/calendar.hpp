@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "common/met_global.hpp"
+#include "common/met_config.hpp"
 
 namespace zarbet {
 

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "common/met_global.hpp"
 #include "common/run_stop.hpp"
 
 namespace zarbet {
@@ -19,22 +18,26 @@ char folded(char c, bool fold) noexcept
 
 }  // namespace
 
-void clear_progress_line() noexcept
+void diagnostics::clear_progress_line() noexcept
 {
-    int& width = met_global.warnings.progress_width;
-    if (width <= 0) return;
-    std::string blank(static_cast<std::size_t>(width) + 2, ' ');
+    if (progress_width_ <= 0) return;
+    std::string blank(static_cast<std::size_t>(progress_width_) + 2, ' ');
     blank.front() = '\r';
     blank.back() = '\r';
     std::fwrite(blank.data(), 1, blank.size(), stderr);
     std::fflush(stderr);
-    width = 0;
+    progress_width_ = 0;
 }
 
-bool warnings_wanted() noexcept
+void diagnostics::show_progress(std::string line)
 {
-    const warning_settings& w = met_global.warnings;
-    return w.strict || !w.quiet || w.capture != nullptr;
+    // Blanks cover the rest of a longer earlier line.
+    const int width = static_cast<int>(line.size()) - 1;
+    const int shown = progress_width_;
+    if (shown > width) line.append(static_cast<std::size_t>(shown - width), ' ');
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    progress_width_ = width > shown ? width : shown;
 }
 
 namespace {
@@ -49,25 +52,33 @@ std::string warning_line(std::string_view file, long line, std::string_view text
 
 }  // namespace
 
-void warn(std::string_view file, long line, std::string_view text)
+void diagnostics::warn(std::string_view file, long line, std::string_view text)
 {
-    const warning_settings& w = met_global.warnings;
-    if (!warnings_wanted()) return;
+    if (!wanted()) return;
     const std::string where = warning_line(file, line, text);
     // Strict: a stop as any other, so that no output is put in place.
-    if (w.strict) throw run_stop({}, "zarbet: error: " + where + " (--strict)");
+    if (settings_.strict) throw run_stop({}, "zarbet: error: " + where + " (--strict)");
     std::string msg = "zarbet: warning: " + where;
-    if (w.capture != nullptr) w.capture->warning(msg);
-    if (w.quiet) return;
+    if (capture_ != nullptr) capture_->warning(msg);
+    if (settings_.quiet) return;
     msg.push_back('\n');
     clear_progress_line();
     std::fwrite(msg.data(), 1, msg.size(), stderr);
+    ++told_;
 }
 
-void warn_unprinted(std::string_view file, long line, std::string_view text)
+std::string diagnostics::count_line() const
 {
-    warning_capture* const c = met_global.warnings.capture;
-    if (c != nullptr) c->warning("zarbet: warning: " + warning_line(file, line, text));
+    const int n = told_;
+    if (n <= 0) return {};
+    if (n == 1) return "zarbet: 1 warning (see above); --strict makes it an error\n";
+    return "zarbet: " + std::to_string(n) + " warnings (see above); --strict makes them errors\n";
+}
+
+void diagnostics::warn_unprinted(std::string_view file, long line, std::string_view text)
+{
+    if (capture_ != nullptr)
+        capture_->warning("zarbet: warning: " + warning_line(file, line, text));
 }
 
 std::size_t edit_distance(std::string_view a, std::string_view b, bool fold_case)
@@ -106,6 +117,13 @@ std::string shortest_text(double v)
 {
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string degrees_text(double v)
+{
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 10);
     return std::string(buf, r.ptr);
 }
 

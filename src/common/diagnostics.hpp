@@ -24,32 +24,61 @@ protected:
     ~warning_capture() = default;
 };
 
-// How warnings are handled; part of the shared state, set from the command
-// line and never reset by the metadata translation.
+// How warnings are handled; set from the command line.
 struct warning_settings {
     bool quiet = false;   // -q, --quiet: no warnings
     bool strict = false;  // --strict: the first warning stops the run
-    // Characters of the progress line now on a terminal; 0: none is shown.
-    int progress_width = 0;
-    warning_capture* capture = nullptr;  // set while a page is collected
 };
 
-// Removes the progress line from the terminal, when one is shown, so that
-// a message starts on a clean line.
-void clear_progress_line() noexcept;
+// Standard error of one run: its warnings and the progress line that shares
+// the terminal with them. The run owns one and hands it to the stages that
+// warn.
+class diagnostics {
+public:
+    diagnostics() = default;
+    explicit diagnostics(warning_settings settings) noexcept : settings_(settings) {}
 
-// Reports one warning about FILE at line N (0: the file as a whole). With
-// --strict it stops the run instead (exit status 1).
-void warn(std::string_view file, long line, std::string_view text);
+    [[nodiscard]] const warning_settings& settings() const noexcept { return settings_; }
 
-// A warning that standard error sums up in a count line instead of
-// printing it again (the same finding at a further position): only the
-// capture, if any, receives it.
-void warn_unprinted(std::string_view file, long line, std::string_view text);
+    // Whether warnings are printed, captured or stop the run: callers skip
+    // the work of composing a message nobody reads.
+    [[nodiscard]] bool wanted() const noexcept
+    {
+        return settings_.strict || !settings_.quiet || capture_ != nullptr;
+    }
 
-// Whether warnings are printed, captured or stop the run: callers skip the work of
-// composing a message nobody reads.
-[[nodiscard]] bool warnings_wanted() noexcept;
+    // Hands every warning to capture as well (nullptr: to nobody).
+    void set_capture(warning_capture* capture) noexcept { capture_ = capture; }
+
+    // Reports one warning about FILE at line N (0: the file as a whole).
+    // With --strict it stops the run instead (exit status 1).
+    void warn(std::string_view file, long line, std::string_view text);
+
+    // A warning that standard error sums up in a count line instead of
+    // printing it again (the same finding at a further position): only the
+    // capture, if any, receives it.
+    void warn_unprinted(std::string_view file, long line, std::string_view text);
+
+    // Shows line (which starts with '\r') as the progress line, covering the
+    // rest of a longer one shown before.
+    void show_progress(std::string line);
+
+    // Removes the progress line from the terminal, when one is shown, so
+    // that a message starts on a clean line.
+    void clear_progress_line() noexcept;
+
+    // The line that ends the standard error of a run that printed warnings:
+    // "zarbet: N warnings (see above); --strict makes them errors"; empty
+    // when none was printed.
+    [[nodiscard]] std::string count_line() const;
+
+private:
+    warning_settings settings_;
+    // Characters of the progress line now on a terminal; 0: none is shown.
+    int progress_width_ = 0;
+    warning_capture* capture_ = nullptr;  // set while a page is collected
+    int told_ = 0;                        // warnings printed
+};
 
 // Levenshtein distance; fold_case compares letters without their case.
 [[nodiscard]] std::size_t edit_distance(std::string_view a, std::string_view b,
@@ -62,6 +91,10 @@ void warn_unprinted(std::string_view file, long line, std::string_view text);
 
 // The shortest text that reads back as v.
 [[nodiscard]] std::string shortest_text(double v);
+
+// A latitude or longitude of a site line, cut to ten decimals when read:
+// ten significant digits.
+[[nodiscard]] std::string degrees_text(double v);
 
 // s in single quotes.
 [[nodiscard]] std::string quoted_text(std::string_view s);

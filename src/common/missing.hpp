@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "common/met_global.hpp"
+#include "common/met_config.hpp"
 
 namespace zarbet {
 
@@ -15,17 +15,11 @@ namespace zarbet {
     return (d < 0 ? -d : d) <= eps;
 }
 
-// The same against the run's flag.
-[[nodiscard]] inline bool is_missing(double x) noexcept
-{
-    return is_missing(x, met_global.mflag);
-}
-
 // A code value (precipitation, cloud or aerosol type) is also missing when
 // its whole-number part equals the flag's.
-[[nodiscard]] inline bool is_code_missing(double x) noexcept
+[[nodiscard]] inline bool is_code_missing(double x, double flag) noexcept
 {
-    return is_missing(x) || std::trunc(x) == std::trunc(met_global.mflag);
+    return is_missing(x, flag) || std::trunc(x) == std::trunc(flag);
 }
 
 }  // namespace zarbet

@@ -2,10 +2,14 @@
 // driver owns them; each stage continues where the previous call stopped.
 #pragma once
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "common/block_tap.hpp"
+#include "common/run_stop.hpp"
 #include "common/text_io.hpp"
 
 namespace zarbet {
@@ -24,8 +28,20 @@ struct run_files {
     replacement_tap* replaced = nullptr;  // sees the raw values ingestion replaces
 };
 
-// Notices on standard output that do not stop the run.
-inline void console_write(std::string_view s) noexcept
+// Notices on standard output that do not stop the run. Standard output that
+// cannot be written is a write error, as any output file is.
+inline void console_write(std::string_view s)
+{
+    errno = 0;
+    if (std::fwrite(s.data(), 1, s.size(), stdout) != s.size() || std::fflush(stdout) != 0) {
+        const int err = errno != 0 ? errno : EIO;
+        std::clearerr(stdout);
+        stop_with_error(std::string("cannot write standard output: ") + std::strerror(err));
+    }
+}
+
+// The same, for the stop messages, whose run ends with status 1 anyway.
+inline void console_write_unchecked(std::string_view s) noexcept
 {
     std::fwrite(s.data(), 1, s.size(), stdout);
     std::fflush(stdout);

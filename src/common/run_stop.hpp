@@ -3,12 +3,9 @@
 // with the status the stop carries.
 #pragma once
 
-#include <csignal>
 #include <exception>
 #include <string>
 #include <utility>
-
-#include "common/met_global.hpp"
 
 namespace zarbet {
 
@@ -57,14 +54,6 @@ private:
                    "zarbet: stopped by signal " + std::to_string(sig) +
                        "; an earlier output file is left as it was",
                    128 + sig);
-}
-
-// Called where the run can stop cleanly: once per buffer and per data
-// position, so that it costs nothing per value.
-inline void stop_if_signalled()
-{
-    const int sig = met_global.stop_signal;
-    if (sig != 0) stop_on_signal(sig);
 }
 
 }  // namespace zarbet

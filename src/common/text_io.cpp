@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/file_sync.hpp"
 #include "common/numbers.hpp"
 #include "common/run_stop.hpp"
+#include "common/stop_flag.hpp"
 
 namespace zarbet {
 
@@ -47,7 +49,7 @@ void text_reader::rewind()
 bool text_reader::fill()
 {
     if (eof_ || !f_) return false;
-    stop_if_signalled();
+    if (stop_ != nullptr) stop_->stop_if_raised();
     if (pos_ > 0) {
         std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
         end_ -= pos_;
@@ -179,7 +181,7 @@ void text_reader::fail_at_end(std::string_view what, std::string_view expected) 
 }
 
 text_writer::text_writer(std::string label, std::string path)
-    : label_(std::move(label)), path_(std::move(path))
+    : label_(std::move(label)), path_(std::move(path)), shown_(path_)
 {
 }
 
@@ -199,12 +201,21 @@ int text_writer::open(open_mode mode)
     if (!f_) return errno != 0 ? errno : -1;
     buf_.resize(write_chunk);
     used_ = 0;
+    written_ = 0;
     return 0;
+}
+
+void text_writer::adopt(std::FILE* f)
+{
+    f_.reset(f);
+    buf_.resize(write_chunk);
+    used_ = 0;
+    written_ = 0;
 }
 
 void text_writer::fail_write(int err) const
 {
-    stop_with_error("cannot write " + label_ + " '" + path_ +
+    stop_with_error("cannot write " + label_ + " '" + shown_ +
                     "': " + std::strerror(err != 0 ? err : EIO));
 }
 
@@ -213,12 +224,17 @@ void text_writer::write_through(std::string_view s)
     if (!f_) return;
     errno = 0;
     if (std::fwrite(s.data(), 1, s.size(), f_.get()) != s.size()) fail_write(errno);
+    if (!write_back_) return;
+    errno = 0;
+    if (std::fflush(f_.get()) != 0) fail_write(errno);
+    start_writeback(f_.get(), written_);
+    written_ += static_cast<long long>(s.size());
 }
 
 void text_writer::flush_buffer()
 {
     if (used_ == 0) return;
-    stop_if_signalled();
+    if (stop_ != nullptr) stop_->stop_if_raised();
     const std::size_t n = used_;
     used_ = 0;
     write_through(std::string_view(buf_.data(), n));
@@ -231,6 +247,13 @@ void text_writer::flush()
         errno = 0;
         if (std::fflush(f_.get()) != 0) fail_write(errno);
     }
+}
+
+void text_writer::sync()
+{
+    flush();
+    if (!f_) return;
+    if (const int err = sync_file(f_.get()); err != 0) fail_write(err);
 }
 
 void text_writer::close()

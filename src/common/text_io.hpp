@@ -2,7 +2,8 @@
 // line writer. A carriage return before a line end and a UTF-8 byte order
 // mark at the start of a file are dropped on input; a line longer than
 // max_line_bytes is a read error. A signal that asks the run to stop is
-// noticed once per buffer read or written.
+// noticed once per buffer read or written, by a file that watches the run's
+// stop flag.
 #pragma once
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace zarbet {
+
+class stop_flag;  // common/stop_flag.hpp
 
 struct file_closer {
     void operator()(std::FILE* f) const noexcept { std::fclose(f); }
@@ -26,6 +29,8 @@ class text_reader {
 public:
     // label names the file in error messages ("metadata file").
     text_reader(std::string label, std::string path);
+    // Each buffer read first stops the run when stop is raised.
+    void watch(const stop_flag& stop) noexcept { stop_ = &stop; }
 
     // Opens for reading only; returns 0 or the error number of the failed open.
     int open();
@@ -100,6 +105,7 @@ private:
     long line_no_ = 0;
     read_shape shape_;
     std::string hint_;
+    const stop_flag* stop_ = nullptr;
 };
 
 // A bounded copy of what a writer writes while it is attached: the first
@@ -134,8 +140,22 @@ public:
     // Opens for writing; returns 0 or the error number (EEXIST for an
     // existing file with create_new).
     int open(open_mode mode = open_mode::replace);
+    // Writes to an open stream (standard output), which the writer closes.
+    void adopt(std::FILE* f);
     [[nodiscard]] bool is_open() const noexcept { return f_ != nullptr; }
     [[nodiscard]] const std::string& path() const noexcept { return path_; }
+    // Each buffer written first stops the run when stop is raised.
+    void watch(const stop_flag& stop) noexcept { stop_ = &stop; }
+    [[nodiscard]] const stop_flag* watched() const noexcept { return stop_; }
+    // The name that error messages give: the final name of a file written
+    // beside it, not the temporary's.
+    void show_as(std::string name) { shown_ = std::move(name); }
+    // Hands each buffer to the disk as it is written, so that sync waits
+    // only for the last of it.
+    void write_back_as_written() noexcept { write_back_ = true; }
+    // Flushes and waits until the bytes are on the disk; a failure stops
+    // the run.
+    void sync();
     // The open file, for locking it; nullptr when closed.
     [[nodiscard]] std::FILE* file() const noexcept { return f_.get(); }
 
@@ -183,10 +203,14 @@ private:
 
     std::string label_;
     std::string path_;
+    std::string shown_;
     file_ptr f_;
     std::vector<char> buf_;
     std::size_t used_ = 0;
     text_tee* tee_ = nullptr;
+    const stop_flag* stop_ = nullptr;
+    bool write_back_ = false;
+    long long written_ = 0;  // bytes handed to the system
 };
 
 }  // namespace zarbet

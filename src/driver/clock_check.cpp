@@ -4,9 +4,9 @@
 #include <numbers>
 
 #include "common/diagnostics.hpp"
-#include "common/met_global.hpp"
 #include "common/missing.hpp"
 #include "radiation/completion.hpp"
+#include "radiation/module_radiation.hpp"
 
 namespace zarbet {
 
@@ -51,31 +51,31 @@ struct day_span {
     int first = 0, last = 0;  // rows
 };
 
-bool full_day(int first, int last) noexcept
+bool full_day(int first, int last, double timstep) noexcept
 {
-    return 4.0 * (last + 1 - first) >= 3.0 * (24.0 / met_global.timstep);
+    return 4.0 * (last + 1 - first) >= 3.0 * (24.0 / timstep);
 }
 
 template <class Each>
-void for_each_full_day(const met_table& met, int nlines, Each each)
+void for_each_full_day(const met_table& met, int nlines, double timstep, Each each)
 {
     int first = 1;
     for (int i = 2; i <= nlines + 1; ++i) {
         if (i <= nlines && met(i, met_col::day) == met(first, met_col::day)) continue;
-        if (full_day(first, i - 1)) each(day_span{first, i - 1});
+        if (full_day(first, i - 1, timstep)) each(day_span{first, i - 1});
         first = i;
     }
 }
 
 }  // namespace
 
-clock_check::clock_check(std::string raw_name) : raw_name_(std::move(raw_name))
+clock_check::clock_check(std::string raw_name, const met_config& g, int nlines, diagnostics& diag)
+    : g_(&g), diag_(&diag), raw_name_(std::move(raw_name))
 {
-    const met_global_block& g = met_global;
     // Sub-daily records of a known step, a modelled zenith angle per record.
-    active_ = warnings_wanted() && g.timstep >= min_step && g.timstep <= 3.0 && g.nlines > 0;
+    active_ = diag.wanted() && g.timstep >= min_step && g.timstep <= 3.0 && nlines > 0;
     radiation_ = g.tsol_col != absent_col && g.zen_col == absent_col && g.ave_period < 16;
-    if (active_ && radiation_) sw_.assign(static_cast<std::size_t>(g.nlines), 0.0);
+    if (active_ && radiation_) sw_.assign(static_cast<std::size_t>(nlines), 0.0);
 }
 
 void clock_check::before_completion(const met_table& met, int nlines)
@@ -99,13 +99,15 @@ void clock_check::after_completion(const met_table& met, int nlines, const posit
 // modelled zenith angles. Per day the row of the observed peak (the first
 // value not missing, then each greater one) and of the modelled solar noon
 // (the first row, then each with a smaller angle).
-clock_check::radiation_sums clock_check::sum_radiation(const met_table& met, int nlines) const
+template <class Zenith>
+clock_check::radiation_sums clock_check::sum_radiation(const met_table& met, int nlines,
+                                                       Zenith zenith_of) const
 {
     radiation_sums s;
     const auto day_done = [&](int first, int last, int at_peak, int at_noon) {
-        if (!full_day(first, last)) return;
+        if (!full_day(first, last, g_->timstep)) return;
         if (at_peak == 0 || !(sw_[static_cast<std::size_t>(at_peak - 1)] > peak_sw)) return;
-        if (!(met(at_noon, met_col::zenith) < 90.0)) return;
+        if (!(zenith_of(at_noon) < 90.0)) return;
         const double p = clock_hours(met.record(at_peak));
         const double n = clock_hours(met.record(at_noon));
         s.shift += wrapped(p - n);
@@ -115,10 +117,10 @@ clock_check::radiation_sums clock_check::sum_radiation(const met_table& met, int
     };
     if (nlines <= 0) return s;
     int first = 1, at_peak = 0, at_noon = 1;
-    double day = met(1, met_col::day), peak = 0.0, noon = met(1, met_col::zenith);
+    double day = met(1, met_col::day), peak = 0.0, noon = zenith_of(1);
     for (int i = 1; i <= nlines; ++i) {
         const const_met_row row = met.record(i);
-        const double zenith = row[met_col::zenith];
+        const double zenith = zenith_of(i);
         if (!(row[met_col::day] == day)) {
             day_done(first, i - 1, at_peak, at_noon);
             first = i;
@@ -128,11 +130,11 @@ clock_check::radiation_sums clock_check::sum_radiation(const met_table& met, int
             noon = zenith;
         }
         const double sw = sw_[static_cast<std::size_t>(i - 1)];
-        if (sw > positive_sw && !is_missing(sw)) {
+        if (sw > positive_sw && !is_missing(sw, g_->mflag)) {
             ++s.positive;
             if (zenith >= 90.0) ++s.at_night;
         }
-        if ((sw > peak || at_peak == 0) && !is_missing(sw)) {
+        if ((sw > peak || at_peak == 0) && !is_missing(sw, g_->mflag)) {
             at_peak = i;
             peak = sw;
         }
@@ -145,13 +147,21 @@ clock_check::radiation_sums clock_check::sum_radiation(const met_table& met, int
     return s;
 }
 
+bool clock_check::radiation_sums::mismatched() const noexcept
+{
+    const bool night =
+        positive >= least_positive && static_cast<double>(at_night) > night_share * positive;
+    return night || (days > 0 && std::fabs(shift / days) >= peak_hours);
+}
+
 void clock_check::check_radiation(const met_table& met, int nlines, const position_site& site)
 {
-    const radiation_sums s = sum_radiation(met, nlines);
+    const radiation_sums s =
+        sum_radiation(met, nlines, [&](int i) { return met(i, met_col::zenith); });
+    if (!s.mismatched()) return;
     const bool night =
         s.positive >= least_positive && static_cast<double>(s.at_night) > night_share * s.positive;
     const double mean_shift = s.days > 0 ? s.shift / s.days : 0.0;
-    if (!night && !(s.days > 0 && std::fabs(mean_shift) >= peak_hours)) return;
     std::string what = "the observed short-wave radiation does not match the sun: ";
     if (night) {
         what += std::to_string(s.at_night) + " of " + std::to_string(s.positive) +
@@ -162,17 +172,30 @@ void clock_check::check_radiation(const met_table& met, int nlines, const positi
                 hours_text(s.peak / s.days) + " h, modelled solar noon at " +
                 hours_text(s.noon / s.days) + " h on the records' clock";
     }
-    mismatch(site, what, met_global.timeoffset - mean_shift);
+    // The sun of a site with latitude and longitude swapped, or the
+    // longitude's sign flipped, may fit where no offset does.
+    const auto fits = [&](const position_site& other) {
+        const site_latitude latitude = latitude_of(other);
+        const radiation_sums o = sum_radiation(met, nlines, [&](int i) {
+            const const_met_row row = met.record(i);
+            double zenith = 0.0, azimuth = 0.0;
+            sol_zen(row[met_col::year], row[met_col::day], row[met_col::hour], row[met_col::minute],
+                    zenith, azimuth, other, latitude);
+            return zenith;
+        });
+        return (o.days > 0 || o.positive >= least_positive) && !o.mismatched();
+    };
+    mismatch(site, what, g_->timeoffset - mean_shift, site_advice(site, fits));
 }
 
 // Without radiation: the hour of the daily temperature maximum, a weaker
 // sign.
 void clock_check::check_temperature(const met_table& met, int nlines, const position_site& site)
 {
-    const double offset = met_global.timeoffset;
+    const double offset = g_->timeoffset;
     double sx = 0.0, sy = 0.0;
     int days = 0;
-    for_each_full_day(met, nlines, [&](day_span d) {
+    for_each_full_day(met, nlines, g_->timstep, [&](day_span d) {
         int warmest = d.first, coldest = d.first;
         for (int i = d.first + 1; i <= d.last; ++i) {
             if (met(i, met_col::temperature) > met(warmest, met_col::temperature)) warmest = i;
@@ -193,34 +216,65 @@ void clock_check::check_temperature(const met_table& met, int nlines, const posi
     if (solar < 0.0) solar += 24.0;
     if (solar >= 23.95) solar -= 24.0;
     if (solar >= warmest_low && solar <= warmest_high) return;
+    // Another longitude moves local solar time by 1 hour per 15 degrees.
+    const auto fits = [&](const position_site& other) {
+        const double moved = solar + (other.mlong - site.mlong) / 15.0;
+        const double h = moved - 24.0 * std::floor(moved / 24.0);
+        return h >= warmest_low && h <= warmest_high;
+    };
     mismatch(site,
              "the daily air temperature maximum falls at " + hours_text(solar) +
                  " h local solar time on average, not in the afternoon (a weak sign without "
                  "radiation)",
-             offset + wrapped(warmest_solar_hour - solar));
+             offset + wrapped(warmest_solar_hour - solar), site_advice(site, fits));
 }
 
-void clock_check::mismatch(const position_site& site, const std::string& what, double fit)
+template <class Fits>
+std::string clock_check::site_advice(const position_site& site, Fits fits) const
 {
+    position_site swapped = site;
+    swapped.lat = site.mlong;
+    swapped.mlong = site.lat;
+    if (std::fabs(site.mlong) <= 90.0 && fits(swapped)) {
+        return "with latitude and longitude swapped (latitude " + degrees_text(swapped.lat) +
+               ", longitude " + degrees_text(swapped.mlong) +
+               ") the sun fits the records' clock: check the site line";
+    }
+    position_site flipped = site;
+    flipped.mlong = -site.mlong;
+    if (site.mlong != 0.0 && fits(flipped)) {
+        return "with the longitude's sign flipped (" + degrees_text(flipped.mlong) +
+               ") the sun fits the records' clock: check the site line (east is positive)";
+    }
+    return {};
+}
+
+void clock_check::mismatch(const position_site& site, const std::string& what, double fit,
+                           const std::string& site_fix)
+{
+    const std::string station = "station " + std::to_string(site.station) + ": " + what + "; ";
     const double half_hours = std::round(fit * 2.0) / 2.0;
     const std::string text =
-        "station " + std::to_string(site.station) + ": " + what + "; GMT-LOCAL_TIME is " +
-        shortest_text(met_global.timeoffset) + ", about " + shortest_text(half_hours + 0.0) +
-        " would fit: check its sign and value, daylight-saving time and the sign of the "
-        "longitude";
+        site_fix.empty()
+            ? station + "GMT-LOCAL_TIME is " + shortest_text(g_->timeoffset) + ", about " +
+                  shortest_text(half_hours + 0.0) +
+                  " would fit: check its sign and value, daylight-saving time and the sign of "
+                  "the longitude"
+            : station + site_fix;
     // Standard error names the first such position and counts the others.
     if (++positions_ > 1) {
-        warn_unprinted(raw_name_, 0, text);
+        diag_->warn_unprinted(raw_name_, 0, text);
     } else {
-        warn(raw_name_, 0, text);
+        diag_->warn(raw_name_, 0, text);
     }
 }
 
 void clock_check::end_of_run() const
 {
     if (positions_ <= 1) return;
-    warn(raw_name_, 0,
-         std::to_string(positions_) + " positions in all have a clock that does not match the sun");
+    diag_->warn(
+        raw_name_, 0,
+        std::to_string(positions_) + " positions in all have a clock that does not match the sun");
 }
 
 }  // namespace zarbet

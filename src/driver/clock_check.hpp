@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/diagnostics.hpp"
+#include "common/met_config.hpp"
 #include "common/met_table.hpp"
 #include "common/position_site.hpp"
 
@@ -14,8 +16,9 @@ namespace zarbet {
 
 class clock_check {
 public:
-    // raw_name: the raw file, named in the warning.
-    explicit clock_check(std::string raw_name);
+    // raw_name: the raw file, named in the warning; nlines: the records of
+    // a position. g and diag outlive the check.
+    clock_check(std::string raw_name, const met_config& g, int nlines, diagnostics& diag);
 
     // After ingestion: keeps the observed short-wave radiation, which the
     // completion overwrites at modelled night.
@@ -33,12 +36,22 @@ private:
         // peak and of the modelled solar noon, and their distance.
         double shift = 0.0, peak = 0.0, noon = 0.0;
         int days = 0;
+        [[nodiscard]] bool mismatched() const noexcept;
     };
-    [[nodiscard]] radiation_sums sum_radiation(const met_table& met, int nlines) const;
+    // zenith_of(i): the zenith angle of row i.
+    template <class Zenith>
+    [[nodiscard]] radiation_sums sum_radiation(const met_table& met, int nlines,
+                                               Zenith zenith_of) const;
+    // What to say when a site other than the site line's fits the sun.
+    template <class Fits>
+    [[nodiscard]] std::string site_advice(const position_site& site, Fits fits) const;
     void check_radiation(const met_table& met, int nlines, const position_site& site);
     void check_temperature(const met_table& met, int nlines, const position_site& site);
-    void mismatch(const position_site& site, const std::string& what, double fit);
+    void mismatch(const position_site& site, const std::string& what, double fit,
+                  const std::string& site_fix);
 
+    const met_config* g_;
+    diagnostics* diag_;
     bool active_ = false;
     bool radiation_ = false;  // observed short-wave radiation and modelled zenith
     std::string raw_name_;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "common/met_global.hpp"
 #include "driver/run_checks.hpp"
 #include "driver/zarbet_run.hpp"
 
@@ -18,25 +17,26 @@ void skip_file_header(text_reader& raw, const header_counts& h)
     }
 }
 
-met_table size_table(text_reader& raw, const header_counts& h, first_count& first)
+met_table size_table(text_reader& raw, const met_config& g, const header_counts& h,
+                     first_count& first)
 {
     const int count = count_first_position(raw, h.nhrd_lines, h.nsubhrd_lines);
-    first = {count, met_global.nlines, raw.line_number()};
-    if (count < met_global.nlines) met_global.nlines = count;
+    first = {count, raw.line_number()};
     raw.rewind();
-    met_table met(met_global.nlines);
+    met_table met(std::min(count, g.nlines));
     skip_file_header(raw, h);
     return met;
 }
 
-void warn_first_position(const text_reader& raw, const header_counts& h, const first_count& first,
+void warn_first_position(diagnostics& diag, const text_reader& raw, const met_config& g,
+                         const header_counts& h, const first_count& first,
                          const position_site& site)
 {
-    warn_first_position_count(raw, first.count, first.nlines, first.end_line,
+    warn_first_position_count(diag, raw, g, first.count, first.end_line,
                               std::max(h.nhrd_lines, h.nsubhrd_lines), h.nsubhrd_lines > 0);
     if (h.nsubhrd_lines <= 0) return;
     const int file_header = h.nhrd_lines > h.nsubhrd_lines ? h.nhrd_lines - h.nsubhrd_lines : 0;
-    warn_site_differs(raw, file_header + 1, site);
+    warn_site_differs(diag, raw, g, file_header + 1, site);
 }
 
 int count_first_position(text_reader& raw, int nhrd_lines, int nsubhrd_lines)

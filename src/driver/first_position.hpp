@@ -2,6 +2,8 @@
 // file header before it, and the warnings about it once it has been read.
 #pragma once
 
+#include "common/diagnostics.hpp"
+#include "common/met_config.hpp"
 #include "common/met_table.hpp"
 #include "common/position_site.hpp"
 #include "common/text_io.hpp"
@@ -20,17 +22,20 @@ void skip_file_header(text_reader& raw, const header_counts& h);
 // has been read, so that a stop while reading it comes alone.
 struct first_count {
     int count = 0;
-    int nlines = 0;     // NO_OBSERVATIONS
     long end_line = 0;  // the last line the count read
 };
 
 // Sizes the table from the first position's records and leaves the raw
-// file at the header of the first position.
-met_table size_table(text_reader& raw, const header_counts& h, first_count& first);
+// file at the header of the first position. Every position is read as
+// that many records, NO_OBSERVATIONS (g.nlines) at the most: the rows of
+// the table.
+met_table size_table(text_reader& raw, const met_config& g, const header_counts& h,
+                     first_count& first);
 
 // Warnings about the first position: its record count, and its site line
 // (which follows the file header) against the metadata's site.
-void warn_first_position(const text_reader& raw, const header_counts& h, const first_count& first,
+void warn_first_position(diagnostics& diag, const text_reader& raw, const met_config& g,
+                         const header_counts& h, const first_count& first,
                          const position_site& site);
 
 }  // namespace zarbet

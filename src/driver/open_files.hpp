@@ -2,6 +2,7 @@
 // that cannot be opened, the locked log and the files named by options.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,12 +24,30 @@ void open_or_stop(File& file, std::string_view text, const std::string& name, st
     if (const int err = file.open(); err != 0) stop_open_failure(text, err, name, role);
 }
 
-// The log is opened without emptying it, locked against a second run
-// writing it, and only then emptied.
-void open_log(text_writer& log, bool named_by_option);
+// How the log was opened: created by this run (a stop before the first
+// position removes it again), a regular file (locked, and emptied when the
+// first position begins).
+struct log_claim {
+    bool created = false;
+    bool regular = false;
+    std::filesystem::path target;  // the name, links followed
+};
 
-// A file named by an option, opened to be written beside its final name.
+// The log is opened without emptying it and locked against a second run
+// writing it; a name that stands for a descriptor (standard output) is
+// written to that descriptor.
+log_claim open_log(text_writer& log, bool named_by_option);
+
+// Empties the earlier log, when the first position begins.
+void begin_log(text_writer& log, const log_claim& claim);
+
+// Removes a log that this run created and never began.
+void drop_created_log(text_writer& log, const log_claim& claim) noexcept;
+
+// A file named by an option, opened to be written beside its final name;
+// it watches stop.
 void open_option_output(std::optional<output_target>& target,
-                        const std::optional<std::string>& name, std::string_view option);
+                        const std::optional<std::string>& name, std::string_view option,
+                        const stop_flag& stop);
 
 }  // namespace zarbet

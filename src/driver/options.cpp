@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string>
 
+#include "common/gnu_options.hpp"
 #include "common/run_stop.hpp"
 
 namespace zarbet {
@@ -15,28 +16,6 @@ std::string quoted(std::string_view s)
     q.append(s);
     q.push_back('\'');
     return q;
-}
-
-std::string dashed(const option_spec& o, bool as_long)
-{
-    if (as_long) return "--" + std::string(o.long_name);
-    return std::string("-") + o.short_name;
-}
-
-const option_spec* find_long(std::string_view name) noexcept
-{
-    for (const option_spec& o : option_table) {
-        if (o.long_name == name) return &o;
-    }
-    return nullptr;
-}
-
-const option_spec* find_short(char c) noexcept
-{
-    for (const option_spec& o : option_table) {
-        if (o.short_name != '\0' && o.short_name == c) return &o;
-    }
-    return nullptr;
 }
 
 // A whole decimal number of at least 1 digit, no sign, that fits an int.
@@ -156,57 +135,17 @@ void take_operand(command_line& cl, std::string_view arg)
 command_line parse_command_line(int argc, const char* const* argv)
 {
     command_line cl;
-    bool options_end = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg(argv[i]);
-        if (options_end || arg.size() < 2 || arg.front() != '-') {
-            take_operand(cl, arg);
-            continue;
+    struct handler {
+        command_line& cl;
+        void flag(const option_spec& o) { take_flag(cl, o); }
+        void value(const option_spec& o, const std::string& opt, std::string_view v)
+        {
+            take_value(cl, o, opt, v);
         }
-        if (arg == "--") {
-            options_end = true;
-            continue;
-        }
-        if (arg[1] == '-') {
-            // --name, --name=value or --name value
-            const std::string_view body = arg.substr(2);
-            const std::size_t eq = body.find('=');
-            const std::string_view name = body.substr(0, eq);
-            const option_spec* o = find_long(name);
-            if (o == nullptr) {
-                stop_usage("unknown option " +
-                           quoted(eq == std::string_view::npos ? arg : arg.substr(0, eq + 2)));
-            }
-            const std::string opt = dashed(*o, true);
-            if (o->value_name.empty()) {
-                if (eq != std::string_view::npos) stop_usage("option " + opt + " takes no value");
-                take_flag(cl, *o);
-            } else if (eq != std::string_view::npos) {
-                take_value(cl, *o, opt, body.substr(eq + 1));
-            } else {
-                if (i + 1 >= argc) stop_usage("option " + opt + " needs " + quoted(o->value_name));
-                take_value(cl, *o, opt, argv[++i]);
-            }
-            continue;
-        }
-        // -x, a cluster of flags -xy, or -oVALUE / -o VALUE
-        for (std::size_t k = 1; k < arg.size(); ++k) {
-            const option_spec* o = find_short(arg[k]);
-            if (o == nullptr) stop_usage("unknown option " + quoted(std::string("-") + arg[k]));
-            if (o->value_name.empty()) {
-                take_flag(cl, *o);
-                continue;
-            }
-            const std::string opt = dashed(*o, false);
-            if (k + 1 < arg.size()) {
-                take_value(cl, *o, opt, arg.substr(k + 1));
-            } else {
-                if (i + 1 >= argc) stop_usage("option " + opt + " needs " + quoted(o->value_name));
-                take_value(cl, *o, opt, argv[++i]);
-            }
-            break;
-        }
-    }
+        void operand(std::string_view arg) { take_operand(cl, arg); }
+        [[noreturn]] void usage(const std::string& line) { stop_usage(line); }
+    } h{cl};
+    walk_options(argc, argv, option_table, h);
     if (cl.report_stations && !cl.report) {
         stop_usage("option --report-stations needs --report FILE, the page it limits");
     }
@@ -238,6 +177,7 @@ std::string help_text()
 {
     std::string t =
         "Usage: zarbet [OPTION]... [control-file]\n"
+        "  or:  zarbet import [OPTION]... TABLE...  (see zarbet import --help)\n"
         "\n"
         "Prepares the meteorological forcing file of the TALMO soil and terrain\n"
         "state model from raw station observations.\n"
@@ -248,22 +188,7 @@ std::string help_text()
         "then the ground albedo and the rain/snow air temperature threshold (C).\n"
         "\n"
         "Options:\n";
-    for (const option_spec& o : option_table) {
-        std::string form = "  ";
-        form += o.short_name != '\0' ? std::string("-") + o.short_name + ", " : "    ";
-        form += "--";
-        form += o.long_name;
-        if (!o.value_name.empty()) {
-            form += ' ';
-            form += o.value_name;
-        }
-        // A form too long for its column puts the help on the next line.
-        if (form.size() >= 24) form += "\n";
-        form.append(24 - (form.size() >= 24 ? 0 : form.size()), ' ');
-        t += form;
-        t += o.help;
-        t += '\n';
-    }
+    t += option_lines(option_table);
     t += "\n"
          "A value follows its option as the next argument or after '=' (--log=FILE,\n"
          "-oFILE); \"--\" ends the options. The output blocks of shards 1 to N, and\n"

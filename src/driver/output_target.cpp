@@ -5,7 +5,13 @@
 #include <random>
 #include <system_error>
 
+#include "common/file_sync.hpp"
 #include "common/run_stop.hpp"
+#include "driver/file_lock.hpp"
+#include "driver/file_names.hpp"
+#include "driver/file_owner.hpp"
+#include "driver/name_claims.hpp"
+#include "driver/std_streams.hpp"
 
 namespace zarbet {
 
@@ -24,14 +30,23 @@ std::string random_temp_name(const std::string& target)
 
 namespace {
 
+constexpr std::string_view what_to_do = "wait for that run to end or give each run its own file";
+
 // 0 when the existing file may be written, else the error of opening it to
-// write; opening it for update changes nothing in it.
-int check_writable(const std::string& path)
+// write; opening it for update changes nothing in it. Stops when another
+// run reads the file or writes it in place.
+int check_writable(const fs::path& path, const std::string& label, const std::string& name,
+                   bool read_by_this_run)
 {
     errno = 0;
     const file_ptr f(std::fopen(path.c_str(), "r+b"));
-    if (f) return 0;
-    return errno != 0 ? errno : EACCES;
+    if (!f) return errno != 0 ? errno : EACCES;
+    if (!read_by_this_run) {
+        if (const held_by h = lock_or_holder(f.get(), lock_kind::exclusive); h != held_by::nobody) {
+            stop_held(label, name, h, what_to_do);
+        }
+    }
+    return 0;
 }
 
 }  // namespace
@@ -46,44 +61,64 @@ output_target::~output_target()
     discard();
 }
 
-int output_target::open()
+int output_target::open_stream(int fd)
 {
+    std::FILE* f = open_descriptor_stream(fd);
+    if (f == nullptr) return errno != 0 ? errno : EBADF;
+    writer_.emplace(label_, path_);
+    if (stop_ != nullptr) writer_->watch(*stop_);
+    writer_->adopt(f);
+    return 0;
+}
+
+int output_target::open(bool read_by_this_run)
+{
+    if (const int fd = descriptor_named(path_); fd >= 0) return open_stream(fd);
     std::error_code ec;
     const fs::file_status st = fs::status(fs::path(path_), ec);
-    direct_ = !ec && fs::exists(st) && !fs::is_regular_file(st);
-    if (direct_) {
+    if (!ec && fs::exists(st) && !fs::is_regular_file(st)) {
         writer_.emplace(label_, path_);
+        if (stop_ != nullptr) writer_->watch(*stop_);
         return writer_->open();
     }
     // A link to the output stays a link: the file it names is replaced.
-    target_ = path_;
-    if (fs::is_symlink(fs::symlink_status(fs::path(path_), ec))) {
-        const fs::path resolved = fs::weakly_canonical(fs::path(path_), ec);
-        if (!ec) target_ = resolved.string();
+    target_ = followed_name(path_);
+    const folder_lock lock(target_.parent_path(), stop_);
+    if (const held_by h = check_temporaries(target_, true); h != held_by::nobody) {
+        stop_held(label_, path_, h, what_to_do);
     }
     std::optional<fs::perms> mode;
     if (fs::is_regular_file(st)) {
-        if (const int err = check_writable(target_); err != 0) return err;
+        if (const int err = check_writable(target_, label_, path_, read_by_this_run); err != 0) {
+            return err;
+        }
         mode = st.permissions();
     }
     return open_temporary(mode);
 }
 
 // The temporary is created, never opened over an existing file: a name
-// taken by another file is passed over for a new one.
+// taken by another file is passed over for a new one. It is locked while
+// it is written, so that no other run takes it for what a killed run left.
 int output_target::open_temporary(const std::optional<fs::perms>& mode)
 {
     int err = 0;
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const std::string name = namer_(target_);
+        const std::string name = namer_(target_.string());
         writer_.emplace(label_, name);
+        if (stop_ != nullptr) writer_->watch(*stop_);
         err = writer_->open(open_mode::create_new);
         if (err == EEXIST) continue;
         if (err != 0) break;
         temp_ = name;
+        writer_->show_as(path_);
+        writer_->write_back_as_written();
+        (void)try_lock_file(writer_->file());
         if (!mode) return 0;
+        // The owner first: a change of owner clears the set-id bits.
+        copy_owner(target_, writer_->file());
         std::error_code ec;
-        fs::permissions(temp_, *mode, fs::perm_options::replace, ec);
+        fs::permissions(*temp_, *mode, fs::perm_options::replace, ec);
         if (!ec) return 0;
         discard();
         return ec.value();
@@ -92,27 +127,57 @@ int output_target::open_temporary(const std::optional<fs::perms>& mode)
     return err;
 }
 
-void output_target::commit()
+// The temporary stays open, and so locked, until it is put in place.
+void output_target::finish()
 {
-    if (writer_) writer_->close();
-    if (direct_ || temp_.empty()) return;
+    if (!writer_) return;
+    if (temp_) {
+        writer_->sync();
+    } else {
+        writer_->flush();
+    }
+}
+
+fs::path output_target::put_in_place()
+{
+    if (!temp_) {
+        if (writer_) writer_->close();
+        return {};
+    }
     std::error_code ec;
-    fs::rename(temp_, fs::path(target_), ec);
+    {
+        // Closed (and so unlocked) while no other run may claim the name.
+        const folder_lock lock(target_.parent_path(), stop_);
+        writer_->close();
+        fs::rename(*temp_, target_, ec);
+    }
     if (ec) {
         const std::string reason = ec.message();
         discard();
         stop_with_error("cannot write " + label_ + " '" + path_ + "': " + reason);
     }
-    temp_.clear();
+    temp_.reset();
+    return target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
+}
+
+void output_target::commit()
+{
+    finish();
+    const fs::path folder = put_in_place();
+    if (folder.empty()) return;
+    if (const int err = sync_folder(folder); err != 0) {
+        stop_with_error("cannot write " + label_ + " '" + path_ +
+                        "': " + std::generic_category().message(err));
+    }
 }
 
 void output_target::discard() noexcept
 {
     if (writer_) writer_->abandon();
-    if (!temp_.empty()) {
+    if (temp_) {
         std::error_code ec;
-        fs::remove(temp_, ec);
-        temp_.clear();
+        fs::remove(*temp_, ec);
+        temp_.reset();
     }
 }
 

@@ -1,6 +1,7 @@
-// The output met file of a run, written beside its final name and put in
-// place only when the run completes, so that a stopped run leaves an
-// earlier output untouched.
+// A file that a run writes, held for the run against other runs. A regular
+// file is written beside its final name and put in place only when the run
+// completes, so that a stopped run leaves an earlier file untouched; a
+// stream (standard output, a pipe, a device) is written in place.
 #pragma once
 
 #include <filesystem>
@@ -27,26 +28,38 @@ public:
     output_target& operator=(const output_target&) = delete;
 
     // Opens the file to write; returns 0 or the error number of the failure.
-    // An earlier output that may not be written is a failure (EACCES), as a
-    // plain open of it would have been.
-    int open();
+    // An earlier file that may not be written is a failure (EACCES), as a
+    // plain open of it would have been. Stops the run when another run holds
+    // the name; removes the temporaries of the name that no run holds.
+    // read_by_this_run: the run reads the earlier file (continuing in place).
+    int open(bool read_by_this_run = false);
+    // Its waits for a folder and its writer poll stop; before open.
+    void watch(const stop_flag& stop) noexcept { stop_ = &stop; }
     text_writer& writer() noexcept { return *writer_; }
-    // Closes and puts the file in place, replacing an earlier output, with
-    // the permission bits of the file it replaces.
+    [[nodiscard]] bool is_stream() const noexcept { return !temp_.has_value(); }
+    // Completes the file: all written and synced. A failure stops the run
+    // and leaves the earlier file.
+    void finish();
+    // Puts the completed file in place, replacing an earlier one, with its
+    // owner, group and permission bits; returns the folder to sync, empty
+    // for a stream. A failure stops the run.
+    std::filesystem::path put_in_place();
+    // finish, put_in_place and the sync of the folder.
     void commit();
     // Drops what was written (the run stopped).
     void discard() noexcept;
 
 private:
+    int open_stream(int fd);
     int open_temporary(const std::optional<std::filesystem::perms>& mode);
 
     std::string path_;
     std::string label_;
-    std::string target_;  // the file put in place: path_, or what a link names
+    std::filesystem::path target_;  // the file put in place: path_, or what a link names
     temp_namer namer_;
-    std::filesystem::path temp_;
-    bool direct_ = false;  // not a regular file: written in place
+    std::optional<std::filesystem::path> temp_;  // none: written in place
     std::optional<text_writer> writer_;
+    const stop_flag* stop_ = nullptr;
 };
 
 }  // namespace zarbet

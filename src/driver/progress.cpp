@@ -2,14 +2,13 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #if defined(_WIN32)
 #include <io.h>
 #else
 #include <unistd.h>
 #endif
-
-#include "common/met_global.hpp"
 
 namespace zarbet {
 
@@ -29,8 +28,9 @@ constexpr auto every = std::chrono::milliseconds(200);
 
 }  // namespace
 
-progress_line::progress_line(bool enabled, int positions)
-    : on_(enabled && stderr_is_terminal()),
+progress_line::progress_line(diagnostics& diag, bool enabled, int positions)
+    : diag_(&diag),
+      on_(enabled && stderr_is_terminal()),
       positions_(positions),
       start_(clock::now()),
       last_(start_)
@@ -52,18 +52,12 @@ void progress_line::position_done(int done, long long records)
     const long long rate = static_cast<long long>(static_cast<double>(records) / seconds);
     std::string line = "\rzarbet: position " + std::to_string(done) + " of " +
                        std::to_string(positions_) + ", " + std::to_string(rate) + " records/s";
-    // Blanks cover the rest of a longer earlier line.
-    const int width = static_cast<int>(line.size()) - 1;
-    const int shown = met_global.warnings.progress_width;
-    if (shown > width) line.append(static_cast<std::size_t>(shown - width), ' ');
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
-    met_global.warnings.progress_width = width > shown ? width : shown;
+    diag_->show_progress(std::move(line));
 }
 
 void progress_line::clear() noexcept
 {
-    clear_progress_line();
+    diag_->clear_progress_line();
 }
 
 }  // namespace zarbet

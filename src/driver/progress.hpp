@@ -5,12 +5,15 @@
 
 #include <chrono>
 
+#include "common/diagnostics.hpp"
+
 namespace zarbet {
 
 class progress_line {
 public:
-    // Shown only when enabled and standard error is a terminal.
-    progress_line(bool enabled, int positions);
+    // Shown on diag's terminal, only when enabled and standard error is a
+    // terminal.
+    progress_line(diagnostics& diag, bool enabled, int positions);
     ~progress_line();
     progress_line(const progress_line&) = delete;
     progress_line& operator=(const progress_line&) = delete;
@@ -22,6 +25,7 @@ public:
 
 private:
     using clock = std::chrono::steady_clock;
+    diagnostics* diag_;
     bool on_ = false;
     int positions_ = 0;
     clock::time_point start_, last_;

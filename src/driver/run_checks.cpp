@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "common/diagnostics.hpp"
-#include "common/met_global.hpp"
 #include "common/run_stop.hpp"
+#include "driver/file_names.hpp"
 
 namespace zarbet {
 
@@ -32,25 +32,6 @@ std::string in_quotes(std::string_view s)
     q.append(s);
     q.push_back('\'');
     return q;
-}
-
-// Whether two names reach one regular file. Devices and pipes are passed
-// over: writing to them destroys no file.
-bool same_file(const std::string& a, const std::string& b)
-{
-    std::error_code ec;
-    const fs::file_status sa = fs::status(a, ec);
-    const fs::file_status sb = fs::status(b, ec);
-    const bool ea = fs::exists(sa), eb = fs::exists(sb);
-    if (ea && eb) {
-        return fs::is_regular_file(sa) && fs::is_regular_file(sb) && fs::equivalent(a, b, ec) &&
-               !ec;
-    }
-    if (ea || eb) return false;
-    const fs::path ca = fs::weakly_canonical(fs::absolute(a, ec), ec);
-    if (ec) return false;
-    const fs::path cb = fs::weakly_canonical(fs::absolute(b, ec), ec);
-    return !ec && ca == cb;
 }
 
 }  // namespace
@@ -125,31 +106,30 @@ void check_albedo(double albedo, const std::string& control_name)
                     shortest(albedo) + " is outside 0 to 1; give it as a fraction");
 }
 
-void check_sizes(const text_reader& meta, int nhrd_lines, int nsubhrd_lines)
+void check_sizes(const text_reader& meta, const met_config& g, int nhrd_lines, int nsubhrd_lines)
 {
     const auto bad = [&meta](std::string_view key, int value, std::string_view rule) {
         stop_with_error("metadata file " + in_quotes(meta.path()) + ": " + std::string(key) + " " +
                         std::string(rule) + ", found " + std::to_string(value));
     };
-    if (met_global.nlines < 0) bad("NO_OBSERVATIONS", met_global.nlines, "must not be negative");
-    if (met_global.ndatpos < 0) bad("NO_POSITIONS", met_global.ndatpos, "must not be negative");
+    if (g.nlines < 0) bad("NO_OBSERVATIONS", g.nlines, "must not be negative");
+    if (g.ndatpos < 0) bad("NO_POSITIONS", g.ndatpos, "must not be negative");
     if (nhrd_lines < 0) bad("NHRD_LINES", nhrd_lines, "must not be negative");
     if (nsubhrd_lines < 0) bad("NSUBHRD_LINES", nsubhrd_lines, "must not be negative");
-    if (met_global.ndatpos <= 0 || met_global.nlines <= 0) return;
-    if (met_global.mxcol < 1) bad("NO_DATA_COLUMNS", met_global.mxcol, "must be at least 1");
+    if (g.ndatpos <= 0 || g.nlines <= 0) return;
+    if (g.mxcol < 1) bad("NO_DATA_COLUMNS", g.mxcol, "must be at least 1");
     // Any other quantity read outside the record is missing and has its
     // rules; a day or hour without a value would be written as the flag.
-    const std::string within =
-        "must name a raw column from 1 to " + std::to_string(met_global.mxcol);
-    for (const auto& [key, col] : {std::pair{"EDCS_AC_DAY_OF_YEAR", met_global.jday_col},
-                                   std::pair{"EDCS_AC_HOUR_OF_DAY", met_global.hr_col}}) {
-        if (col != absent_col && (col < 1 || col > met_global.mxcol)) bad(key, col, within);
+    const std::string within = "must name a raw column from 1 to " + std::to_string(g.mxcol);
+    for (const auto& [key, col] : {std::pair{"EDCS_AC_DAY_OF_YEAR", g.jday_col},
+                                   std::pair{"EDCS_AC_HOUR_OF_DAY", g.hr_col}}) {
+        if (col != absent_col && (col < 1 || col > g.mxcol)) bad(key, col, within);
     }
 }
 
-void check_gmt_offset(const text_reader& meta)
+void check_gmt_offset(const text_reader& meta, const met_config& g)
 {
-    const double offset = met_global.timeoffset;
+    const double offset = g.timeoffset;
     if (offset >= -24.0 && offset <= 24.0) return;
     stop_with_error("metadata file " + in_quotes(meta.path()) + ": GMT-LOCAL_TIME " +
                     shortest(offset) +
@@ -182,10 +162,10 @@ std::string outside(const char* what, double value, double limit)
 
 }  // namespace
 
-void check_metadata_site(const text_reader& meta)
+void check_metadata_site(const text_reader& meta, const met_config& g)
 {
     double value = 0.0, limit = 0.0;
-    const char* what = site_value_out_of_range(met_global.lat, met_global.mlong, value, limit);
+    const char* what = site_value_out_of_range(g.lat, g.mlong, value, limit);
     if (what == nullptr) return;
     stop_with_error("metadata file " + in_quotes(meta.path()) + ": the site " +
                     outside(what, value, limit) + "; correct the site keys");
@@ -201,18 +181,19 @@ void check_position_site(const text_reader& raw, const position_site& site)
                     "; correct the site line of the position");
 }
 
-void warn_first_position_count(const text_reader& raw, int count, int nlines, long end_line,
-                               int header_lines, bool has_header)
+void warn_first_position_count(diagnostics& diag, const text_reader& raw, const met_config& g,
+                               int count, long end_line, int header_lines, bool has_header)
 {
-    if (met_global.ndatpos <= 0) return;
+    if (g.ndatpos <= 0) return;
+    const int nlines = g.nlines;
     // Without position headers the records of all positions follow one
     // another to the end of the file.
-    const long long records = static_cast<long long>(nlines) * met_global.ndatpos;
+    const long long records = static_cast<long long>(nlines) * g.ndatpos;
     if (!has_header && nlines > 0 && count > records) {
-        warn(raw.path(), header_lines + records + 1,
-             "the file holds " + std::to_string(count) +
-                 " lines after its header, NO_POSITIONS times NO_OBSERVATIONS is " +
-                 std::to_string(records) + "; the lines from this one on are not read");
+        diag.warn(raw.path(), header_lines + records + 1,
+                  "the file holds " + std::to_string(count) +
+                      " lines after its header, NO_POSITIONS times NO_OBSERVATIONS is " +
+                      std::to_string(records) + "; the lines from this one on are not read");
         return;
     }
     if (count >= nlines) return;
@@ -225,28 +206,22 @@ void warn_first_position_count(const text_reader& raw, int count, int nlines, lo
     if (has_header && ended_by_line) {
         text += ": this line is blank or does not begin with a number, and ends the records";
     }
-    warn(raw.path(), ended_by_line ? end_line : 0, text);
+    diag.warn(raw.path(), ended_by_line ? end_line : 0, text);
 }
 
-void warn_site_differs(const text_reader& raw, long site_line, const position_site& site)
+void warn_site_differs(diagnostics& diag, const text_reader& raw, const met_config& g,
+                       long site_line, const position_site& site)
 {
     // Both 0: the metadata gives no site.
-    const met_global_block& g = met_global;
     if (g.lat == 0.0 && g.mlong == 0.0) return;
     constexpr double tolerance = 0.01;  // degrees
     if (std::fabs(site.lat - g.lat) <= tolerance && std::fabs(site.mlong - g.mlong) <= tolerance) {
         return;
     }
-    // Ten significant digits: the site line's values are cut to ten decimals.
-    const auto degrees = [](double v) {
-        char buf[32];
-        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 10);
-        return std::string(buf, r.ptr);
-    };
-    warn(raw.path(), site_line,
-         "the site line gives latitude " + degrees(site.lat) + ", longitude " +
-             degrees(site.mlong) + ", the metadata file " + degrees(g.lat) + ", " +
-             degrees(g.mlong) + "; the site line is used");
+    diag.warn(raw.path(), site_line,
+              "the site line gives latitude " + degrees_text(site.lat) + ", longitude " +
+                  degrees_text(site.mlong) + ", the metadata file " + degrees_text(g.lat) + ", " +
+                  degrees_text(g.mlong) + "; the site line is used");
 }
 
 }  // namespace zarbet

@@ -1,16 +1,20 @@
 #include "driver/stop_signals.hpp"
 
+#include <atomic>
 #include <csignal>
-
-#include "common/met_global.hpp"
 
 namespace zarbet {
 
 namespace {
 
+// The flag the handlers raise: a signal handler receives nothing but the
+// signal's number.
+std::atomic<stop_flag*> raised_flag{nullptr};
+static_assert(std::atomic<stop_flag*>::is_always_lock_free);
+
 void record_stop_signal(int sig)
 {
-    met_global.stop_signal = sig;
+    if (stop_flag* f = raised_flag.load()) f->raise(sig);
     std::signal(sig, SIG_DFL);
 }
 
@@ -21,8 +25,9 @@ void catch_unless_ignored(int sig) noexcept
 
 }  // namespace
 
-void install_stop_signals() noexcept
+stop_signals::stop_signals(stop_flag& stop) noexcept
 {
+    raised_flag.store(&stop);
     catch_unless_ignored(SIGINT);
     catch_unless_ignored(SIGTERM);
 #ifdef SIGHUP
@@ -31,6 +36,11 @@ void install_stop_signals() noexcept
 #ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+}
+
+stop_signals::~stop_signals()
+{
+    raised_flag.store(nullptr);
 }
 
 }  // namespace zarbet

@@ -12,21 +12,28 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
+#include "common/diagnostics.hpp"
+#include "common/file_sync.hpp"
 #include "common/fixed_edit.hpp"
-#include "common/met_global.hpp"
+#include "common/met_config.hpp"
 #include "common/met_table.hpp"
 #include "common/position_site.hpp"
 #include "common/provenance.hpp"
 #include "common/run_files.hpp"
 #include "common/run_stop.hpp"
+#include "common/stop_flag.hpp"
 #include "driver/clock_check.hpp"
+#include "driver/file_names.hpp"
 #include "driver/first_position.hpp"
+#include "driver/name_claims.hpp"
 #include "driver/open_files.hpp"
 #include "driver/options.hpp"
 #include "driver/output_target.hpp"
 #include "driver/progress.hpp"
 #include "driver/run_checks.hpp"
+#include "driver/std_streams.hpp"
 #include "driver/stop_signals.hpp"
 #include "ingest/read_met.hpp"
 #include "metadata/datatrans.hpp"
@@ -37,6 +44,8 @@
 #include "report/report_page.hpp"
 
 namespace zarbet {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -76,9 +85,10 @@ std::string control_file_name(const command_line& cl)
     return std::string(name);
 }
 
-control_values read_control_file(const std::string& name)
+control_values read_control_file(const std::string& name, const stop_flag& stop)
 {
     text_reader control("control file", name);
+    control.watch(stop);
     open_or_stop(control, " Error opening weather input file, error=", name, "control file");
     control_values cv;
     read_control(control, cv);
@@ -86,59 +96,76 @@ control_values read_control_file(const std::string& name)
     return cv;
 }
 
-header_counts translate_metadata(const std::string& name)
+met_config translate_metadata(const std::string& name, header_counts& h, const stop_flag& stop,
+                              diagnostics& diag)
 {
     text_reader meta("metadata file", name);
+    meta.watch(stop);
     open_or_stop(meta, " Error opening meta_file_name, error=", name, "metadata file");
-    header_counts h;
-    datatrans(h.nhrd_lines, h.nsubhrd_lines, meta);
-    check_sizes(meta, h.nhrd_lines, h.nsubhrd_lines);
-    check_gmt_offset(meta);
-    if (h.nsubhrd_lines == 0 && met_global.ndatpos > 0) check_metadata_site(meta);
-    return h;
+    const met_config g = datatrans(h.nhrd_lines, h.nsubhrd_lines, meta, diag);
+    check_sizes(meta, g, h.nhrd_lines, h.nsubhrd_lines);
+    check_gmt_offset(meta, g);
+    if (h.nsubhrd_lines == 0 && g.ndatpos > 0) check_metadata_site(meta, g);
+    return g;
 }
 
 // What a read error in the raw file most often comes from: the metadata
 // keys that give the file its shape.
-std::string shape_hint(const std::string& meta_name, const header_counts& h)
+std::string shape_hint(const std::string& meta_name, const met_config& g, const header_counts& h)
 {
     return "the raw file's shape is set by the metadata file '" + meta_name + "': NHRD_LINES " +
            std::to_string(h.nhrd_lines) + ", NSUBHRD_LINES " + std::to_string(h.nsubhrd_lines) +
-           ", NO_DATA_COLUMNS " + std::to_string(met_global.mxcol) + ", NO_OBSERVATIONS " +
-           std::to_string(met_global.nlines);
+           ", NO_DATA_COLUMNS " + std::to_string(g.mxcol) + ", NO_OBSERVATIONS " +
+           std::to_string(g.nlines);
 }
+
+// What the loop over the data positions works with; the run owns all of it.
+struct position_pass {
+    const met_config& g;
+    const header_counts& h;
+    const first_count& first;
+    double t_rain_snow;
+    const stop_flag& stop;
+    diagnostics& diag;
+    run_files& files;
+    quick_look* report;
+    progress_line& progress;
+    clock_check& clock;
+};
 
 // The positions before the range are read past as a whole run consumes
 // them, so that the range starts where it would; those after it are not read.
-void run_positions(const position_range& range, const header_counts& h, const first_count& first,
-                   double t_rain_snow, met_table& met, prov_table& codes, run_files& files,
-                   quick_look* report, progress_line& progress, clock_check& clock)
+// Every position is read as the rows of met.
+void run_positions(const position_pass& p, const position_range& range, met_table& met,
+                   prov_table& codes)
 {
+    run_files& files = p.files;
+    const int nlines = met.rows();
     for (int pos = 1; pos < range.first; ++pos) {
-        stop_if_signalled();
+        p.stop.stop_if_raised();
         position_site site;
-        read_past_met(h.nsubhrd_lines, files, site);
+        read_past_met(p.g, p.h.nsubhrd_lines, nlines, files, site);
         check_position_site(*files.raw, site);
-        if (pos == 1) warn_first_position(*files.raw, h, first, site);
+        if (pos == 1) warn_first_position(p.diag, *files.raw, p.g, p.h, p.first, site);
         read_past_block(files, site);
     }
     for (int pos = range.first; pos <= range.last; ++pos) {
-        stop_if_signalled();
+        p.stop.stop_if_raised();
         position_site site;
-        if (report != nullptr) report->begin_position(pos, *files.log);
-        met.fill(met_global.mflag);
+        if (p.report != nullptr) p.report->begin_position(pos, *files.log);
+        met.fill(p.g.mflag);
         codes.fill(prov::missing);
-        read_met(h.nsubhrd_lines, t_rain_snow, met, files, site, codes);
+        read_met(p.g, p.h.nsubhrd_lines, p.t_rain_snow, met, files, site, codes, p.diag);
         check_position_site(*files.raw, site);
-        if (pos == 1) warn_first_position(*files.raw, h, first, site);
-        clock.before_completion(met, met_global.nlines);
-        if (report != nullptr) report->before_completion(met, met_global.nlines, codes);
-        complete_radiation(met_global.nlines, met, site, codes);
-        clock.after_completion(met, met_global.nlines, site);
-        met_out(met_global.nlines, met, files, site, codes);
-        if (report != nullptr) report->end_position(*files.log);
-        progress.position_done(pos - range.first + 1,
-                               static_cast<long long>(pos - range.first + 1) * met_global.nlines);
+        if (pos == 1) warn_first_position(p.diag, *files.raw, p.g, p.h, p.first, site);
+        p.clock.before_completion(met, nlines);
+        if (p.report != nullptr) p.report->before_completion(met, nlines, codes);
+        complete_radiation(p.g, nlines, met, site, codes);
+        p.clock.after_completion(met, nlines, site);
+        met_out(p.g, nlines, met, files, site, codes, p.diag);
+        if (p.report != nullptr) p.report->end_position(*files.log);
+        p.progress.position_done(pos - range.first + 1,
+                                 static_cast<long long>(pos - range.first + 1) * nlines);
     }
 }
 
@@ -148,27 +175,55 @@ struct run_plan {
     control_values cv;
     std::string log_path;
     header_counts h;
+    met_config g;
     position_range range;
 };
 
-run_plan plan_run(const command_line& cl)
+run_plan plan_run(const command_line& cl, const stop_flag& stop, diagnostics& diag)
 {
     run_plan p;
     p.control_name = control_file_name(cl);
-    p.cv = read_control_file(p.control_name);
+    p.cv = read_control_file(p.control_name, stop);
     if (cl.output) p.cv.output1 = *cl.output;
     p.log_path = cl.log ? *cl.log : std::string(log_name);
-    met_global.infer_test = p.cv.infer_test;
-    met_global.albedo_talmo = p.cv.albedo_talmo;
-    p.h = translate_metadata(p.cv.meta_file_name);
-    p.range = resolve_positions(cl.positions, met_global.ndatpos);
+    p.g = translate_metadata(p.cv.meta_file_name, p.h, stop, diag);
+    p.g.albedo_talmo = p.cv.albedo_talmo;
+    p.range = resolve_positions(cl.positions, p.g.ndatpos);
     return p;
+}
+
+// A name of a file the run writes may not be blank.
+void check_not_blank(const std::string& name, const std::string& what)
+{
+    if (!without_trailing_blanks(name).empty()) return;
+    stop_with_error(what + " is blank; give the name of a file to write");
+}
+
+// The raw file is read twice: the first position's records are counted,
+// then the file is read from its start again.
+void check_raw_is_file(const std::string& name)
+{
+    std::error_code ec;
+    const fs::file_status st = fs::status(name, ec);
+    if (!fs::is_fifo(st) && !fs::is_socket(st)) return;
+    stop_with_error("the raw met file '" + name +
+                    "' is a pipe, and zarbet reads the raw file twice (it counts the first "
+                    "position's records first); give it as a regular file");
 }
 
 // Nothing is written before every name has been checked.
 void check_names(const run_plan& p, const command_line& cl)
 {
-    const bool continues = met_global.infer_test == 1;
+    check_not_blank(p.cv.output1, cl.output ? "the output file name given by --output"
+                                            : "the output file name (line 3 of the control file '" +
+                                                  p.control_name + "')");
+    check_not_blank(p.log_path, "the log file name given by --log");
+    for (const auto& [option, name] :
+         {std::pair{"--provenance", &cl.provenance}, std::pair{"--summary", &cl.summary},
+          std::pair{"--report", &cl.report}}) {
+        if (*name) check_not_blank(**name, std::string("the file name given by ") + option);
+    }
+    const bool continues = p.cv.infer_test == 1;
     const run_names names{p.control_name,
                           p.cv.meta_file_name,
                           p.cv.met_file_name,
@@ -184,51 +239,114 @@ void check_names(const run_plan& p, const command_line& cl)
                                  {"--report", cl.report.value_or(std::string())}});
 }
 
+// The folders that received a file, synced once each.
+void sync_folders(const std::vector<fs::path>& folders)
+{
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        if (std::find(folders.begin(), folders.begin() + static_cast<std::ptrdiff_t>(i),
+                      folders[i]) != folders.begin() + static_cast<std::ptrdiff_t>(i)) {
+            continue;
+        }
+        if (const int err = sync_folder(folders[i]); err != 0) {
+            stop_with_error("cannot sync the folder '" + folders[i].string() +
+                            "' after its files were put in place: " + std::strerror(err));
+        }
+    }
+}
+
 // The files the run writes, and the earlier file it continues, opened in
 // the described order after the raw file; the files of the options after
-// them, written like the met file.
+// them, written like the met file; then the inputs, held against a run
+// that would write them.
 struct run_outputs {
-    text_writer log;
+    // A log that this run created goes again when the run stops before its
+    // first position, also when the stop comes while the others are opened.
+    struct log_holder {
+        text_writer file;
+        log_claim claim;
+        bool begun = false;
+        explicit log_holder(const std::string& name) : file("log file", name) {}
+        ~log_holder()
+        {
+            if (!begun) drop_created_log(file, claim);
+        }
+        log_holder(const log_holder&) = delete;
+        log_holder& operator=(const log_holder&) = delete;
+    };
+    log_holder log_state;
+    text_writer& log;
     output_target output;
     std::optional<text_reader> initmet;
     std::optional<output_target> provenance, summary, report;
+    held_inputs inputs;
 
-    run_outputs(const run_plan& p, const command_line& cl)
-        : log("log file", p.log_path), output(p.cv.output1)
+    run_outputs(const run_plan& p, const command_line& cl, const stop_flag& stop)
+        : log_state(p.log_path), log(log_state.file), output(p.cv.output1)
     {
-        open_log(log, cl.log.has_value());
-        open_or_stop(output, " Error opening output1, error=", p.cv.output1, "output file");
-        if (met_global.infer_test == 1) {
+        log_state.claim = open_log(log, cl.log.has_value());
+        log.watch(stop);
+        const bool continues = p.cv.infer_test == 1;
+        const bool in_place = continues && same_file(p.cv.output1, p.cv.initmet_file);
+        output.watch(stop);
+        if (const int err = output.open(in_place); err != 0) {
+            stop_open_failure(" Error opening output1, error=", err, p.cv.output1, "output file");
+        }
+        if (continues) {
             initmet.emplace("initmet file", p.cv.initmet_file);
+            initmet->watch(stop);
             open_or_stop(*initmet, " Error opening initmet_file, error=", p.cv.initmet_file,
                          "initmet file");
         }
-        open_option_output(provenance, cl.provenance, "--provenance");
-        open_option_output(summary, cl.summary, "--summary");
-        open_option_output(report, cl.report, "--report");
+        open_option_output(provenance, cl.provenance, "--provenance", stop);
+        open_option_output(summary, cl.summary, "--summary", stop);
+        open_option_output(report, cl.report, "--report", stop);
+        inputs.watch(stop);
+        inputs.claim(p.control_name, "control file", false);
+        inputs.claim(p.cv.meta_file_name, "metadata file", false);
+        inputs.claim(p.cv.met_file_name, "raw met file", false);
+        if (continues) inputs.claim(p.cv.initmet_file, "initmet file", in_place);
+    }
+    // The earlier log is emptied when the first position begins: a run that
+    // stops before leaves it as it was.
+    void begin()
+    {
+        begin_log(log, log_state.claim);
+        log_state.begun = true;
     }
 
-    // The output is put in place while the log is still locked; the log's
-    // buffer is written first, so that a signal after the rename (the
-    // output is complete) no longer stops the run. The files of the options
-    // go first: when one of them cannot be written, nothing is replaced.
+    // Every file is complete and on the disk before the first is put in
+    // place, the met file first, then the files of the options; a signal
+    // from here on no longer stops the run. The log stays locked until all
+    // are in place.
     void commit()
     {
-        log.flush();
-        if (provenance) provenance->commit();
-        if (summary) summary->commit();
-        if (report) report->commit();
-        output.commit();
+        log.sync();
+        output.finish();
+        for (auto* o : {&provenance, &summary, &report}) {
+            if (*o) (*o)->finish();
+        }
+        std::vector<fs::path> folders;
+        const auto put = [&folders](output_target& t) {
+            const fs::path folder = t.put_in_place();
+            if (!folder.empty()) folders.push_back(folder);
+        };
+        put(output);
+        for (auto* o : {&provenance, &summary, &report}) {
+            if (*o) put(**o);
+        }
+        sync_folders(folders);
         log.close();
     }
 };
 
 // Notices of an empty output, after it is in place, so that --strict passes
-// them (-q drops them as it drops the warnings); then the run summary.
-void tell_end_of_run(const command_line& cl, const position_range& range, provenance_out& sink)
+// them (-q drops them as it drops the warnings); then the run summary and
+// the count of the warnings printed.
+void tell_end_of_run(const command_line& cl, const met_config& g, const position_range& range,
+                     provenance_out& sink, const diagnostics& diag)
 {
     if (cl.quiet) return;
-    if (met_global.ndatpos <= 0) {
+    if (g.ndatpos <= 0) {
         std::fputs("zarbet: warning: no data position was processed; the output file is empty\n",
                    stderr);
     } else if (range.empty()) {
@@ -236,9 +354,9 @@ void tell_end_of_run(const command_line& cl, const position_range& range, proven
         std::fprintf(stderr,
                      "zarbet: warning: shard %d/%d holds none of the %d data positions; the "
                      "output file is empty\n",
-                     cl.positions.a, cl.positions.b, met_global.ndatpos);
+                     cl.positions.a, cl.positions.b, g.ndatpos);
     }
-    const std::string summary = summary_text(sink.blocks());
+    const std::string summary = summary_text(sink.blocks()) + diag.count_line();
     std::fwrite(summary.data(), 1, summary.size(), stderr);
 }
 
@@ -246,38 +364,47 @@ void tell_end_of_run(const command_line& cl, const position_range& range, proven
 // warnings go to it too.
 class capture_scope {
 public:
-    explicit capture_scope(warning_capture* c) noexcept { met_global.warnings.capture = c; }
+    capture_scope(diagnostics& diag, warning_capture* c) noexcept : diag_(diag)
+    {
+        diag_.set_capture(c);
+    }
     capture_scope(const capture_scope&) = delete;
     capture_scope& operator=(const capture_scope&) = delete;
-    ~capture_scope() { met_global.warnings.capture = nullptr; }
+    ~capture_scope() { diag_.set_capture(nullptr); }
+
+private:
+    diagnostics& diag_;
 };
 
-void run(const command_line& cl)
+void run(const command_line& cl, const stop_flag& stop, diagnostics& diag)
 {
     // The quick-look page sees every block written, with its log messages
     // and warnings.
     std::optional<quick_look> report;
     if (cl.report) report.emplace(cl.report_stations.value_or(50));
-    const capture_scope capture(report ? &*report : nullptr);
-    const run_plan p = plan_run(cl);
-    if (report) report->set_time_step(met_global.timstep);
+    const capture_scope capture(diag, report ? &*report : nullptr);
+    const run_plan p = plan_run(cl, stop, diag);
+    const met_config& g = p.g;
+    if (report) report->set_time_step(g.timstep);
     const position_range& range = p.range;
     // The run is timed from here: sizing the table reads the raw file once.
-    progress_line progress(!met_global.warnings.quiet,
+    progress_line progress(diag, !diag.settings().quiet,
                            range.empty() ? 0 : range.last - range.first + 1);
 
+    check_raw_is_file(p.cv.met_file_name);
     text_reader raw("raw met file", p.cv.met_file_name);
+    raw.watch(stop);
     open_or_stop(raw, " Error opening met input file, error=", p.cv.met_file_name, "raw met file");
-    raw.set_hint(shape_hint(p.cv.meta_file_name, p.h));
+    raw.set_hint(shape_hint(p.cv.meta_file_name, g, p.h));
     check_names(p, cl);
-    run_outputs out(p, cl);
+    run_outputs out(p, cl, stop);
 
     first_count first;
-    met_table met = size_table(raw, p.h, first);
+    met_table met = size_table(raw, g, p.h, first);
     prov_table codes(met.rows());
     // The CSV header rows come from the part of a split run that holds the
     // first position, so that the parts put one after another are the whole.
-    const bool csv_header = range.first == 1 && (!range.empty() || met_global.ndatpos <= 0);
+    const bool csv_header = range.first == 1 && (!range.empty() || g.ndatpos <= 0);
     provenance_out sink(out.provenance ? &out.provenance->writer() : nullptr, csv_header);
     run_files files{&raw, &out.log, &out.output.writer(), out.initmet ? &*out.initmet : nullptr};
     if (report) {
@@ -286,18 +413,20 @@ void run(const command_line& cl)
     }
     // Codes are counted for the summary unless nothing asks for them.
     if (out.provenance || out.summary || !cl.quiet) files.provenance = &sink;
-    clock_check clock(p.cv.met_file_name);
-    run_positions(range, p.h, first, p.cv.t_rain_snow, met, codes, files,
-                  report ? &*report : nullptr, progress, clock);
+    clock_check clock(p.cv.met_file_name, g, met.rows(), diag);
+    out.begin();
+    run_positions({g, p.h, first, p.cv.t_rain_snow, stop, diag, files, report ? &*report : nullptr,
+                   progress, clock},
+                  range, met, codes);
     progress.clear();
     clock.end_of_run();
     if (out.summary) write_summary_csv(sink.blocks(), out.summary->writer(), csv_header);
     if (report) {
         write_report_page(out.report->writer(), *report,
-                          {p.cv.output1, p.log_path, met_global.timstep, met_global.timeoffset});
+                          {p.cv.output1, p.log_path, g.timstep, g.timeoffset});
     }
     out.commit();
-    tell_end_of_run(cl, range, sink);
+    tell_end_of_run(cl, g, range, sink, diag);
 }
 
 }  // namespace
@@ -318,6 +447,7 @@ void read_control(text_reader& control, control_values& cv)
 int zarbet_main(int argc, char** argv)
 {
     try {
+        reserve_standard_descriptors();
         const command_line cl = parse_command_line(argc, argv);
         if (cl.help) {
             console_write(help_text());
@@ -327,13 +457,13 @@ int zarbet_main(int argc, char** argv)
             console_write("zarbet " ZARBET_VERSION "\n");
             return 0;
         }
-        met_global.warnings.quiet = cl.quiet;
-        met_global.warnings.strict = cl.strict;
-        install_stop_signals();
-        run(cl);
+        diagnostics diag({cl.quiet, cl.strict});
+        stop_flag stop;
+        const stop_signals signals(stop);
+        run(cl, stop, diag);
         return 0;
     } catch (const run_stop& stop) {
-        console_write(stop.stdout_text());
+        console_write_unchecked(stop.stdout_text());
         if (!stop.stderr_text().empty()) {
             std::fputs(stop.stderr_text().c_str(), stderr);
             std::fputc('\n', stderr);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/gnu_options.hpp"
 #include "common/run_stop.hpp"
 
 namespace zarbet::import {
@@ -125,27 +126,22 @@ void take_value(import_request& r, const import_option& o, const std::string& op
     }
 }
 
-const import_option* find_long(std::string_view name) noexcept
-{
-    for (const import_option& o : import_option_table) {
-        if (o.long_name == name) return &o;
-    }
-    return nullptr;
-}
-
-const import_option* find_short(char c) noexcept
-{
-    for (const import_option& o : import_option_table) {
-        if (o.short_name != '\0' && o.short_name == c) return &o;
-    }
-    return nullptr;
-}
-
 void take_flag(import_request& r, const import_option& o)
 {
     if (o.id == import_option_id::help) r.help = true;
     if (o.id == import_option_id::force) r.force = true;
 }
+
+struct import_handler {
+    import_request& r;
+    void flag(const import_option& o) { take_flag(r, o); }
+    void value(const import_option& o, const std::string& opt, std::string_view v)
+    {
+        take_value(r, o, opt, v);
+    }
+    void operand(std::string_view arg) { r.tables.emplace_back(arg); }
+    [[noreturn]] void usage(const std::string& line) { stop_import_usage(line); }
+};
 
 }  // namespace
 
@@ -158,59 +154,8 @@ void take_flag(import_request& r, const import_option& o)
 import_request parse_import_line(int argc, const char* const* argv)
 {
     import_request r;
-    bool options_end = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg(argv[i]);
-        if (options_end || arg.size() < 2 || arg.front() != '-') {
-            r.tables.emplace_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            options_end = true;
-            continue;
-        }
-        if (arg[1] == '-') {
-            const std::string_view body = arg.substr(2);
-            const std::size_t eq = body.find('=');
-            const import_option* o = find_long(body.substr(0, eq));
-            if (o == nullptr) {
-                stop_import_usage("unknown option " + in_quotes(eq == std::string_view::npos
-                                                                    ? arg
-                                                                    : arg.substr(0, eq + 2)));
-            }
-            const std::string opt = "--" + std::string(o->long_name);
-            if (o->value_name.empty()) {
-                if (eq != std::string_view::npos)
-                    stop_import_usage("option " + opt + " takes no value");
-                take_flag(r, *o);
-            } else if (eq != std::string_view::npos) {
-                take_value(r, *o, opt, body.substr(eq + 1));
-            } else {
-                if (i + 1 >= argc)
-                    stop_import_usage("option " + opt + " needs " + in_quotes(o->value_name));
-                take_value(r, *o, opt, argv[++i]);
-            }
-            continue;
-        }
-        for (std::size_t k = 1; k < arg.size(); ++k) {
-            const import_option* o = find_short(arg[k]);
-            if (o == nullptr)
-                stop_import_usage("unknown option " + in_quotes(std::string("-") + arg[k]));
-            if (o->value_name.empty()) {
-                take_flag(r, *o);
-                continue;
-            }
-            const std::string opt = std::string("-") + o->short_name;
-            if (k + 1 < arg.size()) {
-                take_value(r, *o, opt, arg.substr(k + 1));
-            } else {
-                if (i + 1 >= argc)
-                    stop_import_usage("option " + opt + " needs " + in_quotes(o->value_name));
-                take_value(r, *o, opt, argv[++i]);
-            }
-            break;
-        }
-    }
+    import_handler h{r};
+    walk_options(argc, argv, import_option_table, h);
     if (r.help) return r;
     if (r.tables.empty()) stop_import_usage("name at least one TABLE to import");
     if (r.utc_offset && r.timezone) {
@@ -232,21 +177,7 @@ std::string import_help_text()
         "that was told.\n"
         "\n"
         "Options:\n";
-    for (const import_option& o : import_option_table) {
-        std::string form = "  ";
-        form += o.short_name != '\0' ? std::string("-") + o.short_name + ", " : "    ";
-        form += "--";
-        form += o.long_name;
-        if (!o.value_name.empty()) {
-            form += ' ';
-            form += o.value_name;
-        }
-        if (form.size() >= 24) form += "\n";
-        form.append(24 - (form.size() >= 24 ? 0 : form.size()), ' ');
-        t += form;
-        t += o.help;
-        t += '\n';
-    }
+    t += option_lines(import_option_table);
     t += "\n"
          "QUANTITY is one of: air_temperature, air_temperature_min,\n"
          "air_temperature_max, dew_point, relative_humidity, air_pressure,\n"

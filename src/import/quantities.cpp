@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "import/table_text.hpp"
 #include "import/unit_library.hpp"
 
 namespace zarbet::import {
@@ -264,6 +265,8 @@ constexpr name_entry names[] = {
     // radiation
     {"shortwave_radiation", field::shortwave_global, ""},
     {"shortwave", field::shortwave_global, ""},
+    {"shortwave_radiation_sum", field::shortwave_global, ""},
+    {"radiation_sum", field::shortwave_global, ""},
     {"global_radiation", field::shortwave_global, ""},
     {"global", field::shortwave_global, ""},
     {"global_horizontal_irradiance", field::shortwave_global, ""},
@@ -348,18 +351,6 @@ constexpr name_entry map_aliases[] = {
     {"ignored", field::ignored, ""},
     {"skip", field::ignored, ""},
 };
-
-bool is_blank(char c) noexcept
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view s) noexcept
-{
-    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 // Whether a word after a name is a unit of that name's quantity ("Temp_F"),
 // rather than a part of another name.

@@ -6,6 +6,7 @@
 
 #include "common/run_stop.hpp"
 #include "common/text_io.hpp"
+#include "import/import_stop.hpp"
 
 namespace zarbet::import {
 
@@ -14,19 +15,6 @@ namespace {
 // The lines looked at for the layout: a preamble and a header longer than
 // this are not told.
 constexpr int layout_lines = 200;
-
-[[noreturn]] void cannot_tell(const std::string& line)
-{
-    throw run_stop({}, "zarbet import: " + line, 2);
-}
-
-std::string in_quotes(std::string_view s)
-{
-    std::string q = "'";
-    q.append(s);
-    q.push_back('\'');
-    return q;
-}
 
 bool starts_like_data(std::string_view cell)
 {
@@ -101,8 +89,11 @@ void read_preamble(const std::vector<std::string>& lines, long header_line, char
         if (n == "elevation" || n == "elev" || n == "altitude" || n == "height_above_sea_level") {
             t.elev = v;
         }
-        if (n == "utc_offset_seconds") t.offset_minutes = static_cast<int>(std::lround(v / 60.0));
-        if (n == "utc_offset" || n == "utc_offset_hours") {
+        // An offset beyond a day is none.
+        if (n == "utc_offset_seconds" && std::fabs(v) <= 86400.0) {
+            t.offset_minutes = static_cast<int>(std::lround(v / 60.0));
+        }
+        if ((n == "utc_offset" || n == "utc_offset_hours") && std::fabs(v) <= 24.0) {
             t.offset_minutes = static_cast<int>(std::lround(v * 60.0));
         }
     };
@@ -377,9 +368,7 @@ table_layout read_layout(const std::string& path, const import_request& request,
     table_layout t;
     t.path = path;
     text_reader in("table", path);
-    if (const int err = in.open(); err != 0) {
-        stop_with_error("import: cannot open the table '" + path + "': " + std::strerror(err));
-    }
+    open_table(in);
     std::vector<std::string> lines;
     std::string_view line;
     while (static_cast<int>(lines.size()) < layout_lines && in.read_line(line)) {

@@ -8,18 +8,6 @@ namespace zarbet::import {
 
 namespace {
 
-bool is_blank(char c) noexcept
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view s) noexcept
-{
-    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 constexpr std::array<std::string_view, 8> missing_words{"NA",   "NaN",  "NAN", "nan",
                                                         "null", "NULL", "N/A", "#N/A"};
 

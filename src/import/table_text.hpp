@@ -10,6 +10,19 @@
 
 namespace zarbet::import {
 
+[[nodiscard]] constexpr bool is_blank(char c) noexcept
+{
+    return c == ' ' || c == '\t';
+}
+
+// The text without blanks at either end.
+[[nodiscard]] constexpr std::string_view trimmed(std::string_view s) noexcept
+{
+    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
 // ' ' stands for runs of blanks and tabs.
 inline constexpr char blank_delimiter = ' ';
 

@@ -63,15 +63,14 @@ constexpr range_block direction_range{
 static_assert(pressure_range.limits.size() == 64 && humidity_range.limits.size() == 64 &&
               speed_range.limits.size() == 64 && direction_range.limits.size() == 64);
 
-[[noreturn]] void stop_no_temperature()
+[[noreturn]] void stop_no_temperature(int mxcol)
 {
     throw run_stop(" No temperature information, STOPPING\n",
                    "zarbet: hint: the air temperature is read from the column of "
                    "EDCS_AC_AIR_TEMPERATURE or EDCS_AC_AIR_TEMPERATURE_MEAN, or from the mean of "
                    "EDCS_AC_AIR_TEMPERATURE_MINIMUM and EDCS_AC_AIR_TEMPERATURE_MAXIMUM (columns "
                    "1 to NO_DATA_COLUMNS " +
-                       std::to_string(met_global.mxcol) +
-                       "); the first record's value must not be missing");
+                       std::to_string(mxcol) + "); the first record's value must not be missing");
 }
 
 [[noreturn]] void stop_temperature_range(double t, double day, double hour)
@@ -124,7 +123,7 @@ template <const defaulted_quantity& q>
 void defaulted_column(ingest_record& r, station_log& log)
 {
     const raw_source src = r.units->raw.*q.src;
-    const double flag = met_global.mflag;
+    const double flag = r.mflag;
     double v = q.fallback;
     prov code = prov::defaulted;
     if (!src.present()) {
@@ -156,7 +155,7 @@ void defaulted_column(ingest_record& r, station_log& log)
 void air_temperature(ingest_record& r)
 {
     const raw_sources& src = r.units->raw;
-    const double flag = met_global.mflag;
+    const double flag = r.mflag;
     const unit_conversion& unit = r.units->air_temperature;
     double t = flag;
     prov code = prov::observed;
@@ -166,27 +165,28 @@ void air_temperature(ingest_record& r)
             if (!is_missing(t, flag)) {
                 t = convert(unit, t);
             } else if (r.first()) {
-                stop_no_temperature();
+                stop_no_temperature(r.config->mxcol);
             } else {
                 t = r.prev_row[met_col::temperature];
                 code = carried(r.prev_code[met_col::temperature]);
             }
         }
     } else {
-        if (!src.tmp1_col.present() || !src.tmp2_col.present()) stop_no_temperature();
+        if (!src.tmp1_col.present() || !src.tmp2_col.present())
+            stop_no_temperature(r.config->mxcol);
         const double tmin = raw_at(r.in, src.tmp1_col, flag);
         const double tmax = raw_at(r.in, src.tmp2_col, flag);
         if (!is_missing(tmin, flag) && !is_missing(tmax, flag)) {
             t = convert(unit, 0.5 * (tmin + tmax));
             code = prov::derived;
         } else if (r.first()) {
-            stop_no_temperature();
+            stop_no_temperature(r.config->mxcol);
         } else {
             t = r.prev_row[met_col::temperature];
             code = carried(r.prev_code[met_col::temperature]);
         }
     }
-    if (is_missing(t, flag)) stop_no_temperature();
+    if (is_missing(t, flag)) stop_no_temperature(r.config->mxcol);
     if (!(t >= -100.0 && t <= 100.0))
         stop_temperature_range(t, r.row[met_col::day], r.row[met_col::hour]);
     r.row[met_col::temperature] = t;
@@ -196,7 +196,7 @@ void air_temperature(ingest_record& r)
 void relative_humidity(ingest_record& r, station_log& log)
 {
     const raw_sources& src = r.units->raw;
-    const double flag = met_global.mflag;
+    const double flag = r.mflag;
     const double t = r.row[met_col::temperature];
     double h = 60.0;
     prov code = prov::defaulted;
@@ -255,7 +255,7 @@ void relative_humidity(ingest_record& r, station_log& log)
 void wind_direction(ingest_record& r, station_log& log)
 {
     const raw_source src = r.units->raw.wd_col;
-    const double flag = met_global.mflag;
+    const double flag = r.mflag;
     if (!src.present()) return;
     double wd = raw_at(r.in, src, flag);
     prov code = prov::observed;

@@ -59,7 +59,7 @@ inline double cloud_amount(const ingest_record& r, const cloud_layer_rules& L, s
                            prov& code)
 {
     const raw_source src = r.units->raw.*L.amt_src;
-    const double flag = met_global.mflag;
+    const double flag = r.mflag;
     double a;
     code = prov::defaulted;
     if (!src.present()) {
@@ -94,7 +94,7 @@ inline double cloud_height(const ingest_record& r, const cloud_layer_rules& L,
                            const unit_conversion& unit, station_log& log, prov& code)
 {
     const raw_source src = r.units->raw.*L.hgt_src;
-    const double flag = met_global.mflag;
+    const double flag = r.mflag;
     code = prov::missing;
     if (!src.present()) {
         if (r.first()) log_code(log, L.hgt_msg, L.hgt_width);
@@ -120,8 +120,8 @@ inline double cloud_type(const ingest_record& r, const cloud_layer_rules& L, dou
         if (r.first()) log_code2(log, L.type_msg1, L.type_msg2, L.type_width_absent);
         return a > L.type_min_amt ? L.type_default : 0.0;
     }
-    const double t = raw_at(r.in, src, met_global.mflag);
-    if (!is_code_missing(t)) {
+    const double t = raw_at(r.in, src, r.mflag);
+    if (!is_code_missing(t, r.mflag)) {
         code = prov::observed;
         return t;
     }

@@ -130,7 +130,7 @@ double aerosol_code(const ingest_record& r, double flag, prov& code)
     code = prov::missing;
     if (!col.present()) return flag;
     const double v = raw_at(r.in, col, flag);
-    if (is_code_missing(v)) return flag;
+    if (is_code_missing(v, flag)) return flag;
     code = prov::observed;
     return v;
 }
@@ -151,7 +151,7 @@ double particle_diameter(const ingest_record& r, double flag)
 void ingest_ground(ingest_record& r, station_log& log)
 {
     const ingest_units& u = *r.units;
-    const double flag = met_global.mflag;
+    const double flag = r.mflag;
     ground_temperature(r, flag, log);
     r.row[met_col::snow_density] = converted_or_missing(r, u.raw.denmat_col, u.density, flag);
     snow_depth(r, flag, log);

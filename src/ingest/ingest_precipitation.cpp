@@ -59,7 +59,7 @@ double precipitation(const ingest_record& r, station_log& log, prov& code)
     const ingest_units& u = *r.units;
     const raw_source rate_col = u.raw.*s.rate_col;
     const raw_source amount_col = u.raw.*s.amount_col;
-    const double flag = met_global.mflag;
+    const double flag = r.mflag;
     double p = 0.0;
     code = prov::defaulted;
     if (rate_col.present() && u.*s.rate_selected) {
@@ -113,10 +113,10 @@ inline double precip_type(const ingest_record& r, raw_source col, double p, doub
                           prov p_code, prov& code)
 {
     const bool dry = is_zero(p);
-    const double flag = met_global.mflag;
+    const double flag = r.mflag;
     double type = col.present() ? std::trunc(raw_at(r.in, col, flag)) : flag;
     code = prov::observed;
-    if (!col.present() || is_code_missing(type)) {
+    if (!col.present() || is_code_missing(type, flag)) {
         type = dry ? no_precip : wet_type;
         // Inferred from the amount (and the air temperature): a default
         // when the amount is.

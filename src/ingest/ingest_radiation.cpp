@@ -167,7 +167,7 @@ void flux_or_angle(ingest_record& r, double flag, station_log& log)
 void ingest_radiation(ingest_record& r, station_log& log)
 {
     const raw_sources& src = r.units->raw;
-    const double flag = met_global.mflag;
+    const double flag = r.mflag;
     const met_row row = r.row;
     const prov_row code = r.code;
 

@@ -4,7 +4,7 @@
 
 #include "common/block_tap.hpp"
 #include "common/met_columns.hpp"
-#include "common/met_global.hpp"
+#include "common/met_config.hpp"
 #include "common/missing.hpp"
 #include "common/position_site.hpp"
 #include "common/provenance.hpp"
@@ -30,6 +30,8 @@ struct ingest_record {
     double* temp_prec2 = nullptr;         // the same for column 12
     double* dewpt = nullptr;              // dew point, degrees Celsius
     const ingest_units* units = nullptr;  // resolved once per call of read_met
+    const met_config* config = nullptr;   // the run's configuration
+    double mflag = 0.0;                   // its missing flag, read by every step
     int year = 0;  // year of the records when the raw file has no year column
     const position_site* site = nullptr;  // the position's site and cloud climatology
     replacement_tap* replaced = nullptr;  // told of each raw value a range rule replaces
@@ -40,10 +42,10 @@ struct ingest_record {
     }
 };
 
-// The steps test for and fill missing values with the shared state's mflag:
+// The steps test for and fill missing values with the configuration's mflag:
 // ingestion runs before a continued block takes the earlier file's flag, so
-// within it the shared flag is the position's. Each step reads it once, as
-// it reads its raw columns from the resolved units.
+// within it the metadata's flag is the position's. Each step reads it once,
+// as it reads its raw columns from the resolved units.
 
 // Steps 1 to 6 (time, pressure, temperature, humidity, wind, precipitation).
 void ingest_time(ingest_record& r);

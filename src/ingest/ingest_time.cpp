@@ -10,9 +10,9 @@ namespace zarbet {
 namespace {
 
 // A year below 100 is a two-digit year, widened by the metadata year.
-double widen_year(double y) noexcept
+double widen_year(double y, int year0) noexcept
 {
-    if (y < 100.0) return y + (met_global.year0 < 2000 ? 1900.0 : 2000.0);
+    if (y < 100.0) return y + (year0 < 2000 ? 1900.0 : 2000.0);
     return y;
 }
 
@@ -26,12 +26,13 @@ bool same_day(double a, double b) noexcept
 void ingest_time(ingest_record& r)
 {
     const raw_sources& src = r.units->raw;
-    const double flag = met_global.mflag;
+    const double flag = r.mflag;
     const met_row row = r.row;
     const const_met_row prev = r.prev_row;
 
-    row[met_col::year] = widen_year(src.y_col.present() ? raw_at(r.in, src.y_col, flag)
-                                                        : static_cast<double>(r.year));
+    row[met_col::year] = widen_year(
+        src.y_col.present() ? raw_at(r.in, src.y_col, flag) : static_cast<double>(r.year),
+        r.config->year0);
 
     if (!src.jday_col.present()) stop_with_message(" No DOY information, STOPPING\n");
     row[met_col::day] = raw_at(r.in, src.jday_col, flag);

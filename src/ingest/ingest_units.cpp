@@ -1,7 +1,5 @@
 #include "ingest/ingest_units.hpp"
 
-#include "common/met_global.hpp"
-
 namespace zarbet {
 
 namespace {
@@ -15,9 +13,8 @@ raw_source source_of(int col, int mxcol) noexcept
 
 }  // namespace
 
-void resolve_units(ingest_units& u) noexcept
+void resolve_units(ingest_units& u, const met_config& g) noexcept
 {
-    const met_global_block& g = met_global;
     using grp = unit_group;
     using to = table_unit;
     u.air_temperature = conversion_of(grp::temperature, to::celsius, g.tflag);

@@ -1,11 +1,11 @@
 // Unit conversions, kind codes and raw columns of every ingestion step,
-// looked up once per call of read_met from the shared run state, so that no
+// looked up once per call of read_met from the run's configuration, so that no
 // code is compared and no column index checked per value.
 #pragma once
 
 #include <array>
 
-#include "common/met_global.hpp"
+#include "common/met_config.hpp"
 #include "metadata/units.hpp"
 
 namespace zarbet {
@@ -18,7 +18,7 @@ struct raw_source {
     [[nodiscard]] constexpr bool present() const noexcept { return at != absent; }
 };
 
-// Every raw-column index of the shared state, resolved, under the same name.
+// Every raw-column index of the configuration, resolved, under the same name.
 struct raw_sources {
 #define ZARBET_DECLARE_SOURCE(name, in_ncols) raw_source name;
     ZARBET_RAW_COLUMNS(ZARBET_DECLARE_SOURCE)
@@ -48,8 +48,8 @@ struct ingest_units {
     raw_sources raw;
 };
 
-// Reads the codes and column indices of met_global.
-void resolve_units(ingest_units& u) noexcept;
+// Reads the codes and column indices of the configuration.
+void resolve_units(ingest_units& u, const met_config& g) noexcept;
 
 // The value of a raw column in a record (the current or the previous one);
 // the missing flag for a column outside the record, or none.

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "common/diagnostics.hpp"
-#include "common/met_global.hpp"
+#include "common/met_config.hpp"
 #include "ingest/record_clock.hpp"
 
 namespace zarbet {
@@ -40,9 +40,9 @@ struct implausible {
     int count = 0, first = 0;
     double first_value = 0.0;
 
-    void add(double v, int i) noexcept
+    void add(double v, int i, double flag) noexcept
     {
-        if (std::fabs(v - met_global.mflag) < eps || std::isnan(v)) return;
+        if (std::fabs(v - flag) < eps || std::isnan(v)) return;
         if (count++ == 0) {
             first = i;
             first_value = v;
@@ -54,21 +54,22 @@ using implausible_counts = std::array<implausible, std::size(plausible)>;
 
 // The quantities of row i, each range test with its limits in place.
 template <std::size_t... K>
-void count_row(const_met_row row, int i, implausible_counts& found, std::index_sequence<K...>)
+void count_row(const_met_row row, int i, double flag, implausible_counts& found,
+               std::index_sequence<K...>)
 {
     const auto one = [&](const plausible_range& q, implausible& f) {
         const double v = row[q.col];
-        if (!(v >= q.low && v <= q.high)) f.add(v, i);
+        if (!(v >= q.low && v <= q.high)) f.add(v, i, flag);
     };
     (one(plausible[K], found[K]), ...);
 }
 
 // One pass over the rows.
-implausible_counts implausible_values(const met_table& met, int nlines)
+implausible_counts implausible_values(const met_table& met, int nlines, double flag)
 {
     implausible_counts found{};
     for (int i = 1; i <= nlines; ++i) {
-        count_row(met.record(i), i, found, std::make_index_sequence<std::size(plausible)>{});
+        count_row(met.record(i), i, flag, found, std::make_index_sequence<std::size(plausible)>{});
     }
     return found;
 }
@@ -90,10 +91,17 @@ bool looks_like_record(std::string_view line) noexcept
 }  // namespace
 
 // The records start on the line after the header.
-position_checks::position_checks(const text_reader& raw, int station)
-    : active_(warnings_wanted() && met_global.mxcol >= 1), path_(&raw.path()), station_(station)
+position_checks::position_checks(const text_reader& raw, int station, const ingest_units& units,
+                                 const met_config& config, diagnostics& diag)
+    : active_(diag.wanted() && config.mxcol >= 1),
+      g_(&config),
+      diag_(&diag),
+      path_(&raw.path()),
+      station_(station)
 {
-    if (active_) marks_.push_back({1, raw.line_number() + 1});
+    if (!active_) return;
+    marks_.push_back({1, raw.line_number() + 1});
+    columns_ = column_checks(units, config.mflag);
 }
 
 long position_checks::record_line(int icnt) const noexcept
@@ -112,7 +120,7 @@ void position_checks::odd_record(const text_reader& raw, int icnt)
     if (++odd_lines_ > 1) return;
     const long line = raw.line_number() - s.lines + 1;
     first_odd_line_ = line;
-    const int mxcol = met_global.mxcol;
+    const int mxcol = g_->mxcol;
     std::string text = "record " + std::to_string(icnt) + " of " + station_text(station_) +
                        ": the line holds " + std::to_string(s.first_line_numbers) +
                        " numbers, NO_DATA_COLUMNS is " + std::to_string(mxcol);
@@ -130,7 +138,7 @@ void position_checks::odd_record(const text_reader& raw, int icnt)
             "; zarbet reads a comma as a separator, so a decimal comma (16,2) makes two "
             "numbers: write a decimal point";
     }
-    warn(*path_, line, text);
+    diag_->warn(*path_, line, text);
 }
 
 void position_checks::position_read(text_reader& raw, const met_table& met, int nlines,
@@ -138,35 +146,45 @@ void position_checks::position_read(text_reader& raw, const met_table& met, int 
 {
     if (!active_) return;
     if (odd_lines_ > 1) {
-        warn(*path_, first_odd_line_,
-             station_text(station_) + ": from this line on " + std::to_string(odd_lines_) +
-                 " records in all hold more or fewer numbers on their line than "
-                 "NO_DATA_COLUMNS " +
-                 std::to_string(met_global.mxcol));
+        diag_->warn(*path_, first_odd_line_,
+                    station_text(station_) + ": from this line on " + std::to_string(odd_lines_) +
+                        " records in all hold more or fewer numbers on their line than "
+                        "NO_DATA_COLUMNS " +
+                        std::to_string(g_->mxcol));
     }
 
-    const implausible_counts found = implausible_values(met, nlines);
+    // A column mostly out of range is reported as a whole, not counted.
+    const std::vector<int> wrong_columns =
+        columns_.report(*diag_, *path_, station_, [&](int icnt) { return record_line(icnt); });
+    const implausible_counts found = implausible_values(met, nlines, g_->mflag);
     for (std::size_t k = 0; k < found.size(); ++k) {
         const plausible_range& q = plausible[k];
         const int count = found[k].count;
         if (count == 0) continue;
-        warn(*path_, record_line(found[k].first),
-             station_text(station_) + ": " + std::to_string(count) + " record" +
-                 (count > 1 ? "s" : "") + " with " + std::string(q.what) + " outside " +
-                 shortest_text(q.low) + " to " + shortest_text(q.high) + ", the first record " +
-                 std::to_string(found[k].first) + " with " + shortest_text(found[k].first_value) +
-                 "; the values are kept");
+        if (std::any_of(wrong_columns.begin(), wrong_columns.end(),
+                        [&](int rule) { return column_checks::met_column_of(rule) == q.col; })) {
+            continue;
+        }
+        diag_->warn(*path_, record_line(found[k].first),
+                    station_text(station_) + ": " + std::to_string(count) + " record" +
+                        (count > 1 ? "s" : "") + " with " + std::string(q.what) + " outside " +
+                        shortest_text(q.low) + " to " + shortest_text(q.high) +
+                        ", the first record " + std::to_string(found[k].first) + " with " +
+                        shortest_text(found[k].first_value) + "; the values are kept");
     }
 
     check_clock(met, nlines);
+    check_rate_column(met, nlines, false);
+    check_rate_column(met, nlines, true);
 
     // Record lines after the last record: with position headers the next
     // position would begin with them.
     std::string_view line;
     if (has_header && raw.peek_line(line) && looks_like_record(line)) {
-        warn(*path_, raw.line_number() + 1,
-             station_text(station_) + ": a record line follows the " + std::to_string(nlines) +
-                 " records of the position (NO_OBSERVATIONS); it is not read as a record");
+        diag_->warn(*path_, raw.line_number() + 1,
+                    station_text(station_) + ": a record line follows the " +
+                        std::to_string(nlines) +
+                        " records of the position (NO_OBSERVATIONS); it is not read as a record");
     }
 }
 
@@ -174,9 +192,9 @@ void position_checks::position_read(text_reader& raw, const met_table& met, int 
 // record that goes backwards or jumps.
 void position_checks::check_clock(const met_table& met, int nlines)
 {
-    const met_global_block& g = met_global;
+    const met_config& g = *g_;
     const bool minute_column = g.m_col != absent_col;
-    const record_step step = common_step(met, nlines, minute_column);
+    const record_step step = common_step(met, nlines, minute_column, g.mflag);
     if (step.count < 2) return;
     const std::string station = station_text(station_);
     const std::string common = "the records step by " + step_text(step.hours);
@@ -189,12 +207,12 @@ void position_checks::check_clock(const met_table& met, int nlines)
         } else if (step.hours < 1.0) {
             fix += " or 'TIME_STEP " + shortest_text(minutes) + " EDCS_UNITS_MINUTE'";
         }
-        warn(*path_, record_line(2),
-             station + ": " + common + " (" + std::to_string(step.count) + " of " +
-                 std::to_string(nlines - 1) + " steps), TIME_STEP is read as " +
-                 step_text(g.timstep) + "; " + fix);
+        diag_->warn(*path_, record_line(2),
+                    station + ": " + common + " (" + std::to_string(step.count) + " of " +
+                        std::to_string(nlines - 1) + " steps), TIME_STEP is read as " +
+                        step_text(g.timstep) + "; " + fix);
     }
-    const clock_break b = first_clock_break(met, nlines, minute_column, step.hours);
+    const clock_break b = first_clock_break(met, nlines, minute_column, step.hours, g.mflag);
     if (b.record == 0) return;
     const const_met_row cur = met.record(b.record);
     const const_met_row prev = met.record(b.record - 1);
@@ -210,7 +228,85 @@ void position_checks::check_clock(const met_table& met, int nlines)
     if (b.odd > 1) what += "; " + std::to_string(b.odd) + " records in all do not";
     what += ": check the day, hour and minute columns";
     if (!minute_column) what += " (without a minute column an hour above 24 is a clock time hhmm)";
-    warn(*path_, record_line(b.record), station + ": " + what);
+    diag_->warn(*path_, record_line(b.record), station + ": " + what);
+}
+
+// A rate column that never falls but in rare drops, and rises in most
+// records with rain, is a running gauge total.
+void position_checks::check_rate_column(const met_table& met, int nlines, bool snow)
+{
+    const met_config& g = *g_;
+    if (!((snow ? g.prcp2_flag : g.prcp_flag) == "1")) return;
+    const int col = snow ? g.prcp2_col : g.prcp_col;
+    if (col < 1 || col > g.mxcol) return;
+    const met_col at = snow ? met_col::precip2 : met_col::precip;
+    int rises = 0, falls = 0, held = 0, first_rise = 0;
+    double as_total = 0.0, as_rates = 0.0;
+    for (int i = 1; i <= nlines; ++i) {
+        const double v = met(i, at);
+        as_rates += v;
+        if (i == 1) continue;
+        const double before = met(i - 1, at);
+        if (v > before) {
+            if (rises++ == 0) first_rise = i;
+            as_total += v - before;
+        } else if (v < before) {
+            ++falls;
+            as_total += v;
+        } else if (v > 0.0) {
+            ++held;
+        }
+    }
+    if (rises < 3 || 10 * falls > rises || held < rises) return;
+    // The word of the same length as the rate's.
+    struct length_of_rate {
+        std::string_view rate, length;
+    };
+    static constexpr length_of_rate lengths[] = {
+        {"iph", "EDCS_UNITS_INCH"},
+        {"fph", "EDCS_UNITS_FOOT"},
+        {"mph", "EDCS_UNITS_METER"},
+    };
+    const auto& code = snow ? g.p2flag : g.pflag;
+    std::string_view word = "EDCS_UNITS_MILLIMETER";
+    for (const length_of_rate& l : lengths) {
+        if (code == l.rate) word = l.length;
+    }
+    const std::string key = snow ? "EDCS_AC_PRECIPITATION_RATE_SNOW" : "EDCS_AC_PRECIPITATION_RATE";
+    const std::string total_key =
+        snow ? "EDCS_AC_PRECIPITATION_ACCUMULATED_SNOW" : "EDCS_AC_PRECIPITATION_ACCUMULATED";
+    const auto mm = [](double v) { return shortest_text(std::round(v * 10.0) / 10.0 + 0.0); };
+    diag_->warn(*path_, record_line(first_rise),
+                station_text(station_) + ": the precipitation rate (" + key + ", column " +
+                    std::to_string(col) + ") rises in " + std::to_string(rises) +
+                    " records, falls in " + std::to_string(falls) +
+                    " and stays above 0 between its rises: it looks like a "
+                    "running gauge total; read as rates its records add up to " +
+                    mm(as_rates * g.timstep) + " mm, as a total to " + mm(as_total) +
+                    " mm; for a gauge total write '" + total_key + " " + std::to_string(col) + " " +
+                    std::string(word) + "'");
+}
+
+void check_site_longitude(diagnostics& diag, const text_reader& raw, const position_site& site,
+                          long line)
+{
+    const double offset = site.timeoffset;
+    if (!(offset * site.mlong > 0.0) || !diag.wanted()) return;
+    // GMT minus local time is about the longitude west over 15 degrees.
+    const auto near_offset = [&](double lon) { return std::fabs(-lon / 15.0 - offset) <= 1.5; };
+    std::string text = station_text(site.station) + ": the site line's longitude " +
+                       degrees_text(site.mlong) + " and GMT-LOCAL_TIME " + shortest_text(offset) +
+                       " have the same sign; GMT-LOCAL_TIME is GMT minus local time, about " +
+                       shortest_text(std::round(-site.mlong / 15.0) + 0.0) +
+                       " hours at that longitude";
+    if (std::fabs(site.lat) <= 180.0 && near_offset(site.lat)) {
+        text += "; the latitude " + degrees_text(site.lat) +
+                " would fit as the longitude: are latitude and longitude swapped?";
+    } else if (near_offset(-site.mlong)) {
+        text += "; the longitude " + degrees_text(-site.mlong) +
+                " would fit: is its sign flipped (east is positive)?";
+    }
+    diag.warn(raw.path(), line, text);
 }
 
 }  // namespace zarbet

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/met_global.hpp"
+#include "common/met_config.hpp"
 #include "common/numbers.hpp"
 #include "ingest/ingest_steps.hpp"
 #include "ingest/ingest_units.hpp"
@@ -116,10 +116,12 @@ void read_site_line(text_reader& raw, std::string_view line, position_site& site
 }
 
 // Without a site line (no position header) the metadata's site holds.
-position_site metadata_site() noexcept
+position_site metadata_site(const met_config& g) noexcept
 {
-    const met_global_block& g = met_global;
-    return position_site{g.lat, g.mlong, g.elev, 0, g.mflag, g.iheight};
+    position_site site{g.lat, g.mlong, g.elev, 0, g.mflag, g.iheight};
+    site.timeoffset = g.timeoffset;
+    site.albedo = g.albedo_talmo;
+    return site;
 }
 
 void read_header(text_reader& raw, int nhead, position_site& site)
@@ -193,26 +195,27 @@ void ingest_one_record(ingest_record& r, station_log& log)
 
 }  // namespace
 
-void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files, position_site& site)
+void read_met(const met_config& g, int nhead, double t_rain_snow, met_table& met, run_files& files,
+              position_site& site, diagnostics& diag)
 {
     prov_table codes(met.rows());
-    read_met(nhead, t_rain_snow, met, files, site, codes);
+    read_met(g, nhead, t_rain_snow, met, files, site, codes, diag);
 }
 
-void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files, position_site& site,
-              prov_table& codes)
+void read_met(const met_config& g, int nhead, double t_rain_snow, met_table& met, run_files& files,
+              position_site& site, prov_table& codes, diagnostics& diag)
 {
-    const met_global_block& g = met_global;
     text_reader& raw = *files.raw;
 
-    site = metadata_site();
+    site = metadata_site(g);
     read_header(raw, nhead, site);
+    if (nhead > 0) check_site_longitude(diag, raw, site, raw.line_number() - nhead + 1);
     // The site is known: the cloud heights its records may need.
     site = with_cloud_climate(site);
     station_log log{*files.log, site.station};
 
     // Working storage of this call; the record loop allocates nothing.
-    const int nlines = g.nlines;
+    const int nlines = met.rows();
     const int mxcol = g.mxcol;
     const std::size_t ncol = mxcol > 0 ? static_cast<std::size_t>(mxcol) : 0;
     const std::size_t nrow = nlines > 0 ? static_cast<std::size_t>(nlines) : 0;
@@ -223,7 +226,7 @@ void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files, p
     std::vector<double> dewpt(nrow, 0.0);
 
     ingest_units units;
-    resolve_units(units);
+    resolve_units(units, g);
 
     ingest_record r;
     r.t_rain_snow = t_rain_snow;
@@ -231,6 +234,8 @@ void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files, p
     r.temp_prec2 = temp_prec2.data();
     r.dewpt = dewpt.data();
     r.units = &units;
+    r.config = &g;
+    r.mflag = g.mflag;
     // Without a year column every position starts from the metadata year.
     r.year = g.year0;
     r.site = &site;
@@ -240,11 +245,11 @@ void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files, p
     double* cur = in_data.data();
     double* prev = tmp.data();
     record_labels labels(site.station);
-    position_checks checks(raw, site.station);
+    position_checks checks(raw, site.station, units, g, diag);
 
     for (int icnt = 1; icnt <= nlines; ++icnt) {
         raw.read_reals(cur, mxcol, labels.next());
-        checks.record_read(raw, icnt);
+        checks.record_read(raw, icnt, cur);
         r.in = cur;
         r.prev_in = prev;
         r.icnt = icnt;
@@ -259,15 +264,15 @@ void read_met(int nhead, double t_rain_snow, met_table& met, run_files& files, p
     checks.position_read(raw, met, nlines, nhead > 0);
 }
 
-void read_past_met(int nhead, run_files& files, position_site& site)
+void read_past_met(const met_config& g, int nhead, int nlines, run_files& files,
+                   position_site& site)
 {
-    const met_global_block& g = met_global;
     text_reader& raw = *files.raw;
-    site = metadata_site();
+    site = metadata_site(g);
     read_header(raw, nhead, site);
     record_labels labels(site.station);
     std::string_view token;
-    for (int icnt = 1; icnt <= g.nlines; ++icnt) {
+    for (int icnt = 1; icnt <= nlines; ++icnt) {
         const std::string_view label = labels.next();
         switch (raw.skip_reals(g.mxcol, token)) {
             case text_reader::skip_result::ok:

@@ -18,9 +18,9 @@ double minute_hours(double minute, bool minute_column) noexcept
     return minute / 60.0;
 }
 
-bool clock_missing(const_met_row r) noexcept
+bool clock_missing(const_met_row r, double flag) noexcept
 {
-    return is_missing(r[met_col::day]) || is_missing(r[met_col::hour]);
+    return is_missing(r[met_col::day], flag) || is_missing(r[met_col::hour], flag);
 }
 
 // The steps between consecutive records in whole minutes, counted in a
@@ -52,13 +52,13 @@ double record_hours(const_met_row r, bool minute_column) noexcept
            minute_hours(r[met_col::minute], minute_column);
 }
 
-record_step common_step(const met_table& met, int nlines, bool minute_column)
+record_step common_step(const met_table& met, int nlines, bool minute_column, double flag)
 {
     step_counts steps;
     for (int i = 2; i <= nlines; ++i) {
         const const_met_row a = met.record(i - 1);
         const const_met_row b = met.record(i);
-        if (clock_missing(a) || clock_missing(b)) continue;
+        if (clock_missing(a, flag) || clock_missing(b, flag)) continue;
         const double d = record_hours(b, minute_column) - record_hours(a, minute_column);
         if (d > 0.0 && d < 1e6) steps.add(std::llround(d * 60.0));
     }
@@ -70,14 +70,15 @@ record_step common_step(const met_table& met, int nlines, bool minute_column)
     return best;
 }
 
-clock_break first_clock_break(const met_table& met, int nlines, bool minute_column, double step)
+clock_break first_clock_break(const met_table& met, int nlines, bool minute_column, double step,
+                              double flag)
 {
     clock_break b;
     if (!(step > 0.0)) return b;
     for (int i = 2; i <= nlines; ++i) {
         const const_met_row prev = met.record(i - 1);
         const const_met_row cur = met.record(i);
-        if (clock_missing(prev) || clock_missing(cur)) continue;
+        if (clock_missing(prev, flag) || clock_missing(cur, flag)) continue;
         const double d = record_hours(cur, minute_column) - record_hours(prev, minute_column);
         if (d > 0.0 && std::fabs(d - step) <= 0.5 * step) continue;
         if (b.odd++ == 0) b.record = i;

@@ -16,12 +16,14 @@ namespace zarbet {
 
 // The step most common between consecutive records (rounded to the
 // minute; 0 when fewer than two records follow one another), and how many
-// of the pairs of records step by it.
+// of the pairs of records step by it. Records whose day or hour is flag
+// (missing) are passed over.
 struct record_step {
     double hours = 0.0;
     int count = 0;
 };
-[[nodiscard]] record_step common_step(const met_table& met, int nlines, bool minute_column);
+[[nodiscard]] record_step common_step(const met_table& met, int nlines, bool minute_column,
+                                      double flag);
 
 // The first record (from 2) whose time is not after the record before it,
 // or whose step differs from the common step by more than half of it; 0
@@ -31,7 +33,7 @@ struct clock_break {
     int odd = 0;
 };
 [[nodiscard]] clock_break first_clock_break(const met_table& met, int nlines, bool minute_column,
-                                            double step);
+                                            double step, double flag);
 
 // "day 100 00:27", the time of record i as it was read.
 [[nodiscard]] std::string record_clock_text(const_met_row r, bool minute_column);

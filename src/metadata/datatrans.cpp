@@ -10,7 +10,7 @@
 
 #include "common/diagnostics.hpp"
 #include "common/fixed_edit.hpp"
-#include "common/met_global.hpp"
+#include "common/met_config.hpp"
 #include "common/numbers.hpp"
 #include "common/run_files.hpp"
 #include "common/run_stop.hpp"
@@ -33,21 +33,20 @@ constexpr std::size_t card_len = 120;
 constexpr int column_width = 4;
 constexpr int fixed_width = 8;
 
-void set_unit(const quantity_key& q, std::string_view unit)
+void set_unit(met_config& g, const quantity_key& q, std::string_view unit)
 {
     if (q.unit == nullptr) return;
     const std::string_view code = unit_code(q.units, unit);
-    if (!code.empty()) q.unit(code);
+    if (!code.empty()) q.unit(g, code);
 }
 
 // Returns the width of the value field read, 0 when the line is passed over.
-int apply_quantity(const quantity_key& q, text_reader& meta, std::string_view value,
+int apply_quantity(met_config& g, const quantity_key& q, text_reader& meta, std::string_view value,
                    std::string_view unit)
 {
-    met_global_block& g = met_global;
     if (q.how == rule::period_of) {
         (void)read_fixed_field(meta, q.key, value);
-        if (g.*q.col != absent_col) set_unit(q, unit);
+        if (g.*q.col != absent_col) set_unit(g, q, unit);
         return fixed_width;
     }
     if (q.how == rule::while_no_kind && !(g.*q.kind == "0")) return 0;
@@ -60,23 +59,23 @@ int apply_quantity(const quantity_key& q, text_reader& meta, std::string_view va
         case rule::always:
         case rule::while_no_kind:
             if (q.kind != nullptr && !q.kind_code.empty()) (g.*q.kind).set(q.kind_code);
-            set_unit(q, unit);
+            set_unit(g, q, unit);
             break;
         case rule::first_kind:
             if (g.*q.kind == "0") {
                 (g.*q.kind).set(q.kind_code);
-                set_unit(q, unit);
+                set_unit(g, q, unit);
             }
             break;
         case rule::own_kind:
             if (!(g.*q.kind == q.kind_code)) {
                 (g.*q.kind).set(q.kind_code);
-                set_unit(q, unit);
+                set_unit(g, q, unit);
             }
             break;
         case rule::millibar_unless:
-            q.unit("mb");
-            set_unit(q, unit);
+            q.unit(g, "mb");
+            set_unit(g, q, unit);
             break;
         case rule::period_of:
             break;
@@ -92,27 +91,32 @@ struct line_effect {
     const quantity_key* quantity = nullptr;
 };
 
+// The working values of one translation besides the configuration.
+struct translation {
+    int nhrd_lines = 0, nsubhrd_lines = 0;
+    bool year_seen = false;
+};
+
 // One line's key, value and unit; passes silently over an unknown key.
-line_effect apply_line(text_reader& meta, std::string_view key, std::string_view value,
-                       std::string_view unit, int& nhrd_lines, int& nsubhrd_lines, bool& year_seen)
+line_effect apply_line(met_config& g, translation& t, text_reader& meta, std::string_view key,
+                       std::string_view value, std::string_view unit)
 {
-    met_global_block& g = met_global;
     if (key == "NHRD_LINES") {
-        nhrd_lines = read_int_field(meta, key, value, 2);
+        t.nhrd_lines = read_int_field(meta, key, value, 2);
         return {2};
     }
     if (key == "NSUBHRD_LINES") {
-        nsubhrd_lines = read_int_field(meta, key, value, 2);
+        t.nsubhrd_lines = read_int_field(meta, key, value, 2);
         return {2};
     }
     // The first year line gives the year of the data, later ones its column.
     if (key == "EDCS_AC_YEAR_COMMON_ERA") {
         const int v = read_int_field(meta, key, value, 4);
-        if (year_seen) {
+        if (t.year_seen) {
             g.y_col = v;
         } else {
             g.year0 = v;
-            year_seen = true;
+            t.year_seen = true;
         }
         return {4};
     }
@@ -132,7 +136,7 @@ line_effect apply_line(text_reader& meta, std::string_view key, std::string_view
         }
     }
     for (const quantity_key& q : quantity_keys) {
-        if (q.key == key) return {apply_quantity(q, meta, value, unit), true, &q};
+        if (q.key == key) return {apply_quantity(g, q, meta, value, unit), true, &q};
     }
     return {0, false};
 }
@@ -149,30 +153,30 @@ std::string_view whole_word(std::string_view card, std::string_view w) noexcept
 }
 
 // What the checks record of a line that named a quantity key.
-void note_quantity(metadata_seen& seen, const quantity_key& q, long line, std::string_view unit)
+void note_quantity(metadata_seen& seen, const met_config& g, const quantity_key& q, long line,
+                   std::string_view unit)
 {
     const std::size_t i = static_cast<std::size_t>(&q - quantity_keys.data());
     seen.line[i] = line;
-    seen.col[i] = met_global.*q.col;
+    seen.col[i] = g.*q.col;
     if (q.key == "EDCS_AC_AIR_TEMPERATURE_MINIMUM") seen.min_unit.set(unit);
     if (q.key == "EDCS_AC_AIR_TEMPERATURE_MAXIMUM") seen.max_unit.set(unit);
 }
 
 // The largest index of the columns that count toward ncols, as stored, so
 // that with no column named it is absent_col.
-int highest_column() noexcept
+int highest_column(const met_config& g) noexcept
 {
     int ncols = std::numeric_limits<int>::min();
     for (const raw_column& c : raw_columns) {
-        if (c.in_ncols) ncols = std::max(ncols, met_global.*c.field);
+        if (c.in_ncols) ncols = std::max(ncols, g.*c.field);
     }
     return ncols;
 }
 
 // A message only: the run goes on.
-void check_column_count()
+void check_column_count(const met_config& g)
 {
-    const met_global_block& g = met_global;
     if (g.mxcol >= g.ncols) return;
     console_write(
         "Calculated number of columns does not agree with the maximum number of columns in "
@@ -198,13 +202,12 @@ std::string offset_hint(const text_reader& meta, double mlong, double timeoffset
 
 }  // namespace
 
-void datatrans(int& nhrd_lines, int& nsubhrd_lines, text_reader& meta)
+met_config datatrans(int& nhrd_lines, int& nsubhrd_lines, text_reader& meta, diagnostics& diag)
 {
-    reset_met_global();
-    met_global_block& g = met_global;
-    nhrd_lines = 0;
-    nsubhrd_lines = 0;
-    bool year_seen = false;
+    // The run's configuration as the metadata file describes it.
+    met_config met_global;
+    met_config& g = met_global;
+    translation t;
     metadata_seen seen;
 
     std::string_view line;
@@ -214,8 +217,7 @@ void datatrans(int& nhrd_lines, int& nsubhrd_lines, text_reader& meta)
         if (last == std::string_view::npos) continue;
         std::string_view key, value, unit;
         word(card, static_cast<int>(last + 1), key, value, unit);
-        const line_effect e =
-            apply_line(meta, key, value, unit, nhrd_lines, nsubhrd_lines, year_seen);
+        const line_effect e = apply_line(g, t, meta, key, value, unit);
 
         // Checks only: the splitter gives a line without a third word the
         // value's last character as its unit.
@@ -226,23 +228,26 @@ void datatrans(int& nhrd_lines, int& nsubhrd_lines, text_reader& meta)
         if (key == "EDCS_AC_YEAR_COMMON_ERA" && seen.year_lines++ == 0) {
             seen.year_line = meta.line_number();
         }
-        if (!e.known) check_unknown_key(meta, key);
-        check_value_width(meta, key, full_value, e.width);
-        if (e.known && e.quantity == nullptr) check_scaled_unit(meta, key, unit_word);
+        if (!e.known) check_unknown_key(diag, meta, key);
+        check_value_width(diag, meta, key, full_value, e.width);
+        if (e.known && e.quantity == nullptr) check_scaled_unit(diag, meta, key, unit_word);
         if (e.quantity != nullptr && e.width > 0) {
-            check_unit_word(meta, *e.quantity, unit_word);
-            note_quantity(seen, *e.quantity, meta.line_number(), unit_word);
+            check_unit_word(diag, meta, *e.quantity, unit_word);
+            note_quantity(seen, g, *e.quantity, meta.line_number(), unit_word);
         }
     }
+    nhrd_lines = t.nhrd_lines;
+    nsubhrd_lines = t.nsubhrd_lines;
 
-    g.ncols = highest_column();
-    check_column_count();
-    check_metadata_file(meta, seen);
+    g.ncols = highest_column(g);
+    check_column_count(g);
+    check_metadata_file(diag, meta, g, seen);
 
     if (g.timeoffset * g.mlong > 0.0) {
         throw run_stop(" longitude does not agree with the gmt offset\n",
                        offset_hint(meta, g.mlong, g.timeoffset));
     }
+    return met_global;
 }
 
 }  // namespace zarbet

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "common/diagnostics.hpp"
-#include "common/met_global.hpp"
 #include "metadata/unit_meaning.hpp"
 #include "metadata/units.hpp"
 
@@ -95,7 +94,8 @@ std::string unit_advice(std::string_view typed, std::span<const std::string_view
     if (meant) {
         const named_unit& u = unit_named(*meant);
         known_words same, longer;
-        const std::string_view stem = normalise_unit(typed).view();
+        const normalised_unit typed_unit = normalise_unit(typed);  // outlives its view
+        const std::string_view stem = typed_unit.view();
         for (const std::string_view k : known) {
             if (unit_meant(k) == meant) same.add(k);
             if (normalise_unit(k).view().starts_with(stem)) longer.add(k);
@@ -132,22 +132,23 @@ std::string where_key(std::string_view key)
 
 }  // namespace
 
-void check_unknown_key(const text_reader& meta, std::string_view word)
+void check_unknown_key(diagnostics& diag, const text_reader& meta, std::string_view word)
 {
-    if (word.empty() || !warnings_wanted()) return;
+    if (word.empty() || !diag.wanted()) return;
     const std::string_view near = nearest_word(word, all_keys);
     const bool edcs = word.starts_with("EDCS_");
     if (!edcs && (word.size() < 4 || edit_distance(word, near, true) > key_edits)) return;
-    warn(meta.path(), meta.line_number(),
-         quoted_text(word) + " is not a key, the line is ignored; did you mean " +
-             quoted_text(near) + "?");
+    diag.warn(meta.path(), meta.line_number(),
+              quoted_text(word) + " is not a key, the line is ignored; did you mean " +
+                  quoted_text(near) + "?");
 }
 
-void check_unit_word(const text_reader& meta, const quantity_key& q, std::string_view unit)
+void check_unit_word(diagnostics& diag, const text_reader& meta, const quantity_key& q,
+                     std::string_view unit)
 {
     if (q.unit == nullptr || unit.empty() || !unit_code(q.units, unit).empty()) return;
     const table_unit to = read_in(q);
-    if (names_table_unit(to, unit) || !warnings_wanted()) return;
+    if (names_table_unit(to, unit) || !diag.wanted()) return;
     known_words known;
     for (const unit_word& u : unit_words) {
         if (u.group == q.units) known.add(u.word);
@@ -155,11 +156,12 @@ void check_unit_word(const text_reader& meta, const quantity_key& q, std::string
     for (const table_unit_word& u : table_unit_words) {
         if (u.unit == to) known.add(u.word);
     }
-    warn(meta.path(), meta.line_number(),
-         unknown_unit_text(q.key, unit, known, "column", name_of(to)));
+    diag.warn(meta.path(), meta.line_number(),
+              unknown_unit_text(q.key, unit, known, "column", name_of(to)));
 }
 
-void check_scaled_unit(const text_reader& meta, std::string_view key, std::string_view unit)
+void check_scaled_unit(diagnostics& diag, const text_reader& meta, std::string_view key,
+                       std::string_view unit)
 {
     // The words of the unit a key is read in without its scaling word.
     struct plain_unit {
@@ -170,7 +172,7 @@ void check_scaled_unit(const text_reader& meta, std::string_view key, std::strin
         {"INSTRUMENT_HEIGHT", "EDCS_UNITS_METER", "EDCS_UNITS_METERS", "metres"},
         {"TIME_STEP", "EDCS_UNITS_HOUR", "EDCS_UNITS_HOURS", "hours"},
     };
-    if (unit.empty() || !warnings_wanted()) return;
+    if (unit.empty() || !diag.wanted()) return;
     for (const plain_unit& p : plain) {
         if (p.key != key || unit == p.word || unit == p.plural) continue;
         for (const real_key& k : real_keys) {
@@ -179,25 +181,25 @@ void check_scaled_unit(const text_reader& meta, std::string_view key, std::strin
             known.add(p.word);
             known.add(p.plural);
             known.add(k.scaled_unit);
-            warn(meta.path(), meta.line_number(),
-                 unknown_unit_text(key, unit, known, "value", p.name));
+            diag.warn(meta.path(), meta.line_number(),
+                      unknown_unit_text(key, unit, known, "value", p.name));
         }
     }
 }
 
-void check_value_width(const text_reader& meta, std::string_view key, std::string_view full,
-                       int width)
+void check_value_width(diagnostics& diag, const text_reader& meta, std::string_view key,
+                       std::string_view full, int width)
 {
     if (width <= 0 || full.size() <= static_cast<std::size_t>(width)) return;
-    warn(meta.path(), meta.line_number(),
-         where_key(key) + "the value " + quoted_text(full) + " is longer than its field of " +
-             std::to_string(width) + " characters; read as " +
-             quoted_text(full.substr(0, static_cast<std::size_t>(width))));
+    diag.warn(meta.path(), meta.line_number(),
+              where_key(key) + "the value " + quoted_text(full) + " is longer than its field of " +
+                  std::to_string(width) + " characters; read as " +
+                  quoted_text(full.substr(0, static_cast<std::size_t>(width))));
 }
 
-void check_metadata_file(const text_reader& meta, const metadata_seen& seen)
+void check_metadata_file(diagnostics& diag, const text_reader& meta, const met_config& g,
+                         const metadata_seen& seen)
 {
-    const met_global_block& g = met_global;
     std::size_t imin = 0, imax = 0;
     for (std::size_t i = 0; i < quantity_keys.size(); ++i) {
         if (quantity_keys[i].key == "EDCS_AC_AIR_TEMPERATURE_MINIMUM") imin = i;
@@ -209,13 +211,14 @@ void check_metadata_file(const text_reader& meta, const metadata_seen& seen)
         seen.min_unit.view() != seen.max_unit.view()) {
         const std::string_view max_word = seen.max_unit.view();
         const std::string_view min_word = seen.min_unit.view();
-        warn(meta.path(), seen.line[imax],
-             where_key(quantity_keys[imax].key) +
-                 (max_word.empty() ? std::string("no unit word")
-                                   : "the unit word " + quoted_text(max_word) + " is not used") +
-                 ": the minimum and the maximum are both read in the minimum's unit, " +
-                 (min_word.empty() ? std::string("degrees Celsius (the minimum has no unit word)")
-                                   : quoted_text(min_word)));
+        diag.warn(
+            meta.path(), seen.line[imax],
+            where_key(quantity_keys[imax].key) +
+                (max_word.empty() ? std::string("no unit word")
+                                  : "the unit word " + quoted_text(max_word) + " is not used") +
+                ": the minimum and the maximum are both read in the minimum's unit, " +
+                (min_word.empty() ? std::string("degrees Celsius (the minimum has no unit word)")
+                                  : quoted_text(min_word)));
     }
 
     // Columns that no record holds read as the missing flag. Without records,
@@ -238,25 +241,26 @@ void check_metadata_file(const text_reader& meta, const metadata_seen& seen)
             .append(")");
     }
     if (!beyond.empty()) {
-        warn(meta.path(), first_line,
-             "columns outside 1 to NO_DATA_COLUMNS " + std::to_string(g.mxcol) + ": " + beyond +
-                 "; they are read as missing");
+        diag.warn(meta.path(), first_line,
+                  "columns outside 1 to NO_DATA_COLUMNS " + std::to_string(g.mxcol) + ": " +
+                      beyond + "; they are read as missing");
     }
     // A single year line gives the year; a small value is more often the
     // column of the year, which takes a second line.
     if (seen.year_lines == 1 && g.year0 >= 0 && g.year0 < 100 && g.ndatpos > 0) {
         const std::string v = std::to_string(g.year0);
-        warn(meta.path(), seen.year_line,
-             "EDCS_AC_YEAR_COMMON_ERA " + v +
-                 ": a single year line gives the year of the data, and a year below 100 is "
-                 "taken for a two-digit year: every record is of the year " +
-                 std::to_string(1900 + g.year0) +
-                 "; for the raw column of the year write two lines, the year first "
-                 "('EDCS_AC_YEAR_COMMON_ERA 2005'), then the column ('EDCS_AC_YEAR_COMMON_ERA " +
-                 v + "')");
+        diag.warn(
+            meta.path(), seen.year_line,
+            "EDCS_AC_YEAR_COMMON_ERA " + v +
+                ": a single year line gives the year of the data, and a year below 100 is "
+                "taken for a two-digit year: every record is of the year " +
+                std::to_string(1900 + g.year0) +
+                "; for the raw column of the year write two lines, the year first "
+                "('EDCS_AC_YEAR_COMMON_ERA 2005'), then the column ('EDCS_AC_YEAR_COMMON_ERA " +
+                v + "')");
     }
     if (g.timstep <= 0.0 && g.ndatpos > 0) {
-        warn(
+        diag.warn(
             meta.path(), 0,
             "TIME_STEP is " + shortest_text(g.timstep) + "; a time step must be more than 0 hours");
     }

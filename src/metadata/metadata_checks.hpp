@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "common/diagnostics.hpp"
+#include "common/met_config.hpp"
 #include "common/text_io.hpp"
 #include "metadata/metadata_keys.hpp"
 #include "metadata/word.hpp"
@@ -14,20 +16,21 @@ namespace zarbet {
 
 // A first word that is no key: warned about when it looks like one (it
 // begins with EDCS_ or is a small edit away from a key, case included).
-void check_unknown_key(const text_reader& meta, std::string_view word);
+void check_unknown_key(diagnostics& diag, const text_reader& meta, std::string_view word);
 
 // A unit word that the quantity's group does not list.
-void check_unit_word(const text_reader& meta, const metadata_keys::quantity_key& q,
-                     std::string_view unit);
+void check_unit_word(diagnostics& diag, const text_reader& meta,
+                     const metadata_keys::quantity_key& q, std::string_view unit);
 
 // A unit word on a site or time key other than the one word it scales by
 // or the word of the unit it is read in.
-void check_scaled_unit(const text_reader& meta, std::string_view key, std::string_view unit);
+void check_scaled_unit(diagnostics& diag, const text_reader& meta, std::string_view key,
+                       std::string_view unit);
 
 // A value word longer than the width of the field its key reads (width 0:
 // the line read no value). full is the whole word on the line.
-void check_value_width(const text_reader& meta, std::string_view key, std::string_view full,
-                       int width);
+void check_value_width(diagnostics& diag, const text_reader& meta, std::string_view key,
+                       std::string_view full, int width);
 
 // A unit word kept past its line.
 struct unit_copy {
@@ -56,6 +59,7 @@ struct metadata_seen {
 // The checks of the whole metadata file, after its last line: unit words
 // of the minimum and maximum temperature, columns outside 1 to
 // NO_DATA_COLUMNS and the time step.
-void check_metadata_file(const text_reader& meta, const metadata_seen& seen);
+void check_metadata_file(diagnostics& diag, const text_reader& meta, const met_config& g,
+                         const metadata_seen& seen);
 
 }  // namespace zarbet

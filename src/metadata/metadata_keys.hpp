@@ -1,17 +1,17 @@
 // The keys of the metadata file: those of the file and the site, read into
-// a variable of the shared state, and the quantity keys, which name a raw
+// a value of the run's configuration, and the quantity keys, which name a raw
 // column and its unit. Data only; datatrans carries out the entries.
 #pragma once
 
 #include <array>
 #include <string_view>
 
-#include "common/met_global.hpp"
+#include "common/met_config.hpp"
 #include "metadata/unit_table.hpp"
 
 namespace zarbet::metadata_keys {
 
-using gb = met_global_block;
+using gb = met_config;
 
 enum class real_form { fixed, free };
 
@@ -46,13 +46,16 @@ inline constexpr std::array int_keys{
     int_key{"EDCS_AC_AVERAGING_PERIOD", 4, &gb::ave_period},
 };
 
-// Sets one unit or kind code of the shared state.
-using code_setter = void (*)(std::string_view);
+// Sets one unit code of the configuration.
+using code_setter = void (*)(met_config&, std::string_view);
 template <auto Field>
-void set_code(std::string_view code)
+void set_code(met_config& c, std::string_view code)
 {
-    (met_global.*Field).set(code);
+    (c.*Field).set(code);
 }
+// The unit words of the maximum temperature and of the periods are checked
+// but kept nowhere: no stage converts by them.
+inline void drop_code(met_config&, std::string_view) {}
 
 // Quantity keys: each names the raw column of a quantity and, by its unit
 // word, the unit code; the rule says when the line is read and what it sets.
@@ -100,11 +103,11 @@ inline constexpr std::array quantity_keys{
     quantity_key{"EDCS_AC_AIR_TEMPERATURE_MINIMUM", &gb::tmp1_col, rule::while_no_kind,
                  ut::temperature, &set_code<&gb::tflag>, &gb::ttflag},
     quantity_key{"EDCS_AC_AIR_TEMPERATURE_MAXIMUM", &gb::tmp2_col, rule::while_no_kind,
-                 ut::temperature, &set_code<&gb::t2flag>, &gb::ttflag},
+                 ut::temperature, &drop_code, &gb::ttflag},
     quantity_key{"EDCS_AC_AIR_TEMPERATURE_MINIMUM_PERIOD", &gb::tmp1_col, rule::period_of,
-                 ut::period, &set_code<&gb::t3flag>},
+                 ut::period, &drop_code},
     quantity_key{"EDCS_AC_AIR_TEMPERATURE_MAXIMUM_PERIOD", &gb::tmp2_col, rule::period_of,
-                 ut::period, &set_code<&gb::t3flag>},
+                 ut::period, &drop_code},
     qk("EDCS_AC_RELATIVE_HUMIDITY", &gb::rh_col),
     qk("EDCS_AC_DEWPOINT_TEMPERATURE", &gb::dt_col, ut::temperature, &set_code<&gb::dtflag>),
     qk("EDCS_AC_DEWPOINT_DEPRESSION", &gb::dd_col, ut::temperature, &set_code<&gb::ddflag>),

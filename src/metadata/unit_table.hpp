@@ -1,5 +1,5 @@
 // The unit words of the metadata file: for each word its group, the code the
-// shared state stores, and the conversion of a raw value in that unit to
+// configuration stores, and the conversion of a raw value in that unit to
 // each table unit the group is converted to. Data only.
 #pragma once
 

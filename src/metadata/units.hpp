@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "common/met_global.hpp"
+#include "common/met_config.hpp"
 #include "metadata/unit_table.hpp"
 
 namespace zarbet {

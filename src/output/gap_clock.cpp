@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "common/calendar.hpp"
-#include "common/met_global.hpp"
+#include "common/met_config.hpp"
 #include "output/met_out.hpp"
 
 namespace zarbet {

@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 
-#include "common/met_global.hpp"
 #include "common/missing.hpp"
 #include "output/gap_clock.hpp"
 #include "output/met_block.hpp"
@@ -112,12 +111,13 @@ void fill_radiation(met_row rec, prov_row code, const position_site& site)
 }  // namespace
 
 void write_gap(const earlier_records& kept, long long nkeep, long long ngap, const_met_row first,
-               const position_site& site, text_writer& out, provenance_out* sink, block_tap* tap)
+               double timstep, const position_site& site, text_writer& out, provenance_out* sink,
+               block_tap* tap)
 {
     const double flag = site.mflag;
     const const_met_row last = kept.record(nkeep);
     const long long irep0 = repeat_start(kept, nkeep);
-    const gap_clock clock(last, met_global.timstep);
+    const gap_clock clock(last, timstep);
     const gap_weather weather{kept, last, first, flag, static_cast<double>(ngap + 1)};
     std::array<double, met_ncol> values{};
     const met_row rec(values.data());

@@ -14,11 +14,12 @@ namespace zarbet {
 class provenance_out;
 
 // Writes the ngap records that follow kept record nkeep, towards the new
-// record first; site is the block's: its site, cloud climatology and
-// missing flag. With sink, each record's codes go to it: synthesised, or
-// missing where a gap rule writes the flag. A tap sees each record too.
+// record first, one time step (hours) apart; site is the block's: its site,
+// cloud climatology and missing flag. With sink, each record's codes go to
+// it: synthesised, or missing where a gap rule writes the flag. A tap sees
+// each record too.
 void write_gap(const earlier_records& kept, long long nkeep, long long ngap, const_met_row first,
-               const position_site& site, text_writer& out, provenance_out* sink = nullptr,
-               block_tap* tap = nullptr);
+               double timstep, const position_site& site, text_writer& out,
+               provenance_out* sink = nullptr, block_tap* tap = nullptr);
 
 }  // namespace zarbet

@@ -10,7 +10,7 @@
 
 #include "common/diagnostics.hpp"
 #include "common/fixed_edit.hpp"
-#include "common/met_global.hpp"
+#include "common/met_config.hpp"
 #include "common/missing.hpp"
 #include "common/run_stop.hpp"
 #include "output/earlier_file.hpp"
@@ -38,9 +38,12 @@ void recode_flag(const_met_row row, double run_flag, double flag, met_row rec) n
 
 // A continued block repeats the earlier header's site, flag and instrument
 // height, and its gap records are modelled at that site with that flag.
-position_site block_site(const earlier_header& h, int station)
+position_site block_site(const earlier_header& h, const position_site& site)
 {
-    return with_cloud_climate({h.lat, h.mlong, h.elev, station, h.mflag, h.iheight});
+    position_site block{h.lat, h.mlong, h.elev, site.station, h.mflag, h.iheight};
+    block.timeoffset = site.timeoffset;
+    block.albedo = site.albedo;
+    return with_cloud_climate(block);
 }
 
 // How a continued block is made up: the earlier records kept and the number
@@ -53,7 +56,8 @@ struct continuation {
 // Earlier records before the first new record are kept; the gap is counted
 // from the last record of the earlier block. With no new record the earlier
 // block stays whole.
-continuation plan_continuation(const earlier_records& kept, int nnew, const_met_row first)
+continuation plan_continuation(const earlier_records& kept, int nnew, const_met_row first,
+                               double timstep)
 {
     continuation c;
     const long long nread = kept.size();
@@ -63,7 +67,7 @@ continuation plan_continuation(const earlier_records& kept, int nnew, const_met_
     }
     const double t_new = decimal_year(first);
     while (c.nkeep < nread && decimal_year(kept.record(c.nkeep + 1)) < t_new) ++c.nkeep;
-    if (c.nkeep >= 1) c.ngap = gap_steps(kept.last(), first, met_global.timstep);
+    if (c.nkeep >= 1) c.ngap = gap_steps(kept.last(), first, timstep);
     return c;
 }
 
@@ -76,12 +80,12 @@ std::string whole_number(double v)
 
 // A gap longer than ten years, or one that needs more records than a block
 // can announce, stops the run.
-void check_gap_length(const continuation& c, int nnew, double steps_per_day, int station,
+void check_gap_length(const continuation& c, int nnew, double timstep, int station,
                       const std::string& initmet_path)
 {
-    const met_global_block& g = met_global;
+    const double steps_per_day = std::trunc(24.0 / timstep);
     const double ten_years =
-        steps_per_day >= 1.0 ? 10.0 * 366.0 * steps_per_day : 10.0 * 366.0 * 24.0 / g.timstep;
+        steps_per_day >= 1.0 ? 10.0 * 366.0 * steps_per_day : 10.0 * 366.0 * 24.0 / timstep;
     if (c.ngap > ten_years) {
         stop_with_error("initmet file '" + initmet_path + "': gap of " + whole_number(c.ngap) +
                         " time steps before the new records of station " + std::to_string(station) +
@@ -132,16 +136,17 @@ void write_gap_message(const_met_row t1, const_met_row t2, run_files& files)
 }
 
 // The block of a position without an earlier block to continue.
-void write_plain_block(int nnew, const met_table& met, run_files& files, const position_site& site,
-                       const prov_table& codes)
+void write_plain_block(const met_config& g, int nnew, const met_table& met, run_files& files,
+                       const position_site& site, const prov_table& codes)
 {
-    write_block_head(*files.out, nnew, met_global.ndatpos, site);
+    write_block_head(*files.out, nnew, g.ndatpos, g, site);
     write_records(*files.out, nnew, met, files.provenance, codes, site.station);
     if (files.tap != nullptr) tap_records(*files.tap, nnew, met, codes, site);
 }
 
 // Why a position found no earlier block to continue.
-void warn_not_continued(const text_reader& initmet, const earlier_block& earlier, int station)
+void warn_not_continued(diagnostics& diag, const text_reader& initmet, const earlier_block& earlier,
+                        int station)
 {
     std::string why = "no further block (the file ends, or a block header cannot be read)";
     if (earlier.header.nlines1 != 0 || earlier.header.index != 0) {
@@ -149,15 +154,15 @@ void warn_not_continued(const text_reader& initmet, const earlier_block& earlier
                   ? "its next block is of station " + std::to_string(earlier.header.index)
                   : std::string("its next block holds no records to continue");
     }
-    warn(initmet.path(), 0,
-         "station " + std::to_string(station) + ": " + why +
-             "; the position is written as a new block and nothing is continued");
+    diag.warn(initmet.path(), 0,
+              "station " + std::to_string(station) + ": " + why +
+                  "; the position is written as a new block and nothing is continued");
 }
 
 }  // namespace
 
-void met_out_initmet(int n, const met_table& met, run_files& files, const position_site& site,
-                     const prov_table& codes)
+void met_out_initmet(const met_config& g, int n, const met_table& met, run_files& files,
+                     const position_site& site, const prov_table& codes, diagnostics& diag)
 {
     if (files.out == nullptr) return;
     text_writer& out = *files.out;
@@ -167,30 +172,32 @@ void met_out_initmet(int n, const met_table& met, run_files& files, const positi
 
     earlier_block earlier;
     if (files.initmet == nullptr || !read_earlier_block(*files.initmet, site.station, earlier)) {
-        if (files.initmet != nullptr) warn_not_continued(*files.initmet, earlier, site.station);
-        write_plain_block(nnew, met, files, site, codes);
+        if (files.initmet != nullptr) {
+            warn_not_continued(diag, *files.initmet, earlier, site.station);
+        }
+        write_plain_block(g, nnew, met, files, site, codes);
         return;
     }
     const earlier_header& h = earlier.header;
-    const position_site block = block_site(h, site.station);
+    const position_site block = block_site(h, site);
     const double flag = block.mflag;
 
     record first_values;
     first_values.fill(flag);
     const met_row first(first_values.data());
     if (nnew >= 1) recode_flag(met.record(1), run_flag, flag, first);
-    const continuation c = plan_continuation(earlier.records, nnew, first);
+    const continuation c = plan_continuation(earlier.records, nnew, first, g.timstep);
 
-    const double steps_per_day = std::trunc(24.0 / met_global.timstep);
+    const double steps_per_day = std::trunc(24.0 / g.timstep);
     if (c.ngap >= 1.0) {
-        check_gap_length(c, nnew, steps_per_day, site.station, files.initmet->path());
+        check_gap_length(c, nnew, g.timstep, site.station, files.initmet->path());
         if (c.ngap > std::trunc(2.0 * steps_per_day)) {
             write_gap_message(earlier.records.last(), first, files);
         }
     }
     const auto ngap_records = static_cast<long long>(c.ngap);
 
-    write_block_head(out, c.nkeep + ngap_records + nnew, h.npos, block);
+    write_block_head(out, c.nkeep + ngap_records + nnew, h.npos, g, block);
     provenance_out* const sink = files.provenance;
     block_tap* const tap = files.tap;
     if (sink != nullptr) sink->begin_block(site.station);
@@ -202,7 +209,7 @@ void met_out_initmet(int n, const met_table& met, run_files& files, const positi
             tap->record(earlier.records.record(r), const_prov_row(kept_codes.data()));
     }
     if (ngap_records >= 1) {
-        write_gap(earlier.records, c.nkeep, ngap_records, first, block, out, sink, tap);
+        write_gap(earlier.records, c.nkeep, ngap_records, first, g.timstep, block, out, sink, tap);
     }
     record values;
     for (int r = 1; r <= nnew; ++r) {
@@ -218,7 +225,7 @@ void met_out_initmet(int n, const met_table& met, run_files& files, const positi
 
 void read_past_block(run_files& files, const position_site& site)
 {
-    if (met_global.infer_test != 1 || files.initmet == nullptr) return;
+    if (files.initmet == nullptr) return;
     earlier_header h;
     read_past_earlier_block(*files.initmet, site.station, h);
 }

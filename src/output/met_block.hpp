@@ -5,6 +5,8 @@
 #include <array>
 #include <string_view>
 
+#include "common/diagnostics.hpp"
+#include "common/met_config.hpp"
 #include "common/met_table.hpp"
 #include "common/position_site.hpp"
 #include "common/provenance.hpp"
@@ -110,8 +112,9 @@ static_assert(units_line.size() == 247);
 
 // Header, title and units lines of a block of count records. The site,
 // station, missing flag and instrument height come from site, the time
-// offset and time step from the shared run state.
-void write_block_head(text_writer& out, long long count, int npos, const position_site& site);
+// offset and time step from g.
+void write_block_head(text_writer& out, long long count, int npos, const met_config& g,
+                      const position_site& site);
 
 // One record line from columns 1 to 34 of row.
 void write_record(text_writer& out, const_met_row row);
@@ -126,7 +129,7 @@ void tap_records(block_tap& tap, int count, const met_table& met, const prov_tab
 void write_records(text_writer& out, int count, const met_table& met, provenance_out* sink,
                    const prov_table& codes, int station);
 
-void met_out_initmet(int n, const met_table& met, run_files& files, const position_site& site,
-                     const prov_table& codes);
+void met_out_initmet(const met_config& g, int n, const met_table& met, run_files& files,
+                     const position_site& site, const prov_table& codes, diagnostics& diag);
 
 }  // namespace zarbet

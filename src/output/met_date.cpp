@@ -1,7 +1,7 @@
 // Decimal year of a record time: the year plus the day, hour and minute as
 // fractions of the length of that year.
 #include "common/calendar.hpp"
-#include "common/met_global.hpp"
+#include "common/met_config.hpp"
 #include "output/met_out.hpp"
 
 namespace zarbet {

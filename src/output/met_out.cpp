@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "common/fixed_edit.hpp"
-#include "common/met_global.hpp"
 #include "output/met_block.hpp"
 #include "output/provenance_out.hpp"
 
@@ -25,9 +24,9 @@ void put_field(line_buffer& line, const field_edit& e, double v) noexcept
 
 }  // namespace
 
-void write_block_head(text_writer& out, long long count, int npos, const position_site& site)
+void write_block_head(text_writer& out, long long count, int npos, const met_config& g,
+                      const position_site& site)
 {
-    const met_global_block& g = met_global;
     line_buffer line;
     // The count, values-per-record, station and positions fields are
     // integers; the count may exceed a 4-byte integer.
@@ -95,24 +94,25 @@ void write_record(text_writer& out, const_met_row row)
     out.commit(record_width + 1);
 }
 
-void met_out(int n, const met_table& met, run_files& files, const position_site& site)
+void met_out(const met_config& g, int n, const met_table& met, run_files& files,
+             const position_site& site, diagnostics& diag)
 {
     const prov_table codes(files.provenance != nullptr ? met.rows() : 0);
-    met_out(n, met, files, site, codes);
+    met_out(g, n, met, files, site, codes, diag);
 }
 
-void met_out(int n, const met_table& met, run_files& files, const position_site& site,
-             const prov_table& codes)
+void met_out(const met_config& g, int n, const met_table& met, run_files& files,
+             const position_site& site, const prov_table& codes, diagnostics& diag)
 {
-    if (met_global.infer_test == 1) {
-        met_out_initmet(n, met, files, site, codes);
+    if (files.initmet != nullptr) {
+        met_out_initmet(g, n, met, files, site, codes, diag);
         return;
     }
     if (files.out == nullptr) return;
     // The records are written straight from the table: a copy would hold the
     // same values.
     const int count = n < 0 ? 0 : (n > met.rows() ? met.rows() : n);
-    write_block_head(*files.out, count, met_global.ndatpos, site);
+    write_block_head(*files.out, count, g.ndatpos, g, site);
     write_records(*files.out, count, met, files.provenance, codes, site.station);
     if (files.tap != nullptr) tap_records(*files.tap, count, met, codes, site);
 }

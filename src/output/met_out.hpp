@@ -1,6 +1,8 @@
 // Output met file: one block per data position.
 #pragma once
 
+#include "common/diagnostics.hpp"
+#include "common/met_config.hpp"
 #include "common/met_table.hpp"
 #include "common/position_site.hpp"
 #include "common/provenance.hpp"
@@ -8,14 +10,15 @@
 
 namespace zarbet {
 
-// Appends one block of n records of met to files.out, its header from site;
-// in initmet mode (infer_test 1) continues the next block of files.initmet
-// first.
-void met_out(int n, const met_table& met, run_files& files, const position_site& site);
+// Appends one block of n records of met to files.out, its header from site
+// and g; in initmet mode (files.initmet open) continues the next block of
+// files.initmet first, warning through diag when there is none to continue.
+void met_out(const met_config& g, int n, const met_table& met, run_files& files,
+             const position_site& site, diagnostics& diag);
 // The same; codes holds where each value of met came from, handed with each
 // record line written to files.provenance.
-void met_out(int n, const met_table& met, run_files& files, const position_site& site,
-             const prov_table& codes);
+void met_out(const met_config& g, int n, const met_table& met, run_files& files,
+             const position_site& site, const prov_table& codes, diagnostics& diag);
 
 // For a data position that the run reads past without computing it: in
 // initmet mode, reads past the next block of files.initmet as met_out

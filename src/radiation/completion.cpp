@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "common/met_global.hpp"
+#include "common/met_config.hpp"
 #include "common/missing.hpp"
 #include "radiation/module_radiation.hpp"
 #include "radiation/record_radiation.hpp"
@@ -54,7 +54,9 @@ void rest_of_total(double tot, double& known, double& rest, prov& c_known, prov&
 shortwave_codes complete_shortwave(met_row row, prov_row code, double zen, double& tot, double& dir,
                                    double& dif, const position_site& site)
 {
-    const bool has_tot = !is_missing(tot), has_dir = !is_missing(dir), has_dif = !is_missing(dif);
+    const double flag = site.mflag;
+    const bool has_tot = !is_missing(tot, flag), has_dir = !is_missing(dir, flag),
+               has_dif = !is_missing(dif, flag);
     if (has_tot) {
         shortwave_codes c = given_codes(code);
         if (has_dir && has_dif && std::fabs(tot - (dir + dif)) <= 0.001) return c;
@@ -79,23 +81,25 @@ shortwave_codes complete_shortwave(met_row row, prov_row code, double zen, doubl
 // At night the three parts are 0: a value read from the raw file (observed,
 // or the total of observed parts) that the night rule overrules is
 // replaced; a value it leaves as it was, or a missing one, is the model's.
-prov night_code(prov given, double v) noexcept
+prov night_code(prov given, double v, double flag) noexcept
 {
     const bool from_raw = given == prov::observed || given == prov::derived;
-    return from_raw && !is_missing(v) && v != 0.0 ? prov::replaced : prov::modelled;
+    return from_raw && !is_missing(v, flag) && v != 0.0 ? prov::replaced : prov::modelled;
 }
 
-shortwave_codes night_codes(const_prov_row code, double tot, double dir, double dif) noexcept
+shortwave_codes night_codes(const_prov_row code, double tot, double dir, double dif,
+                            double flag) noexcept
 {
-    return {night_code(code[met_col::sw_total], tot), night_code(code[met_col::sw_direct], dir),
-            night_code(code[met_col::sw_diffuse], dif)};
+    return {night_code(code[met_col::sw_total], tot, flag),
+            night_code(code[met_col::sw_direct], dir, flag),
+            night_code(code[met_col::sw_diffuse], dif, flag)};
 }
 
 // Downwelling infrared of a sub-step, modelled when missing, and its code.
 prov complete_infrared(const_met_row row, const_prov_row code, double& ir,
                        const position_site& site)
 {
-    if (!is_missing(ir)) return code[met_col::ir_down];
+    if (!is_missing(ir, site.mflag)) return code[met_col::ir_down];
     model_infrared(row, ir, site);
     return prov::modelled;
 }
@@ -128,10 +132,10 @@ void merge_code(prov& merged, prov c, int k) noexcept
 
 }  // namespace
 
-int radiation_sub_steps()
+int radiation_sub_steps(const met_config& g)
 {
-    if (!(met_global.ttflag == "2")) return 1;
-    switch (met_global.ave_period) {
+    if (!(g.ttflag == "2")) return 1;
+    switch (g.ave_period) {
         case 16:
             return 4;
         case 17:
@@ -147,15 +151,18 @@ int radiation_sub_steps()
     }
 }
 
-void complete_radiation(int nlines, met_table& met, const position_site& site)
+void complete_radiation(const met_config& g, int nlines, met_table& met, const position_site& site)
 {
     prov_table codes(met.rows());
-    complete_radiation(nlines, met, site, codes);
+    complete_radiation(g, nlines, met, site, codes);
 }
 
-void complete_radiation(int nlines, met_table& met, const position_site& site, prov_table& codes)
+void complete_radiation(const met_config& g, int nlines, met_table& met, const position_site& site,
+                        prov_table& codes)
 {
-    const int nsub = radiation_sub_steps();
+    const int nsub = radiation_sub_steps(g);
+    // Held apart: a value the rows cannot overwrite.
+    const double flag = site.mflag;
     const site_latitude latitude = latitude_of(site);
     for (int i = 1; i <= nlines; ++i) {
         const met_row row = met.record(i);
@@ -168,7 +175,7 @@ void complete_radiation(int nlines, met_table& met, const position_site& site, p
             double tot = row[met_col::sw_total], dir = row[met_col::sw_direct],
                    dif = row[met_col::sw_diffuse];
             double ir = row[met_col::ir_down];
-            if (is_missing(zen) || is_missing(az)) {
+            if (is_missing(zen, flag) || is_missing(az, flag)) {
                 sol_zen(row[met_col::year], row[met_col::day], row[met_col::hour] + k - 1,
                         row[met_col::minute], zen, az, site, latitude);
                 // Only a record of one sub-step keeps its angles.
@@ -178,7 +185,7 @@ void complete_radiation(int nlines, met_table& met, const position_site& site, p
             const bool night = zen >= 90.0;
             shortwave_codes c{prov::modelled, prov::modelled, prov::modelled};
             if (night) {
-                c = night_codes(code, tot, dir, dif);
+                c = night_codes(code, tot, dir, dif, flag);
             } else {
                 c = complete_shortwave(row, code, zen, tot, dir, dif, site);
                 sum_total += tot;

@@ -7,7 +7,7 @@
 
 #include "common/calendar.hpp"
 #include "common/convert.hpp"
-#include "common/met_global.hpp"
+#include "common/met_config.hpp"
 
 namespace zarbet {
 
@@ -181,7 +181,7 @@ void sol_zen(double year, double day, double hour, double minute, double& zenith
     const double eqtime = 229.18 * (0.000075 + 0.001868 * std::cos(g) - 0.032077 * std::sin(g) -
                                     0.014615 * std::cos(2.0 * g) - 0.040849 * std::sin(2.0 * g));
 
-    const double t = 60.0 * met_global.timeoffset + 4.0 * site.mlong + minute + m + eqtime;
+    const double t = 60.0 * site.timeoffset + 4.0 * site.mlong + minute + m + eqtime;
     const double h = (t / 4.0 - 180.0) * deg_to_rad;
 
     const double phi = latitude.phi;
@@ -211,7 +211,7 @@ void sol_zen(double year, double day, double hour, double minute, double& zenith
 // for multiple reflection between them.
 bool insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
            std::array<double, 3>& cloud_hgt, std::array<double, 3>& cloud_amt, double& solar_total,
-           double& solar_direct, double& solar_diffuse)
+           double& solar_direct, double& solar_diffuse, double albedo)
 {
     solar_total = 0.0;
     solar_direct = 0.0;
@@ -255,7 +255,7 @@ bool insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
     const double e2 = e * e;
     const double s = solar_constant * mu * e2;
 
-    const double a = met_global.albedo_talmo;
+    const double a = albedo;
     const double t2sq = l2.t * l2.t;
     const double t3sq = l3.t * l3.t;
     const double denom =
@@ -283,7 +283,7 @@ bool solflx(std::array<int, 3>& cloud_type, double zenith, double day, double pr
     double qb = 0.0;
     double qd = 0.0;
     const bool fills = insol(trunc_to_int(day), cloud_type, std::cos(solflx_deg_to_rad * zenith),
-                             0.001 * precip, cloud_hgt, cloud_amt, q, qb, qd);
+                             0.001 * precip, cloud_hgt, cloud_amt, q, qb, qd, site.albedo);
 
     if (near_missing_flag(solar_total, site.mflag)) solar_total = q;
     const double ratio = q > eps ? solar_total / q : 0.0;

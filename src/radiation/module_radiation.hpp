@@ -1,12 +1,12 @@
-// Solar geometry and radiation models: stateless numerical routines. Of the
-// shared run state they read timeoffset and albedo_talmo; the site, the
-// missing flag and the cloud climatology come from the position's site.
+// Solar geometry and radiation models: stateless numerical routines. The
+// site, its clock offset, ground albedo, missing flag and cloud climatology
+// come from the position's site.
 #pragma once
 
 #include <array>
 #include <cmath>
 
-#include "common/met_global.hpp"
+#include "common/met_config.hpp"
 #include "common/position_site.hpp"
 
 namespace zarbet {
@@ -32,10 +32,10 @@ void sol_zen(double year, double day, double hour, double minute, double& zenith
 
 // Short-wave flux under three cloud layers (low, middle, high); true when
 // precipitation under a sky without cloud made it replace the cloud
-// description by an overcast of its own.
+// description by an overcast of its own. albedo: of the ground.
 bool insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
            std::array<double, 3>& cloud_hgt, std::array<double, 3>& cloud_amt, double& solar_total,
-           double& solar_direct, double& solar_diffuse);
+           double& solar_direct, double& solar_diffuse, double albedo);
 
 // Entry point of the insolation model; splits an observed or modelled total.
 // True when insol replaced the cloud description.

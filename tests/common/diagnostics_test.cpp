@@ -9,12 +9,9 @@
 #include <string_view>
 
 #include "common/diagnostics.hpp"
-#include "common/met_global.hpp"
 #include "common/run_stop.hpp"
 
 namespace {
-
-using zarbet::met_global;
 
 // Runs f with standard error going to a temporary file; returns what it wrote.
 template <class F>
@@ -38,13 +35,9 @@ std::string stderr_of(F f)
     return out;
 }
 
-class WarningSink : public ::testing::Test {
-protected:
-    void TearDown() override { met_global.warnings = {}; }
-};
-
-TEST_F(WarningSink, OneLineNamingFileAndLine)
+TEST(WarningSink, OneLineNamingFileAndLine)
 {
+    zarbet::diagnostics diag;
     struct line_case {
         long line;
         std::string expected;
@@ -54,23 +47,22 @@ TEST_F(WarningSink, OneLineNamingFileAndLine)
         {0, "zarbet: warning: site.mta: the text\n"},
     };
     for (const line_case& c : cases) {
-        EXPECT_EQ(stderr_of([&] { zarbet::warn("site.mta", c.line, "the text"); }), c.expected);
+        EXPECT_EQ(stderr_of([&] { diag.warn("site.mta", c.line, "the text"); }), c.expected);
     }
 }
 
-TEST_F(WarningSink, QuietDropsAndStrictStops)
+TEST(WarningSink, QuietDropsAndStrictStops)
 {
-    met_global.warnings.quiet = true;
-    EXPECT_FALSE(zarbet::warnings_wanted());
-    EXPECT_EQ(stderr_of([] { zarbet::warn("raw.txt", 3, "dropped"); }), "");
+    zarbet::diagnostics quiet_diag({.quiet = true});
+    EXPECT_FALSE(quiet_diag.wanted());
+    EXPECT_EQ(stderr_of([&] { quiet_diag.warn("raw.txt", 3, "dropped"); }), "");
 
     // Strict wins over quiet: the warning is the run's stop.
     for (const bool quiet : {false, true}) {
-        met_global.warnings.quiet = quiet;
-        met_global.warnings.strict = true;
-        EXPECT_TRUE(zarbet::warnings_wanted());
+        zarbet::diagnostics diag({.quiet = quiet, .strict = true});
+        EXPECT_TRUE(diag.wanted());
         try {
-            zarbet::warn("raw.txt", 3, "a doubtful line");
+            diag.warn("raw.txt", 3, "a doubtful line");
             ADD_FAILURE() << "no stop";
         } catch (const zarbet::run_stop& s) {
             EXPECT_EQ(s.exit_status(), 1);
@@ -81,13 +73,23 @@ TEST_F(WarningSink, QuietDropsAndStrictStops)
     }
 }
 
-// A progress line on the terminal is blanked before a warning starts.
-TEST_F(WarningSink, ClearsTheProgressLineFirst)
+// A progress line on the terminal is blanked before a warning starts, and
+// a shorter progress line covers the rest of a longer one.
+TEST(WarningSink, ClearsTheProgressLineFirst)
 {
-    met_global.warnings.progress_width = 5;
-    EXPECT_EQ(stderr_of([] { zarbet::warn("f", 1, "w"); }),
-              "\r     \rzarbet: warning: f, line 1: w\n");
-    EXPECT_EQ(met_global.warnings.progress_width, 0);
+    zarbet::diagnostics diag;
+    EXPECT_EQ(stderr_of([&] {
+                  diag.show_progress("\rabcde");
+                  diag.warn("f", 1, "w");
+                  diag.warn("f", 2, "w");
+              }),
+              "\rabcde\r     \rzarbet: warning: f, line 1: w\nzarbet: warning: f, line 2: w\n");
+    EXPECT_EQ(stderr_of([&] {
+                  diag.show_progress("\rabcde");
+                  diag.show_progress("\rxy");
+                  diag.clear_progress_line();
+              }),
+              "\rabcde\rxy   \r     \r");
 }
 
 TEST(EditDistance, CountsInsertionsDeletionsAndChanges)

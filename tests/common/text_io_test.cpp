@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/met_global.hpp"
 #include "common/run_stop.hpp"
+#include "common/stop_flag.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -162,8 +162,9 @@ TEST_F(TextIo, LineLongerThanTheCapIsAReadError)
 // written, and the stop carries status 128 + its number.
 TEST_F(TextIo, StopSignalIsNoticedAtTheNextBuffer)
 {
+    zarbet::stop_flag raised, calm;
+    raised.raise(15);
     const auto stop_status = [](auto f) {
-        zarbet::met_global.stop_signal = 15;
         int status = -1;
         try {
             f();
@@ -172,17 +173,20 @@ TEST_F(TextIo, StopSignalIsNoticedAtTheNextBuffer)
             EXPECT_EQ(s.stderr_text(),
                       "zarbet: stopped by signal 15; an earlier output file is left as it was");
         }
-        zarbet::met_global.stop_signal = 0;
         return status;
     };
     text_reader& r = reader("1\n2\n");
+    r.watch(raised);
     std::string_view line;
     EXPECT_EQ(stop_status([&] { r.read_line(line); }), 143);
     zarbet::text_writer w("output met file", (dir_ / "out.dat").string());
     ASSERT_EQ(w.open(), 0);
+    w.watch(raised);
     w.write_line("x");
     EXPECT_EQ(stop_status([&] { w.flush(); }), 143);
     // Without a signal both go on.
+    r.watch(calm);
+    w.watch(calm);
     EXPECT_TRUE(r.read_line(line));
     EXPECT_EQ(line, "1");
     w.close();

@@ -1,7 +1,8 @@
 // The bash completion installed with zarbet (doc/zarbet.bash-completion),
-// run in bash against the option table that also makes --help: it offers
-// every option, file names after an option whose value is a file and as
-// the control file, and nothing after an option that takes a number.
+// run in bash against the option tables that also make the two --help
+// texts (zarbet's and zarbet import's): it offers every option, file names
+// after an option whose value is a file and as an operand, folder names
+// after one whose value is a folder, and nothing after any other value.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,76 +11,95 @@
 #include <vector>
 
 #include "driver/options.hpp"
+#include "import/import_options.hpp"
 #include "test_support.hpp"
 
 using namespace zarbet_test;
 
 namespace {
 
-// What the completion offers for the last of the words after "zarbet", in
-// a folder that holds weather.inp and wide.met.
-std::vector<std::string> complete(const std::vector<std::string>& words)
-{
-    temp_dir dir;
-    write_file(dir / "weather.inp", "");
-    write_file(dir / "wide.met", "");
-    std::string script = "source \"" ZARBET_COMPLETION "\"\nCOMP_WORDS=(zarbet";
-    for (const std::string& w : words) script += " '" + w + "'";
-    script += ")\nCOMP_CWORD=" + std::to_string(words.size()) +
-              "\n_zarbet\nprintf '%s\\n' \"${COMPREPLY[@]}\"\n";
-    write_file(dir / ".complete.sh", script);
-    const run_result r = run_shell(dir.path(), "bash .complete.sh");
-    EXPECT_EQ(r.status, 0) << r.err;
-    std::vector<std::string> offered;
-    std::istringstream lines(r.out);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty()) offered.push_back(line);
-    }
-    std::sort(offered.begin(), offered.end());
-    return offered;
-}
+using words = std::vector<std::string>;
 
-std::vector<std::string> sorted(std::vector<std::string> v)
+words sorted(words v)
 {
     std::sort(v.begin(), v.end());
     return v;
 }
 
-TEST(BashCompletion, OffersEveryOptionOfTheTable)
+// What the completion offers for the last of the words after "zarbet", in
+// a folder that holds weather.inp, wide.met and the folder wdir.
+words complete(const words& typed)
 {
-    std::vector<std::string> longs, all;
-    for (const zarbet::option_spec& o : zarbet::option_table) {
+    temp_dir dir;
+    write_file(dir / "weather.inp", "");
+    write_file(dir / "wide.met", "");
+    fs::create_directory(dir / "wdir");
+    std::string script = "source \"" ZARBET_COMPLETION "\"\nCOMP_WORDS=(zarbet";
+    for (const std::string& w : typed) script += " '" + w + "'";
+    script += ")\nCOMP_CWORD=" + std::to_string(typed.size()) +
+              "\n_zarbet\nprintf '%s\\n' \"${COMPREPLY[@]}\"\n";
+    write_file(dir / ".complete.sh", script);
+    const run_result r = run_shell(dir.path(), "bash .complete.sh");
+    EXPECT_EQ(r.status, 0) << r.err;
+    words offered;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty()) offered.push_back(line);
+    }
+    return sorted(offered);
+}
+
+const words files{"wdir", "weather.inp", "wide.met"};
+
+// Every option of a table offered after "--" and "-" (behind the words
+// that lead to it), and the word after each option completed by the kind
+// of its value, also after "--name=".
+template <class Table>
+void expect_table(const Table& table, const words& lead)
+{
+    const auto with = [&](words more) {
+        more.insert(more.begin(), lead.begin(), lead.end());
+        return complete(more);
+    };
+    words longs, all;
+    for (const auto& o : table) {
         longs.push_back("--" + std::string(o.long_name));
         all.push_back(longs.back());
         if (o.short_name != '\0') all.push_back(std::string("-") + o.short_name);
     }
-    EXPECT_EQ(complete({"--"}), sorted(longs));
-    EXPECT_EQ(complete({"-"}), sorted(all));
-    EXPECT_EQ(complete({"--report-s"}), std::vector<std::string>{"--report-stations"});
-}
-
-// The word after each option: a file name for a FILE value (also after
-// "--name="), nothing for any other value, the control file after a flag.
-TEST(BashCompletion, CompletesTheValueEachOptionTakes)
-{
-    const std::vector<std::string> files{"weather.inp", "wide.met"};
-    EXPECT_EQ(complete({"w"}), files);
-    for (const zarbet::option_spec& o : zarbet::option_table) {
+    EXPECT_EQ(with({"--"}), sorted(longs));
+    EXPECT_EQ(with({"-"}), sorted(all));
+    for (const auto& o : table) {
         const std::string name = "--" + std::string(o.long_name);
         SCOPED_TRACE(name);
-        const std::vector<std::string> expected =
-            o.value_name.empty() || o.value_name == "FILE" ? files : std::vector<std::string>{};
-        EXPECT_EQ(complete({name, "w"}), expected);
+        const words expected = o.value_name.empty() || o.value_name == "FILE" ? files
+                               : o.value_name == "DIR"                        ? words{"wdir"}
+                                                                              : words{};
+        EXPECT_EQ(with({name, "w"}), expected);
         if (o.short_name != '\0') {
-            EXPECT_EQ(complete({std::string("-") + o.short_name, "w"}), expected);
+            EXPECT_EQ(with({std::string("-") + o.short_name, "w"}), expected);
         }
         if (!o.value_name.empty()) {
-            EXPECT_EQ(complete({name, "=", "w"}), expected);
+            EXPECT_EQ(with({name, "=", "w"}), expected);
             // Right after the '=': every file of the folder (dot files too).
-            const std::vector<std::string> any = complete({name, "="});
-            EXPECT_EQ(std::count(any.begin(), any.end(), "wide.met"), expected.empty() ? 0 : 1);
+            const words any = with({name, "="});
+            EXPECT_EQ(std::count(any.begin(), any.end(), "wdir"), expected.empty() ? 0 : 1);
         }
     }
+}
+
+TEST(BashCompletion, CompletesEveryOptionOfTheRunAndItsValue)
+{
+    expect_table(zarbet::option_table, {});
+    EXPECT_EQ(complete({"--report-s"}), words{"--report-stations"});
+    EXPECT_EQ(complete({"w"}), files);
+}
+
+TEST(BashCompletion, CompletesTheImportSubcommandAndItsOptions)
+{
+    EXPECT_EQ(complete({"i"}), words{"import"});
+    expect_table(zarbet::import::import_option_table, {"import"});
+    EXPECT_EQ(complete({"import", "w"}), files);
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 // file of its folder, byte for byte, before and after.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "driver/file_lock.hpp"
+#include "driver/name_claims.hpp"
 #include "driver/output_target.hpp"
 #include "test_support.hpp"
 
@@ -157,10 +160,14 @@ struct safety_case {
     std::vector<std::string> args;                 // command-line arguments
     std::function<held(const fs::path&)> prepare;  // more files in the folder
     bool lock_log = false;                         // the log is locked as by another run
-    int signal = 0;                                // sent once the run has written output
-    int year_positions = 0;          // inputs of this many positions of a year of hours
-    bool log_started = false;        // the stop comes after the log was emptied
+    // Files locked as another run holds them, once the folder has been read.
+    std::vector<std::pair<std::string, zarbet::lock_kind>> locked;
+    std::string shell;         // a shell command instead of the plain run ("$ZARBET" names zarbet)
+    int signal = 0;            // sent once the run has written output
+    int year_positions = 0;    // inputs of this many positions of a year of hours
+    bool log_started = false;  // the stop comes after the log was emptied
     bool needs_permissions = false;  // not as the superuser
+    bool needs_root = false;         // mounts a file system
     int status = 1;
     std::string out, err;  // standard output and error, exactly
 };
@@ -282,12 +289,263 @@ held reader_that_goes_away(const fs::path& fifo)
 // The test process holds the log's lock, as another run would. (Closing
 // any descriptor of a file ends a process's lock on it, so the lock is
 // taken after the folder has been read.)
+held locked_by_another_process(const fs::path& file,
+                               zarbet::lock_kind kind = zarbet::lock_kind::exclusive)
+{
+    std::FILE* f = std::fopen(file.c_str(), "ab");
+    if (f == nullptr) return nullptr;
+    EXPECT_EQ(zarbet::try_lock_file(f, kind), zarbet::lock_status::held);
+    return std::shared_ptr<void>(f, [](void* p) { std::fclose(static_cast<std::FILE*>(p)); });
+}
+
 held log_locked_by_another_process(const fs::path& dir)
 {
-    std::FILE* f = std::fopen((dir / "met_inferred.out").c_str(), "ab");
-    if (f == nullptr) return nullptr;
-    EXPECT_EQ(zarbet::try_lock_file(f), zarbet::lock_status::held);
-    return std::shared_ptr<void>(f, [](void* p) { std::fclose(static_cast<std::FILE*>(p)); });
+    return locked_by_another_process(dir / "met_inferred.out");
+}
+
+#if defined(__linux__)
+// A file system mounted for the length of a case, unmounted after it.
+held mounted(const std::string& how, const fs::path& at)
+{
+    fs::create_directories(at);
+    const std::string cmd = "mount " + how + " '" + at.string() + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    return std::shared_ptr<void>(nullptr, [at](void*) {
+        const std::string umount = "umount '" + at.string() + "'";
+        EXPECT_EQ(std::system(umount.c_str()), 0);
+    });
+}
+#endif
+
+// The met file of a run of the base inputs, to be continued.
+const std::string& earlier_met()
+{
+    static const std::string met = [] {
+        temp_dir d;
+        write_file(d / "weather.inp", std::string(base_control));
+        write_file(d / "site.mta", base_metadata);
+        write_file(d / "raw.txt", base_raw);
+        EXPECT_EQ(run_zarbet(d.path(), "-q").status, 0);
+        return read_file(d / "out.met");
+    }();
+    return met;
+}
+
+held with_file(const fs::path& p, const std::string& text)
+{
+    write_file(p, text);
+    return nullptr;
+}
+
+safety_case with_args(safety_case c, std::vector<std::string> args)
+{
+    c.args = std::move(args);
+    return c;
+}
+
+safety_case locking(safety_case c, std::string name, zarbet::lock_kind kind)
+{
+    c.locked.emplace_back(std::move(name), kind);
+    return c;
+}
+
+// The earlier files beside the met file that a failed run must keep.
+held option_files(const fs::path& d)
+{
+    write_file(d / "p.csv", "earlier provenance\n");
+    write_file(d / "s.csv", "earlier summary\n");
+    return nullptr;
+}
+
+std::string held_by_other(std::string_view role, std::string_view name, std::string_view how,
+                          std::string_view what_to_do)
+{
+    return "zarbet: the " + std::string(role) + " '" + std::string(name) + "' is being " +
+           std::string(how) + "; " + std::string(what_to_do);
+}
+
+constexpr std::string_view as_log = "written by another zarbet run as its log file";
+constexpr std::string_view as_input = "read by another zarbet run as its input";
+constexpr std::string_view as_replaced = "written by another zarbet run, which replaces it";
+constexpr std::string_view own_file = "wait for that run to end or give each run its own file";
+
+std::vector<safety_case> second_round_cases()
+{
+    using zarbet::lock_kind;
+    const std::vector<std::string> with_options = {"--provenance", "p.csv", "--summary", "s.csv"};
+    std::vector<safety_case> cases = {
+        // Names that do not exist yet are one file through a link.
+        prepared(with_args(stops("log_through_a_dangling_link_to_the_output",
+                                 "zarbet: the output file 'out.met' is the log file 'loglink'; "
+                                 "name another output file in the control file 'weather.inp'"),
+                           {"--log", "loglink"}),
+                 [](const fs::path& d) {
+                     fs::remove(d / "out.met");
+                     fs::create_symlink("out.met", d / "loglink");
+                     return no_hold();
+                 }),
+        prepared(with_args(stops("provenance_through_a_dangling_link_to_the_log",
+                                 "zarbet: the file 'p.csv' named by --provenance is the log file "
+                                 "'met_inferred.out'; give --provenance another file"),
+                           {"--provenance", "p.csv"}),
+                 [](const fs::path& d) {
+                     fs::remove(d / "met_inferred.out");
+                     fs::create_symlink("met_inferred.out", d / "p.csv");
+                     return no_hold();
+                 }),
+
+        with_args(stops("output_and_log_both_on_standard_output",
+                        "zarbet: the output file '-' is the log file '/dev/stdout'; name another "
+                        "output file with --output"),
+                  {"-o", "-", "--log", "/dev/stdout"}),
+
+        // Names are checked before the log is emptied: the earlier log stays.
+        prepared(with_args(with_control(stops("blank_output_name_line",
+                                              "zarbet: the output file name (line 3 of the "
+                                              "control file 'weather.inp') is blank; give the "
+                                              "name of a file to write"),
+                                        "site.mta\nraw.txt\n   \n0\n0.2 0.5\n"),
+                           with_options),
+                 option_files),
+        prepared(with_args(stops("blank_log_name",
+                                 "zarbet: the log file name given by --log is "
+                                 "blank; give the name of a file to write"),
+                           {"--log", "  "}),
+                 option_files),
+
+        // Another run holds a file this run names, in any role.
+        locking(with_args(stops("provenance_is_the_log_of_another_run",
+                                held_by_other("file named by --provenance", "met_inferred.out",
+                                              as_log, own_file)),
+                          {"--log", "own.log", "--provenance", "met_inferred.out"}),
+                "met_inferred.out", lock_kind::exclusive),
+        locking(stops("output_is_read_by_another_run",
+                      held_by_other("output file", "out.met", as_input, own_file)),
+                "out.met", lock_kind::shared),
+        locking(stops("raw_file_is_the_log_of_another_run",
+                      held_by_other("raw met file", "raw.txt", as_log,
+                                    "wait for that run to end or name another file")),
+                "raw.txt", lock_kind::exclusive),
+        locking(
+            prepared(stops("output_is_being_replaced_by_another_run",
+                           held_by_other("output file", "out.met", as_replaced, own_file)),
+                     [](const fs::path& d) { return with_file(d / "out.met.tmp-0123abcd", ""); }),
+            "out.met.tmp-0123abcd", lock_kind::exclusive),
+        locking(prepared(stops("log_is_being_replaced_by_another_run",
+                               held_by_other("log file", "met_inferred.out", as_replaced,
+                                             "run each zarbet in its own folder or give each "
+                                             "its own --log file")),
+                         [](const fs::path& d) {
+                             return with_file(d / "met_inferred.out.tmp-89abcdef", "");
+                         }),
+                "met_inferred.out.tmp-89abcdef", lock_kind::exclusive),
+    };
+
+    // A folder that does not exist: the described open failure, before the
+    // log is emptied; a log this run created goes again.
+    safety_case no_folder = stops("output_in_a_folder_that_does_not_exist",
+                                  "zarbet: cannot open the output file 'none/x.met': No such file "
+                                  "or directory");
+    no_folder.args = {"-o", "none/x.met"};
+    no_folder.out = " Error opening output1, error=  2\n\n" + padded("none/x.met") + "\n";
+    cases.push_back(no_folder);
+    safety_case created_log = prepared(no_folder, [](const fs::path& d) {
+        fs::remove(d / "met_inferred.out");
+        return no_hold();
+    });
+    created_log.name = "log_created_by_a_run_that_stops_before_its_first_position";
+    cases.push_back(created_log);
+
+    // Standard output that cannot be written is a write error; the gap
+    // message of a continued file goes there.
+    const std::string later_raw = replaced(replaced(base_raw, "1 0 ", "10 0 "), "1 1 ", "10 1 ");
+    safety_case full_stdout = prepared(
+        with_raw(with_control(stops("standard_output_on_a_full_device",
+                                    "zarbet: cannot write standard output: No space left on "
+                                    "device"),
+                              std::string(initmet_control)),
+                 later_raw),
+        [](const fs::path& d) { return with_file(d / "earlier.met", earlier_met()); });
+    full_stdout.shell = "{ \"$ZARBET\" -q > /dev/full; }";
+    full_stdout.log_started = true;
+    cases.push_back(full_stdout);
+    safety_case met_on_full =
+        stops("met_file_on_a_full_standard_output",
+              "zarbet: cannot write output file '-': No space left on device");
+    met_on_full.shell = "{ \"$ZARBET\" -q -o - > /dev/full; }";
+    met_on_full.log_started = true;
+    cases.push_back(met_on_full);
+    safety_case closed = stops("met_file_on_a_closed_standard_output",
+                               "zarbet: cannot open the output file '-': Bad file descriptor");
+    closed.shell = "{ \"$ZARBET\" -q -o - >&-; }";
+    cases.push_back(closed);
+
+#if defined(__unix__) || defined(__APPLE__)
+    // A raw file that is a pipe cannot be read twice.
+    cases.push_back(prepared(with_control(stops("raw_file_that_is_a_pipe",
+                                                "zarbet: the raw met file 'raw.fifo' is a pipe, "
+                                                "and zarbet reads the raw file twice (it counts "
+                                                "the first position's records first); give it as "
+                                                "a regular file"),
+                                          "site.mta\nraw.fifo\nout.met\n0\n0.2 0.5\n"),
+                             [](const fs::path& d) {
+                                 EXPECT_EQ(::mkfifo((d / "raw.fifo").c_str(), 0644), 0);
+                                 return no_hold();
+                             }));
+#endif
+
+#if defined(__linux__)
+    // A full disk under the met file: the files of the options stay.
+    safety_case full = prepared(
+        with_args(stops("met_file_on_a_full_disk_keeps_the_option_files",
+                        "zarbet: cannot write output file 'full/o.met': No space left on device"),
+                  {"-o", "full/o.met", "--provenance", "p.csv", "--summary", "s.csv"}),
+        [](const fs::path& d) {
+            option_files(d);
+            held m = mounted("-t tmpfs -o size=64k tmpfs", d / "full");
+            write_file(d / "full" / "o.met", earlier_output);
+            return m;
+        });
+    full.metadata = metadata_of(1, 2000);
+    full.raw = raw_of(1, 2000);
+    full.needs_root = true;
+    full.log_started = true;
+    cases.push_back(full);
+    // The met file cannot be renamed (a file mounted over it): it is put in
+    // place first, so the files of the options stay.
+    safety_case bound = prepared(
+        with_args(stops("met_file_that_cannot_be_renamed_keeps_the_option_files",
+                        "zarbet: cannot write output file 'o.met': Device or resource busy"),
+                  {"-o", "o.met", "--provenance", "p.csv", "--summary", "s.csv"}),
+        [](const fs::path& d) {
+            option_files(d);
+            write_file(d / "o.met", earlier_output);
+            write_file(d / "mounted.met", "the file mounted over o.met\n");
+            const std::string cmd = "mount --bind '" + (d / "mounted.met").string() + "' '" +
+                                    (d / "o.met").string() + "'";
+            EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+            const fs::path at = d / "o.met";
+            return std::shared_ptr<void>(nullptr, [at](void*) {
+                EXPECT_EQ(std::system(("umount '" + at.string() + "'").c_str()), 0);
+            });
+        });
+    bound.needs_root = true;
+    bound.log_started = true;
+    cases.push_back(bound);
+    // Two names of one new file through a folder mounted at a second place.
+    safety_case twice = prepared(
+        with_args(stops("log_and_output_one_new_file_through_a_bind_mounted_folder",
+                        "zarbet: the output file 'a/x.met' is the log file 'b/x.met'; name "
+                        "another output file with --output"),
+                  {"-o", "a/x.met", "--log", "b/x.met"}),
+        [](const fs::path& d) {
+            fs::create_directory(d / "a");
+            return mounted("--bind '" + (d / "a").string() + "'", d / "b");
+        });
+    twice.needs_root = true;
+    cases.push_back(twice);
+#endif
+    return cases;
 }
 
 std::vector<safety_case> safety_cases()
@@ -470,6 +728,7 @@ std::vector<safety_case> safety_cases()
     pipe.raw = raw_of(1, 2000);
     cases.push_back(pipe);
 #endif
+    for (safety_case& c : second_round_cases()) cases.push_back(std::move(c));
     return cases;
 }
 
@@ -494,6 +753,24 @@ bool is_writing_output(const fs::path& dir)
     return false;
 }
 
+// Whether this process may mount a file system (the superuser, outside a
+// container that withholds it): tried once on a scratch folder.
+bool can_mount()
+{
+    static const bool can = [] {
+        if (!running_as_root()) return false;
+        temp_dir d;
+        const std::string at = (d / "m").string();
+        fs::create_directory(at);
+        if (std::system(("mount -t tmpfs -o size=4k tmpfs '" + at + "' 2>/dev/null").c_str()) !=
+            0) {
+            return false;
+        }
+        return std::system(("umount '" + at + "'").c_str()) == 0;
+    }();
+    return can;
+}
+
 class DataSafety : public ::testing::TestWithParam<safety_case> {};
 
 TEST_P(DataSafety, StopsWithOneLineAndChangesNothing)
@@ -501,6 +778,10 @@ TEST_P(DataSafety, StopsWithOneLineAndChangesNothing)
     const safety_case& c = GetParam();
     if (c.needs_permissions && running_as_root()) {
         GTEST_SKIP() << "running as the superuser, whom file permissions do not stop";
+    }
+    if (c.needs_root && !can_mount()) {
+        GTEST_SKIP() << "the case mounts a file system, which needs the superuser with the right "
+                        "to mount (not given here)";
     }
     temp_dir dir;
     write_file(dir / "weather.inp", c.control);
@@ -513,9 +794,15 @@ TEST_P(DataSafety, StopsWithOneLineAndChangesNothing)
     const held hold = c.prepare ? c.prepare(dir.path()) : nullptr;
     std::map<std::string, std::string> before = snapshot(dir.path());
     const held lock = c.lock_log ? log_locked_by_another_process(dir.path()) : nullptr;
+    std::vector<held> locks;
+    for (const auto& [name, kind] : c.locked) {
+        locks.push_back(locked_by_another_process(dir / name, kind));
+    }
 
     run_result r;
-    {
+    if (!c.shell.empty()) {
+        r = run_shell(dir.path(), c.shell);
+    } else {
         background_run run(dir.path(), {c.args, 0, {}});
         if (c.signal != 0) {
             EXPECT_TRUE(wait_until([&] { return is_writing_output(dir.path()); }))
@@ -527,7 +814,14 @@ TEST_P(DataSafety, StopsWithOneLineAndChangesNothing)
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
-    EXPECT_FALSE(has_temporary_file(dir.path()));
+    // A temporary that another live run holds stays.
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        const std::string name = e.path().filename().string();
+        if (name.find(".tmp-") == std::string::npos) continue;
+        EXPECT_TRUE(std::any_of(c.locked.begin(), c.locked.end(),
+                                [&](const auto& l) { return l.first == name; }))
+            << name << " left behind";
+    }
     std::map<std::string, std::string> after = snapshot(dir.path());
     if (c.log_started) {
         before.erase("met_inferred.out");
@@ -699,5 +993,176 @@ TEST(OutputReplacement, KeepsThePermissionsOfTheEarlierOutput)
         }
     }
 }
+
+}  // namespace
+
+namespace {
+
+#if defined(__unix__) || defined(__APPLE__)
+// A name that stands for standard output is written in place, at the end of
+// what the shell appended, never replaced by a new file; the met file is the
+// stream's only content.
+TEST(StreamOutputs, StandardOutputNamesAreWrittenInPlace)
+{
+    temp_dir ref;
+    write_file(ref / "weather.inp", std::string(base_control));
+    write_file(ref / "site.mta", base_metadata);
+    write_file(ref / "raw.txt", base_raw);
+    ASSERT_EQ(run_zarbet(ref.path(), "-q").status, 0);
+    const std::string met = read_file(ref / "out.met");
+    const std::string earlier = "earlier block\n";
+    struct stream_case {
+        const char* name;
+        std::string command;
+        bool appended;  // to all.met, else on the captured standard output
+    };
+    const stream_case cases[] = {
+        {"dash", "\"$ZARBET\" -q -o -", false},
+        {"/dev/stdout", "\"$ZARBET\" -q -o /dev/stdout", false},
+        {"/dev/stdout appended", "{ \"$ZARBET\" -q -o /dev/stdout >> all.met; }", true},
+        {"/dev/fd/1 appended", "{ \"$ZARBET\" -q -o /dev/fd/1 >> all.met; }", true},
+        {"/proc/self/fd/1 appended", "{ \"$ZARBET\" -q -o /proc/self/fd/1 >> all.met; }", true},
+        {"link to /dev/stdout appended", "{ \"$ZARBET\" -q -o out.link >> all.met; }", true},
+        {"dash in the control file", "{ \"$ZARBET\" -q dash.inp >> all.met; }", true},
+    };
+    for (const stream_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_dir dir;
+        write_file(dir / "weather.inp", std::string(base_control));
+        write_file(dir / "dash.inp", control_with_output("-"));
+        write_file(dir / "site.mta", base_metadata);
+        write_file(dir / "raw.txt", base_raw);
+        write_file(dir / "all.met", earlier);
+        fs::create_symlink("/dev/stdout", dir / "out.link");
+        const run_result r = run_shell(dir.path(), c.command);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(read_file(dir / "all.met") == (c.appended ? earlier + met : earlier));
+        EXPECT_TRUE(r.out == (c.appended ? std::string() : met)) << r.out;
+        EXPECT_FALSE(fs::exists(dir / "out.met"));
+        EXPECT_FALSE(has_temporary_file(dir.path()));
+    }
+}
+
+// With the met file on standard output, what the run prints there goes to
+// standard error: here the message of a gap in a continued file.
+TEST(StreamOutputs, MetFileOnStandardOutputSendsTheMessagesToStandardError)
+{
+    const std::string later_raw = replaced(replaced(base_raw, "1 0 ", "10 0 "), "1 1 ", "10 1 ");
+    const auto inputs = [&](const temp_dir& d) {
+        write_file(d / "weather.inp", std::string(initmet_control));
+        write_file(d / "site.mta", base_metadata);
+        write_file(d / "raw.txt", later_raw);
+        write_file(d / "earlier.met", earlier_met());
+    };
+    temp_dir plain, dir;
+    inputs(plain);
+    inputs(dir);
+    const run_result p = run_zarbet(plain.path(), "-q");
+    ASSERT_EQ(p.status, 0) << p.err;
+    ASSERT_EQ(p.out.rfind("Missing met data over 2 days apart.", 0), 0u) << p.out;
+    const run_result r = run_zarbet(dir.path(), "-q -o -");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out == read_file(plain / "out.met"));
+    EXPECT_EQ(r.err, p.out);
+    EXPECT_TRUE(read_file(dir / "met_inferred.out") == read_file(plain / "met_inferred.out"));
+}
+
+// Two runs started together with one output and their own logs: one runs,
+// the other stops at once (and takes away the log it created); the output
+// is that of a run alone.
+TEST(RunLocks, TwoRunsWithOneOutputTheSecondStopsAtOnce)
+{
+    const long_run_inputs inputs;
+    temp_dir alone, dir;
+    inputs.write(alone);
+    inputs.write(dir);
+    ASSERT_EQ(run_zarbet(alone.path(), "-q").status, 0);
+    background_run first(dir.path(), {{"-q", "--log", "a.log"}, 0, {}});
+    background_run second(dir.path(), {{"-q", "--log", "b.log"}, 0, {}});
+    run_result r[2] = {first.wait(), second.wait()};
+    const bool first_ran = r[0].status == 0;
+    if (!first_ran) std::swap(r[0], r[1]);
+    EXPECT_EQ(r[0].status, 0) << r[0].err;
+    EXPECT_EQ(r[1].status, 1);
+    EXPECT_EQ(r[1].err,
+              "zarbet: the output file 'out.met' is being written by another zarbet run, which "
+              "replaces it; wait for that run to end or give each run its own file\n");
+    EXPECT_TRUE(read_file(dir / "out.met") == read_file(alone / "out.met"));
+    EXPECT_TRUE(fs::exists(dir / (first_ran ? "a.log" : "b.log")));
+    EXPECT_FALSE(fs::exists(dir / (first_ran ? "b.log" : "a.log")));
+    EXPECT_FALSE(has_temporary_file(dir.path()));
+}
+
+bool try_lock_of(const fs::path& p)
+{
+    const zarbet::file_ptr f(std::fopen(p.c_str(), "rb"));
+    return f && zarbet::try_lock_file(f.get()) == zarbet::lock_status::held;
+}
+
+fs::path temporary_of(const fs::path& dir, const std::string& name)
+{
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (zarbet::is_temporary_of(e.path().filename().string(), name)) return e.path();
+    }
+    return {};
+}
+
+// The log and the temporary stay locked while the run opens and closes its
+// other files (the earlier output is opened to test that it may be
+// written); killed, the run leaves its temporary, which the next run that
+// writes that name removes.
+TEST(RunLocks, LocksLastTheRunAndAKilledRunsTemporaryIsRemovedByTheNext)
+{
+    const long_run_inputs inputs;
+    temp_dir alone, dir;
+    inputs.write(alone);
+    inputs.write(dir);
+    ASSERT_EQ(run_zarbet(alone.path(), "-q").status, 0);
+    write_file(dir / "out.met", earlier_output);
+    write_file(dir / "out.met.tmp-taken", "not a temporary of zarbet\n");
+    {
+        background_run run(dir.path(), {{"-q", "--provenance", "p.csv"}, 0, {}});
+        ASSERT_TRUE(wait_until([&] {
+            const fs::path t = temporary_of(dir.path(), "out.met");
+            std::error_code ec;
+            return !t.empty() && fs::file_size(t, ec) > 0;
+        }));
+        EXPECT_FALSE(try_lock_of(dir / "met_inferred.out"));
+        EXPECT_FALSE(try_lock_of(temporary_of(dir.path(), "out.met")));
+        EXPECT_FALSE(try_lock_of(temporary_of(dir.path(), "p.csv")));
+        run.send(SIGKILL);
+        run.wait();
+    }
+    const fs::path debris = temporary_of(dir.path(), "out.met");
+    ASSERT_FALSE(debris.empty());
+    EXPECT_TRUE(try_lock_of(debris));
+    const run_result r = run_zarbet(dir.path(), "-q");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(debris));
+    EXPECT_TRUE(read_file(dir / "out.met") == read_file(alone / "out.met"));
+    EXPECT_EQ(read_file(dir / "out.met.tmp-taken"), "not a temporary of zarbet\n");
+    // The provenance temporary is another name's: the run did not write it.
+    EXPECT_FALSE(temporary_of(dir.path(), "p.csv").empty());
+}
+
+// The new output keeps the owner and group of the file it replaces.
+TEST(OutputReplacement, KeepsTheOwnerAndGroupOfTheEarlierOutput)
+{
+    if (!running_as_root()) GTEST_SKIP() << "only the superuser may give a file to another owner";
+    temp_dir dir;
+    write_file(dir / "weather.inp", std::string(base_control));
+    write_file(dir / "site.mta", base_metadata);
+    write_file(dir / "raw.txt", base_raw);
+    write_file(dir / "out.met", earlier_output);
+    ASSERT_EQ(::chown((dir / "out.met").c_str(), 4321, 8765), 0);
+    ASSERT_EQ(run_zarbet(dir.path(), "-q").status, 0);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "out.met").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 8765u);
+    EXPECT_NE(read_file(dir / "out.met"), earlier_output);
+}
+#endif
 
 }  // namespace

@@ -5,10 +5,12 @@
 // output as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "common/diagnostics.hpp"
 #include "common/run_stop.hpp"
 #include "driver/options.hpp"
 #include "test_support.hpp"
@@ -99,6 +101,25 @@ mistake in_raw(std::string name, const std::string& from, const std::string& to,
     return m;
 }
 
+mistake in_raw_of(std::string name, std::string raw, std::string warning)
+{
+    mistake m = named(std::move(name));
+    m.raw = std::move(raw);
+    m.first_warning = std::move(warning);
+    return m;
+}
+
+// The clean records with each pressure 84k written as before, k, after.
+std::string pressures_written(const std::string& before, const std::string& after)
+{
+    std::string raw = clean_raw;
+    for (int k = 0; k <= 5; ++k) {
+        const std::string digit = std::to_string(k);
+        raw = replaced(raw, " 84" + digit + " ", " " + before + digit + after + " ");
+    }
+    return raw;
+}
+
 // Three days of hourly records in June with a daily cycle: the
 // temperature peaks at 15 h and, with radiation, the short-wave radiation at
 // 12 h on the records' clock, which is local time 7 hours behind GMT.
@@ -111,9 +132,18 @@ std::string sunny_metadata(bool radiation)
     return m;
 }
 
-std::string sunny_raw(bool radiation)
+// The precipitation of hour h (0 to 71) of the three days.
+using precipitation_of = double (*)(int h);
+double no_rain(int)
 {
-    std::string raw = "station file\nLAT 40.01 LON -105.27 ELE 1655.0 MET 42\n";
+    return 0.0;
+}
+
+std::string sunny_raw(bool radiation,
+                      const std::string& site_line = "LAT 40.01 LON -105.27 ELE 1655.0 MET 42",
+                      precipitation_of rain = no_rain)
+{
+    std::string raw = "station file\n" + site_line + "\n";
     for (int day = 172; day <= 174; ++day) {
         for (int hour = 0; hour < 24; ++hour) {
             const int from_warmest = hour > 15 ? hour - 15 : 15 - hour;
@@ -121,12 +151,36 @@ std::string sunny_raw(bool radiation)
             const int from_noon = hour > 12 ? hour - 12 : 12 - hour;
             const int sw = from_noon < 6 ? 900 - 150 * from_noon : 0;
             raw.append(std::to_string(day)).append(" ").append(std::to_string(hour));
-            raw.append(" ").append(std::to_string(temperature)).append(" 840 2.0 0");
+            raw.append(" ").append(std::to_string(temperature)).append(" 840 2.0 ");
+            raw.append(zarbet::shortest_text(rain(24 * (day - 172) + hour)));
             if (radiation) raw.append(" ").append(std::to_string(sw));
             raw.append("\n");
         }
     }
     return raw;
+}
+
+// A gauge total of three showers, 25.4 mm in all, and its hourly rates.
+double gauge_total(int h)
+{
+    if (h < 10) return 0.0;
+    if (h < 14) return 1.2 * (h - 9);
+    if (h < 40) return 4.8;
+    if (h < 46) return 4.8 + 2.5 * (h - 39);
+    if (h < 60) return 19.8;
+    return h < 64 ? 19.8 + 1.4 * (h - 59) : 25.4;
+}
+double gauge_rate(int h)
+{
+    return h == 0 ? 0.0 : gauge_total(h) - gauge_total(h - 1);
+}
+
+// A station 5 hours behind GMT whose metadata gives no site.
+std::string vermont_metadata()
+{
+    std::string m = replaced(sunny_metadata(true), "GMT-LOCAL_TIME 7", "GMT-LOCAL_TIME 5");
+    m = replaced(m, "EDCS_AC_SPATIAL_GEODETIC_LATITUDE 40.01\n", "");
+    return replaced(m, "EDCS_AC_SPATIAL_GEODETIC_LONGITUDE -105.27\n", "");
 }
 
 mistake in_metadata_of(std::string name, const std::string& metadata, const std::string& from,
@@ -340,6 +394,28 @@ std::vector<mistake> mistakes()
                "100 1 11.0 841 2.5\n0\n100 2 11.5 842 3.0 0.2\n",
                raw_at + "4: record 2 of station 42: the line holds 5 numbers, NO_DATA_COLUMNS is "
                         "6; the record takes numbers from the next line"),
+        // Pressure in pascals without its word: every value out of range and
+        // replaced by the default.
+        in_raw_of("pressure_in_pascals_without_its_word", pressures_written("84", "00"),
+                  raw_at + "3: station 42: 6 of 6 values of air pressure "
+                           "(EDCS_AC_ATMOSPHERIC_PRESSURE, column 4) are outside 300 to 1100 "
+                           "(millibars), from 84000 to 84500 as read: the unit or the column is "
+                           "probably wrong; in pascals they fall in range: write "
+                           "'EDCS_AC_ATMOSPHERIC_PRESSURE 4 EDCS_UNITS_PASCAL'"),
+        // Kept, but implausible: said for the column, not counted.
+        in_raw_of("pressure_in_kilopascals", pressures_written("84.", ""),
+                  raw_at + "3: station 42: 6 of 6 values of air pressure "
+                           "(EDCS_AC_ATMOSPHERIC_PRESSURE, column 4) are outside 300 to 1100 "
+                           "(millibars), from 84 to 84.5 as read: the unit or the column is "
+                           "probably wrong; in kilopascals they fall in range, and no unit word "
+                           "of the key names kilopascals: convert the column to millibars first "
+                           "(zarbet import converts units)"),
+        in_metadata("humidity_of_the_pressure_column", "EDCS_AC_ATMOSPHERIC_PRESSURE 4",
+                    "EDCS_AC_ATMOSPHERIC_PRESSURE 4\nEDCS_AC_RELATIVE_HUMIDITY 4",
+                    raw_at + "3: station 42: 6 of 6 values of relative humidity "
+                             "(EDCS_AC_RELATIVE_HUMIDITY, column 4) are outside 0 to 100 "
+                             "(percent), from 840 to 845 as read: the unit or the column is "
+                             "probably wrong; they look like air pressure in millibars"),
         in_raw("implausible_temperature", "100 2 11.5", "100 2 71.5",
                raw_at + "5: station 42: 1 record with air temperature (C) outside -90 to 60, the "
                         "first record 3 with 71.5; the values are kept"),
@@ -412,6 +488,53 @@ std::vector<mistake> mistakes()
         "local solar time on average, not in the afternoon (a weak sign without radiation); "
         "GMT-LOCAL_TIME is 0, about 6.5 would fit: check its sign and value, daylight-saving "
         "time and the sign of the longitude"));
+    // A running gauge total named as a rate.
+    {
+        mistake gauge = named("gauge_total_named_as_a_rate");
+        gauge.metadata = sunny_metadata(false);
+        gauge.raw = sunny_raw(false, "LAT 40.01 LON -105.27 ELE 1655.0 MET 42", gauge_total);
+        gauge.first_warning =
+            raw_at +
+            "13: station 42: the precipitation rate (EDCS_AC_PRECIPITATION_RATE, column 6) "
+            "rises in 14 records, falls in 0 and stays above 0 between its rises: it looks like a "
+            "running gauge total; read as rates its records add up to 791.7 mm, as a total to "
+            "25.4 mm; for a gauge total write 'EDCS_AC_PRECIPITATION_ACCUMULATED 6 "
+            "EDCS_UNITS_MILLIMETER'";
+        all.push_back(gauge);
+    }
+    // Latitude and longitude swapped on the site line of a station 5 hours
+    // behind GMT: the modelled sun of the Antarctic never rises in June.
+    {
+        mistake swapped = named("site_line_with_latitude_and_longitude_swapped");
+        swapped.metadata = vermont_metadata();
+        swapped.raw = sunny_raw(true, "LAT -73.21 LON 44.48 ELE 60.0 MET 42");
+        swapped.first_warning =
+            raw_at +
+            "2: station 42: the site line's longitude 44.48 and GMT-LOCAL_TIME 5 have the same "
+            "sign; GMT-LOCAL_TIME is GMT minus local time, about -3 hours at that longitude; the "
+            "latitude -73.21 would fit as the longitude: are latitude and longitude swapped?";
+        swapped.also = {
+            "zarbet: warning: raw.txt: station 42: the observed short-wave radiation does not "
+            "match the sun: 33 of 33 clearly positive values fall at modelled night; with "
+            "latitude and longitude swapped (latitude 44.48, longitude -73.21) the sun fits the "
+            "records' clock: check the site line"};
+        all.push_back(swapped);
+        mistake flipped = named("site_line_with_the_longitude_sign_flipped");
+        flipped.metadata = vermont_metadata();
+        flipped.raw = sunny_raw(true, "LAT 44.48 LON 73.21 ELE 60.0 MET 42");
+        flipped.first_warning =
+            raw_at +
+            "2: station 42: the site line's longitude 73.21 and GMT-LOCAL_TIME 5 have the same "
+            "sign; GMT-LOCAL_TIME is GMT minus local time, about -5 hours at that longitude; the "
+            "longitude -73.21 would fit: is its sign flipped (east is positive)?";
+        flipped.also = {
+            "zarbet: warning: raw.txt: station 42: the observed short-wave radiation does not "
+            "match the sun: 24 of 33 clearly positive values fall at modelled night; the daily "
+            "peak is at 12 h, modelled solar noon at 2 h on the records' clock; with the "
+            "longitude's sign flipped (-73.21) the sun fits the records' clock: check the site "
+            "line (east is positive)"};
+        all.push_back(flipped);
+    }
     // Without position headers two positions of 2 records read lines 3 to 6
     // (the site line is file header then); lines 7 and 8 are left.
     all.push_back(
@@ -445,8 +568,9 @@ std::vector<std::string> lines_of(const std::string& text)
 }
 
 struct outputs {
-    run_result r;
+    run_result r;  // standard error up to the run summary
     std::string met, log;
+    std::string err_all;  // the whole of standard error
 };
 
 // The earlier file of the continuation: one block of station 43.
@@ -469,8 +593,9 @@ outputs run_case(const mistake& m, const std::string& args, const std::string& e
     write_file(dir / "raw.txt", m.raw);
     if (m.continues) write_file(dir / "earlier.met", earlier);
     write_file(dir / "out.met", earlier_output);
-    outputs o{run_zarbet(dir.path(), args), read_file(dir / "out.met"), ""};
+    outputs o{run_zarbet(dir.path(), args), read_file(dir / "out.met"), "", ""};
     // The run summary that ends standard error is not a warning.
+    o.err_all = o.r.err;
     o.r.err = without_summary(o.r.err);
     if (fs::exists(dir / "met_inferred.out")) o.log = read_file(dir / "met_inferred.out");
     // Nothing but the inputs and the outputs is left in the folder.
@@ -505,11 +630,18 @@ TEST_P(Mistakes, AreReportedWithoutChangingTheRun)
     }
     for (const std::string& line : lines)
         EXPECT_TRUE(line.starts_with("zarbet: warning: ")) << line;
+    // Standard error ends with the count of the warnings.
+    const std::string count =
+        lines.size() == 1
+            ? std::string("zarbet: 1 warning (see above); --strict makes it an error\n")
+            : "zarbet: " + std::to_string(lines.size()) +
+                  " warnings (see above); --strict makes them errors\n";
+    EXPECT_TRUE(told.err_all.ends_with("\n" + count)) << told.err_all;
 
     // Quiet: the same run without a word.
     const outputs quiet = run_case(m, "-q", earlier);
     EXPECT_EQ(quiet.r.status, 0);
-    EXPECT_EQ(quiet.r.err, "");
+    EXPECT_EQ(quiet.err_all, "");
     EXPECT_EQ(quiet.r.out, told.r.out);
     EXPECT_TRUE(quiet.met == told.met);
     EXPECT_TRUE(quiet.log == told.log);
@@ -541,8 +673,61 @@ TEST(Mistakes, CleanFilesRunSilently)
             const outputs o = run_case(m, args, "");
             EXPECT_EQ(o.r.status, 0);
             EXPECT_EQ(o.r.err, "");
+            EXPECT_EQ(o.err_all.find("(see above)"), std::string::npos);
             EXPECT_EQ(o.r.out, "");
             EXPECT_NE(o.met, earlier_output);
+        }
+    }
+}
+
+// The mistakes of meaning set right: not a word, and --strict lets them
+// through.
+TEST(Mistakes, TheirCorrectionsRunSilently)
+{
+    std::vector<mistake> twins;
+    const auto twin = [&](std::string name, std::string metadata, std::string raw) {
+        mistake m = named(std::move(name));
+        m.metadata = std::move(metadata);
+        m.raw = std::move(raw);
+        twins.push_back(std::move(m));
+    };
+    // The year in a column of its own, in the two-line form.
+    std::string years = clean_raw;
+    for (int hour = 0; hour <= 5; ++hour) {
+        const std::string record = "100 " + std::to_string(hour) + " ";
+        const std::size_t at = years.find(record);
+        years.insert(years.find('\n', at), " 2005");
+    }
+    twin("year_in_its_column",
+         replaced(replaced(clean_metadata, "NO_DATA_COLUMNS 6", "NO_DATA_COLUMNS 7"),
+                  "EDCS_AC_YEAR_COMMON_ERA 2005",
+                  "EDCS_AC_YEAR_COMMON_ERA 2005\nEDCS_AC_YEAR_COMMON_ERA 7"),
+         years);
+    twin("time_step_in_minutes",
+         replaced(clean_metadata, "TIME_STEP 1", "TIME_STEP 60 EDCS_UNITS_MINUTE"), clean_raw);
+    twin("pressure_in_pascals",
+         replaced(clean_metadata, "PRESSURE 4", "PRESSURE 4 EDCS_UNITS_PASCAL"),
+         pressures_written("84", "00"));
+    twin("gauge_total",
+         replaced(sunny_metadata(false),
+                  "EDCS_AC_PRECIPITATION_RATE 6 EDCS_UNITS_MILLIMETERS_PER_HOUR",
+                  "EDCS_AC_PRECIPITATION_ACCUMULATED 6 EDCS_UNITS_MILLIMETER"),
+         sunny_raw(false, "LAT 40.01 LON -105.27 ELE 1655.0 MET 42", gauge_total));
+    twin("showers_as_rates", sunny_metadata(false),
+         sunny_raw(false, "LAT 40.01 LON -105.27 ELE 1655.0 MET 42", gauge_rate));
+    twin("site_line_of_vermont", vermont_metadata(),
+         sunny_raw(true, "LAT 44.48 LON -73.21 ELE 60.0 MET 42"));
+    const std::size_t records = clean_raw.find("100 0");
+    std::string commas = clean_raw.substr(records);
+    std::replace(commas.begin(), commas.end(), ' ', ',');
+    commas.insert(0, clean_raw, 0, records);
+    twin("file_of_commas", clean_metadata, commas);
+    for (const mistake& m : twins) {
+        for (const char* args : {"", "--strict"}) {
+            SCOPED_TRACE(m.name + " " + args);
+            const outputs o = run_case(m, args, "");
+            EXPECT_EQ(o.r.status, 0);
+            EXPECT_EQ(o.r.err, "");
         }
     }
 }
@@ -605,7 +790,8 @@ TEST(Mistakes, EmptyOutputNotice)
         SCOPED_TRACE(c.args);
         const outputs o = run_case(none, c.args, "");
         EXPECT_EQ(o.r.status, 0);
-        EXPECT_EQ(o.r.err, c.err);
+        // A notice is not counted among the warnings.
+        EXPECT_EQ(o.err_all, c.err);
         EXPECT_EQ(o.met, "");
     }
 }

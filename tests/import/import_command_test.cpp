@@ -73,6 +73,9 @@ TEST(ImportCommand, RefusesWhatTheTableDoesNotTellWithStatusTwoAndNoFile)
          "--site 45,10,300", "--map"},
         {"no time column", "when,temperature\nmonday,1\ntuesday,2\n", "--site 45,10,300",
          "--map 'HEADER=time'"},
+        {"no air temperature, which the run needs",
+         "time,rh\n2023-05-02T00:00Z,50\n2023-05-02T01:00Z,55\n", "--site 45,10,300",
+         "--map 'HEADER=air_temperature[:UNIT]'"},
         {"clock against longitude", hourly_table(4, "+02:00"), "--site 45,-100,300",
          "--utc-offset"},
     };
@@ -259,13 +262,43 @@ TEST(ImportCommand, StationRowsInAnyOrderGiveOnePositionEachInOrderOfFirstAppear
     EXPECT_NE(ra.out.find("station 2: A1"), std::string::npos) << ra.out;
 }
 
+TEST(ImportCommand, AStationThatStartsLaterStartsFromItsFirstTemperature)
+{
+    // Every position spans the same records; the run needs an air
+    // temperature in the first one.
+    temp_dir dir;
+    write_file(dir / "t.csv",
+               "station,time,temp\n"
+               "A,2023-05-02T00:00Z,1\nA,2023-05-02T01:00Z,2\nA,2023-05-02T02:00Z,3\n"
+               "B,2023-05-02T01:00Z,NA\nB,2023-05-02T02:00Z,7\n");
+    const run_result r = run_zarbet(dir.path(), "import --site 45,10,300 t.csv");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("station B has no air temperature at 2023-05-02 00:00"), std::string::npos)
+        << r.err;
+    const std::vector<std::string> recs = raw_records(read_file(dir / "t_raw.txt"));
+    ASSERT_EQ(recs.size(), 6U);
+    EXPECT_EQ(recs[3], "2023 122 0 0 7");
+    EXPECT_EQ(recs[4], "2023 122 1 0 -9999");
+    const run_result run = run_zarbet(dir.path());
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+}
+
 TEST(ImportCommand, HelpListsEveryOptionAndUsageErrorsExitTwo)
 {
     temp_dir dir;
     const run_result help = run_zarbet(dir.path(), "import --help");
     ASSERT_EQ(help.status, 0);
+    // Every option is in the help, the README and the manual page.
+    const fs::path top = fs::path(ZARBET_EXAMPLES).parent_path();
+    const std::string readme = read_file(top / "README.md");
+    const std::string manual = read_file(top / "doc" / "zarbet.1");
     for (const auto& o : zarbet::import::import_option_table) {
-        EXPECT_NE(help.out.find("--" + std::string(o.long_name)), std::string::npos) << o.long_name;
+        const std::string name = "--" + std::string(o.long_name);
+        std::string in_roff;
+        for (const char c : name) in_roff += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(help.out.find(name), std::string::npos) << name;
+        EXPECT_NE(readme.find("`" + name), std::string::npos) << name;
+        EXPECT_NE(manual.find(in_roff), std::string::npos) << name;
     }
     for (const char* args : {"", "--bogus t.csv", "--site 1,2 t.csv", "--utc-offset 20 t.csv",
                              "--map nothing t.csv", "--utc-offset 1 --timezone UTC t.csv"}) {
@@ -323,6 +356,32 @@ TEST(ImportCommand, PrecipitationAmountsPerRecordAreTheRunsAmountsPerStep)
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(met_precipitation(read_file(dir / "t.met")), c.want);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImportCommand, DailyTablesAreMeansOverTheDayStampedAtMidnight)
+{
+    // A daily mean temperature stands for the whole day as a mean of a
+    // minimum and a maximum does, and radiation given as energy per day
+    // becomes the day's mean flux.
+    temp_dir dir;
+    write_file(dir / "d.csv",
+               "time,temperature_2m_mean (°C),shortwave_radiation_sum (MJ/m²)\n"
+               "2023-03-10,5.1,8.64\n2023-03-11,6.0,17.28\n");
+    const run_result r =
+        run_zarbet(dir.path(), "import --site 52.5,13.4,38 --timezone Europe/Berlin d.csv");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string mta = read_file(dir / "d.mta");
+    EXPECT_EQ(key_value(mta, "TIME_STEP"), "24");
+    EXPECT_EQ(key_value(mta, "GMT-LOCAL_TIME"), "-1.0000");
+    EXPECT_EQ(key_value(mta, "EDCS_AC_AIR_TEMPERATURE_MEAN"), "5");
+    EXPECT_EQ(key_value(mta, "EDCS_AC_AVERAGING_PERIOD"), "20");
+    EXPECT_EQ(raw_records(read_file(dir / "d_raw.txt")),
+              (std::vector<std::string>{"2023 69 0 0 5.1 100", "2023 70 0 0 6 200"}));
+    EXPECT_EQ(run_zarbet(dir.path()).status, 0);
 }
 
 }  // namespace

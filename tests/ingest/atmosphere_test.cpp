@@ -11,7 +11,6 @@
 namespace zarbet_test {
 namespace {
 
-using zarbet::met_global;
 using zarbet::rh;
 
 const std::string pressure_msg = "1     used default air pressure of 1000.0 mbar, met_id = ";
@@ -21,10 +20,10 @@ const std::string wind_msg = "1     used default wind speed of 1.2 m/s, met_id =
 class Atmosphere : public ReadMet {
 protected:
     // Raw column 4 holds the quantity; records "day hour temperature value".
-    void fourth_column(int zarbet::met_global_block::*col)
+    void fourth_column(int zarbet::met_config::*col)
     {
-        met_global.*col = 4;
-        met_global.mxcol = 4;
+        config.*col = 4;
+        config.mxcol = 4;
     }
     // One record per value of column 4, day 100, hours 12, 13, ...
     static std::string records(const std::vector<std::string>& values, double t = 5.0)
@@ -51,7 +50,7 @@ TEST_F(Atmosphere, RawValuesAreConvertedToTableUnits)
         double want;
         bool exact;  // the formula's order of operations shows in the last bit
     };
-    zarbet::met_global_block& g = met_global;
+    zarbet::met_config& g = config;
     const conversion_case cases[] = {
         {"pressure in pascal", [&] { g.ap_col = 4, g.apflag.set("pa"); }, "100 12 5 101325",
          met_col::pressure, 1013.25, false},
@@ -89,7 +88,7 @@ TEST_F(Atmosphere, RawValuesAreConvertedToTableUnits)
     for (const conversion_case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        met_global.mxcol = 4;
+        config.mxcol = 4;
         c.set();
         const zarbet::met_table met = run(site_line + c.record + " 0\n", 1);
         if (c.exact) {
@@ -110,7 +109,7 @@ TEST_F(Atmosphere, PressureWithoutColumnIsTheDefaultLoggedOnce)
 
 TEST_F(Atmosphere, PressureMissingTakesDefaultThenPrevious)
 {
-    fourth_column(&zarbet::met_global_block::ap_col);
+    fourth_column(&zarbet::met_config::ap_col);
     const zarbet::met_table met = run(records({"-999", "990", "-999"}), 3);
     EXPECT_EQ(met(1, met_col::pressure), 1000.0);
     EXPECT_EQ(met(2, met_col::pressure), 990.0);
@@ -121,7 +120,7 @@ TEST_F(Atmosphere, PressureMissingTakesDefaultThenPrevious)
 
 TEST_F(Atmosphere, PressureOutsideZeroTo1500IsReplacedByTheDefault)
 {
-    fourth_column(&zarbet::met_global_block::ap_col);
+    fourth_column(&zarbet::met_config::ap_col);
     const zarbet::met_table met = run(records({"0", "1500", "1600", "-0.1"}), 4);
     EXPECT_EQ(met(1, met_col::pressure), 0.0);
     EXPECT_EQ(met(2, met_col::pressure), 1500.0);
@@ -145,7 +144,7 @@ TEST_F(Atmosphere, TemperatureAcceptedOrCarried)
         std::vector<std::string> records;
         std::vector<double> want;
     };
-    zarbet::met_global_block& g = met_global;
+    zarbet::met_config& g = config;
     auto min_max = [&] {
         g.tmp_col = zarbet::absent_col;
         g.tmp1_col = 3;
@@ -181,7 +180,7 @@ TEST_F(Atmosphere, TemperatureLackingStops)
         std::function<void()> set;
         std::string record;
     };
-    zarbet::met_global_block& g = met_global;
+    zarbet::met_config& g = config;
     const lack_case cases[] = {
         {"missing at the first record", [] {}, "100 12 -999"},
         {"no temperature kind", [&] { g.ttflag.set("0"); }, "100 12 5"},
@@ -220,7 +219,7 @@ TEST_F(Atmosphere, HumidityFractionsBecomePercentOutOfRangeBecomesSixty)
     for (const rh_case& c : cases) {
         SCOPED_TRACE(c.raw);
         SetUp();
-        fourth_column(&zarbet::met_global_block::rh_col);
+        fourth_column(&zarbet::met_config::rh_col);
         const zarbet::met_table met = run(records({c.raw}), 1);
         EXPECT_DOUBLE_EQ(met(1, met_col::humidity), c.want);
     }
@@ -228,7 +227,7 @@ TEST_F(Atmosphere, HumidityFractionsBecomePercentOutOfRangeBecomesSixty)
 
 TEST_F(Atmosphere, HumidityOutOfRangeBlock)
 {
-    fourth_column(&zarbet::met_global_block::rh_col);
+    fourth_column(&zarbet::met_config::rh_col);
     run(records({"50", "120"}), 2);
     const std::string block =
         " Relative humidity out of range, met_id =                                7\n"
@@ -245,8 +244,8 @@ TEST_F(Atmosphere, HumidityThatIsNotFiniteIsReplacedWithItsBlock)
     for (const char* dew : {"1e308", "-1e308", "1.7e308"}) {
         SCOPED_TRACE(dew);
         SetUp();
-        fourth_column(&zarbet::met_global_block::dt_col);
-        met_global.dtflag.set("tf");
+        fourth_column(&zarbet::met_config::dt_col);
+        config.dtflag.set("tf");
         const zarbet::met_table met = run(records({dew}), 1);
         EXPECT_EQ(met(1, met_col::humidity), 60.0);
         const std::string block =
@@ -260,7 +259,7 @@ TEST_F(Atmosphere, HumidityThatIsNotFiniteIsReplacedWithItsBlock)
 
 TEST_F(Atmosphere, HumidityMissingTakesDefaultThenPrevious)
 {
-    fourth_column(&zarbet::met_global_block::rh_col);
+    fourth_column(&zarbet::met_config::rh_col);
     const zarbet::met_table met = run(records({"-999", "0.5", "-999"}), 3);
     EXPECT_EQ(met(1, met_col::humidity), 60.0);
     EXPECT_EQ(met(2, met_col::humidity), 50.0);
@@ -280,7 +279,7 @@ TEST_F(Atmosphere, HumidityFromDewPoint)
 {
     struct dew_case {
         const char* name;
-        int zarbet::met_global_block::*col;
+        int zarbet::met_config::*col;
         std::vector<std::string> records;  // day hour temperature value
         std::vector<double> want;
     };
@@ -293,30 +292,30 @@ TEST_F(Atmosphere, HumidityFromDewPoint)
     const double from_20_at_22 = 86.759749838199121;
     const dew_case cases[] = {
         {"dew point equal to the air temperature",
-         &zarbet::met_global_block::dt_col,
+         &zarbet::met_config::dt_col,
          {"100 12 12.5 12.5"},
          {100.0}},
         {"dew point missing: first default, later the previous dew point",
-         &zarbet::met_global_block::dt_col,
+         &zarbet::met_config::dt_col,
          {"100 12 20 -999", "100 13 20 15", "100 14 25 -999"},
          {60.0, from_15_at_20, from_15_at_25}},
         {"dew point above the air temperature",
-         &zarbet::met_global_block::dt_col,
+         &zarbet::met_config::dt_col,
          {"100 12 10 12"},
          {60.0}},
         {"depression missing: first default, later the previous dew point",
-         &zarbet::met_global_block::dd_col,
+         &zarbet::met_config::dd_col,
          {"100 12 20 -999", "100 13 20 5", "100 14 25 -999"},
          {60.0, from_15_at_20, from_15_at_25}},
-        {"no depression", &zarbet::met_global_block::dd_col, {"100 12 7 0"}, {100.0}},
+        {"no depression", &zarbet::met_config::dd_col, {"100 12 7 0"}, {100.0}},
         // No dew point known yet: the humidity is carried, never computed
         // from the missing flag or from a dew point nobody gave.
         {"dew point missing at the first records",
-         &zarbet::met_global_block::dt_col,
+         &zarbet::met_config::dt_col,
          {"100 12 20 -999", "100 13 21 -999", "100 14 22 15"},
          {60.0, 60.0, from_15_at_22}},
         {"depression missing at the first records",
-         &zarbet::met_global_block::dd_col,
+         &zarbet::met_config::dd_col,
          {"100 12 20 -999", "100 13 21 -999", "100 14 22 2"},
          {60.0, 60.0, from_20_at_22}},
     };
@@ -339,8 +338,8 @@ TEST_F(Atmosphere, DewPointEqualToAirTemperatureIsSaturation)
 {
     // Every temperature of a fine grid, where the product before the
     // quotient would come out a last bit above 100 for some of them.
-    met_global.dt_col = 4;
-    met_global.mxcol = 4;
+    config.dt_col = 4;
+    config.mxcol = 4;
     std::string text = site_line;
     int n = 0;
     for (int k = -400; k <= 400; k += 1) {
@@ -348,7 +347,7 @@ TEST_F(Atmosphere, DewPointEqualToAirTemperatureIsSaturation)
         text += "100 12 " + t + " " + t + "\n";
         ++n;
     }
-    met_global.nlines = n;
+    config.nlines = n;
     const zarbet::met_table met = run(text, n);
     for (int row = 1; row <= n; ++row) EXPECT_EQ(met(row, met_col::humidity), 100.0) << row;
     EXPECT_EQ(count_of(log_text, "out of range"), 0);
@@ -356,9 +355,9 @@ TEST_F(Atmosphere, DewPointEqualToAirTemperatureIsSaturation)
 
 TEST_F(Atmosphere, HumidityColumnBeforeDewPoint)
 {
-    met_global.rh_col = 4;
-    met_global.dt_col = 5;
-    met_global.mxcol = 5;
+    config.rh_col = 4;
+    config.dt_col = 5;
+    config.mxcol = 5;
     const zarbet::met_table met = run(site_line + "100 12 20 45 20\n", 1);
     EXPECT_EQ(met(1, met_col::humidity), 45.0);
 }
@@ -383,9 +382,9 @@ TEST_F(Atmosphere, WindWithoutColumnsIsTheDefaultSpeedAndNoDirection)
 
 TEST_F(Atmosphere, WindMissingTakesDefaultThenPrevious)
 {
-    met_global.ws_col = 4;
-    met_global.wd_col = 5;
-    met_global.mxcol = 5;
+    config.ws_col = 4;
+    config.wd_col = 5;
+    config.mxcol = 5;
     const zarbet::met_table met =
         run(site_line + "100 12 5 -999 -999\n100 13 5 3.5 270\n100 14 5 -999 -999\n", 3);
     const double speed[] = {1.2, 3.5, 3.5};
@@ -400,9 +399,9 @@ TEST_F(Atmosphere, WindMissingTakesDefaultThenPrevious)
 
 TEST_F(Atmosphere, WindOutsideItsRangeIsReplaced)
 {
-    met_global.ws_col = 4;
-    met_global.wd_col = 5;
-    met_global.mxcol = 5;
+    config.ws_col = 4;
+    config.wd_col = 5;
+    config.mxcol = 5;
     const zarbet::met_table met = run(site_line +
                                           "100 12 5 -0.5 360\n"
                                           "100 13 5 110 361\n"

@@ -12,7 +12,6 @@ namespace zarbet_test {
 namespace {
 
 using zarbet::absent_col;
-using zarbet::met_global;
 
 class CloudStep : public StepFixture {
 protected:
@@ -105,7 +104,7 @@ TEST_F(CloudStep, MissingAmountFollowsThePreviousRecordOnlyWhenItsRawValueWasGiv
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.raw[0]);
         restart();
-        met_global.lcld_col = 3;
+        config.lcld_col = 3;
         for (int i = 0; i < 3; ++i) add(c.precip[i])[2] = c.raw[i];
         run();
         for (std::size_t i = 0; i < 3; ++i)
@@ -115,7 +114,7 @@ TEST_F(CloudStep, MissingAmountFollowsThePreviousRecordOnlyWhenItsRawValueWasGiv
 
 TEST_F(CloudStep, AmountMissingAtTheFirstRecordIsLoggedOnce)
 {
-    met_global.mcld_col = 2;
+    config.mcld_col = 2;
     for (int i = 0; i < 3; ++i) add();
     run();
     const std::string t = log_text();
@@ -131,9 +130,9 @@ TEST_F(CloudStep, AmountMissingAtTheFirstRecordIsLoggedOnce)
 TEST_F(CloudStep, AmountIsLimitedToZeroToOne)
 {
     const double cases[][2] = {{1.3, 1.0}, {-0.2, 0.0}, {1.0, 1.0}, {0.0, 0.0}, {0.35, 0.35}};
-    met_global.lcld_col = 1;
-    met_global.mcld_col = 2;
-    met_global.hcld_col = 3;
+    config.lcld_col = 1;
+    config.mcld_col = 2;
+    config.hcld_col = 3;
     for (const auto& c : cases) add() = raw_rec{c[0], c[0], c[0]};
     run();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -146,8 +145,8 @@ TEST_F(CloudStep, AmountIsLimitedToZeroToOne)
 
 TEST_F(CloudStep, MissingHeightOfAPresentColumnIsLoggedAtEveryRecord)
 {
-    met_global.mcld_col = 1;
-    met_global.mhgt_col = 2;
+    config.mcld_col = 1;
+    config.mhgt_col = 2;
     for (int i = 0; i < 3; ++i) add()[0] = 0.6;
     run();
     const std::string msg = "2     model calculated middle cloud height, met_id = " + id(21);
@@ -177,12 +176,12 @@ TEST_F(CloudStep, HeightsAreConvertedGivenOrFilledByCloudbase)
         {20.0, "m", miss, 0.6, 3.797, 1e-3},   // the record's day picks the season
         {200.0, "k", -0.3, 0.6, 0.0, 0.0},    {200.0, "k", miss, 0.0, 0.0, 0.0},
     };
-    met_global.mcld_col = 1;
-    met_global.mhgt_col = 2;
+    config.mcld_col = 1;
+    config.mhgt_col = 2;
     for (const case_t& c : cases) {
         SCOPED_TRACE(testing::Message() << c.unit << " " << c.raw << " day " << c.day);
         restart();
-        met_global.mcflag.set(c.unit);
+        config.mcflag.set(c.unit);
         raw_rec& r = add();
         r[0] = c.amount;
         r[1] = c.raw;
@@ -194,15 +193,15 @@ TEST_F(CloudStep, HeightsAreConvertedGivenOrFilledByCloudbase)
 
 TEST_F(CloudStep, LowAndMiddleHeightUnitsAreNotMixedUp)
 {
-    met_global.lcld_col = 1;
-    met_global.lhgt_col = 2;
-    met_global.mcld_col = 3;
-    met_global.mhgt_col = 4;
-    met_global.hcld_col = 5;
-    met_global.hhgt_col = 6;
-    met_global.lcflag.set("k");
-    met_global.mcflag.set("m");
-    met_global.hcflag.set("k");
+    config.lcld_col = 1;
+    config.lhgt_col = 2;
+    config.mcld_col = 3;
+    config.mhgt_col = 4;
+    config.hcld_col = 5;
+    config.hhgt_col = 6;
+    config.lcflag.set("k");
+    config.mcflag.set("m");
+    config.hcflag.set("k");
     add() = raw_rec{0.5, 1.0, 0.5, 1.0, 0.5, 1.0};
     run();
     EXPECT_EQ(at(0, met_col::low_height), 1.0);
@@ -214,9 +213,9 @@ TEST_F(CloudStep, TypeWithoutColumnDependsOnTheFinalAmount)
 {
     // An amount above 0 but within eps counts as cloud for the middle layer
     // only; the low layer needs an amount above eps.
-    met_global.lcld_col = 1;
-    met_global.mcld_col = 2;
-    met_global.hcld_col = 3;
+    config.lcld_col = 1;
+    config.mcld_col = 2;
+    config.hcld_col = 3;
     add() = raw_rec{1e-17, 1e-17, 0.0};
     add() = raw_rec{0.3, 0.3, 0.3};
     run();
@@ -231,8 +230,8 @@ TEST_F(CloudStep, TypeWithoutColumnDependsOnTheFinalAmount)
 TEST_F(CloudStep, CodeMissingTypeTakesPreviousTypeOrDefault)
 {
     // Middle layer: amount column 1, type column 2.
-    met_global.mcld_col = 1;
-    met_global.mct_col = 2;
+    config.mcld_col = 1;
+    config.mct_col = 2;
     struct rec_t {
         double amount;
         double type;
@@ -256,9 +255,9 @@ TEST_F(CloudStep, CodeMissingTypeTakesPreviousTypeOrDefault)
 
 TEST_F(CloudStep, CodeMissingTypeAtTheFirstRecordUsesTheDefaultWithItsOwnFieldWidth)
 {
-    met_global.mcld_col = 1;
-    met_global.mct_col = 2;
-    met_global.lct_col = 3;
+    config.mcld_col = 1;
+    config.mct_col = 2;
+    config.lct_col = 3;
     add() = raw_rec{0.6, miss, 4.0};
     add() = raw_rec{0.6, miss, miss};
     run();

@@ -13,7 +13,6 @@ namespace zarbet_test {
 namespace {
 
 using zarbet::absent_col;
-using zarbet::met_global;
 
 const std::string tsoil_msg =
     "2     TALMO will calculate soil surface temperature, met_id = " + id(12);
@@ -44,11 +43,11 @@ TEST_F(GroundStep, GroundTemperatureIsConvertedToKelvinAndChecked)
         {"tc", 15.0, 288.15},   {"tf", 59.0, 288.15}, {"tk", 280.0, 280.0}, {"tk", 373.15, 373.15},
         {"tk", 173.15, 173.15}, {"tc", -101.0, miss}, {"tk", 400.0, miss},
     };
-    met_global.tsoil_col = 1;
+    config.tsoil_col = 1;
     for (const case_t& c : cases) {
         SCOPED_TRACE(testing::Message() << c.unit << " " << c.raw);
         restart();
-        met_global.stflag.set(c.unit);
+        config.stflag.set(c.unit);
         add()[0] = c.raw;
         run();
         EXPECT_DOUBLE_EQ(at(0, met_col::ground_temp), c.expected);
@@ -61,9 +60,9 @@ TEST_F(GroundStep, GroundTemperatureIsConvertedToKelvinAndChecked)
 
 TEST_F(GroundStep, GroundTemperatureBlockText)
 {
-    met_global.tsoil_col = 1;
-    met_global.stflag.set("tk");
-    met_global.sndepth_col = 2;  // keeps the snow message out of the log
+    config.tsoil_col = 1;
+    config.stflag.set("tk");
+    config.sndepth_col = 2;  // keeps the snow message out of the log
     add() = raw_rec{400.0, 0.0};
     run();
     EXPECT_EQ(log_text(), " Surface temperautres out of range, vitd_index = " + id(25) +
@@ -76,8 +75,8 @@ TEST_F(GroundStep, GroundTemperatureBlockText)
 
 TEST_F(GroundStep, GroundTemperatureMissingIsCarriedAfterTheFirstRecord)
 {
-    met_global.tsoil_col = 1;
-    met_global.sndepth_col = 2;
+    config.tsoil_col = 1;
+    config.sndepth_col = 2;
     add() = raw_rec{miss, 0.0};
     add() = raw_rec{290.0, 0.0};
     add() = raw_rec{miss, 0.0};
@@ -105,14 +104,14 @@ TEST_F(GroundStep, SnowDepthFromDepthOrWaterEquivalent)
         {"1", "i", 10.0, "0", miss, 0.254}, {"1", "f", 2.0, "0", miss, 0.6096},
         {"1", "m", 150.0, "0", miss, 0.15}, {"1", "a", -0.01, "0", miss, 0.0},
     };
-    met_global.sndepth_col = 1;
-    met_global.denmat_col = 2;
+    config.sndepth_col = 1;
+    config.denmat_col = 2;
     for (const case_t& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << c.unit << " " << c.raw);
         restart();
-        met_global.sdflag1.set(c.kind);
-        met_global.sdflag2.set(c.unit);
-        met_global.dflag.set(c.dunit);
+        config.sdflag1.set(c.kind);
+        config.sdflag2.set(c.unit);
+        config.dflag.set(c.dunit);
         add() = raw_rec{c.raw, c.density};
         run();
         EXPECT_DOUBLE_EQ(at(0, met_col::snow_depth), c.expected);
@@ -130,7 +129,7 @@ TEST_F(GroundStep, SnowDoesNotGrowWithoutPrecipitation)
         {{0.20, 0.25}, 0.0, 0.20}, {{0.20, 0.25}, 1e-17, 0.20},  // within eps of no precipitation
         {{0.20, 0.25}, 0.5, 0.25}, {{0.20, 0.25}, -0.5, 0.25},  {{0.20, 0.15}, 0.0, 0.15},
     };
-    met_global.sndepth_col = 1;
+    config.sndepth_col = 1;
     for (const case_t& c : cases) {
         SCOPED_TRACE(testing::Message() << c.depth[1] << " precip " << c.precip);
         restart();
@@ -163,9 +162,9 @@ TEST_F(GroundStep, MissingSnowDepth)
     for (const case_t& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mflag << (c.column ? " column" : " no column"));
         restart();
-        met_global.mflag = c.mflag;
-        met_global.sndepth_col = c.column ? 1 : absent_col;
-        met_global.tsoil_col = 2;
+        config.mflag = c.mflag;
+        config.sndepth_col = c.column ? 1 : absent_col;
+        config.tsoil_col = 2;
         for (double v : {c.mflag, 0.3, c.mflag}) add() = raw_rec{v, 280.0};
         for (table_row& m : rows) std::replace(m.begin(), m.end(), miss, c.mflag);
         run();
@@ -196,8 +195,8 @@ TEST_F(GroundStep, ParticleDiameter)
         SCOPED_TRACE(testing::Message()
                      << c.unit << " " << c.raw << " P " << c.p << " P2 " << c.p2);
         restart();
-        met_global.precdiam_col = c.column ? 1 : absent_col;
-        met_global.pdflag.set(c.unit);
+        config.precdiam_col = c.column ? 1 : absent_col;
+        config.pdflag.set(c.unit);
         add(c.p, c.p2)[0] = c.raw;
         run();
         EXPECT_DOUBLE_EQ(at(0, met_col::particle_diameter), c.expected);
@@ -218,14 +217,14 @@ TEST_F(GroundStep, VisibilityDensityAndAerosolCode)
         {"m", "0", miss, 0.9, 2.0, miss, 0.9, 2.0},
         {"0", "p", 5.0, miss, miss, 5.0, miss, miss},
     };
-    met_global.visdis_col = 1;
-    met_global.denmat_col = 2;
-    met_global.vistype_col = 3;
+    config.visdis_col = 1;
+    config.denmat_col = 2;
+    config.vistype_col = 3;
     for (const case_t& c : cases) {
         SCOPED_TRACE(testing::Message() << c.vis << " " << c.density << " " << c.aerosol);
         restart();
-        met_global.vdflag.set(c.vunit);
-        met_global.dflag.set(c.dunit);
+        config.vdflag.set(c.vunit);
+        config.dflag.set(c.dunit);
         add() = raw_rec{c.vis, c.density, c.aerosol};
         run();
         EXPECT_DOUBLE_EQ(at(0, met_col::visibility), c.e_vis);

@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "common/diagnostics.hpp"
 #include "common/met_columns.hpp"
-#include "common/met_global.hpp"
+#include "common/met_config.hpp"
 #include "common/met_table.hpp"
 #include "common/provenance.hpp"
 #include "common/run_files.hpp"
@@ -78,16 +79,14 @@ inline zarbet::run_stop stop_of(const std::function<void()>& f)
     return zarbet::run_stop({}, {});
 }
 
-// Shared run state of a raw file of three columns: day, hour and air
+// The configuration of a raw file of three columns: day, hour and air
 // temperature in degrees Celsius; metadata year 2001.
 class ReadMet : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Load-time state first: the reset leaves the unit codes alone.
-        zarbet::met_global = zarbet::met_global_block{};
-        zarbet::reset_met_global();
-        zarbet::met_global_block& g = zarbet::met_global;
+        config = {};
+        zarbet::met_config& g = config;
         g.mflag = miss;
         g.year0 = 2001;
         g.jday_col = 1;
@@ -114,10 +113,10 @@ protected:
     // site goes to site.
     zarbet::met_table next(int nlines, int nhead = 1, double t_rain_snow = 0.0)
     {
-        zarbet::met_global.nlines = nlines;
+        config.nlines = nlines;
         zarbet::met_table met(nlines);
-        met.fill(zarbet::met_global.mflag);
-        zarbet::read_met(nhead, t_rain_snow, met, files_, site);
+        met.fill(config.mflag);
+        zarbet::read_met(config, nhead, t_rain_snow, met, files_, site, diag);
         return met;
     }
 
@@ -147,6 +146,8 @@ protected:
     temp_dir dir;
     std::string log_text;
     zarbet::position_site site;  // of the last position read
+    zarbet::met_config config;
+    zarbet::diagnostics diag;
 
 private:
     std::unique_ptr<zarbet::text_reader> raw_;
@@ -156,7 +157,7 @@ private:
 
 // Records of ten raw columns for one step: each row starts as the missing
 // flag, the previous raw record is zeros before the second record, and the
-// unit codes of the shared state are resolved when the step runs. The
+// unit codes of config are resolved when the step runs. The
 // records belong to site: station 7 at latitude 0 unless a test moves it.
 class StepFixture : public ::testing::Test {
 protected:
@@ -168,10 +169,9 @@ protected:
 
     void SetUp() override
     {
-        zarbet::met_global = zarbet::met_global_block{};
-        zarbet::reset_met_global();
-        zarbet::met_global.mflag = miss;
-        zarbet::met_global.mxcol = nraw;
+        config = {};
+        config.mflag = miss;
+        config.mxcol = nraw;
         ASSERT_EQ(log.open(), 0);
     }
 
@@ -208,7 +208,7 @@ protected:
     void run_step(step_fn step)
     {
         zarbet::ingest_units units;
-        zarbet::resolve_units(units);
+        zarbet::resolve_units(units, config);
         const raw_rec zeros{};
         zarbet::station_log station_log{log, site.station};
         // The per-call series of the precipitation and humidity steps.
@@ -227,6 +227,8 @@ protected:
             r.icnt = static_cast<int>(i) + 1;
             r.precip_present = precip[i];
             r.units = &units;
+            r.config = &config;
+            r.mflag = config.mflag;
             r.site = &site;
             step(r, station_log);
         }
@@ -246,6 +248,7 @@ protected:
     }
 
     temp_dir dir;
+    zarbet::met_config config;
     zarbet::text_writer log{"log", (dir / "met_inferred.out").string()};
     zarbet::position_site site = zarbet::with_cloud_climate({.station = station, .mflag = miss});
     std::vector<raw_rec> raws;

@@ -14,8 +14,7 @@
 namespace zarbet_test {
 namespace {
 
-using zarbet::met_global;
-using zarbet::met_global_block;
+using zarbet::met_config;
 
 const std::string rain_msg = "1     used default precipitation rate of 0 mm/step, met_id = ";
 const std::string snow_msg = "1     used default snow precipitation rate of 0 mm/step, met_id = ";
@@ -46,7 +45,7 @@ TEST_F(Precipitation, AccumulatedAmountsGiveIncreases)
         std::vector<std::vector<double>> raw;  // columns 4 and 5
         std::vector<double> prec, prec2;       // table columns 10 and 12
     };
-    met_global_block& g = met_global;
+    zarbet::met_config& g = config;
     auto first = [&] {
         g.pa_col = 4;
         g.prcp_flag.set("3");
@@ -107,7 +106,7 @@ TEST_F(Precipitation, AccumulatedAmountsGiveIncreases)
     for (const acc_case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        met_global.mxcol = 5;
+        config.mxcol = 5;
         c.set();
         const int n = static_cast<int>(c.raw.size());
         const zarbet::met_table met = run(records(c.raw), n);
@@ -143,7 +142,7 @@ TEST_F(Precipitation, RatesAndAmountsAreConvertedToMillimetres)
     for (const unit_case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        met_global_block& g = met_global;
+        zarbet::met_config& g = config;
         g.mxcol = 4;
         if (c.rate) {
             (c.second ? g.prcp2_col : g.prcp_col) = 4;
@@ -171,7 +170,7 @@ TEST_F(Precipitation, LackingPrecipitationIsZeroAndLoggedOnce)
         std::vector<std::vector<double>> raw;
         std::vector<std::string> lines;  // each written once
     };
-    met_global_block& g = met_global;
+    zarbet::met_config& g = config;
     const msg_case cases[] = {
         {"no precipitation columns",
          [] {},
@@ -207,7 +206,7 @@ TEST_F(Precipitation, LackingPrecipitationIsZeroAndLoggedOnce)
     for (const msg_case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        met_global.mxcol = 5;
+        config.mxcol = 5;
         c.set();
         const zarbet::met_table met = run(records(c.raw), 3);
         for (int row = 1; row <= 3; ++row) {
@@ -223,9 +222,9 @@ TEST_F(Precipitation, LackingPrecipitationIsZeroAndLoggedOnce)
 
 TEST_F(Precipitation, NegativeRateIsZero)
 {
-    met_global.prcp_col = 4;
-    met_global.prcp_flag.set("1");
-    met_global.mxcol = 4;
+    config.prcp_col = 4;
+    config.prcp_flag.set("1");
+    config.mxcol = 4;
     const zarbet::met_table met = run(records({{-0.5}, {1.5}}), 2);
     EXPECT_EQ(met(1, met_col::precip), 0.0);
     EXPECT_EQ(met(2, met_col::precip), 1.5);
@@ -251,7 +250,7 @@ protected:
     {
         SCOPED_TRACE(c.name);
         SetUp();
-        met_global_block& g = met_global;
+        zarbet::met_config& g = config;
         (second ? g.prcp2_col : g.prcp_col) = 4;
         (second ? g.prcp2_flag : g.prcp_flag).set("1");
         g.mxcol = 5;
@@ -303,12 +302,12 @@ TEST_F(Precipitation, FlagIsSetByAnyTypeButNone)
         int want;
     };
     const flag_case cases[] = {{1, 1, 0}, {2, 1, 1}, {1, 3, 1}, {0, 1, 0}, {1.5, 1.9, 0}};
-    met_global_block& g = met_global;
+    zarbet::met_config& g = config;
     g.pt_col = 1;
     g.pt2_col = 2;
     g.mxcol = 2;
     zarbet::ingest_units units;
-    zarbet::resolve_units(units);
+    zarbet::resolve_units(units, g);
     zarbet::text_writer log("inference log", (dir / "log.txt").string());
     ASSERT_EQ(log.open(), 0);
     zarbet::station_log station_log{log, station};
@@ -323,6 +322,8 @@ TEST_F(Precipitation, FlagIsSetByAnyTypeButNone)
         r.row = row;
         r.code = zarbet::prov_row(codes.data());
         r.units = &units;
+        r.config = &g;
+        r.mflag = g.mflag;
         r.precip_present = -1;
         zarbet::ingest_precipitation(r, station_log);
         EXPECT_EQ(r.precip_present, c.want) << c.type_raw << " " << c.type2_raw;

@@ -11,8 +11,6 @@
 namespace zarbet_test {
 namespace {
 
-using zarbet::met_global;
-
 class SiteLine : public ReadMet {};
 
 TEST_F(SiteLine, LabelsAndValuesSetTheSite)
@@ -50,8 +48,8 @@ TEST_F(SiteLine, LabelsAndValuesSetTheSite)
 
 TEST_F(SiteLine, ExampleSiteValuesAreExact)
 {
-    met_global.lat = 10.0;
-    met_global.iheight = 2.5;
+    config.lat = 10.0;
+    config.iheight = 2.5;
     run(site_line + "100 12 5.0\n", 1);
     EXPECT_EQ(site.lat, 45.5);
     EXPECT_EQ(site.mlong, -110.5);
@@ -61,7 +59,7 @@ TEST_F(SiteLine, ExampleSiteValuesAreExact)
     // state keeps the metadata's site.
     EXPECT_EQ(site.mflag, miss);
     EXPECT_EQ(site.iheight, 2.5);
-    EXPECT_EQ(met_global.lat, 10.0);
+    EXPECT_EQ(config.lat, 10.0);
 }
 
 TEST_F(SiteLine, UnreadableSiteValuesAreReadErrors)
@@ -100,9 +98,9 @@ TEST_F(SiteLine, OnlyTheFirstHeaderLineIsInterpreted)
 
 TEST_F(SiteLine, WithoutHeaderLinesTheMetadataSiteHolds)
 {
-    met_global.lat = 10.0;
-    met_global.mlong = 20.0;
-    met_global.elev = 30.0;
+    config.lat = 10.0;
+    config.mlong = 20.0;
+    config.elev = 30.0;
     site.station = 4;
     const zarbet::met_table met = run("100 12 5.0\n", 1, 0);
     EXPECT_EQ(site.lat, 10.0);
@@ -200,8 +198,8 @@ TEST_F(ReadMet, ReadErrorNamesTheRecordPastEachPowerOfTen)
 // amount, its raw value being present), then 0 (both raw values missing).
 TEST_F(ReadMet, PreviousRawRecordReachesTheSteps)
 {
-    met_global.lcld_col = 4;
-    met_global.mxcol = 4;
+    config.lcld_col = 4;
+    config.mxcol = 4;
     const zarbet::met_table met =
         run(site_line + "100 12 5.0 0.4\n100 13 5.0 -999\n100 14 5.0 -999\n", 3);
     EXPECT_EQ(met(1, met_col::low_amount), 0.4);
@@ -211,9 +209,9 @@ TEST_F(ReadMet, PreviousRawRecordReachesTheSteps)
 
 TEST_F(ReadMet, ColumnOutsideTheRecordReadsAsMissing)
 {
-    met_global.ap_col = 4;   // beyond mxcol
-    met_global.ws_col = 0;   // not a column
-    met_global.wd_col = -5;  // not a column
+    config.ap_col = 4;   // beyond mxcol
+    config.ws_col = 0;   // not a column
+    config.wd_col = -5;  // not a column
     const zarbet::met_table met = run(site_line + "100 12 5.0 1013.0\n100 13 6.0 1013.0\n", 2);
     for (int row = 1; row <= 2; ++row) {
         EXPECT_EQ(met(row, met_col::pressure), 1000.0);
@@ -236,7 +234,7 @@ TEST_F(ReadMet, LackingDayHourOrTemperatureStopsTheRun)
         std::string records;
         std::string out;
     };
-    zarbet::met_global_block& g = met_global;
+    zarbet::met_config& g = config;
     const stop_case cases[] = {
         {"no day column", [&] { g.jday_col = zarbet::absent_col; }, "100 12 5.0\n",
          " No DOY information, STOPPING\n"},
@@ -289,12 +287,9 @@ TEST(CodeMissing, CodeIsMissingWhenItsWholeNumberPartIsTheFlags)
         {-999.0, 3.0, false},   {-999.9, -999.0, true}, {-999.9, -999.9, true},
         {99.0, 99.5, true},     {99.0, 100.0, false},
     };
-    const double saved = zarbet::met_global.mflag;
     for (const code_case& c : cases) {
-        zarbet::met_global.mflag = c.mflag;
-        EXPECT_EQ(zarbet::is_code_missing(c.x), c.missing) << c.mflag << " " << c.x;
+        EXPECT_EQ(zarbet::is_code_missing(c.x, c.mflag), c.missing) << c.mflag << " " << c.x;
     }
-    zarbet::met_global.mflag = saved;
 }
 
 }  // namespace

@@ -14,8 +14,6 @@
 namespace zarbet_test {
 namespace {
 
-using zarbet::met_global;
-
 class StepCodes : public StepFixture {
 protected:
     void SetUp() override
@@ -27,7 +25,7 @@ protected:
 
 struct code_case {
     const char* name;
-    std::function<void(zarbet::met_global_block&)> columns;
+    std::function<void(zarbet::met_config&)> columns;
     void (*step)(zarbet::ingest_record&, zarbet::station_log&);
     double raw[3];  // raw column 3 of records 1 to 3
     met_col col;
@@ -37,7 +35,7 @@ struct code_case {
 
 TEST_F(StepCodes, EachStepCodesTheValuesItSets)
 {
-    const auto with_temperature = [](zarbet::met_global_block& g) {
+    const auto with_temperature = [](zarbet::met_config& g) {
         g.tmp_col = 1;
         g.tflag.set("tc");
         g.ttflag.set("1");
@@ -228,7 +226,7 @@ TEST_F(StepCodes, EachStepCodesTheValuesItSets)
         SCOPED_TRACE(c.name);
         SetUp();
         restart();
-        c.columns(met_global);
+        c.columns(config);
         for (int i = 0; i < 3; ++i) {
             raw_rec& r = add_record(200.0, 12.0 + i);
             r[0] = 10.0;

@@ -9,8 +9,6 @@
 namespace zarbet_test {
 namespace {
 
-using zarbet::met_global;
-
 class TimeColumns : public ReadMet {};
 
 TEST_F(TimeColumns, HourFormsWithoutMinuteColumn)
@@ -37,8 +35,8 @@ TEST_F(TimeColumns, HourFormsWithoutMinuteColumn)
 
 TEST_F(TimeColumns, MinuteColumnTakesBothAsRead)
 {
-    met_global.m_col = 4;
-    met_global.mxcol = 4;
+    config.m_col = 4;
+    config.mxcol = 4;
     const zarbet::met_table met = run(site_line + "100 1230 5.0 7\n", 1);
     EXPECT_EQ(met(1, met_col::hour), 1230.0);
     EXPECT_EQ(met(1, met_col::minute), 7.0);
@@ -58,11 +56,11 @@ TEST_F(TimeColumns, YearFromColumnOrMetadata)
     for (const year_case& c : cases) {
         SCOPED_TRACE(c.year0);
         SetUp();
-        met_global.year0 = c.year0;
+        config.year0 = c.year0;
         std::string rec = "100 12 5.0";
         if (c.raw != nullptr) {
-            met_global.y_col = 4;
-            met_global.mxcol = 4;
+            config.y_col = 4;
+            config.mxcol = 4;
             rec += std::string(" ") + c.raw;
         }
         const zarbet::met_table met = run(site_line + rec + "\n", 1);
@@ -121,8 +119,8 @@ TEST_F(TimeColumns, MidnightOnThePreviousDayRollsToTheNextDay)
                                  : record_line({r[0], r[1], 5.0});
         }
         if (c.minute_col) {
-            met_global.m_col = 4;
-            met_global.mxcol = 4;
+            config.m_col = 4;
+            config.mxcol = 4;
         }
         const int n = static_cast<int>(c.raw.size());
         const zarbet::met_table met = run(text, n);
@@ -152,7 +150,7 @@ TEST_F(TimeColumns, YearTurnsWithoutYearColumn)
     };
     for (const turn_case& c : cases) {
         SetUp();
-        met_global.year0 = c.year0;
+        config.year0 = c.year0;
         std::string text = site_line;
         for (int d : c.days) text += record_line({static_cast<double>(d), 12, 5.0});
         const int n = static_cast<int>(c.days.size());
@@ -160,7 +158,7 @@ TEST_F(TimeColumns, YearTurnsWithoutYearColumn)
         for (int row = 1; row <= n; ++row) {
             EXPECT_EQ(met(row, met_col::year), c.years[row - 1]) << c.year0 << " row " << row;
         }
-        EXPECT_EQ(met_global.year0, c.year0);
+        EXPECT_EQ(config.year0, c.year0);
     }
 }
 
@@ -174,13 +172,13 @@ TEST_F(TimeColumns, EveryPositionStartsFromTheMetadataYear)
         EXPECT_EQ((*met)(1, met_col::year), 2001.0);
         EXPECT_EQ((*met)(2, met_col::year), 2002.0);
     }
-    EXPECT_EQ(met_global.year0, 2001);
+    EXPECT_EQ(config.year0, 2001);
 }
 
 TEST_F(TimeColumns, YearColumnDoesNotTurn)
 {
-    met_global.y_col = 4;
-    met_global.mxcol = 4;
+    config.y_col = 4;
+    config.mxcol = 4;
     const zarbet::met_table met = run(site_line + "365 12 5.0 2001\n1 12 5.0 2001\n", 2);
     EXPECT_EQ(met(2, met_col::year), 2001.0);
     EXPECT_EQ(met(2, met_col::day), 1.0);

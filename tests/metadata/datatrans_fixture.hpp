@@ -1,5 +1,5 @@
 // Fixture of the metadata translation tests: runs datatrans over a
-// metadata file and reads the shared state back by name.
+// metadata file and reads the configuration it returns back by name.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,7 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/met_global.hpp"
+#include "common/diagnostics.hpp"
+#include "common/met_config.hpp"
 #include "common/run_stop.hpp"
 #include "common/text_io.hpp"
 #include "metadata/datatrans.hpp"
@@ -18,10 +19,8 @@
 
 namespace datatrans_test {
 
-using zarbet::met_global;
-
 // ---------------------------------------------------------------------------
-// The shared state by name, as text: columns and counts as integers, reals in
+// The configuration by name, as text: columns and counts as integers, reals in
 // their shortest exact form, codes trimmed ("none" when no code was recorded).
 
 inline std::string show(int v)
@@ -49,31 +48,31 @@ inline std::string show(const zarbet::fixed_text<N>& f)
 
 struct field {
     std::string_view name;
-    std::string (*get)();
+    std::string (*get)(const zarbet::met_config&);
 };
 
-#define FIELD(x)                              \
-    field                                     \
-    {                                         \
-#x, [] { return show(met_global.x); } \
+#define FIELD(x)                                                  \
+    field                                                         \
+    {                                                             \
+#x, [](const zarbet::met_config& g) { return show(g.x); } \
     }
 
 // The raw-column indices come from zarbet::raw_columns; these are the rest.
 inline const field fields[] = {
-    FIELD(nlines),     FIELD(ndatpos), FIELD(mxcol),   FIELD(ncols),   FIELD(ave_period),
-    FIELD(year0),      FIELD(lat),     FIELD(mlong),   FIELD(elev),    FIELD(timeoffset),
-    FIELD(timstep),    FIELD(mflag),   FIELD(iheight), FIELD(ttflag),  FIELD(prcp_flag),
-    FIELD(prcp2_flag), FIELD(sdflag1), FIELD(tflag),   FIELD(t2flag),  FIELD(t3flag),
-    FIELD(dtflag),     FIELD(ddflag),  FIELD(stflag),  FIELD(apflag),  FIELD(wsflag),
-    FIELD(pflag),      FIELD(p2flag),  FIELD(paflag),  FIELD(pa2flag), FIELD(sdflag2),
-    FIELD(lcflag),     FIELD(mcflag),  FIELD(hcflag),  FIELD(pdflag),  FIELD(vdflag),
-    FIELD(dflag),
+    FIELD(nlines),     FIELD(ndatpos), FIELD(mxcol),   FIELD(ncols),  FIELD(ave_period),
+    FIELD(year0),      FIELD(lat),     FIELD(mlong),   FIELD(elev),   FIELD(timeoffset),
+    FIELD(timstep),    FIELD(mflag),   FIELD(iheight), FIELD(ttflag), FIELD(prcp_flag),
+    FIELD(prcp2_flag), FIELD(sdflag1), FIELD(tflag),   FIELD(dtflag), FIELD(ddflag),
+    FIELD(stflag),     FIELD(apflag),  FIELD(wsflag),  FIELD(pflag),  FIELD(p2flag),
+    FIELD(paflag),     FIELD(pa2flag), FIELD(sdflag2), FIELD(lcflag), FIELD(mcflag),
+    FIELD(hcflag),     FIELD(pdflag),  FIELD(vdflag),  FIELD(dflag),
 };
 
 #undef FIELD
 
-// What one run of datatrans left behind.
+// What one run of datatrans gave.
 struct translation {
+    zarbet::met_config config;
     int nhrd_lines = -1;
     int nsubhrd_lines = -1;
     std::string out;                       // standard output
@@ -100,19 +99,16 @@ protected:
         }
     }
 
-    // Runs datatrans over a metadata file holding content. Unless told to
-    // keep them, every variable first gets its load-time value, as at program
-    // start.
-    translation translate(const std::string& content, bool keep_state = false)
+    // Runs datatrans over a metadata file holding content.
+    translation translate(const std::string& content)
     {
-        if (!keep_state) met_global = zarbet::met_global_block{};
         zarbet_test::write_file(path(), content);
         zarbet::text_reader meta("metadata file", path().string());
         EXPECT_EQ(meta.open(), 0);
         translation t;
         testing::internal::CaptureStdout();
         try {
-            zarbet::datatrans(t.nhrd_lines, t.nsubhrd_lines, meta);
+            t.config = zarbet::datatrans(t.nhrd_lines, t.nsubhrd_lines, meta, diag);
         } catch (const zarbet::run_stop& s) {
             t.stop = s;
         }
@@ -142,16 +138,18 @@ protected:
         if (name == "nhrd_lines") return show(t.nhrd_lines);
         if (name == "nsubhrd_lines") return show(t.nsubhrd_lines);
         for (const zarbet::raw_column& c : zarbet::raw_columns) {
-            if (c.name == name) return show(met_global.*c.field);
+            if (c.name == name) return show(t.config.*c.field);
         }
         for (const field& f : fields) {
-            if (f.name == name) return f.get();
+            if (f.name == name) return f.get(t.config);
         }
         ADD_FAILURE() << "no field " << name;
         return {};
     }
 
     zarbet_test::fs::path path() const { return dir_ / "site.mta"; }
+
+    zarbet::diagnostics diag;
 
 private:
     zarbet_test::temp_dir dir_;

@@ -9,7 +9,6 @@
 namespace {
 
 using namespace datatrans_test;
-using zarbet::met_global;
 
 // ---------------------------------------------------------------------------
 
@@ -224,14 +223,7 @@ TEST_F(Datatrans, EmptyFileLeavesEveryVariableAtItsResetValue)
 {
     for (const std::string file : {"", "\n", "   \n\n \r\n"}) {
         SCOPED_TRACE("file '" + file + "'");
-        // Values of an earlier run that the reset must clear.
-        met_global.ws_col = 8;
-        met_global.ncols = 40;
-        met_global.year0 = 2005;
-        met_global.mflag = -999.0;
-        met_global.ttflag.set("2");
-        met_global.dflag.set("k");
-        const translation t = translate(file, true);
+        const translation t = translate(file);
         ASSERT_FALSE(t.stop);
         EXPECT_EQ(t.out, "");
         expect_state(t,
@@ -240,7 +232,7 @@ TEST_F(Datatrans, EmptyFileLeavesEveryVariableAtItsResetValue)
                      "timstep=0 mflag=0 ttflag=0 prcp_flag=0 prcp2_flag=0 sdflag1=0 pdflag=0 "
                      "vdflag=0 dflag=0 tflag=none wsflag=none apflag=none");
         for (const zarbet::raw_column& c : zarbet::raw_columns) {
-            EXPECT_EQ(show(met_global.*c.field), "-901") << "for " << c.name;
+            EXPECT_EQ(show(t.config.*c.field), "-901") << "for " << c.name;
         }
     }
 }

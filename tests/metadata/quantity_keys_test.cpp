@@ -9,7 +9,6 @@
 namespace {
 
 using namespace datatrans_test;
-using zarbet::met_global;
 
 TEST_F(Datatrans, EveryQuantityKeyStoresItsColumn)
 {
@@ -68,7 +67,7 @@ TEST_F(Datatrans, EveryQuantityKeyStoresItsColumn)
         const translation t = translate("NO_DATA_COLUMNS 40\n" + std::string(c.key) + " 33\n");
         ASSERT_FALSE(t.stop) << t.stop->what();
         for (const zarbet::raw_column& col : zarbet::raw_columns) {
-            EXPECT_EQ(show(met_global.*col.field), col.name == c.col ? "33" : "-901")
+            EXPECT_EQ(show(t.config.*col.field), col.name == c.col ? "33" : "-901")
                 << "for " << col.name;
         }
         expect_state(t, c.in_ncols ? "ncols=33" : "ncols=-901");
@@ -132,7 +131,7 @@ TEST_F(Datatrans, UnitWordsSelectCodesOnlyWithinTheirGroup)
         {"EDCS_AC_AIR_TEMPERATURE 6 EDCS_UNITS_DEGREE_FAHRENHEIT\n", "ttflag=1 tflag=tf"},
         {"EDCS_AC_AIR_TEMPERATURE 6 EDCS_UNITS_KELVIN\n", "ttflag=1 tflag=tk"},
         {"EDCS_AC_AIR_TEMPERATURE 6\n", "ttflag=1 tflag=none"},
-        {"EDCS_AC_AIR_TEMPERATURE_MAXIMUM 8 EDCS_UNITS_KELVIN\n", "ttflag=0 tflag=none t2flag=tk"},
+        {"EDCS_AC_AIR_TEMPERATURE_MAXIMUM 8 EDCS_UNITS_KELVIN\n", "ttflag=0 tflag=none tmp2_col=8"},
         {"EDCS_AC_DEWPOINT_TEMPERATURE 7 EDCS_UNITS_KELVIN\n", "dtflag=tk tflag=none"},
         {"EDCS_AC_DEWPOINT_DEPRESSION 7 EDCS_UNITS_DEGREE_FAHRENHEIT\n", "ddflag=tf"},
         {"EDCS_AC_SOIL_TEMPERATURE_SURFACE_LAYER 9 EDCS_UNITS_DEGREE_CELSIUS\n", "stflag=tc"},
@@ -200,13 +199,13 @@ TEST_F(Datatrans, OrderOfAlternativeLines)
          "EDCS_AC_AIR_TEMPERATURE_MEAN 5 EDCS_UNITS_DEGREE_FAHRENHEIT\n"
          "EDCS_AC_AIR_TEMPERATURE_MINIMUM 7 EDCS_UNITS_KELVIN\n"
          "EDCS_AC_AIR_TEMPERATURE_MAXIMUM 8 EDCS_UNITS_KELVIN\n",
-         "ttflag=1 tflag=tc tmp_col=6 tmp1_col=-901 tmp2_col=-901 t2flag=none"},
+         "ttflag=1 tflag=tc tmp_col=6 tmp1_col=-901 tmp2_col=-901"},
         // Lines not read are not parsed either.
         {"EDCS_AC_AIR_TEMPERATURE 6\nEDCS_AC_AIR_TEMPERATURE_MEAN abc\n", "ttflag=1 tmp_col=6"},
         {"EDCS_AC_AIR_TEMPERATURE_MINIMUM 7 EDCS_UNITS_KELVIN\n"
          "EDCS_AC_AIR_TEMPERATURE_MAXIMUM 8 EDCS_UNITS_DEGREE_FAHRENHEIT\n"
          "EDCS_AC_AIR_TEMPERATURE 6 EDCS_UNITS_DEGREE_CELSIUS\n",
-         "ttflag=1 tflag=tc tmp1_col=7 tmp2_col=8 t2flag=tf tmp_col=6"},
+         "ttflag=1 tflag=tc tmp1_col=7 tmp2_col=8 tmp_col=6"},
         {"EDCS_AC_AIR_TEMPERATURE_MINIMUM 7 EDCS_UNITS_KELVIN\nEDCS_AC_AIR_TEMPERATURE 6\n",
          "ttflag=1 tflag=tk tmp1_col=7"},
         {"EDCS_AC_AIR_TEMPERATURE -901 EDCS_UNITS_DEGREE_CELSIUS\n"
@@ -243,28 +242,29 @@ TEST_F(Datatrans, OrderOfAlternativeLines)
          "ap_col=5 apflag=mb"},
         {"EDCS_AC_ATMOSPHERIC_PRESSURE 5\nEDCS_AC_ATMOSPHERIC_PRESSURE 6 EDCS_UNITS_PASCAL\n",
          "ap_col=6 apflag=pa"},
-        // Period lines look at the minimum or maximum column as it stands.
+        // Period lines are read (their value must be a number) and change no
+        // column; no stage converts by their unit.
         {"EDCS_AC_AIR_TEMPERATURE_MINIMUM 7\nEDCS_AC_AIR_TEMPERATURE_MINIMUM_PERIOD 24 "
          "EDCS_UNITS_HOUR\n",
-         "t3flag=h"},
+         "tmp1_col=7"},
         {"EDCS_AC_AIR_TEMPERATURE_MINIMUM 7\nEDCS_AC_AIR_TEMPERATURE_MINIMUM_PERIOD 30 "
          "EDCS_UNITS_MINUTE\n",
-         "t3flag=m"},
+         "tmp1_col=7"},
         {"EDCS_AC_AIR_TEMPERATURE_MAXIMUM 8\nEDCS_AC_AIR_TEMPERATURE_MAXIMUM_PERIOD 1 "
          "EDCS_UNITS_DAY\n",
-         "t3flag=d"},
+         "tmp2_col=8"},
         {"EDCS_AC_AIR_TEMPERATURE_MINIMUM_PERIOD 24 EDCS_UNITS_HOUR\n"
          "EDCS_AC_AIR_TEMPERATURE_MINIMUM 7\n",
-         "t3flag=none tmp1_col=7"},
+         "tmp1_col=7"},
         {"EDCS_AC_AIR_TEMPERATURE_MINIMUM 7\nEDCS_AC_AIR_TEMPERATURE_MAXIMUM_PERIOD 1 "
          "EDCS_UNITS_DAY\n",
-         "t3flag=none"},
+         "tmp1_col=7 tmp2_col=-901"},
         {"EDCS_AC_AIR_TEMPERATURE_MINIMUM 7\nEDCS_AC_AIR_TEMPERATURE_MINIMUM_PERIOD 24 "
          "EDCS_UNITS_SECOND\n",
-         "t3flag=none"},
+         "tmp1_col=7"},
         {"EDCS_AC_AIR_TEMPERATURE_MINIMUM -901\nEDCS_AC_AIR_TEMPERATURE_MINIMUM_PERIOD 24 "
          "EDCS_UNITS_HOUR\n",
-         "t3flag=none"},
+         "tmp1_col=-901"},
     };
     expect_cases(cases);
 }

@@ -14,7 +14,7 @@ namespace {
 using zarbet::table_unit;
 using zarbet::unit_group;
 
-// A code as the shared state holds it: padded with blanks to its length.
+// A code as the configuration holds it: padded with blanks to its length.
 template <std::size_t N>
 zarbet::fixed_text<N> code_of(std::string_view s)
 {

@@ -24,21 +24,24 @@ using zarbet_test::fs::path;
 inline constexpr double run_flag = -999.0;   // missing flag of the new run
 inline constexpr double old_flag = -9999.0;  // missing flag of the earlier file
 
-inline void set_run(double timstep)
+// The configuration of the new run, records timstep hours apart.
+inline zarbet::met_config run_config(double timstep)
 {
-    auto& g = met_global;
-    g.infer_test = 1;
+    zarbet::met_config g;
     g.timeoffset = 7.0;
     g.timstep = timstep;
     g.mflag = run_flag;
     g.ncols = 36;
     g.ndatpos = 2;
+    return g;
 }
 
-// The site of a new position of the run.
+// The site of a new position of the run, on the run's clock.
 inline zarbet::position_site run_site(int station)
 {
-    return zarbet::with_cloud_climate({40.0, -105.0, 1600.0, station, run_flag, 2.0});
+    zarbet::position_site site{40.0, -105.0, 1600.0, station, run_flag, 2.0};
+    site.timeoffset = 7.0;
+    return zarbet::with_cloud_climate(site);
 }
 
 // count records from (year, day, hour, minute), every step hours, within one
@@ -69,24 +72,24 @@ struct earlier_block {
     const met_table* met;
 };
 
-// Writes an earlier output file with site values that differ from the run's.
-inline void write_earlier(const path& p, const std::vector<earlier_block>& blocks)
+// Writes an earlier output file, on the clock of the run, with site values
+// that differ from the run's.
+inline void write_earlier(const zarbet::met_config& run, const path& p,
+                          const std::vector<earlier_block>& blocks)
 {
-    const zarbet::met_global_block saved = met_global;
-    auto& g = met_global;
-    g.infer_test = 0;
+    zarbet::met_config g = run;
     g.mflag = old_flag;
     g.ndatpos = 5;
     zarbet::text_writer out("output file", p.string());
     ASSERT_EQ(out.open(), 0);
     zarbet::run_files files;
     files.out = &out;
+    zarbet::diagnostics diag;
     for (const earlier_block& b : blocks) {
         const zarbet::position_site site{41.0, -104.0, 1500.0, b.station, old_flag, 10.0};
-        zarbet::met_out(b.met->rows(), *b.met, files, site);
+        zarbet::met_out(g, b.met->rows(), *b.met, files, site, diag);
     }
     out.close();
-    met_global = saved;
 }
 
 struct position {
@@ -100,10 +103,9 @@ struct run_output {
     std::string console;
 };
 
-// Runs met_out in initmet mode for each position at the run's site; the
-// shared site, flag and instrument height must come out unchanged.
-inline run_output run_initmet(const temp_dir& dir, const path& earlier,
-                              const std::vector<position>& pos)
+// Runs met_out in initmet mode for each position at the run's site.
+inline run_output run_initmet(const zarbet::met_config& run, const temp_dir& dir,
+                              const path& earlier, const std::vector<position>& pos)
 {
     zarbet::text_reader in("initmet file", earlier.string());
     EXPECT_EQ(in.open(), 0);
@@ -115,18 +117,12 @@ inline run_output run_initmet(const temp_dir& dir, const path& earlier,
     files.out = &out;
     files.log = &log;
     files.initmet = &in;
-    const zarbet::met_global_block start = met_global;
-    const auto same_state = [&start] {
-        const auto& g = met_global;
-        return g.lat == start.lat && g.mlong == start.mlong && g.elev == start.elev &&
-               g.mflag == start.mflag && g.iheight == start.iheight;
-    };
+    zarbet::diagnostics diag;
     run_output r;
     testing::internal::CaptureStdout();
     try {
         for (const position& p : pos) {
-            zarbet::met_out(p.met->rows(), *p.met, files, run_site(p.station));
-            EXPECT_TRUE(same_state()) << "station " << p.station;
+            zarbet::met_out(run, p.met->rows(), *p.met, files, run_site(p.station), diag);
         }
     } catch (...) {
         r.console = testing::internal::GetCapturedStdout();
@@ -142,11 +138,12 @@ inline run_output run_initmet(const temp_dir& dir, const path& earlier,
 }
 
 // Station 100 continuing the earlier block old with the new records now.
-inline run_output continue_block(const met_table& old, const met_table& now)
+inline run_output continue_block(const zarbet::met_config& run, const met_table& old,
+                                 const met_table& now)
 {
     temp_dir dir;
-    write_earlier(dir / "old.met", {{100, &old}});
-    return run_initmet(dir, dir / "old.met", {{100, &now}});
+    write_earlier(run, dir / "old.met", {{100, &old}});
+    return run_initmet(run, dir, dir / "old.met", {{100, &now}});
 }
 
 inline std::vector<std::string> earlier_records(const path& p)

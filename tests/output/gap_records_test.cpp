@@ -15,8 +15,7 @@ namespace {
 
 TEST(GapRecords, ShortGapInterpolatesAndTakesTheEarlierHeader)
 {
-    global_guard guard;
-    set_run(1.0);
+    const zarbet::met_config run = run_config(1.0);
     temp_dir dir;
     // Earlier: 2004 day 10, 14:00 to 19:00, without ground temperature.
     met_table old = series(6, 2004, 10, 14, 0, 1);
@@ -25,7 +24,7 @@ TEST(GapRecords, ShortGapInterpolatesAndTakesTheEarlierHeader)
         old(r, met_col::low_type) = 6;
         old(r, met_col::ground_temp) = old_flag;
     }
-    write_earlier(dir / "old.met", {{100, &old}});
+    write_earlier(run, dir / "old.met", {{100, &old}});
     // New: from 23:00 on, with the run's own missing flag in two columns.
     met_table now = series(3, 2004, 10, 23, 0, 1);
     for (int r = 1; r <= 3; ++r) {
@@ -41,7 +40,7 @@ TEST(GapRecords, ShortGapInterpolatesAndTakesTheEarlierHeader)
         now(r, met_col::visibility) = run_flag;
         now(r, met_col::aerosol) = 5;
     }
-    const run_output out = run_initmet(dir, dir / "old.met", {{100, &now}});
+    const run_output out = run_initmet(run, dir, dir / "old.met", {{100, &now}});
     ASSERT_EQ(out.blocks.size(), 1u);
     const block& b = out.blocks[0];
     ASSERT_EQ(b.count(), 6 + 3 + 3);
@@ -51,8 +50,6 @@ TEST(GapRecords, ShortGapInterpolatesAndTakesTheEarlierHeader)
     EXPECT_EQ(b.header.substr(11),
               std::string(" 41.000  -104.000  1500.000        100      5   7.00 ") +
                   " 1.00 -9999.00   10.000");
-    // The shared run state keeps the run's flag.
-    EXPECT_EQ(met_global.mflag, run_flag);
 
     // The earlier records come back unchanged.
     const std::vector<std::string> kept = earlier_records(dir / "old.met");
@@ -103,13 +100,12 @@ TEST(GapRecords, ShortGapInterpolatesAndTakesTheEarlierHeader)
 
 TEST(GapRecords, NarrowRawFileGapIsFilledInEveryColumn)
 {
-    global_guard guard;
-    set_run(1.0);
-    met_global.ncols = 5;
+    zarbet::met_config run = run_config(1.0);
+    run.ncols = 5;
     met_table old = series(4, 2004, 172, 8, 0, 1);
     met_table now = series(2, 2004, 172, 14, 0, 1);
     for (int r = 1; r <= 2; ++r) now(r, met_col::temperature) = 20.0;
-    const run_output out = continue_block(old, now);
+    const run_output out = continue_block(run, old, now);
     ASSERT_EQ(out.blocks.size(), 1u);
     const block& b = out.blocks[0];
     ASSERT_EQ(b.records.size(), 4u + 2u + 2u);
@@ -131,8 +127,7 @@ TEST(GapRecords, NarrowRawFileGapIsFilledInEveryColumn)
 
 TEST(GapRecords, HourlyGapRepeatsTheLastDay)
 {
-    global_guard guard;
-    set_run(1.0);
+    const zarbet::met_config run = run_config(1.0);
     met_table old = series(48, 2004, 100, 0, 0, 1);  // day 100 00:00 to day 101 23:00
     for (int r = 1; r <= 48; ++r) {
         const int hour = (r - 1) % 24;
@@ -141,7 +136,7 @@ TEST(GapRecords, HourlyGapRepeatsTheLastDay)
         old(r, met_col::precip) = hour % 2 == 1 ? 0.1 : 0.0;
     }
     const met_table now = series(2, 2004, 103, 6, 0, 1);
-    const run_output out = continue_block(old, now);
+    const run_output out = continue_block(run, old, now);
     ASSERT_EQ(out.blocks.size(), 1u);
     const block& b = out.blocks[0];
     ASSERT_EQ(b.count(), 48 + 30 + 2);
@@ -163,12 +158,11 @@ TEST(GapRecords, HourlyGapRepeatsTheLastDay)
 
 TEST(GapRecords, DailyGapRepeatsTheLastRecordAndIsReported)
 {
-    global_guard guard;
-    set_run(24.0);
+    const zarbet::met_config run = run_config(24.0);
     met_table old = series(5, 2003, 1, 12, 0, 24);
     for (int r = 1; r <= 5; ++r) old(r, met_col::wind_speed) = r;
     const met_table now = series(1, 2003, 9, 12, 0, 24);
-    const run_output out = continue_block(old, now);
+    const run_output out = continue_block(run, old, now);
     const block& b = out.blocks.at(0);
     ASSERT_EQ(b.count(), 5 + 3 + 1);
     for (int j = 1; j <= 3; ++j) {
@@ -192,11 +186,10 @@ TEST(GapRecords, GapMessageAfterTwoDays)
         "dubious. Persistance assumed.\n Time 1: Year  2004, DOY   50, Hour  23, Minute   0\n";
     for (const threshold_case& c : cases) {
         SCOPED_TRACE(c.ngap);
-        global_guard guard;
-        set_run(1.0);
+        const zarbet::met_config run = run_config(1.0);
         const met_table old = series(3, 2004, 50, 21, 0, 1);
         const met_table now = series(1, 2004, 53, c.new_hour, 0, 1);
-        const run_output out = continue_block(old, now);
+        const run_output out = continue_block(run, old, now);
         EXPECT_EQ(out.blocks.at(0).count(), 3 + c.ngap + 1);
         const std::string tail =
             ", Hour   " + std::to_string(static_cast<int>(c.new_hour)) + ", Minute   0\n\n";
@@ -241,14 +234,13 @@ TEST(GapRecords, SynthesisedRecordsContinueIntoTheNextYear)
     };
     for (const year_case& c : cases) {
         SCOPED_TRACE(c.name);
-        global_guard guard;
-        set_run(c.timstep);
+        const zarbet::met_config run = run_config(c.timstep);
         temp_dir dir;
         const met_table old = series(1, c.last.year, c.last.day, c.last.hour, 0, c.timstep);
-        write_earlier(dir / "old.met", {{100, &old}});
+        write_earlier(run, dir / "old.met", {{100, &old}});
         const met_table now =
             series(1, c.first_new.year, c.first_new.day, c.first_new.hour, 0, c.timstep);
-        const run_output out = run_initmet(dir, dir / "old.met", {{100, &now}});
+        const run_output out = run_initmet(run, dir, dir / "old.met", {{100, &now}});
         const block& b = out.blocks.at(0);
         ASSERT_EQ(b.count(), static_cast<int>(1 + c.synth.size() + 1));
         for (std::size_t j = 0; j < c.synth.size(); ++j) {
@@ -257,13 +249,12 @@ TEST(GapRecords, SynthesisedRecordsContinueIntoTheNextYear)
     }
 
     // Daily steps over more than a year: a day past two year ends.
-    global_guard guard;
-    set_run(24.0);
+    const zarbet::met_config run = run_config(24.0);
     temp_dir dir;
     const met_table old = series(1, 2003, 365, 12, 0, 24);
-    write_earlier(dir / "old.met", {{100, &old}});
+    write_earlier(run, dir / "old.met", {{100, &old}});
     const met_table now = series(1, 2005, 3, 12, 0, 24);
-    const run_output out = run_initmet(dir, dir / "old.met", {{100, &now}});
+    const run_output out = run_initmet(run, dir, dir / "old.met", {{100, &now}});
     const block& b = out.blocks.at(0);
     ASSERT_EQ(b.count(), 1 + 368 + 1);
     expect_time(b.records[366], 2004, 366, 12, 0);
@@ -294,8 +285,7 @@ TEST(GapRecords, StepsThatAreNotWholeHours)
     };
     for (const clock_case& c : cases) {
         SCOPED_TRACE(c.name);
-        global_guard guard;
-        set_run(c.timstep);
+        const zarbet::met_config run = run_config(c.timstep);
         const int nold = static_cast<int>(c.old_times.size());
         met_table old = series(nold, 2004, 10, 0, 0, c.timstep);
         for (int r = 1; r <= nold; ++r) {
@@ -305,7 +295,7 @@ TEST(GapRecords, StepsThatAreNotWholeHours)
         }
         met_table now = series(1, 2004, 10, c.new_time.first, c.new_time.second, c.timstep);
         now(1, met_col::temperature) = 10.0 + 2.0 * static_cast<double>(c.synth.size() + 1);
-        const run_output out = continue_block(old, now);
+        const run_output out = continue_block(run, old, now);
         const block& b = out.blocks.at(0);
         ASSERT_EQ(b.count(), static_cast<int>(c.old_times.size() + c.synth.size() + 1));
         for (std::size_t j = 0; j < c.synth.size(); ++j) {

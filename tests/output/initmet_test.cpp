@@ -27,14 +27,13 @@ TEST(Initmet, NewDataInsideOrBeforeTheEarlierBlock)
     };
     for (const overlap_case& c : cases) {
         SCOPED_TRACE(c.name);
-        global_guard guard;
-        set_run(1.0);
+        const zarbet::met_config run = run_config(1.0);
         temp_dir dir;
         const met_table old = series(10, 2004, 10, 0, 0, 1);
-        write_earlier(dir / "old.met", {{100, &old}});
+        write_earlier(run, dir / "old.met", {{100, &old}});
         met_table now = series(2, 2004, c.day, c.hour, 0, 1);
         now(1, met_col::wind_direction) = run_flag;
-        const run_output out = run_initmet(dir, dir / "old.met", {{100, &now}});
+        const run_output out = run_initmet(run, dir, dir / "old.met", {{100, &now}});
         const block& b = out.blocks.at(0);
         ASSERT_EQ(b.count(), c.nkeep + 2);
         const std::vector<std::string> kept = earlier_records(dir / "old.met");
@@ -49,18 +48,17 @@ TEST(Initmet, NewDataInsideOrBeforeTheEarlierBlock)
 
 TEST(Initmet, PositionsWithoutAnEarlierBlockAreWrittenWhole)
 {
-    global_guard guard;
-    set_run(1.0);
+    const zarbet::met_config run = run_config(1.0);
     temp_dir dir;
     const met_table old300 = series(4, 2004, 10, 0, 0, 1);
     const met_table old200 = series(3, 2004, 10, 0, 0, 1);
-    write_earlier(dir / "old.met", {{300, &old300}, {200, &old200}});
+    write_earlier(run, dir / "old.met", {{300, &old300}, {200, &old200}});
     met_table now = series(2, 2004, 10, 5, 0, 1);
     now(1, met_col::wind_direction) = run_flag;
     // Station 100 meets the block of station 300, station 200 its own
     // block, station 400 the end of the file.
     const run_output out =
-        run_initmet(dir, dir / "old.met", {{100, &now}, {200, &now}, {400, &now}});
+        run_initmet(run, dir, dir / "old.met", {{100, &now}, {200, &now}, {400, &now}});
     ASSERT_EQ(out.blocks.size(), 3u);
     for (const int k : {0, 2}) {
         SCOPED_TRACE(k);
@@ -84,15 +82,14 @@ TEST(Initmet, PositionsWithoutAnEarlierBlockAreWrittenWhole)
 
 TEST(Initmet, TouchingValuesAreReadByColumns)
 {
-    global_guard guard;
-    set_run(1.0);
+    const zarbet::met_config run = run_config(1.0);
     temp_dir dir;
     met_table old = series(2, 2004, 10, 0, 0, 1);
     old(2, met_col::wind_speed) = 12.34;
     old(2, met_col::wind_direction) = old_flag;  // fills its field after the wind speed
     old(2, met_col::precip) = -1000.0;           // asterisks
     old(2, met_col::humidity) = 55.5;
-    write_earlier(dir / "lf.met", {{100, &old}});
+    write_earlier(run, dir / "lf.met", {{100, &old}});
     const std::vector<std::string> kept = earlier_records(dir / "lf.met");
     ASSERT_NE(kept.at(1).find("   12.34-9999.00********"), std::string::npos);
     // The same file with carriage returns before the line ends.
@@ -106,7 +103,7 @@ TEST(Initmet, TouchingValuesAreReadByColumns)
         met_table now = series(1, 2004, 10, 3, 0, 1);
         now(1, met_col::humidity) = 65.5;
         now(1, met_col::wind_speed) = 2.34;
-        const run_output out = run_initmet(dir, dir / name, {{100, &now}});
+        const run_output out = run_initmet(run, dir, dir / name, {{100, &now}});
         const block& b = out.blocks.at(0);
         ASSERT_EQ(b.count(), 2 + 1 + 1);
         EXPECT_EQ(b.records[1], kept[1]);
@@ -123,11 +120,10 @@ TEST(Initmet, TouchingValuesAreReadByColumns)
 
 TEST(Initmet, GapOfMoreThanTenYearsStops)
 {
-    global_guard guard;
-    set_run(1.0);
+    const zarbet::met_config run = run_config(1.0);
     temp_dir dir;
     const met_table old = series(1, 1990, 1, 0, 0, 1);
-    write_earlier(dir / "old.met", {{100, &old}});
+    write_earlier(run, dir / "old.met", {{100, &old}});
     const met_table now = series(1, 2001, 1, 0, 0, 1);
     zarbet::text_reader in("initmet file", (dir / "old.met").string());
     ASSERT_EQ(in.open(), 0);
@@ -137,7 +133,8 @@ TEST(Initmet, GapOfMoreThanTenYearsStops)
     files.out = &out;
     files.initmet = &in;
     try {
-        zarbet::met_out(1, now, files, run_site(100));
+        zarbet::diagnostics diag;
+        zarbet::met_out(run, 1, now, files, run_site(100), diag);
         FAIL() << "no stop";
     } catch (const zarbet::run_stop& stop) {
         const std::string& err = stop.stderr_text();
@@ -152,8 +149,7 @@ TEST(Initmet, GapOfMoreThanTenYearsStops)
 
 TEST(Initmet, BlocksWrittenByHand)
 {
-    global_guard guard;
-    set_run(1.0);
+    const zarbet::met_config run = run_config(1.0);
     temp_dir dir;
     // Block 1 has no time columns; block 2 is in free format, each record
     // over two lines, and announces three records of which two are there.
@@ -165,7 +161,7 @@ TEST(Initmet, BlocksWrittenByHand)
     met_table now = series(1, 2004, 10, 8, 0, 1);
     now(1, met_col::pressure) = 1010.0;
     now(1, met_col::temperature) = 15.5;
-    const run_output out = run_initmet(dir, dir / "old.met", {{100, &now}, {200, &now}});
+    const run_output out = run_initmet(run, dir, dir / "old.met", {{100, &now}, {200, &now}});
     ASSERT_EQ(out.blocks.size(), 2u);
     EXPECT_EQ(out.blocks[0].count(), 1);
     EXPECT_EQ(out.blocks[0].header_value(51, 56), 2);
@@ -187,14 +183,13 @@ TEST(Initmet, BlocksWrittenByHand)
 
 TEST(Initmet, UnreadableHeaderMeansNoFurtherBlock)
 {
-    global_guard guard;
-    set_run(1.0);
+    const zarbet::met_config run = run_config(1.0);
     temp_dir dir;
     const met_table old = series(2, 2004, 10, 0, 0, 1);
-    write_earlier(dir / "good.met", {{100, &old}});
+    write_earlier(run, dir / "good.met", {{100, &old}});
     write_file(dir / "old.met", "not a header\n" + read_file(dir / "good.met"));
     const met_table now = series(1, 2004, 10, 5, 0, 1);
-    const run_output out = run_initmet(dir, dir / "old.met", {{100, &now}, {100, &now}});
+    const run_output out = run_initmet(run, dir, dir / "old.met", {{100, &now}, {100, &now}});
     ASSERT_EQ(out.blocks.size(), 2u);
     for (const block& b : out.blocks) {
         EXPECT_EQ(b.count(), 1);

@@ -18,13 +18,15 @@ constexpr double flag = -9999.0;
 // The block's site, station, flag and instrument height.
 constexpr zarbet::position_site site{40.5, -105.25, 1650.0, 724000, flag, 2.0};
 
-void set_site()
+// The run's configuration.
+zarbet::met_config layout_run()
 {
-    met_global.infer_test = 0;
-    met_global.ndatpos = 3;
-    met_global.timeoffset = 7.0;
-    met_global.timstep = 1.0;
-    met_global.mflag = flag;
+    zarbet::met_config g;
+    g.ndatpos = 3;
+    g.timeoffset = 7.0;
+    g.timstep = 1.0;
+    g.mflag = flag;
+    return g;
 }
 
 // A record in which every value has its own text.
@@ -40,14 +42,12 @@ void fill_row(met_table& met, int r)
 std::string write_one(int n, const met_table& met)
 {
     temp_dir dir;
-    write_blocks(dir / "out.met", {{&met, n}}, site);
+    write_blocks(layout_run(), dir / "out.met", {{&met, n}}, site);
     return read_file(dir / "out.met");
 }
 
 TEST(MetOutLayout, HeaderTitleAndUnitsLines)
 {
-    global_guard guard;
-    set_site();
     met_table met(2);
     met.fill(flag);
     const std::vector<std::string> lines = lines_of(write_one(2, met));
@@ -100,8 +100,6 @@ TEST(MetOutLayout, HeaderTitleAndUnitsLines)
 
 TEST(MetOutLayout, RecordLineColumns)
 {
-    global_guard guard;
-    set_site();
     met_table met(1);
     fill_row(met, 1);
     const std::vector<std::string> lines = lines_of(write_one(1, met));
@@ -144,8 +142,6 @@ TEST(MetOutLayout, EditingOfValues)
         {met_col::day, 12345.0, "****"},
         {met_col::aerosol, -9999.0, "-9999"},
     };
-    global_guard guard;
-    set_site();
     for (const edit_case& c : cases) {
         SCOPED_TRACE(title(c.col));
         met_table met(1);
@@ -167,8 +163,6 @@ TEST(MetOutLayout, EditingOfValues)
 
 TEST(MetOutLayout, EmptyBlockAndTwoBlocks)
 {
-    global_guard guard;
-    set_site();
     met_table met(3);
     for (int r = 1; r <= 3; ++r) fill_row(met, r);
 
@@ -185,10 +179,11 @@ TEST(MetOutLayout, EmptyBlockAndTwoBlocks)
         ASSERT_EQ(out.open(), 0);
         zarbet::run_files files;
         files.out = &out;
-        zarbet::met_out(3, met, files, site);
+        zarbet::diagnostics diag;
+        zarbet::met_out(layout_run(), 3, met, files, site, diag);
         zarbet::position_site next = site;
         next.station = 724001;
-        zarbet::met_out(2, second, files, next);
+        zarbet::met_out(layout_run(), 2, second, files, next, diag);
         out.close();
     }
     const std::string text = read_file(dir / "out.met");

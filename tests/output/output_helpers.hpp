@@ -1,6 +1,5 @@
-// Helpers of the output tests: a guard that restores the shared run state,
-// blocks written and read back through files, and a reader of record lines
-// by the columns of the output layout.
+// Helpers of the output tests: blocks written and read back through files,
+// and a reader of record lines by the columns of the output layout.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "common/met_global.hpp"
+#include "common/diagnostics.hpp"
+#include "common/met_config.hpp"
 #include "common/met_table.hpp"
 #include "common/run_files.hpp"
 #include "common/text_io.hpp"
@@ -23,20 +23,7 @@ namespace output_test {
 
 using zarbet::met_col;
 using zarbet::met_col_at;
-using zarbet::met_global;
 using zarbet::met_table;
-
-// Saves the shared run state and puts it back at the end of a test.
-class global_guard {
-public:
-    global_guard() : saved_(met_global) {}
-    ~global_guard() { met_global = saved_; }
-    global_guard(const global_guard&) = delete;
-    global_guard& operator=(const global_guard&) = delete;
-
-private:
-    zarbet::met_global_block saved_;
-};
 
 // First and last column (1-based) of the 34 values of a record line.
 struct field_cols {
@@ -110,7 +97,7 @@ inline std::vector<block> blocks_of(const std::string& text)
 
 // Writes blocks of site with met_out in normal mode into a file; rows gives
 // the record count of the call.
-inline void write_blocks(const zarbet_test::fs::path& path,
+inline void write_blocks(const zarbet::met_config& g, const zarbet_test::fs::path& path,
                          const std::vector<std::pair<const met_table*, int>>& calls,
                          const zarbet::position_site& site)
 {
@@ -118,10 +105,8 @@ inline void write_blocks(const zarbet_test::fs::path& path,
     ASSERT_EQ(out.open(), 0);
     zarbet::run_files files;
     files.out = &out;
-    const int mode = met_global.infer_test;
-    met_global.infer_test = 0;
-    for (const auto& [met, n] : calls) zarbet::met_out(n, *met, files, site);
-    met_global.infer_test = mode;
+    zarbet::diagnostics diag;
+    for (const auto& [met, n] : calls) zarbet::met_out(g, n, *met, files, site, diag);
     out.close();
 }
 

@@ -5,12 +5,10 @@
 #include <array>
 #include <cmath>
 
-#include "common/met_global.hpp"
+#include "common/met_config.hpp"
 #include "radiation/module_radiation.hpp"
 
 namespace {
-
-using zarbet::met_global;
 
 using bases = std::array<double, 3>;  // low, middle, high
 
@@ -27,14 +25,10 @@ bases base(double day, double latitude, bases hgt, bases amt, double mflag = fla
     return out;
 }
 
-// The shared run state plays no part: its flag differs from the site's.
 class CloudBase : public ::testing::Test {
 protected:
     static constexpr bases all_missing{flag, flag, flag};
     static constexpr bases half{0.5, 0.5, 0.5};
-
-    void SetUp() override { met_global.mflag = 0.0; }
-    void TearDown() override { met_global = zarbet::met_global_block{}; }
 };
 
 TEST_F(CloudBase, ClimatologicalHeights)

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/met_global.hpp"
+#include "common/met_config.hpp"
 #include "common/met_table.hpp"
 #include "common/provenance.hpp"
 #include "completion_fixture.hpp"
@@ -15,7 +15,6 @@
 namespace {
 
 using zarbet::met_col;
-using zarbet::met_global;
 using zarbet::met_table;
 using zarbet::prov;
 using zarbet::prov_table;
@@ -45,6 +44,7 @@ std::string codes_of(const prov_table& codes, std::initializer_list<met_col> col
 
 TEST(CompletionCodes, ShortwaveAnglesAndInfrared)
 {
+    zarbet::met_config config = completion_fixture::daytime_run();
     struct code_case {
         const char* name;
         double zen, tot, dir, dif, ir;  // flag: missing
@@ -79,7 +79,7 @@ TEST(CompletionCodes, ShortwaveAnglesAndInfrared)
             r[s.col] = s.v;
             k[s.col] = s.v == flag ? prov::missing : prov::observed;
         }
-        zarbet::complete_radiation(1, met, site, codes);
+        zarbet::complete_radiation(config, 1, met, site, codes);
         EXPECT_EQ(codes_of(codes, {met_col::sw_total, met_col::sw_direct, met_col::sw_diffuse,
                                    met_col::ir_down, met_col::zenith, met_col::azimuth}),
                   c.want);
@@ -93,6 +93,7 @@ TEST(CompletionCodes, ShortwaveAnglesAndInfrared)
 // observed amount, a fixed value after a defaulted one.
 TEST(CompletionCodes, EmptyLayersFollowTheirAmount)
 {
+    zarbet::met_config config = completion_fixture::daytime_run();
     const struct {
         prov amount;
         const char* want;  // LCHt LCT
@@ -107,7 +108,7 @@ TEST(CompletionCodes, EmptyLayersFollowTheirAmount)
         one_row(met, codes);
         met(1, met_col::low_amount) = 0.0;
         codes.record(1)[met_col::low_amount] = c.amount;
-        zarbet::complete_radiation(1, met, site, codes);
+        zarbet::complete_radiation(config, 1, met, site, codes);
         EXPECT_EQ(met(1, met_col::low_height), 0.0);
         EXPECT_EQ(codes_of(codes, {met_col::low_height, met_col::low_type}), c.want);
         EXPECT_EQ(codes_of(codes, {met_col::mid_height, met_col::mid_type}), "oo");
@@ -118,12 +119,13 @@ TEST(CompletionCodes, EmptyLayersFollowTheirAmount)
 // own overcast in every layer, and those values are the model's.
 TEST(CompletionCodes, OvercastOfTheShortwaveModelIsModelled)
 {
+    zarbet::met_config config = completion_fixture::daytime_run();
     met_table met;
     prov_table codes;
     one_row(met, codes);
     for (const auto& l : zarbet::cloud_layers) met(1, l.amount) = 0.0;
     met(1, met_col::precip) = 2.0;
-    zarbet::complete_radiation(1, met, site, codes);
+    zarbet::complete_radiation(config, 1, met, site, codes);
     EXPECT_EQ(met(1, met_col::low_amount), 1.0);
     EXPECT_EQ(codes_of(codes, {met_col::low_amount, met_col::low_height, met_col::low_type,
                                met_col::mid_amount, met_col::high_type}),
@@ -136,16 +138,17 @@ TEST(CompletionCodes, OvercastOfTheShortwaveModelIsModelled)
 // stays observed.
 TEST(CompletionCodes, SubStepsThatDisagreeAreModelled)
 {
+    zarbet::met_config config = completion_fixture::daytime_run();
     met_table met;
     prov_table codes;
     one_row(met, codes);
-    met_global.ttflag.set("2");
-    met_global.ave_period = 20;  // 24 sub-steps from the record's hour
+    config.ttflag.set("2");
+    config.ave_period = 20;  // 24 sub-steps from the record's hour
     met(1, met_col::sw_total) = 600;
     met(1, met_col::ir_down) = 300;
     codes.record(1)[met_col::sw_total] = prov::observed;
     codes.record(1)[met_col::ir_down] = prov::observed;
-    zarbet::complete_radiation(1, met, site, codes);
+    zarbet::complete_radiation(config, 1, met, site, codes);
     EXPECT_EQ(codes_of(codes, {met_col::sw_total, met_col::ir_down, met_col::zenith}), "mo-");
 }
 

@@ -1,7 +1,7 @@
 // One daytime record for the tests of the radiation completion pass.
 #pragma once
 
-#include "common/met_global.hpp"
+#include "common/met_config.hpp"
 #include "common/met_table.hpp"
 #include "radiation/module_radiation.hpp"
 
@@ -9,8 +9,9 @@ namespace completion_fixture {
 
 inline constexpr double flag = -999.0;
 
-// The site at 45 N, longitude 0, with the run's flag.
-inline const zarbet::position_site site = zarbet::with_cloud_climate({.lat = 45.0, .mflag = flag});
+// The site at 45 N, longitude 0, with the run's flag and ground albedo.
+inline const zarbet::position_site site =
+    zarbet::with_cloud_climate({.lat = 45.0, .mflag = flag, .albedo = 0.2});
 
 // The weather of a daytime row at 45 N on day 172 at 12:00 with clouds and
 // no radiation.
@@ -43,14 +44,19 @@ inline constexpr given_value daytime[] = {
     {zarbet::met_col::high_type, 5},
 };
 
-// The shared state of such a run and a one-row table of missing values.
+// The configuration of such a run.
+inline zarbet::met_config daytime_run()
+{
+    zarbet::met_config g;
+    g.mflag = flag;
+    g.albedo_talmo = 0.2;
+    g.ttflag.set("1");
+    return g;
+}
+
+// A one-row table of missing values.
 inline void reset_daytime_run(zarbet::met_table& met)
 {
-    zarbet::reset_met_global();
-    zarbet::met_global.mflag = flag;
-    zarbet::met_global.timeoffset = 0.0;
-    zarbet::met_global.albedo_talmo = 0.2;
-    zarbet::met_global.ttflag.set("1");
     met.resize(1);
     met.fill(flag);
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "common/met_global.hpp"
+#include "common/met_config.hpp"
 #include "common/met_table.hpp"
 #include "completion_fixture.hpp"
 #include "radiation/completion.hpp"
@@ -13,7 +13,6 @@
 namespace {
 
 using zarbet::met_col;
-using zarbet::met_global;
 using zarbet::met_table;
 
 using completion_fixture::flag;
@@ -37,6 +36,7 @@ struct shortwave_case {
 
 TEST(CompletionPass, ShortwaveRules)
 {
+    zarbet::met_config config = completion_fixture::daytime_run();
     const std::vector<shortwave_case> cases = {
         {"consistent triple kept", 40, 500, 300, 200.0005, 500, 300, 200.0005},
         {"direct above total: all direct", 40, 500, 520, flag, 500, 500, 0},
@@ -56,7 +56,7 @@ TEST(CompletionPass, ShortwaveRules)
         r[met_col::sw_total] = c.tot;
         r[met_col::sw_direct] = c.dir;
         r[met_col::sw_diffuse] = c.dif;
-        zarbet::complete_radiation(1, met, site);
+        zarbet::complete_radiation(config, 1, met, site);
         EXPECT_NEAR(r[met_col::sw_total], c.want_tot, 1e-9);
         EXPECT_NEAR(r[met_col::sw_direct], c.want_dir, 1e-9);
         EXPECT_NEAR(r[met_col::sw_diffuse], c.want_dif, 1e-9);
@@ -81,9 +81,10 @@ TEST(CompletionPass, ShortwaveRules)
 //   26.46 + 9.912 + 2.6656 + 327.217 = 366.25 W/m2.
 TEST(CompletionPass, ModelFillsAnglesShortwaveAndInfrared)
 {
+    zarbet::met_config config = completion_fixture::daytime_run();
     met_table met = one_row();
     const zarbet::met_row r = met.record(1);
-    zarbet::complete_radiation(1, met, site);
+    zarbet::complete_radiation(config, 1, met, site);
     EXPECT_NEAR(r[met_col::zenith], 21.550, 0.0005);
     EXPECT_NEAR(r[met_col::azimuth], 179.171, 0.0005);
     EXPECT_NEAR(r[met_col::sw_total], 903.07, 0.005);
@@ -99,6 +100,7 @@ TEST(CompletionPass, ModelFillsAnglesShortwaveAndInfrared)
 
 TEST(CompletionPass, ObservedInfraredKeptAndEmptyLayersCleared)
 {
+    zarbet::met_config config = completion_fixture::daytime_run();
     met_table met = one_row();
     const zarbet::met_row r = met.record(1);
     r[met_col::ir_down] = 300;
@@ -108,7 +110,7 @@ TEST(CompletionPass, ObservedInfraredKeptAndEmptyLayersCleared)
     r[met_col::low_type] = 6;
     r[met_col::zenith] = 95;
     r[met_col::azimuth] = 10;
-    zarbet::complete_radiation(1, met, site);
+    zarbet::complete_radiation(config, 1, met, site);
     EXPECT_DOUBLE_EQ(r[met_col::ir_down], 300);
     EXPECT_DOUBLE_EQ(r[met_col::low_height], 0);
     EXPECT_DOUBLE_EQ(r[met_col::low_type], 0);
@@ -117,6 +119,7 @@ TEST(CompletionPass, ObservedInfraredKeptAndEmptyLayersCleared)
 
 TEST(CompletionPass, MeanTemperaturesAverageOverTheirPeriod)
 {
+    zarbet::met_config config = completion_fixture::daytime_run();
     struct period_case {
         int ave_period;
         const char* ttflag;
@@ -126,17 +129,17 @@ TEST(CompletionPass, MeanTemperaturesAverageOverTheirPeriod)
          {period_case{16, "2", 4}, period_case{17, "2", 6}, period_case{18, "2", 8},
           period_case{19, "2", 12}, period_case{20, "2", 24}, period_case{15, "2", 1},
           period_case{21, "2", 1}, period_case{18, "1", 1}}) {
-        met_global.ttflag.set(c.ttflag);
-        met_global.ave_period = c.ave_period;
-        EXPECT_EQ(zarbet::radiation_sub_steps(), c.steps) << c.ave_period << c.ttflag;
+        config.ttflag.set(c.ttflag);
+        config.ave_period = c.ave_period;
+        EXPECT_EQ(zarbet::radiation_sub_steps(config), c.steps) << c.ave_period << c.ttflag;
     }
 
     for (int steps_period : {16, 20}) {
         SCOPED_TRACE(steps_period);
         met_table met = one_row();
-        met_global.ttflag.set("2");
-        met_global.ave_period = steps_period;
-        const int nsub = zarbet::radiation_sub_steps();
+        config.ttflag.set("2");
+        config.ave_period = steps_period;
+        const int nsub = zarbet::radiation_sub_steps(config);
         const zarbet::met_row r = met.record(1);
         r[met_col::hour] = 6;  // from 06:00 on
         r[met_col::sw_total] = 600;
@@ -151,7 +154,7 @@ TEST(CompletionPass, MeanTemperaturesAverageOverTheirPeriod)
         }
         ASSERT_GT(day_steps, 0);
         ASSERT_LE(day_steps, nsub);
-        zarbet::complete_radiation(1, met, site);
+        zarbet::complete_radiation(config, 1, met, site);
         EXPECT_NEAR(r[met_col::sw_total], 600.0 * day_steps / nsub, 1e-9);
         EXPECT_DOUBLE_EQ(r[met_col::ir_down], 300);  // observed infrared in every sub-step
         // Angles are not stored when averaging.
@@ -162,10 +165,11 @@ TEST(CompletionPass, MeanTemperaturesAverageOverTheirPeriod)
 
 TEST(CompletionPass, TwentyFourStepsWithTenHoursOfDaylight)
 {
+    zarbet::met_config config = completion_fixture::daytime_run();
     // A winter site where exactly 10 of the 24 hours from midnight are day.
     met_table met = one_row();
-    met_global.ttflag.set("2");
-    met_global.ave_period = 20;
+    config.ttflag.set("2");
+    config.ave_period = 20;
     const zarbet::met_row r = met.record(1);
     bool found = false;
     for (int day = 1; day <= 365 && !found; ++day) {
@@ -185,7 +189,7 @@ TEST(CompletionPass, TwentyFourStepsWithTenHoursOfDaylight)
     r[met_col::sw_total] = 600;
     r[met_col::sw_direct] = flag;
     r[met_col::sw_diffuse] = flag;
-    zarbet::complete_radiation(1, met, site);
+    zarbet::complete_radiation(config, 1, met, site);
     EXPECT_NEAR(r[met_col::sw_total], 250.0, 1e-9);
 }
 

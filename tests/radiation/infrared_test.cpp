@@ -3,12 +3,10 @@
 
 #include <cmath>
 
-#include "common/met_global.hpp"
+#include "common/met_config.hpp"
 #include "radiation/module_radiation.hpp"
 
 namespace {
-
-using zarbet::met_global;
 
 constexpr double flag = -99.0;
 

@@ -7,12 +7,10 @@
 #include <climits>
 #include <cmath>
 
-#include "common/met_global.hpp"
+#include "common/met_config.hpp"
 #include "radiation/module_radiation.hpp"
 
 namespace {
-
-using zarbet::met_global;
 
 constexpr double missing = -99.0;
 
@@ -30,14 +28,9 @@ struct flux {
 
 class Insolation : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        met_global.albedo_talmo = 0.2;
-        met_global.timeoffset = 0.0;
-    }
-
-    // The site at 45 N whose missing flag marks an observed total as absent.
-    static constexpr zarbet::position_site site{.lat = 45.0, .mflag = missing};
+    // The site at 45 N whose missing flag marks an observed total as absent,
+    // ground albedo 0.2.
+    static constexpr zarbet::position_site site{.lat = 45.0, .mflag = missing, .albedo = 0.2};
 
     // solflx on day 172; the sky is updated in place as the callers see it.
     static flux run(sky& s, double zenith, double precip = 0.0, double observed = missing)

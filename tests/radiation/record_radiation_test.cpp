@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "common/met_global.hpp"
+#include "common/met_config.hpp"
 #include "common/met_table.hpp"
 #include "radiation/module_radiation.hpp"
 #include "radiation/record_radiation.hpp"
@@ -15,7 +15,6 @@
 namespace {
 
 using zarbet::met_col;
-using zarbet::met_global;
 using zarbet::met_table;
 
 constexpr double flag = -99.0;
@@ -24,9 +23,6 @@ class RecordRadiation : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = met_global;
-        met_global.albedo_talmo = 0.2;
-        met_global.timeoffset = 0.0;
         met_.fill(flag);
         row()[met_col::day] = 172;
         row()[met_col::temperature] = 20;
@@ -38,12 +34,12 @@ protected:
             row()[layer.type] = 0;
         }
     }
-    void TearDown() override { met_global = saved_; }
 
     zarbet::met_row row() { return met_.record(1); }
 
-    // 45 N, flag -99.
-    const zarbet::position_site site = zarbet::with_cloud_climate({.lat = 45.0, .mflag = flag});
+    // 45 N, flag -99, ground albedo 0.2.
+    const zarbet::position_site site =
+        zarbet::with_cloud_climate({.lat = 45.0, .mflag = flag, .albedo = 0.2});
 
     struct flux {
         double total = flag, direct = 0, diffuse = 0;
@@ -57,7 +53,6 @@ protected:
 
 private:
     met_table met_{1};
-    zarbet::met_global_block saved_;
 };
 
 // Precipitation in either column over a cloudless record: the record takes

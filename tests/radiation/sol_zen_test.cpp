@@ -4,18 +4,15 @@
 
 #include <cmath>
 
-#include "common/met_global.hpp"
+#include "common/met_config.hpp"
 #include "radiation/module_radiation.hpp"
 
 namespace {
 
-using zarbet::met_global;
-
-// The site of the sun's position; the time offset is the run's.
+// The site of the sun's position and its clock.
 zarbet::position_site set_site(double lat, double mlong, double timeoffset)
 {
-    met_global.timeoffset = timeoffset;
-    return {.lat = lat, .mlong = mlong};
+    return {.lat = lat, .mlong = mlong, .timeoffset = timeoffset};
 }
 
 struct angles {

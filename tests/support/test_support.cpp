@@ -207,10 +207,18 @@ bool running_as_root()
 
 std::string without_summary(const std::string& err)
 {
+    std::string e = err;
+    // The count of the warnings, the last line.
+    const std::size_t last = e.rfind('\n', e.size() >= 2 ? e.size() - 2 : 0);
+    const std::size_t from = last == std::string::npos ? 0 : last + 1;
+    if (e.compare(from, 8, "zarbet: ") == 0 &&
+        e.find(" (see above); --strict makes ", from) != std::string::npos) {
+        e.erase(from);
+    }
     const std::string head = "zarbet: summary:";
-    const std::size_t at = err.rfind(head);
-    if (at == std::string::npos || (at != 0 && err[at - 1] != '\n')) return err;
-    return err.substr(0, at);
+    const std::size_t at = e.rfind(head);
+    if (at == std::string::npos || (at != 0 && e[at - 1] != '\n')) return e;
+    return e.substr(0, at);
 }
 
 }  // namespace zarbet_test

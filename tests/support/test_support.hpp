@@ -43,7 +43,8 @@ long long met_block_count(const std::string& met);
 // Runs a shell command in dir with the variable ZARBET naming the program.
 run_result run_shell(const fs::path& dir, const std::string& command);
 
-// Standard error of a run up to the run summary that ends it: the warnings.
+// Standard error of a run up to the run summary and the count of warnings
+// that end it: the warnings.
 std::string without_summary(const std::string& err);
 
 // Path of a file under tests/data.

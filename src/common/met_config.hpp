@@ -1,12 +1,11 @@
-// Shared run state of one zarbet run: what the metadata file says about the
-// raw met file, the site and time parameters, the table sizes and counters.
+// The configuration of one zarbet run: what the metadata file says about the
+// raw met file (its columns, units, sizes, site and time parameters) and the
+// ground albedo of the control file. datatrans builds it once; every stage
+// then receives it by const reference and none changes it.
 #pragma once
 
-#include <csignal>
 #include <cstddef>
 #include <string_view>
-
-#include "common/diagnostics.hpp"
 
 namespace zarbet {
 
@@ -38,9 +37,12 @@ struct fixed_text {
     }
 };
 
-// Every raw-column index of the shared state, once: its name and whether it
+// The code "0" of a one-character field.
+inline constexpr fixed_text<1> zero_code{{'0'}};
+
+// Every raw-column index of the configuration, once: its name and whether it
 // counts toward ncols (the minimum and maximum temperature, dew point and
-// dew point depression columns do not). The struct, the reset, ncols and the
+// dew point depression columns do not). The struct, its start values, ncols and the
 // tests are made from this list.
 #define ZARBET_RAW_COLUMNS(X)                               \
     X(y_col, true)        /* year */                        \
@@ -86,69 +88,56 @@ struct fixed_text {
     X(denmat_col, true)   /* material density */            \
     X(precdiam_col, true) /* particle diameter */
 
-struct met_global_block {
+// Members start at the values the metadata translation starts from, so that
+// a metadata file without a key leaves its value there.
+struct met_config {
     // Raw-column indices (1-based), absent_col when the raw file lacks one.
-#define ZARBET_DECLARE_COLUMN(name, in_ncols) int name = 0;
+#define ZARBET_DECLARE_COLUMN(name, in_ncols) int name = absent_col;
     ZARBET_RAW_COLUMNS(ZARBET_DECLARE_COLUMN)
 #undef ZARBET_DECLARE_COLUMN
 
     // Sizes and counters.
-    int nlines = 0;      // records per data position = rows of the table
-    int ndatpos = 0;     // data positions in the raw file
-    int mxcol = 0;       // numbers per raw record
-    int ncols = 0;       // highest raw-column index among the quantities
-    int ave_period = 0;  // averaging-period code of mean air temperatures
-    int year0 = 0;       // calendar year when the raw file has no year column
-    int infer_test = 0;  // 1 = continue an earlier output file
+    int nlines = 0;          // NO_OBSERVATIONS: records per data position as announced
+    int ndatpos = 0;         // data positions in the raw file
+    int mxcol = 0;           // numbers per raw record
+    int ncols = absent_col;  // highest raw-column index among the quantities
+    int ave_period = 0;      // averaging-period code of mean air temperatures
+    int year0 = 0;           // calendar year when the raw file has no year column
 
     // Site and time parameters. lat, mlong, elev, mflag and iheight keep the
     // metadata's values; a position's own are in its position_site.
-    double lat = 0.0;         // degrees north
-    double mlong = 0.0;       // degrees east
-    double elev = 0.0;        // m
-    double timeoffset = 0.0;  // GMT minus local time, hours
-    double timstep = 0.0;     // hours
-    double mflag = 0.0;       // missing-value flag
-    double iheight = 0.0;     // instrument height, m
-    double albedo_talmo = 0.0;
+    double lat = 0.0;           // degrees north
+    double mlong = 0.0;         // degrees east
+    double elev = 0.0;          // m
+    double timeoffset = 0.0;    // GMT minus local time, hours
+    double timstep = 0.0;       // hours
+    double mflag = 0.0;         // missing-value flag
+    double iheight = 0.0;       // instrument height, m
+    double albedo_talmo = 0.0;  // ground albedo, from the control file
 
-    // Kind codes.
-    fixed_text<1> ttflag, prcp_flag, prcp2_flag, sdflag1;
+    // Kind codes, "0" while no key names the quantity.
+    fixed_text<1> ttflag = zero_code, prcp_flag = zero_code, prcp2_flag = zero_code,
+                  sdflag1 = zero_code;
 
-    // Unit codes.
+    // Unit codes; no code recorded (all characters 0) means the table unit.
     fixed_text<2> tflag, dtflag, ddflag, stflag, apflag;
-    fixed_text<2> t2flag;  // recorded by the metadata translation, read by no stage
-    fixed_text<1> t3flag;  // recorded by the metadata translation, read by no stage
     fixed_text<3> wsflag, pflag, p2flag;
     fixed_text<1> paflag, pa2flag, sdflag2;
     fixed_text<1> lcflag, mcflag, hcflag;
-    fixed_text<1> pdflag, vdflag, dflag;
-
-    // Number of a signal that asked the run to stop, 0 while none did; set
-    // only by the signal handler, never reset by the metadata translation.
-    volatile std::sig_atomic_t stop_signal = 0;
-
-    // Quiet and strict mode of the warnings; set from the command line.
-    warning_settings warnings;
+    fixed_text<1> pdflag = zero_code, vdflag = zero_code, dflag = zero_code;
 };
 
-// One raw-column index of the shared state.
+// One raw-column index of the configuration.
 struct raw_column {
     std::string_view name;
-    int met_global_block::*field;
+    int met_config::*field;
     bool in_ncols;  // counts toward ncols, the highest index among them
 };
 
 inline constexpr raw_column raw_columns[] = {
-#define ZARBET_COLUMN_ENTRY(name, in_ncols) {#name, &met_global_block::name, in_ncols},
+#define ZARBET_COLUMN_ENTRY(name, in_ncols) {#name, &met_config::name, in_ncols},
     ZARBET_RAW_COLUMNS(ZARBET_COLUMN_ENTRY)
 #undef ZARBET_COLUMN_ENTRY
 };
-
-// The one process-wide instance.
-inline met_global_block met_global;
-
-// Sets every variable that metadata translation resets to its reset value.
-void reset_met_global() noexcept;
 
 }  // namespace zarbet

@@ -1,0 +1,115 @@
+// The walk over GNU-style arguments and the option lines of a --help, for
+// any table of options whose entries have short_name, long_name,
+// value_name and help: "--name", "--name=value", "--name value", "-x", a
+// cluster "-xy", "-oVALUE", "-o VALUE", and "--" before operands.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace zarbet {
+
+// handler.flag(o), handler.value(o, "--name", value), handler.operand(arg)
+// and handler.usage(line), which does not return.
+template <class Option, std::size_t N, class Handler>
+void walk_options(int argc, const char* const* argv, const Option (&table)[N], Handler& handler)
+{
+    const auto quoted = [](std::string_view s) {
+        std::string q = "'";
+        q.append(s);
+        q.push_back('\'');
+        return q;
+    };
+    const auto find_long = [&](std::string_view name) -> const Option* {
+        for (const Option& o : table) {
+            if (o.long_name == name) return &o;
+        }
+        return nullptr;
+    };
+    const auto find_short = [&](char c) -> const Option* {
+        for (const Option& o : table) {
+            if (o.short_name != '\0' && o.short_name == c) return &o;
+        }
+        return nullptr;
+    };
+    const auto needs = [&](const std::string& opt, const Option& o) {
+        handler.usage("option " + opt + " needs " + quoted(o.value_name));
+    };
+    bool options_end = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (options_end || arg.size() < 2 || arg.front() != '-') {
+            handler.operand(arg);
+            continue;
+        }
+        if (arg == "--") {
+            options_end = true;
+            continue;
+        }
+        if (arg[1] == '-') {
+            const std::string_view body = arg.substr(2);
+            const std::size_t eq = body.find('=');
+            const Option* o = find_long(body.substr(0, eq));
+            if (o == nullptr) {
+                handler.usage("unknown option " +
+                              quoted(eq == std::string_view::npos ? arg : arg.substr(0, eq + 2)));
+            }
+            std::string opt = "--";
+            opt.append(o->long_name);
+            if (o->value_name.empty()) {
+                if (eq != std::string_view::npos)
+                    handler.usage("option " + opt + " takes no value");
+                handler.flag(*o);
+            } else if (eq != std::string_view::npos) {
+                handler.value(*o, opt, body.substr(eq + 1));
+            } else {
+                if (i + 1 >= argc) needs(opt, *o);
+                handler.value(*o, opt, argv[++i]);
+            }
+            continue;
+        }
+        for (std::size_t k = 1; k < arg.size(); ++k) {
+            const Option* o = find_short(arg[k]);
+            if (o == nullptr) handler.usage("unknown option " + quoted(std::string("-") + arg[k]));
+            if (o->value_name.empty()) {
+                handler.flag(*o);
+                continue;
+            }
+            const std::string opt = std::string("-") + o->short_name;
+            if (k + 1 < arg.size()) {
+                handler.value(*o, opt, arg.substr(k + 1));
+            } else {
+                if (i + 1 >= argc) needs(opt, *o);
+                handler.value(*o, opt, argv[++i]);
+            }
+            break;
+        }
+    }
+}
+
+// One line per option: "  -o, --output FILE" padded to 24 columns (or on a
+// line of its own when longer), then its help.
+template <class Option, std::size_t N>
+std::string option_lines(const Option (&table)[N])
+{
+    std::string t;
+    for (const Option& o : table) {
+        std::string form = "  ";
+        form += o.short_name != '\0' ? std::string("-") + o.short_name + ", " : "    ";
+        form += "--";
+        form += o.long_name;
+        if (!o.value_name.empty()) {
+            form += ' ';
+            form += o.value_name;
+        }
+        if (form.size() >= 24) form += "\n";
+        form.append(24 - (form.size() >= 24 ? 0 : form.size()), ' ');
+        t += form;
+        t += o.help;
+        t += '\n';
+    }
+    return t;
+}
+
+}  // namespace zarbet

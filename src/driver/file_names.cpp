@@ -1,0 +1,93 @@
+#include "driver/file_names.hpp"
+
+#include <charconv>
+#include <string_view>
+#include <system_error>
+
+namespace zarbet {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int max_links = 40;
+
+// The descriptor of one name, links not followed.
+int descriptor_of(const fs::path& name)
+{
+    const std::string n = name.lexically_normal().generic_string();
+    if (n == "-" || n == "/dev/stdout") return 1;
+    if (n == "/dev/stderr") return 2;
+    if (n == "/dev/stdin") return 0;
+    for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/"}) {
+        if (!n.starts_with(folder)) continue;
+        const std::string_view digits = std::string_view(n).substr(folder.size());
+        int fd = -1;
+        const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), fd);
+        if (r.ec == std::errc() && r.ptr == digits.data() + digits.size() && !digits.empty()) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+fs::path next_link(const fs::path& name, std::error_code& ec)
+{
+    const fs::path to = fs::read_symlink(name, ec);
+    if (ec || to.is_absolute()) return to;
+    return name.parent_path() / to;
+}
+
+}  // namespace
+
+fs::path followed_name(const fs::path& name)
+{
+    fs::path p = name;
+    for (int i = 0; i < max_links; ++i) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(p, ec))) break;
+        const fs::path to = next_link(p, ec);
+        if (ec) break;
+        p = to;
+    }
+    return p;
+}
+
+int descriptor_named(const std::string& name)
+{
+    if (name.empty()) return -1;
+    fs::path p = name;
+    for (int i = 0; i < max_links; ++i) {
+        if (const int fd = descriptor_of(p); fd >= 0) return fd;
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(p, ec))) break;
+        const fs::path to = next_link(p, ec);
+        if (ec) break;
+        p = to;
+    }
+    return -1;
+}
+
+bool same_file(const std::string& a, const std::string& b)
+{
+    // Two names of one descriptor are one stream ("-" and /dev/stdout).
+    if (const int fd = descriptor_named(a); fd >= 0 && fd == descriptor_named(b)) return true;
+    std::error_code ec;
+    const fs::file_status sa = fs::status(a, ec);
+    const fs::file_status sb = fs::status(b, ec);
+    const bool ea = fs::exists(sa), eb = fs::exists(sb);
+    if (ea && eb) {
+        return fs::is_regular_file(sa) && fs::is_regular_file(sb) && fs::equivalent(a, b, ec) &&
+               !ec;
+    }
+    if (ea || eb) return false;
+    // Neither exists yet: one folder (a bind mount or a link to a folder is
+    // the same folder) and one name in it.
+    const fs::path fa = followed_name(a), fb = followed_name(b);
+    if (fa.filename() != fb.filename() || fa.filename().empty()) return false;
+    const fs::path da = fa.parent_path().empty() ? fs::path(".") : fa.parent_path();
+    const fs::path db = fb.parent_path().empty() ? fs::path(".") : fb.parent_path();
+    return fs::equivalent(da, db, ec) && !ec;
+}
+
+}  // namespace zarbet
