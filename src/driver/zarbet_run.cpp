@@ -406,13 +406,15 @@ void run(const command_line& cl, const stop_flag& stop, diagnostics& diag)
     // first position, so that the parts put one after another are the whole.
     const bool csv_header = range.first == 1 && (!range.empty() || g.ndatpos <= 0);
     provenance_out sink(out.provenance ? &out.provenance->writer() : nullptr, csv_header);
-    run_files files{&raw, &out.log, &out.output.writer(), out.initmet ? &*out.initmet : nullptr};
-    if (report) {
-        files.tap = &*report;
-        files.replaced = &*report;
-    }
-    // Codes are counted for the summary unless nothing asks for them.
-    if (out.provenance || out.summary || !cl.quiet) files.provenance = &sink;
+    // Every block to the met file, to the codes (counted for the summary
+    // unless nothing asks for them) and to the page.
+    met_writer met_file(out.output.writer(), g);
+    record_fanout blocks;
+    blocks.add(met_file);
+    if (out.provenance || out.summary || !cl.quiet) blocks.add(sink);
+    if (report) blocks.add(*report);
+    run_files files{&raw, &out.log, out.initmet ? &*out.initmet : nullptr, &blocks};
+    if (report) files.replaced = &*report;
     clock_check clock(p.cv.met_file_name, g, met.rows(), diag);
     out.begin();
     run_positions({g, p.h, first, p.cv.t_rain_snow, stop, diag, files, report ? &*report : nullptr,

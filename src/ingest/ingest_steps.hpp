@@ -2,12 +2,12 @@
 // runs the steps in a fixed order on the row being built.
 #pragma once
 
-#include "common/block_tap.hpp"
 #include "common/met_columns.hpp"
 #include "common/met_config.hpp"
 #include "common/missing.hpp"
 #include "common/position_site.hpp"
 #include "common/provenance.hpp"
+#include "common/replacement_tap.hpp"
 #include "common/text_io.hpp"
 #include "ingest/met_log.hpp"
 

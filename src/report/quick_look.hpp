@@ -14,12 +14,13 @@
 #include <string_view>
 #include <vector>
 
-#include "common/block_tap.hpp"
 #include "common/diagnostics.hpp"
 #include "common/met_columns.hpp"
 #include "common/met_table.hpp"
 #include "common/position_site.hpp"
 #include "common/provenance.hpp"
+#include "common/record_sink.hpp"
+#include "common/replacement_tap.hpp"
 #include "common/text_io.hpp"
 
 namespace zarbet {
@@ -243,7 +244,7 @@ struct station_report {
     [[nodiscard]] long long not_observed(met_col c) const noexcept;
 };
 
-class quick_look final : public block_tap, public warning_capture, public replacement_tap {
+class quick_look final : public record_sink, public warning_capture, public replacement_tap {
 public:
     // time_step: hours per record, for the runs longer than a day.
     explicit quick_look(int station_limit, double time_step = 1.0)
@@ -260,8 +261,11 @@ public:
     // some of which the night rule replaces.
     void before_completion(const met_table& met, int nlines, const prov_table& codes);
 
-    void begin_block(long long count, const position_site& site) override;
+    // A block of count records at site (its missing flag is the block's).
+    void begin_block(long long count, const position_site& site);
+    void begin_block(const block_head& head) override { begin_block(head.count, *head.site); }
     void record(const_met_row row, const_prov_row codes) override;
+    void end_block() override {}
     void warning(std::string_view line) override;
     void replaced(int row, met_col col, double raw) override;
 

@@ -1016,15 +1016,18 @@ TEST(StreamOutputs, StandardOutputNamesAreWrittenInPlace)
         std::string command;
         bool appended;  // to all.met, else on the captured standard output
     };
-    const stream_case cases[] = {
+    std::vector<stream_case> cases = {
         {"dash", "\"$ZARBET\" -q -o -", false},
         {"/dev/stdout", "\"$ZARBET\" -q -o /dev/stdout", false},
         {"/dev/stdout appended", "{ \"$ZARBET\" -q -o /dev/stdout >> all.met; }", true},
         {"/dev/fd/1 appended", "{ \"$ZARBET\" -q -o /dev/fd/1 >> all.met; }", true},
-        {"/proc/self/fd/1 appended", "{ \"$ZARBET\" -q -o /proc/self/fd/1 >> all.met; }", true},
         {"link to /dev/stdout appended", "{ \"$ZARBET\" -q -o out.link >> all.met; }", true},
         {"dash in the control file", "{ \"$ZARBET\" -q dash.inp >> all.met; }", true},
     };
+#if defined(__linux__)
+    cases.push_back(
+        {"/proc/self/fd/1 appended", "{ \"$ZARBET\" -q -o /proc/self/fd/1 >> all.met; }", true});
+#endif
     for (const stream_case& c : cases) {
         SCOPED_TRACE(c.name);
         temp_dir dir;

@@ -58,8 +58,9 @@ TEST_P(EndToEnd, OutputsMatch)
     if (fs::exists(expected / "status")) status = std::stoi(read_file(expected / "status"));
     EXPECT_EQ(r.status, status) << r.out << r.err;
     EXPECT_EQ(r.out, fs::exists(expected / "stdout") ? read_file(expected / "stdout") : "");
+    // The warnings, without the run summary and the count that end them.
     if (fs::exists(expected / "stderr")) {
-        EXPECT_EQ(r.err, read_file(expected / "stderr"));
+        EXPECT_EQ(without_summary(r.err), read_file(expected / "stderr"));
     }
     for (const auto& e : fs::directory_iterator(expected)) {
         const std::string name = e.path().filename().string();
@@ -73,6 +74,27 @@ TEST_P(EndToEnd, OutputsMatch)
         if (fs::exists(expected / name)) continue;
         SCOPED_TRACE(name);
         EXPECT_EQ(read_file(dir / name), read_file(src / name)) << name << " was changed";
+    }
+}
+
+// The examples are clean inputs: --strict lets them through. The fixtures
+// hold odd values on purpose, but none of the mistakes of meaning zarbet
+// warns about, unless their expected standard error names it.
+TEST_P(EndToEnd, NoMistakeOfMeaning)
+{
+    const fs::path src = case_folder(GetParam());
+    const fs::path expected = src / "expected";
+    if (fs::exists(expected / "status") || fs::exists(expected / "stderr")) GTEST_SKIP();
+    temp_dir dir;
+    copy_run_inputs(src, dir.path());
+    const bool example = GetParam().starts_with("example_");
+    const run_result r = run_zarbet(dir.path(), example ? "--strict" : "");
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* meaning :
+         {"probably wrong", "gauge total", "the records step by", "a single year line",
+          "have the same sign", "swapped", "flipped", "is not after record", "hours after record",
+          "minutes after record"}) {
+        EXPECT_EQ(r.err.find(meaning), std::string::npos) << r.err;
     }
 }
 

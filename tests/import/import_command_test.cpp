@@ -385,3 +385,42 @@ TEST(ImportCommand, DailyTablesAreMeansOverTheDayStampedAtMidnight)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ImportCommand, EveryFormOfTimeColumnsGivesTheSameRecords)
+{
+    // 2023-05-02 (day 122) 13:00 and 14:00 UTC, in every form of time
+    // columns; the raw file's records start "2023 122 13 0" and
+    // "2023 122 14 0".
+    const struct {
+        const char* form;
+        const char* table;
+    } cases[] = {
+        {"ISO stamp", "time,temp\n2023-05-02T13:00:00Z,5\n2023-05-02T14:00:00Z,6\n"},
+        {"stamp with an offset", "time,temp\n2023-05-02 15:00+02:00,5\n2023-05-02 16:00+02:00,6\n"},
+        {"date and time", "date,time,temp\n02.05.2023,13:00,5\n02.05.2023,14:00,6\n"},
+        {"date and hour", "date,hour,temp\n20230502,13,5\n20230502,14,6\n"},
+        {"year month day hour", "year,month,day,hour,temp\n2023,5,2,13,5\n2023,5,2,14,6\n"},
+        {"year day-of-year hhmm", "year,doy,hhmm,temp\n2023,122,1300,5\n2023,122,1400,6\n"},
+        {"year day-of-year hour minute",
+         "yr,jday,hr,minute,temp\n2023,122,13,0,5\n2023,122,14,0,6\n"},
+        {"month first slash dates", "date,time,temp\n05/02/2023,13:00,5\n05/31/2023,14:00,6\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        temp_dir dir;
+        write_file(dir / "t.csv", c.table);
+        const run_result r = run_zarbet(dir.path(), "import --site 45,10,300 --utc-offset 0 t.csv");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> recs = raw_records(read_file(dir / "t_raw.txt"));
+        ASSERT_GE(recs.size(), 2U);
+        EXPECT_EQ(recs.front(), "2023 122 13 0 5");
+        if (std::string(c.form) != "month first slash dates") {
+            EXPECT_EQ(recs.size(), 2U);
+            EXPECT_EQ(recs.back(), "2023 122 14 0 6");
+        }
+    }
+}
+
+}  // namespace

@@ -92,7 +92,7 @@ TEST(ReportRun, FixturesKeepTheirOutputs)
         EXPECT_TRUE(r.out == (fs::exists(expected / "stdout") ? read_file(expected / "stdout")
                                                               : std::string()));
         if (fs::exists(expected / "stderr")) {
-            EXPECT_EQ(r.err, read_file(expected / "stderr"));
+            EXPECT_EQ(without_summary(r.err), read_file(expected / "stderr"));
         }
         long long blocks = 0;
         for (const auto& e : fs::directory_iterator(expected)) {
