@@ -34,6 +34,14 @@ using ug = unit_group;
 using tu = table_unit;
 constexpr auto no_words = std::nullopt;
 
+// A cloud amount: a fraction, often given in percent.
+constexpr column_rule cloud_rule(met_col col, std::string_view key, std::string_view what,
+                                 raw_source raw_sources::*source)
+{
+    return {col, key,          what,     source,   nullptr,      0.0,
+            1.0, pu::fraction, no_words, no_words, {pu::percent}};
+}
+
 constexpr column_rule rules[] = {
     {met_col::pressure,
      "EDCS_AC_ATMOSPHERIC_PRESSURE",
@@ -59,39 +67,12 @@ constexpr column_rule rules[] = {
      ug::speed,
      tu::metre_per_second,
      {pu::km_per_hour, pu::knot, pu::mile_per_hour}},
-    {met_col::low_amount,
-     "EDCS_AC_CLOUD_COVER_FRACTION_LOW",
-     "low cloud amount",
-     &raw_sources::lcld_col,
-     nullptr,
-     0.0,
-     1.0,
-     pu::fraction,
-     no_words,
-     no_words,
-     {pu::percent}},
-    {met_col::mid_amount,
-     "EDCS_AC_CLOUD_COVER_FRACTION_MIDDLE",
-     "middle cloud amount",
-     &raw_sources::mcld_col,
-     nullptr,
-     0.0,
-     1.0,
-     pu::fraction,
-     no_words,
-     no_words,
-     {pu::percent}},
-    {met_col::high_amount,
-     "EDCS_AC_CLOUD_COVER_FRACTION_HIGH",
-     "high cloud amount",
-     &raw_sources::hcld_col,
-     nullptr,
-     0.0,
-     1.0,
-     pu::fraction,
-     no_words,
-     no_words,
-     {pu::percent}},
+    cloud_rule(met_col::low_amount, "EDCS_AC_CLOUD_COVER_FRACTION_LOW", "low cloud amount",
+               &raw_sources::lcld_col),
+    cloud_rule(met_col::mid_amount, "EDCS_AC_CLOUD_COVER_FRACTION_MIDDLE", "middle cloud amount",
+               &raw_sources::mcld_col),
+    cloud_rule(met_col::high_amount, "EDCS_AC_CLOUD_COVER_FRACTION_HIGH", "high cloud amount",
+               &raw_sources::hcld_col),
     {met_col::ground_temp, "EDCS_AC_SOIL_TEMPERATURE_SURFACE_LAYER", "ground temperature",
      &raw_sources::tsoil_col, &ingest_units::ground_temperature, 173.15, 373.15, pu::kelvin,
      ug::temperature, tu::kelvin},
