@@ -22,6 +22,7 @@
 #include "driver/file_lock.hpp"
 #include "driver/name_claims.hpp"
 #include "driver/output_target.hpp"
+#include "minimal_run.hpp"
 #include "test_support.hpp"
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -34,30 +35,10 @@ using namespace zarbet_test;
 
 namespace {
 
-// Day, hour and temperature of station 42.
-std::string metadata_of(int positions, int records)
-{
-    return "NHRD_LINES 2\n"
-           "NSUBHRD_LINES 1\n"
-           "NO_POSITIONS " +
-           std::to_string(positions) +
-           "\n"
-           "MISSING_FLAG -999\n"
-           "TIME_STEP 1\n"
-           "GMT-LOCAL_TIME 7\n"
-           "EDCS_AC_SPATIAL_GEODETIC_LATITUDE 40.01\n"
-           "EDCS_AC_SPATIAL_GEODETIC_LONGITUDE -105.27\n"
-           "NO_OBSERVATIONS " +
-           std::to_string(records) +
-           "\n"
-           "NO_DATA_COLUMNS 3\n"
-           "EDCS_AC_YEAR_COMMON_ERA 2005\n"
-           "EDCS_AC_DAY_OF_YEAR 1\n"
-           "EDCS_AC_HOUR_OF_DAY 2\n"
-           "EDCS_AC_AIR_TEMPERATURE 3\n";
-}
-
-constexpr std::string_view site_line = "LAT 40.01 LON -105.27 ELE 1655.0 MET 42\n";
+using minimal_run::base_control;
+using minimal_run::earlier_output;
+using minimal_run::metadata_of;
+using minimal_run::site_line;
 
 // positions blocks of records hourly records each, from day 1 hour 0.
 std::string raw_of(int positions, int records)
@@ -75,7 +56,6 @@ std::string raw_of(int positions, int records)
 
 const std::string base_metadata = metadata_of(1, 2);
 const std::string base_raw = raw_of(1, 2);
-constexpr std::string_view base_control = "site.mta\nraw.txt\nout.met\n0\n0.2 0.5\n";
 constexpr std::string_view initmet_control =
     "site.mta\nraw.txt\nout.met\n1\nearlier.met\n0.2 0.5\n";
 
@@ -91,7 +71,6 @@ struct long_run_inputs {
     }
 };
 
-const std::string earlier_output = std::string("earlier output\r\n\0\xff end", 22);
 const std::string earlier_log = "earlier log\n";
 
 std::string control_with_output(std::string_view output)
