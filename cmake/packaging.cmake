@@ -9,12 +9,15 @@ if(NOT CPACK_PACKAGE_CONTACT)
   set(CPACK_PACKAGE_CONTACT "the zarbet authors")
 endif()
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "forcing files for the TALMO model from station observations")
+# Lines under 80 columns, as Debian's control file wants them.
 set(CPACK_PACKAGE_DESCRIPTION
-    "zarbet converts raw station observations (a logger's, a spreadsheet's or another program's
-text files, described by a metadata file) into the fixed-column met file of the TALMO soil and
-terrain state model: it converts units, checks values against physical limits, fills what is
-lacking by persistence, defaults, inference and physical models of solar position, short-wave
-and infrared radiation, and reports every value it did not read in its log.")
+    "zarbet converts raw station observations (a logger's, a spreadsheet's or
+another program's text files, described by a metadata file) into the
+fixed-column met file of the TALMO soil and terrain state model: it converts
+units, checks values against physical limits, fills what is lacking by
+persistence, defaults, inference and physical models of solar position,
+short-wave and infrared radiation, and reports every value it did not read
+in its log.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${CMAKE_CURRENT_SOURCE_DIR}/README.md)
 set(CPACK_PACKAGE_CHECKSUM SHA256)

@@ -9,7 +9,9 @@
 # met_inferred.out (set OUT and LOG to name them otherwise). parallel's
 # --keep-order prints the shards' standard outputs in shard order, so that
 # the merged standard output is that of the whole run (a message about the
-# metadata itself is printed by every shard).
+# metadata itself is printed by every shard). --strict makes a warning stop
+# its shard, and parallel then the others: in a batch nobody reads the
+# warnings, and a warned mistake gives a wrong met file with status 0.
 #
 # On several hosts: HOSTS="host1,host2" (parallel -S; ':' is this machine).
 # The control, metadata and raw files (and the earlier met file of a
@@ -34,5 +36,5 @@ if [ -n "${HOSTS:-}" ]; then
 fi
 
 seq "$n" | parallel --keep-order --halt now,fail=1 "${remote[@]}" \
-  "$zarbet" --shard {}/"$n" -o shard-{}.met --log shard-{}.log "$control"
+  "$zarbet" --strict --shard {}/"$n" -o shard-{}.met --log shard-{}.log "$control"
 "$here/merge.sh" "$n"

@@ -111,4 +111,12 @@ using basic_met_row = column_row<T, met_col::year>;
 using met_row = basic_met_row<double>;
 using const_met_row = basic_met_row<const double>;
 
+// One value of each cloud layer of a record, low, middle, high: its
+// amounts, heights or types.
+[[nodiscard]] inline std::array<double, 3> layer_values(const_met_row row,
+                                                        met_col cloud_layer_cols::*which) noexcept
+{
+    return {row[cloud_layers[0].*which], row[cloud_layers[1].*which], row[cloud_layers[2].*which]};
+}
+
 }  // namespace zarbet

@@ -8,23 +8,21 @@
 #include <string>
 #include <string_view>
 
-#include "common/block_tap.hpp"
+#include "common/record_sink.hpp"
+#include "common/replacement_tap.hpp"
 #include "common/run_stop.hpp"
 #include "common/text_io.hpp"
 
 namespace zarbet {
 
-class provenance_out;  // output/provenance_out.hpp
-
 struct run_files {
     text_reader* raw = nullptr;      // raw met file
     text_writer* log = nullptr;      // inference log "met_inferred.out"
-    text_writer* out = nullptr;      // output met file
     text_reader* initmet = nullptr;  // earlier output file, initmet mode only
-    // The codes of every record line written, counted and possibly written
-    // out; none in a run that keeps no account of them.
-    provenance_out* provenance = nullptr;
-    block_tap* tap = nullptr;  // sees the blocks written to out, if set
+    // Where the blocks go: the met file and whatever else keeps them (the
+    // provenance counts, the report page), behind one fan-out.
+    record_sink* blocks = nullptr;
+    replacement_tap* replaced = nullptr;  // sees the raw values ingestion replaces
 };
 
 // Notices on standard output that do not stop the run. Standard output that

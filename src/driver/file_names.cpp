@@ -70,6 +70,8 @@ int descriptor_named(const std::string& name)
 
 bool same_file(const std::string& a, const std::string& b)
 {
+    // Two names of one descriptor are one stream ("-" and /dev/stdout).
+    if (const int fd = descriptor_named(a); fd >= 0 && fd == descriptor_named(b)) return true;
     std::error_code ec;
     const fs::file_status sa = fs::status(a, ec);
     const fs::file_status sb = fs::status(b, ec);

@@ -19,7 +19,8 @@ int descriptor_named(const std::string& name);
 // Whether two names reach one regular file: files that exist by their
 // identity (device and inode); names of files that do not exist yet by the
 // identity of their folder and their final name, links followed. Devices
-// and pipes are passed over: writing to them destroys no file.
+// and pipes are passed over: writing to them destroys no file. Two names of
+// one descriptor (standard output) are one file.
 bool same_file(const std::string& a, const std::string& b);
 
 }  // namespace zarbet

@@ -33,8 +33,7 @@ struct option_spec {
 };
 
 inline constexpr option_spec option_table[] = {
-    {option_id::output, 'o', "output", "FILE",
-     "write the met file to FILE, not the control file's name"},
+    {option_id::output, 'o', "output", "FILE", "write the met file to FILE (- is standard output)"},
     {option_id::log, '\0', "log", "FILE", "write the log to FILE, not met_inferred.out"},
     {option_id::positions, '\0', "positions", "A-B",
      "process only data positions A to B (A alone: one)"},

@@ -147,7 +147,8 @@ fs::path output_target::put_in_place()
     std::error_code ec;
     {
         // Closed (and so unlocked) while no other run may claim the name.
-        const folder_lock lock(target_.parent_path(), stop_);
+        // No signal stops the run here: the files before it are in place.
+        const folder_lock lock(target_.parent_path());
         writer_->close();
         fs::rename(*temp_, target_, ec);
     }

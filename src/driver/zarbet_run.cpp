@@ -201,6 +201,15 @@ struct position_slot {
     std::vector<std::string> mismatches;  // of its clock with the sun
 };
 
+// Where the run's thread writes what the workers made: the met file, and
+// the provenance sink when the blocks go to it (with its CSV rows when the
+// provenance file is written).
+struct threaded_outputs {
+    text_writer& met_text;
+    provenance_out* sink;
+    bool csv_rows;
+};
+
 // A worker's own files and checks: its raw text read from memory, its log,
 // met block and provenance rows written there, its warnings held.
 struct position_worker {
@@ -210,16 +219,20 @@ struct position_worker {
     std::vector<std::string> mismatches;
     diagnostics diag;
     clock_check clock;
+    met_writer met_file;
     provenance_out sink;
+    record_fanout blocks;
     met_table met;
     prov_table codes;
     run_files files;
 
-    position_worker(const position_pass& p, int nlines, bool continues, bool csv_rows)
+    position_worker(const position_pass& p, const threaded_outputs& to, int nlines,
+                    bool continues)
         : raw(p.files.raw->label(), p.files.raw->path()),
           diag(p.diag.holding(held)),
           clock(p.files.raw->path(), p.g, nlines, diag, mismatches),
-          sink(csv_rows ? &csv : nullptr, false)
+          met_file(out, p.g),
+          sink(to.csv_rows ? &csv : nullptr, false)
     {
         raw.set_hint(p.files.raw->hint());
         log.open_in_memory();
@@ -227,11 +240,12 @@ struct position_worker {
         csv.open_in_memory();
         files.raw = &raw;
         files.log = &log;
-        // A continued block is written by the writer, which reads the
+        // A continued block is written by the run's thread, which reads the
         // earlier file in order.
         if (!continues) {
-            files.out = &out;
-            if (p.files.provenance != nullptr) files.provenance = &sink;
+            blocks.add(met_file);
+            if (to.sink != nullptr) blocks.add(sink);
+            files.blocks = &blocks;
             met.resize(nlines);
             codes.resize(nlines);
         }
@@ -240,13 +254,15 @@ struct position_worker {
 
 class threaded_positions final : public position_work<position_slot> {
 public:
-    threaded_positions(const position_pass& p, int nlines, int workers, bool csv_rows)
-        : p_(p), nlines_(nlines), continues_(p.files.initmet != nullptr)
+    threaded_positions(const position_pass& p, const threaded_outputs& to, int nlines,
+                       int workers)
+        : p_(p), counted_(to.sink != nullptr), nlines_(nlines),
+          continues_(p.files.initmet != nullptr)
     {
         files_.raw = p.files.raw;
         workers_.reserve(static_cast<std::size_t>(workers));
         for (int w = 0; w < workers; ++w) {
-            workers_.push_back(std::make_unique<position_worker>(p, nlines, continues_, csv_rows));
+            workers_.push_back(std::make_unique<position_worker>(p, to, nlines, continues_));
         }
     }
 
@@ -278,7 +294,7 @@ public:
         w.log.take_text(s.log);
         w.out.take_text(s.out);
         w.csv.take_text(s.provenance);
-        if (w.files.provenance != nullptr) s.counts = w.sink.take_last_block();
+        if (counted_ && !continues_) s.counts = w.sink.take_last_block();
         s.warnings.swap(w.held);
         s.mismatches.swap(w.mismatches);
         return true;
@@ -286,6 +302,7 @@ public:
 
 private:
     const position_pass& p_;
+    bool counted_;
     int nlines_;
     bool continues_;
     run_files files_;  // the reader's: the raw file only
@@ -294,7 +311,7 @@ private:
 
 // What a worker made of a position, written as the run's thread would have
 // written it.
-void write_position(const position_pass& p, position_slot& s)
+void write_position(const position_pass& p, const threaded_outputs& to, position_slot& s)
 {
     run_files& files = p.files;
     files.log->write(s.log);
@@ -304,8 +321,8 @@ void write_position(const position_pass& p, position_slot& s)
         met_out(p.g, s.met.rows(), s.met, files, s.site, s.codes, p.diag);
         return;
     }
-    files.out->write(s.out);
-    if (files.provenance != nullptr) files.provenance->add_block(s.counts, s.provenance);
+    to.met_text.write(s.out);
+    if (to.sink != nullptr) to.sink->add_block(s.counts, s.provenance);
     // A slot holds no memory while it waits to be read into again.
     s.out = std::string();
     s.provenance = std::string();
@@ -315,8 +332,9 @@ void write_position(const position_pass& p, position_slot& s)
 // read or computed there is read again from the raw file and computed on
 // this thread, with those after it: everything before it is written, so
 // that the run goes on, or stops, exactly as on one thread.
-void run_positions_on_threads(const position_pass& p, const position_range& range, int workers,
-                              bool csv_rows, met_table& met, prov_table& codes)
+void run_positions_on_threads(const position_pass& p, const threaded_outputs& to,
+                              const position_range& range, int workers, met_table& met,
+                              prov_table& codes)
 {
     const int nlines = met.rows();
     const int count = range.last - range.first + 1;
@@ -329,7 +347,7 @@ void run_positions_on_threads(const position_pass& p, const position_range& rang
             s.codes.resize(nlines);
         }
     }
-    threaded_positions work(p, nlines, workers, csv_rows);
+    threaded_positions work(p, to, nlines, workers);
     position_threads<position_slot> threads(work, slots, range.first, range.last, workers);
     for (int pos = range.first; pos <= range.last; ++pos) {
         p.stop.stop_if_raised();
@@ -340,7 +358,7 @@ void run_positions_on_threads(const position_pass& p, const position_range& rang
             run_positions_from(p, range, pos, met, codes);
             return;
         }
-        write_position(p, *s);
+        write_position(p, to, *s);
         threads.give_back(pos);
         positions_done(p, range, pos, nlines);
     }
@@ -350,7 +368,7 @@ void run_positions_on_threads(const position_pass& p, const position_range& rang
 // them, so that the range starts where it would; those after it are not read.
 // Every position is read as the rows of met.
 void run_positions(const position_pass& p, const position_range& range, met_table& met,
-                   prov_table& codes, int jobs, bool csv_rows)
+                   prov_table& codes, int jobs, const threaded_outputs& to)
 {
     run_files& files = p.files;
     const int nlines = met.rows();
@@ -364,7 +382,7 @@ void run_positions(const position_pass& p, const position_range& range, met_tabl
     }
     // The page collects the positions as they are written, on one thread.
     if (jobs > 1 && p.report == nullptr && range.last > range.first) {
-        run_positions_on_threads(p, range, jobs, csv_rows, met, codes);
+        run_positions_on_threads(p, to, range, jobs, met, codes);
         return;
     }
     run_positions_from(p, range, range.first, met, codes);
@@ -607,15 +625,22 @@ void run(const command_line& cl, const stop_flag& stop, diagnostics& diag)
     // first position, so that the parts put one after another are the whole.
     const bool csv_header = range.first == 1 && (!range.empty() || g.ndatpos <= 0);
     provenance_out sink(out.provenance ? &out.provenance->writer() : nullptr, csv_header);
-    run_files files{&raw, &out.log, &out.output.writer(), out.initmet ? &*out.initmet : nullptr};
-    if (report) files.tap = &*report;
-    // Codes are counted for the summary unless nothing asks for them.
-    if (out.provenance || out.summary || !cl.quiet) files.provenance = &sink;
+    // Every block to the met file, to the codes (counted for the summary
+    // unless nothing asks for them) and to the page.
+    met_writer met_file(out.output.writer(), g);
+    record_fanout blocks;
+    blocks.add(met_file);
+    const bool counted = out.provenance || out.summary || !cl.quiet;
+    if (counted) blocks.add(sink);
+    if (report) blocks.add(*report);
+    run_files files{&raw, &out.log, out.initmet ? &*out.initmet : nullptr, &blocks};
+    if (report) files.replaced = &*report;
     clock_check clock(p.cv.met_file_name, g, met.rows(), diag);
     out.begin();
     run_positions({g, p.h, first, p.cv.t_rain_snow, stop, diag, files, report ? &*report : nullptr,
                    progress, clock},
-                  range, met, codes, cl.jobs, out.provenance.has_value());
+                  range, met, codes, cl.jobs,
+                  {out.output.writer(), counted ? &sink : nullptr, out.provenance.has_value()});
     progress.clear();
     clock.end_of_run();
     if (out.summary) write_summary_csv(sink.blocks(), out.summary->writer(), csv_header);

@@ -112,6 +112,9 @@ struct station {
     std::array<std::pair<std::int64_t, long>, 8> diffs{};
     int ndiffs = 0;
     double out_lat = 0, out_lon = 0, out_elev = 0;
+    bool has_temperature = false;  // a row with an air temperature was seen
+    double first_temperature = 0.0;
+    std::int64_t first_temperature_at = 0;  // its stamp, UTC
     std::string site_from;
 };
 
@@ -166,6 +169,27 @@ std::string_view cell_at(const row_reader& row, int col)
                : std::string_view();
 }
 
+// The air temperature of a row, from its column or as the mean of a
+// minimum and a maximum; false when the row has none.
+bool temperature_of(const table_state& ts, const row_reader& row, double& v)
+{
+    const table_layout& t = ts.layout;
+    bool ok = false, comma = false;
+    const int col = t.slot_column[static_cast<std::size_t>(slot::temperature)];
+    if (col >= 0) {
+        const double x = number_in(ts, row, col, ok, comma);
+        v = t.columns[static_cast<std::size_t>(col)].map(x);
+        return ok && std::isfinite(v);
+    }
+    if (t.c_tmin < 0) return false;
+    bool ok2 = false;
+    const double lo = number_in(ts, row, t.c_tmin, ok, comma);
+    const double hi = number_in(ts, row, t.c_tmax, ok2, comma);
+    v = 0.5 * (t.columns[static_cast<std::size_t>(t.c_tmin)].map(lo) +
+               t.columns[static_cast<std::size_t>(t.c_tmax)].map(hi));
+    return ok && ok2 && std::isfinite(v);
+}
+
 // The time of a row; false when its cells do not make one.
 bool time_of_row(table_state& ts, const row_reader& row, row_time& out)
 {
@@ -175,7 +199,10 @@ bool time_of_row(table_state& ts, const row_reader& row, row_time& out)
     const auto number = [&](int col) {
         bool good = false;
         const double v = number_in(ts, row, col, good, ts.comma_seen);
-        if (!good || v != std::trunc(v)) ok = false;
+        if (!good || v != std::trunc(v) || std::fabs(v) > 1e6) {
+            ok = false;
+            return 0;
+        }
         return static_cast<int>(v);
     };
     const auto minutes_of_hour = [&](int hour_col, int minute_col) {
@@ -441,6 +468,10 @@ void importer::scan(std::size_t table)
                 }
             }
         }
+        if (!st.has_temperature && temperature_of(ts, row, st.first_temperature)) {
+            st.has_temperature = true;
+            st.first_temperature_at = utc;
+        }
         st.prev = std::max(st.prev, utc);
         st.last = std::max(st.last, utc);
         if (st.rows == 0) st.prev = utc;
@@ -511,6 +542,7 @@ void importer::after_scan()
         for (station& s : stations_) {
             s.first -= run_offset_;
             s.last -= run_offset_;
+            s.first_temperature_at -= run_offset_;
         }
     }
     axis_first_ = stations_.front().first;
@@ -580,6 +612,9 @@ void importer::after_scan()
             mean_temperature_ = true;
         }
     }
+    // A daily temperature, given or the mean of a minimum and a maximum,
+    // stands for the whole day.
+    if (daily_ && slot_used_[static_cast<std::size_t>(slot::temperature)]) mean_temperature_ = true;
     for (const slot p : {slot::precipitation, slot::snow}) {
         const auto sk = static_cast<std::size_t>(p);
         as_rate_[sk] = step_ == 60;
@@ -589,6 +624,17 @@ void importer::after_scan()
                                 field::precipitation_total) {
                 as_rate_[sk] = false;  // a gauge's running total stays one
             }
+        }
+    }
+    if (!slot_used_[static_cast<std::size_t>(slot::temperature)]) {
+        cannot_tell(tables_.front().layout.path +
+                    ": no column was told for the air temperature, which the run needs; give "
+                    "--map 'HEADER=air_temperature[:UNIT]'");
+    }
+    for (const station& s : stations_) {
+        if (!s.has_temperature) {
+            stop_import(tables_[static_cast<std::size_t>(s.table)].layout.path + ": station " +
+                        s.key + " has no air temperature in any row; the run needs one");
         }
     }
     ncols_ = 4;
@@ -634,15 +680,8 @@ void importer::write_record(text_writer& w, std::int64_t utc, const table_state*
                     }
                     if (c.what == field::precipitation_rate) v *= step_hours;
                 }
-            } else if (k == static_cast<int>(slot::temperature) && t.c_tmin >= 0) {
-                bool ok2 = false;
-                const double lo = number_in(*ts, *row, t.c_tmin, ok, comma);
-                const double hi = number_in(*ts, *row, t.c_tmax, ok2, comma);
-                ok = ok && ok2;
-                if (ok) {
-                    v = 0.5 * (t.columns[static_cast<std::size_t>(t.c_tmin)].map(lo) +
-                               t.columns[static_cast<std::size_t>(t.c_tmax)].map(hi));
-                }
+            } else if (k == static_cast<int>(slot::temperature)) {
+                ok = temperature_of(*ts, *row, v);
             }
             // The met file's precipitation is mm per step. With an hourly
             // step the amount per record is a rate in mm/h; with another
@@ -655,8 +694,22 @@ void importer::write_record(text_writer& w, std::int64_t utc, const table_state*
                 v = totals_[sk];
             }
         }
+        // The run needs an air temperature in the first record of every
+        // position: a station whose first record has none starts from its
+        // first observed one.
+        if (k == static_cast<int>(slot::temperature) && utc == axis_first_ &&
+            !(ok && std::isfinite(v))) {
+            v = stations_[st].first_temperature;
+            ok = true;
+            std::fprintf(stderr,
+                         "zarbet import: warning: station %s has no air temperature at %s, the "
+                         "first record the run needs one in; its first one, of %s, is written "
+                         "there\n",
+                         stations_[st].key.c_str(), stamp_text(utc + run_offset_).c_str(),
+                         stamp_text(stations_[st].first_temperature_at + run_offset_).c_str());
+        }
         line_.push_back(' ');
-        append_number(line_, ok ? v : missing_flag);
+        append_number(line_, ok && std::isfinite(v) ? v : missing_flag);
     }
     w.write_line(line_);
 }
@@ -980,7 +1033,7 @@ int import_main(int argc, char** argv)
         console_write(run_import(r));
         return 0;
     } catch (const run_stop& stop) {
-        console_write(stop.stdout_text());
+        console_write_unchecked(stop.stdout_text());
         if (!stop.stderr_text().empty()) {
             std::fputs(stop.stderr_text().c_str(), stderr);
             std::fputc('\n', stderr);

@@ -265,6 +265,8 @@ constexpr name_entry names[] = {
     // radiation
     {"shortwave_radiation", field::shortwave_global, ""},
     {"shortwave", field::shortwave_global, ""},
+    {"shortwave_radiation_sum", field::shortwave_global, ""},
+    {"radiation_sum", field::shortwave_global, ""},
     {"global_radiation", field::shortwave_global, ""},
     {"global", field::shortwave_global, ""},
     {"global_horizontal_irradiance", field::shortwave_global, ""},

@@ -89,8 +89,11 @@ void read_preamble(const std::vector<std::string>& lines, long header_line, char
         if (n == "elevation" || n == "elev" || n == "altitude" || n == "height_above_sea_level") {
             t.elev = v;
         }
-        if (n == "utc_offset_seconds") t.offset_minutes = static_cast<int>(std::lround(v / 60.0));
-        if (n == "utc_offset" || n == "utc_offset_hours") {
+        // An offset beyond a day is none.
+        if (n == "utc_offset_seconds" && std::fabs(v) <= 86400.0) {
+            t.offset_minutes = static_cast<int>(std::lround(v / 60.0));
+        }
+        if ((n == "utc_offset" || n == "utc_offset_hours") && std::fabs(v) <= 24.0) {
             t.offset_minutes = static_cast<int>(std::lround(v * 60.0));
         }
     };

@@ -1,9 +1,11 @@
 #include "ingest/column_checks.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
 #include "common/diagnostics.hpp"
+#include "common/missing.hpp"
 #include "metadata/unit_meaning.hpp"
 
 namespace zarbet {
@@ -32,6 +34,14 @@ using ug = unit_group;
 using tu = table_unit;
 constexpr auto no_words = std::nullopt;
 
+// A cloud amount: a fraction, often given in percent.
+constexpr column_rule cloud_rule(met_col col, std::string_view key, std::string_view what,
+                                 raw_source raw_sources::*source)
+{
+    return {col, key,          what,     source,   nullptr,      0.0,
+            1.0, pu::fraction, no_words, no_words, {pu::percent}};
+}
+
 constexpr column_rule rules[] = {
     {met_col::pressure,
      "EDCS_AC_ATMOSPHERIC_PRESSURE",
@@ -57,39 +67,12 @@ constexpr column_rule rules[] = {
      ug::speed,
      tu::metre_per_second,
      {pu::km_per_hour, pu::knot, pu::mile_per_hour}},
-    {met_col::low_amount,
-     "EDCS_AC_CLOUD_COVER_FRACTION_LOW",
-     "low cloud amount",
-     &raw_sources::lcld_col,
-     nullptr,
-     0.0,
-     1.0,
-     pu::fraction,
-     no_words,
-     no_words,
-     {pu::percent}},
-    {met_col::mid_amount,
-     "EDCS_AC_CLOUD_COVER_FRACTION_MIDDLE",
-     "middle cloud amount",
-     &raw_sources::mcld_col,
-     nullptr,
-     0.0,
-     1.0,
-     pu::fraction,
-     no_words,
-     no_words,
-     {pu::percent}},
-    {met_col::high_amount,
-     "EDCS_AC_CLOUD_COVER_FRACTION_HIGH",
-     "high cloud amount",
-     &raw_sources::hcld_col,
-     nullptr,
-     0.0,
-     1.0,
-     pu::fraction,
-     no_words,
-     no_words,
-     {pu::percent}},
+    cloud_rule(met_col::low_amount, "EDCS_AC_CLOUD_COVER_FRACTION_LOW", "low cloud amount",
+               &raw_sources::lcld_col),
+    cloud_rule(met_col::mid_amount, "EDCS_AC_CLOUD_COVER_FRACTION_MIDDLE", "middle cloud amount",
+               &raw_sources::mcld_col),
+    cloud_rule(met_col::high_amount, "EDCS_AC_CLOUD_COVER_FRACTION_HIGH", "high cloud amount",
+               &raw_sources::hcld_col),
     {met_col::ground_temp, "EDCS_AC_SOIL_TEMPERATURE_SURFACE_LAYER", "ground temperature",
      &raw_sources::tsoil_col, &ingest_units::ground_temperature, 173.15, 373.15, pu::kelvin,
      ug::temperature, tu::kelvin},
@@ -101,15 +84,48 @@ bool most_of(int part, int all) noexcept
     return all >= 5 && 2 * part > all;
 }
 
-template <std::size_t N>
-bool most_inside(const std::array<double, N>& v, int n, unit_conversion c, double low, double high)
+// The values kept that are not missing.
+struct kept {
+    std::array<double, 16> v{};
+    int n = 0;
+};
+
+bool most_inside(const kept& k, unit_conversion c, double low, double high)
 {
     int inside = 0;
-    for (int i = 0; i < n; ++i) {
-        const double x = convert(c, v[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < k.n; ++i) {
+        const double x = convert(c, k.v[static_cast<std::size_t>(i)]);
         if (x >= low && x <= high) ++inside;
     }
-    return most_of(inside, n);
+    return most_of(inside, k.n);
+}
+
+// a * x + b that the conversion c is, but for rounding.
+void linear_form(unit_conversion c, double& a, double& b) noexcept
+{
+    a = 1.0;
+    b = 0.0;
+    switch (c.form) {
+        case conversion_form::none:
+            break;
+        case conversion_form::scale:
+            a = c.k;
+            break;
+        case conversion_form::shift:
+            b = c.k;
+            break;
+        case conversion_form::fahrenheit:
+            a = 5.0 / 9.0;
+            b = -160.0 / 9.0;
+            break;
+        case conversion_form::fahrenheit_shift:
+            a = 5.0 / 9.0;
+            b = c.k - 160.0 / 9.0;
+            break;
+        case conversion_form::fahrenheit_difference:
+            a = 5.0 / 9.0;
+            break;
+    }
 }
 
 bool same_conversion(unit_conversion a, unit_conversion b) noexcept
@@ -134,6 +150,7 @@ column_checks::column_checks(const ingest_units& units, double flag) : flag_(fla
         c.rule = static_cast<int>(r);
         c.at = s.at;
         if (rule.conversion != nullptr) c.conversion = units.*rule.conversion;
+        linear_form(c.conversion, c.a, c.b);
         c.low = rule.low;
         c.high = rule.high;
     }
@@ -144,26 +161,36 @@ met_col column_checks::met_column_of(int rule) noexcept
     return rules[rule].col;
 }
 
-bool column_checks::mostly_outside(const column& c) noexcept
+bool column_checks::mostly_outside(const column& c) const noexcept
 {
-    return most_of(c.outside, c.present);
+    return most_of(c.outside, records_ - c.missing);
 }
 
 void column_checks::report_one(diagnostics& diag, const std::string& path, int station,
                                const column& c, long line) const
 {
     const column_rule& rule = rules[c.rule];
-    const int n = c.present < static_cast<int>(kept_values) ? c.present : kept_values;
+    kept values;
+    for (int i = 0; i < kept_; ++i) {
+        const double v = c.first[static_cast<std::size_t>(i)];
+        if (!is_missing(v, flag_)) values.v[static_cast<std::size_t>(values.n++)] = v;
+    }
+    double min = values.n > 0 ? values.v[0] : 0.0, max = min;
+    for (int i = 1; i < values.n; ++i) {
+        min = std::min(min, values.v[static_cast<std::size_t>(i)]);
+        max = std::max(max, values.v[static_cast<std::size_t>(i)]);
+    }
     const auto fits = [&](unit_conversion conv) {
-        return most_inside(c.first, n, conv, rule.low, rule.high);
+        return most_inside(values, conv, rule.low, rule.high);
     };
     const named_unit& table = unit_named(rule.unit);
     std::string text = "station " + std::to_string(station) + ": " + std::to_string(c.outside) +
-                       " of " + std::to_string(c.present) + " values of " + std::string(rule.what) +
-                       " (" + std::string(rule.key) + ", column " + std::to_string(c.at + 1) +
-                       ") are outside " + value_text(rule.low) + " to " + value_text(rule.high) +
-                       " (" + std::string(table.name) + "), from " + value_text(c.min) + " to " +
-                       value_text(c.max) + " as read: the unit or the column is probably wrong";
+                       " of " + std::to_string(records_ - c.missing) + " values of " +
+                       std::string(rule.what) + " (" + std::string(rule.key) + ", column " +
+                       std::to_string(c.at + 1) + ") are outside " + value_text(rule.low) + " to " +
+                       value_text(rule.high) + " (" + std::string(table.name) +
+                       "), the first read as " + value_text(min) + " to " + value_text(max) +
+                       ": the unit or the column is probably wrong";
 
     // A word of the quantity that brings them into range.
     if (rule.words) {
@@ -196,7 +223,7 @@ void column_checks::report_one(diagnostics& diag, const std::string& path, int s
     int likes = 0;
     for (const column_rule& other : rules) {
         if (other.low == rule.low && other.high == rule.high) continue;
-        if (most_inside(c.first, n, {}, other.low, other.high)) {
+        if (most_inside(values, {}, other.low, other.high)) {
             like = &other;
             ++likes;
         }

@@ -7,14 +7,12 @@
 #pragma once
 
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "common/diagnostics.hpp"
 #include "common/met_columns.hpp"
-#include "common/missing.hpp"
 #include "ingest/ingest_units.hpp"
 
 namespace zarbet {
@@ -26,10 +24,29 @@ public:
     // missing flag.
     column_checks(const ingest_units& units, double flag);
 
-    // One record as read, record icnt.
+    // One record as read, record icnt: a few operations per column, no
+    // branch but for the first records, whose values are kept.
     void add(const double* rec, int icnt) noexcept
     {
-        for (std::size_t k = 0; k < n_; ++k) sample(columns_[k], rec, icnt);
+        ++records_;
+        if (icnt <= static_cast<int>(kept_values)) {
+            for (std::size_t k = 0; k < n_; ++k) {
+                columns_[k].first[static_cast<std::size_t>(icnt - 1)] = rec[columns_[k].at];
+            }
+            kept_ = icnt;
+        }
+        for (std::size_t k = 0; k < n_; ++k) {
+            column& c = columns_[k];
+            const double v = rec[c.at];
+            // The range in the table's unit, through a linear form of the
+            // conversion: close enough for a range.
+            const double x = c.a * v + c.b;
+            const bool missing = v == flag_;
+            const bool out = !(x >= c.low && x <= c.high) && !missing;
+            c.missing += missing;
+            c.outside += out;
+            if (out && c.first_outside == 0) c.first_outside = icnt;
+        }
     }
 
     // A warning each for the columns whose values mostly fall outside;
@@ -58,30 +75,20 @@ private:
         int rule = 0;  // index into the rules
         int at = 0;    // the value's index in a record
         unit_conversion conversion;
+        double a = 1.0, b = 0.0;  // the conversion as a * x + b
         double low = 0.0, high = 0.0;
-        int present = 0, outside = 0, first_outside = 0;
-        double min = 0.0, max = 0.0;
-        std::array<double, kept_values> first{};  // the first values as read
+        int missing = 0, outside = 0, first_outside = 0;
+        std::array<double, kept_values> first{};  // the values of the first records
     };
 
-    void sample(column& c, const double* rec, int icnt) const noexcept
-    {
-        const double v = rec[c.at];
-        if (is_missing(v, flag_) || std::isnan(v)) return;
-        if (c.present < static_cast<int>(kept_values)) c.first[c.present] = v;
-        if (c.present++ == 0) c.min = c.max = v;
-        c.min = v < c.min ? v : c.min;
-        c.max = v > c.max ? v : c.max;
-        const double x = convert(c.conversion, v);
-        if (!(x >= c.low && x <= c.high) && c.outside++ == 0) c.first_outside = icnt;
-    }
-    [[nodiscard]] static bool mostly_outside(const column& c) noexcept;
+    [[nodiscard]] bool mostly_outside(const column& c) const noexcept;
     void report_one(diagnostics& diag, const std::string& path, int station, const column& c,
                     long line) const;
 
     double flag_ = 0.0;
     std::array<column, 8> columns_{};
     std::size_t n_ = 0;
+    int records_ = 0, kept_ = 0;
 };
 
 }  // namespace zarbet

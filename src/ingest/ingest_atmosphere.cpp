@@ -144,6 +144,7 @@ void defaulted_column(ingest_record& r, station_log& log)
     // Written so that a value that is not a number fails the rule too.
     if (!(v >= 0.0 && v <= q.upper)) {
         log_range(log, *q.block, v, r.row[met_col::day], r.row[met_col::hour]);
+        r.note_replaced(q.col, v);
         v = q.replacement;
         code = prov::replaced;
     }
@@ -242,6 +243,7 @@ void relative_humidity(ingest_record& r, station_log& log)
     // number: it fails the rule as a value out of range does.
     if (!(h >= 0.0 && h <= 100.0)) {
         log_range(log, humidity_range, h, r.row[met_col::day], r.row[met_col::hour]);
+        r.note_replaced(met_col::humidity, h);
         h = 60.0;
         code = prov::replaced;
     }
@@ -268,6 +270,7 @@ void wind_direction(ingest_record& r, station_log& log)
     }
     if (!(wd >= 0.0 && wd <= 360.0)) {
         log_range(log, direction_range, wd, r.row[met_col::day], r.row[met_col::hour]);
+        r.note_replaced(met_col::wind_direction, wd);
         wd = 0.0;
         code = prov::replaced;
     }

@@ -168,10 +168,10 @@ void ingest_clouds(ingest_record& r, station_log& log)
     cloud_layer<1>(r, log);
     cloud_layer<2>(r, log);
     const met_row row = r.row;
-    cloudbase(row[met_col::day], r.site->lat, row[met_col::low_height], row[met_col::mid_height],
-              row[met_col::high_height], row[met_col::low_amount], row[met_col::mid_amount],
-              row[met_col::high_amount], row[met_col::low_height], row[met_col::mid_height],
-              row[met_col::high_height], *r.site);
+    const level_values base =
+        cloudbase(row[met_col::day], r.site->lat, layer_values(row, &cloud_layer_cols::height),
+                  layer_values(row, &cloud_layer_cols::amount), *r.site);
+    for (std::size_t k = 0; k < cloud_layers.size(); ++k) row[cloud_layers[k].height] = base[k];
 }
 
 }  // namespace zarbet

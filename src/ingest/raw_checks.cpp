@@ -194,7 +194,7 @@ void position_checks::check_clock(const met_table& met, int nlines)
 {
     const met_config& g = *g_;
     const bool minute_column = g.m_col != absent_col;
-    const record_step step = common_step(met, nlines, minute_column, g.mflag);
+    const record_step step = survey_clock(met, nlines, minute_column, g.timstep, g.mflag);
     if (step.count < 2) return;
     const std::string station = station_text(station_);
     const std::string common = "the records step by " + step_text(step.hours);
@@ -212,23 +212,22 @@ void position_checks::check_clock(const met_table& met, int nlines)
                         std::to_string(nlines - 1) + " steps), TIME_STEP is read as " +
                         step_text(g.timstep) + "; " + fix);
     }
-    const clock_break b = first_clock_break(met, nlines, minute_column, step.hours, g.mflag);
-    if (b.record == 0) return;
-    const const_met_row cur = met.record(b.record);
-    const const_met_row prev = met.record(b.record - 1);
+    if (step.first_break == 0) return;
+    const const_met_row cur = met.record(step.first_break);
+    const const_met_row prev = met.record(step.first_break - 1);
     const double d = record_hours(cur, minute_column) - record_hours(prev, minute_column);
-    std::string what =
-        "record " + std::to_string(b.record) + ", read as " + record_clock_text(cur, minute_column);
+    std::string what = "record " + std::to_string(step.first_break) + ", read as " +
+                       record_clock_text(cur, minute_column);
     if (d > 0.0) {
-        what += ", comes " + step_text(d) + " after record " + std::to_string(b.record - 1);
+        what += ", comes " + step_text(d) + " after record " + std::to_string(step.first_break - 1);
     } else {
-        what += ", is not after record " + std::to_string(b.record - 1);
+        what += ", is not after record " + std::to_string(step.first_break - 1);
     }
     what += ", " + record_clock_text(prev, minute_column) + "; " + common;
-    if (b.odd > 1) what += "; " + std::to_string(b.odd) + " records in all do not";
+    if (step.breaks > 1) what += "; " + std::to_string(step.breaks) + " records in all do not";
     what += ": check the day, hour and minute columns";
     if (!minute_column) what += " (without a minute column an hour above 24 is a clock time hhmm)";
-    diag_->warn(*path_, record_line(b.record), station + ": " + what);
+    diag_->warn(*path_, record_line(step.first_break), station + ": " + what);
 }
 
 // A rate column that never falls but in rare drops, and rises in most

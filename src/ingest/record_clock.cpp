@@ -52,38 +52,77 @@ double record_hours(const_met_row r, bool minute_column) noexcept
            minute_hours(r[met_col::minute], minute_column);
 }
 
-record_step common_step(const met_table& met, int nlines, bool minute_column, double flag)
+namespace {
+
+// Hours from row a to row b; the year counts only when it changes.
+double hours_between(const_met_row a, const_met_row b, bool minute_column) noexcept
 {
-    step_counts steps;
+    if (a[met_col::year] != b[met_col::year]) {
+        return record_hours(b, minute_column) - record_hours(a, minute_column);
+    }
+    return 24.0 * (b[met_col::day] - a[met_col::day]) + (b[met_col::hour] - a[met_col::hour]) +
+           (minute_hours(b[met_col::minute], minute_column) -
+            minute_hours(a[met_col::minute], minute_column));
+}
+
+bool breaks_step(double d, double step) noexcept
+{
+    return !(d > 0.0 && std::fabs(d - step) <= 0.5 * step);
+}
+
+// Breaks of the clock against step, in a pass of their own.
+void count_breaks(const met_table& met, int nlines, bool minute_column, double flag, record_step& s)
+{
+    s.first_break = s.breaks = 0;
     for (int i = 2; i <= nlines; ++i) {
         const const_met_row a = met.record(i - 1);
         const const_met_row b = met.record(i);
         if (clock_missing(a, flag) || clock_missing(b, flag)) continue;
-        const double d = record_hours(b, minute_column) - record_hours(a, minute_column);
-        if (d > 0.0 && d < 1e6) steps.add(std::llround(d * 60.0));
+        if (!breaks_step(hours_between(a, b, minute_column), s.hours)) continue;
+        if (s.breaks++ == 0) s.first_break = i;
     }
-    record_step best;
-    for (std::size_t i = 0; i < steps.n; ++i) {
-        if (steps.count[i] > best.count)
-            best = {static_cast<double>(steps.minutes[i]) / 60.0, steps.count[i]};
-    }
-    return best;
 }
 
-clock_break first_clock_break(const met_table& met, int nlines, bool minute_column, double step,
-                              double flag)
+}  // namespace
+
+record_step survey_clock(const met_table& met, int nlines, bool minute_column, double expected,
+                         double flag)
 {
-    clock_break b;
-    if (!(step > 0.0)) return b;
+    // Within half a minute of the expected step.
+    constexpr double same = 1.0 / 120.0;
+    step_counts steps;
+    record_step s;
+    int as_expected = 0, first_odd = 0, odd_breaks = 0;
     for (int i = 2; i <= nlines; ++i) {
-        const const_met_row prev = met.record(i - 1);
-        const const_met_row cur = met.record(i);
-        if (clock_missing(prev, flag) || clock_missing(cur, flag)) continue;
-        const double d = record_hours(cur, minute_column) - record_hours(prev, minute_column);
-        if (d > 0.0 && std::fabs(d - step) <= 0.5 * step) continue;
-        if (b.odd++ == 0) b.record = i;
+        const const_met_row a = met.record(i - 1);
+        const const_met_row b = met.record(i);
+        const double d = hours_between(a, b, minute_column);
+        // Rows of a missing day or hour take this way only by chance, and
+        // then count for the step they happen to make.
+        if (std::fabs(d - expected) <= same) {
+            ++as_expected;
+            continue;
+        }
+        if (clock_missing(a, flag) || clock_missing(b, flag)) continue;
+        if (d > 0.0 && d < 1e6) steps.add(std::llround(d * 60.0));
+        if (breaks_step(d, expected) && odd_breaks++ == 0) first_odd = i;
     }
-    return b;
+    s.hours = expected;
+    s.count = as_expected;
+    for (std::size_t i = 0; i < steps.n; ++i) {
+        if (steps.count[i] > s.count) {
+            s.hours = static_cast<double>(steps.minutes[i]) / 60.0;
+            s.count = steps.count[i];
+        }
+    }
+    if (s.count == 0) return record_step{};
+    if (s.hours == expected) {
+        s.first_break = first_odd;
+        s.breaks = odd_breaks;
+    } else {
+        count_breaks(met, nlines, minute_column, flag, s);
+    }
+    return s;
 }
 
 std::string record_clock_text(const_met_row r, bool minute_column)

@@ -15,25 +15,23 @@ namespace zarbet {
 [[nodiscard]] double record_hours(const_met_row r, bool minute_column) noexcept;
 
 // The step most common between consecutive records (rounded to the
-// minute; 0 when fewer than two records follow one another), and how many
-// of the pairs of records step by it. Records whose day or hour is flag
-// (missing) are passed over.
+// minute; 0 when no two records follow one another), how many of the pairs
+// of records step by it, and the first record (from 2) whose time is not
+// after the record before it or whose step differs from the common one by
+// more than half of it (0: none), with the count of all such records.
 struct record_step {
     double hours = 0.0;
     int count = 0;
+    int first_break = 0;
+    int breaks = 0;
 };
-[[nodiscard]] record_step common_step(const met_table& met, int nlines, bool minute_column,
-                                      double flag);
 
-// The first record (from 2) whose time is not after the record before it,
-// or whose step differs from the common step by more than half of it; 0
-// when there is none. odd counts all such records.
-struct clock_break {
-    int record = 0;
-    int odd = 0;
-};
-[[nodiscard]] clock_break first_clock_break(const met_table& met, int nlines, bool minute_column,
-                                            double step, double flag);
+// One pass over the rows, most of which step by the expected step (that of
+// TIME_STEP) exactly and take a few operations each; a second one only when
+// the common step is another. Records whose day or hour is flag (missing)
+// are passed over.
+[[nodiscard]] record_step survey_clock(const met_table& met, int nlines, bool minute_column,
+                                       double expected, double flag);
 
 // "day 100 00:27", the time of record i as it was read.
 [[nodiscard]] std::string record_clock_text(const_met_row r, bool minute_column);

@@ -6,7 +6,6 @@
 #include "common/missing.hpp"
 #include "output/gap_clock.hpp"
 #include "output/met_block.hpp"
-#include "output/provenance_out.hpp"
 #include "radiation/module_radiation.hpp"
 #include "radiation/record_radiation.hpp"
 
@@ -111,8 +110,7 @@ void fill_radiation(met_row rec, prov_row code, const position_site& site)
 }  // namespace
 
 void write_gap(const earlier_records& kept, long long nkeep, long long ngap, const_met_row first,
-               double timstep, const position_site& site, text_writer& out, provenance_out* sink,
-               block_tap* tap)
+               double timstep, const position_site& site, record_sink& sink)
 {
     const double flag = site.mflag;
     const const_met_row last = kept.record(nkeep);
@@ -134,9 +132,7 @@ void write_gap(const earlier_records& kept, long long nkeep, long long ngap, con
         code[met_col::precip_type] = code[met_col::precip2_type] = prov::gap;
         fill_radiation(rec, code, site);
         if (irep != 0 && ++irep > nkeep) irep = irep0;
-        write_record(out, rec);
-        if (sink != nullptr) sink->record(rec, code);
-        if (tap != nullptr) tap->record(rec, code);
+        sink.record(rec, code);
     }
 }
 

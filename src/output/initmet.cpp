@@ -17,7 +17,6 @@
 #include "output/gap_clock.hpp"
 #include "output/gap_values.hpp"
 #include "output/met_block.hpp"
-#include "output/provenance_out.hpp"
 #include "radiation/module_radiation.hpp"
 
 namespace zarbet {
@@ -139,9 +138,7 @@ void write_gap_message(const_met_row t1, const_met_row t2, run_files& files)
 void write_plain_block(const met_config& g, int nnew, const met_table& met, run_files& files,
                        const position_site& site, const prov_table& codes)
 {
-    write_block_head(*files.out, nnew, g.ndatpos, g, site);
-    write_records(*files.out, nnew, met, files.provenance, codes, site.station);
-    if (files.tap != nullptr) tap_records(*files.tap, nnew, met, codes, site);
+    send_block(*files.blocks, {nnew, g.ndatpos, &site}, met, codes);
 }
 
 // Why a position found no earlier block to continue.
@@ -164,8 +161,8 @@ void warn_not_continued(diagnostics& diag, const text_reader& initmet, const ear
 void met_out_initmet(const met_config& g, int n, const met_table& met, run_files& files,
                      const position_site& site, const prov_table& codes, diagnostics& diag)
 {
-    if (files.out == nullptr) return;
-    text_writer& out = *files.out;
+    if (files.blocks == nullptr) return;
+    record_sink& sink = *files.blocks;
     const int nnew = n < 0 ? 0 : (n > met.rows() ? met.rows() : n);
     // The new records carry the position's flag; the block takes the earlier one.
     const double run_flag = site.mflag;
@@ -197,30 +194,20 @@ void met_out_initmet(const met_config& g, int n, const met_table& met, run_files
     }
     const auto ngap_records = static_cast<long long>(c.ngap);
 
-    write_block_head(out, c.nkeep + ngap_records + nnew, h.npos, g, block);
-    provenance_out* const sink = files.provenance;
-    block_tap* const tap = files.tap;
-    if (sink != nullptr) sink->begin_block(site.station);
-    if (tap != nullptr) tap->begin_block(c.nkeep + ngap_records + nnew, block);
+    sink.begin_block({c.nkeep + ngap_records + nnew, h.npos, &block});
     for (long long r = 1; r <= c.nkeep; ++r) {
-        write_record(out, earlier.records.record(r));
-        if (sink != nullptr) sink->record(earlier.records.record(r), prov::kept);
-        if (tap != nullptr)
-            tap->record(earlier.records.record(r), const_prov_row(kept_codes.data()));
+        sink.record(earlier.records.record(r), const_prov_row(kept_codes.data()));
     }
     if (ngap_records >= 1) {
-        write_gap(earlier.records, c.nkeep, ngap_records, first, g.timstep, block, out, sink, tap);
+        write_gap(earlier.records, c.nkeep, ngap_records, first, g.timstep, block, sink);
     }
     record values;
     for (int r = 1; r <= nnew; ++r) {
         recode_flag(met.record(r), run_flag, flag, met_row(values.data()));
-        write_record(out, const_met_row(values.data()));
-        if (sink != nullptr) sink->record(const_met_row(values.data()), codes.record(r));
-        if (tap != nullptr) {
-            tap->record(const_met_row(values.data()),
-                        r <= codes.rows() ? codes.record(r) : const_prov_row{});
-        }
+        sink.record(const_met_row(values.data()),
+                    r <= codes.rows() ? codes.record(r) : const_prov_row{});
     }
+    sink.end_block();
 }
 
 void read_past_block(run_files& files, const position_site& site)

@@ -119,16 +119,12 @@ void write_block_head(text_writer& out, long long count, int npos, const met_con
 // One record line from columns 1 to 34 of row.
 void write_record(text_writer& out, const_met_row row);
 
-// The block of count records of met, with their codes (a table of fewer
-// rows: the rest without codes), as a tap sees it.
-void tap_records(block_tap& tap, int count, const met_table& met, const prov_table& codes,
-                 const position_site& site);
+// The block of head.count records of met, with their codes (a table of
+// fewer rows: the rest without codes), to sink.
+void send_block(record_sink& sink, const block_head& head, const met_table& met,
+                const prov_table& codes);
 
 // The initmet branch of met_out.
-// Record lines 1..count of met; with sink, a block of their codes.
-void write_records(text_writer& out, int count, const met_table& met, provenance_out* sink,
-                   const prov_table& codes, int station);
-
 void met_out_initmet(const met_config& g, int n, const met_table& met, run_files& files,
                      const position_site& site, const prov_table& codes, diagnostics& diag);
 

@@ -8,13 +8,14 @@ namespace zarbet {
 
 namespace {
 
-// Reciprocals of the year length in days, hours and minutes.
-constexpr double day_leap = 0.00273224043715847;         // 1 / 366
-constexpr double hour_leap = 0.00011384335154826958;     // 1 / (24 * 366)
-constexpr double minute_leap = 1.8973891924711598e-06;   // 1 / (1440 * 366)
-constexpr double day_common = 0.0027397260273972603;     // 1 / 365
-constexpr double hour_common = 0.00011415525114155251;   // 1 / (24 * 365)
-constexpr double minute_common = 1.902587519025875e-06;  // 1 / (1440 * 365)
+// Reciprocals of the year length in days, hours and minutes, each rounded
+// once from the exact quotient.
+constexpr double day_leap = 1.0 / 366.0;
+constexpr double hour_leap = 1.0 / (24.0 * 366.0);
+constexpr double minute_leap = 1.0 / (1440.0 * 366.0);
+constexpr double day_common = 1.0 / 365.0;
+constexpr double hour_common = 1.0 / (24.0 * 365.0);
+constexpr double minute_common = 1.0 / (1440.0 * 365.0);
 
 }  // namespace
 

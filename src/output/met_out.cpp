@@ -6,7 +6,6 @@
 
 #include "common/fixed_edit.hpp"
 #include "output/met_block.hpp"
-#include "output/provenance_out.hpp"
 
 namespace zarbet {
 
@@ -97,8 +96,7 @@ void write_record(text_writer& out, const_met_row row)
 void met_out(const met_config& g, int n, const met_table& met, run_files& files,
              const position_site& site, diagnostics& diag)
 {
-    const prov_table codes(files.provenance != nullptr ? met.rows() : 0);
-    met_out(g, n, met, files, site, codes, diag);
+    met_out(g, n, met, files, site, prov_table(), diag);
 }
 
 void met_out(const met_config& g, int n, const met_table& met, run_files& files,
@@ -108,34 +106,38 @@ void met_out(const met_config& g, int n, const met_table& met, run_files& files,
         met_out_initmet(g, n, met, files, site, codes, diag);
         return;
     }
-    if (files.out == nullptr) return;
-    // The records are written straight from the table: a copy would hold the
-    // same values.
+    if (files.blocks == nullptr) return;
+    // The records go straight from the table: a copy would hold the same
+    // values.
     const int count = n < 0 ? 0 : (n > met.rows() ? met.rows() : n);
-    write_block_head(*files.out, count, g.ndatpos, g, site);
-    write_records(*files.out, count, met, files.provenance, codes, site.station);
-    if (files.tap != nullptr) tap_records(*files.tap, count, met, codes, site);
+    send_block(*files.blocks, {count, g.ndatpos, &site}, met, codes);
 }
 
-void tap_records(block_tap& tap, int count, const met_table& met, const prov_table& codes,
-                 const position_site& site)
+void send_block(record_sink& sink, const block_head& head, const met_table& met,
+                const prov_table& codes)
 {
-    tap.begin_block(count, site);
-    for (int r = 1; r <= count; ++r) {
-        tap.record(met.record(r), r <= codes.rows() ? codes.record(r) : const_prov_row{});
-    }
+    sink.begin_block(head);
+    sink.records(met, codes, static_cast<int>(head.count));
+    sink.end_block();
 }
 
-void write_records(text_writer& out, int count, const met_table& met, provenance_out* sink,
-                   const prov_table& codes, int station)
+met_writer::met_writer(text_writer& out, const met_config& g) noexcept : out_(out), g_(g) {}
+
+void met_writer::begin_block(const block_head& head)
 {
-    if (sink == nullptr) {
-        for (int r = 1; r <= count; ++r) write_record(out, met.record(r));
-        return;
-    }
-    sink->begin_block(station);
-    for (int r = 1; r <= count; ++r) write_record(out, met.record(r));
-    sink->records(met, codes, count);
+    write_block_head(out_, head.count, head.npos, g_, *head.site);
 }
+
+void met_writer::record(const_met_row row, const_prov_row)
+{
+    write_record(out_, row);
+}
+
+void met_writer::records(const met_table& met, const prov_table&, int count)
+{
+    for (int r = 1; r <= count; ++r) write_record(out_, met.record(r));
+}
+
+void met_writer::end_block() {}
 
 }  // namespace zarbet

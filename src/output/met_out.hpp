@@ -6,17 +6,19 @@
 #include "common/met_table.hpp"
 #include "common/position_site.hpp"
 #include "common/provenance.hpp"
+#include "common/record_sink.hpp"
 #include "common/run_files.hpp"
+#include "common/text_io.hpp"
 
 namespace zarbet {
 
-// Appends one block of n records of met to files.out, its header from site
+// Sends one block of n records of met to files.blocks, its header from site
 // and g; in initmet mode (files.initmet open) continues the next block of
 // files.initmet first, warning through diag when there is none to continue.
 void met_out(const met_config& g, int n, const met_table& met, run_files& files,
              const position_site& site, diagnostics& diag);
-// The same; codes holds where each value of met came from, handed with each
-// record line written to files.provenance.
+// The same; codes holds where each value of met came from, handed to the
+// sinks with each record.
 void met_out(const met_config& g, int n, const met_table& met, run_files& files,
              const position_site& site, const prov_table& codes, diagnostics& diag);
 
@@ -25,6 +27,22 @@ void met_out(const met_config& g, int n, const met_table& met, run_files& files,
 // would consume it, taking over its site values when the block belongs to
 // the position's station; writes nothing.
 void read_past_block(run_files& files, const position_site& site);
+
+// The output met file as a sink: the header, title and units lines of each
+// block (the time offset and time step from g), and a record line for each
+// record.
+class met_writer final : public record_sink {
+public:
+    met_writer(text_writer& out, const met_config& g) noexcept;
+    void begin_block(const block_head& head) override;
+    void record(const_met_row row, const_prov_row codes) override;
+    void records(const met_table& met, const prov_table& codes, int count) override;
+    void end_block() override;
+
+private:
+    text_writer& out_;
+    const met_config& g_;
+};
 
 // Decimal year of a record time and the length of its year.
 void met_date(int& ndays, double year, double day, double hour, double minute, double& dec_year);

@@ -60,6 +60,8 @@ constexpr std::array<std::uint8_t, 256> code_slot = [] {
     return t;
 }();
 
+constexpr std::array<prov, prov_ncol> observed_codes = codes_all(prov::observed);
+
 bool all_observed(const block_counts& b, met_col c)
 {
     return b.count(c, prov::observed) == b.records;
@@ -175,8 +177,9 @@ void provenance_out::add_block(const block_counts& counts, std::string_view csv_
     if (csv_ != nullptr) csv_->write(csv_rows);
 }
 
-void provenance_out::begin_block(int station)
+void provenance_out::begin_block(const block_head& head)
 {
+    const int station = head.site->station;
     fold_pending();
     blocks_.emplace_back();
     blocks_.back().station = station;
@@ -212,8 +215,9 @@ char* provenance_out::put_time(const_met_row time, char* p) const noexcept
     return p;
 }
 
-void provenance_out::record(const_met_row time, const_prov_row codes)
+void provenance_out::record(const_met_row time, const_prov_row given)
 {
+    const const_prov_row codes = given ? given : const_prov_row(observed_codes.data());
     count_rows(codes.data(), 1);
     if (csv_ == nullptr) return;
     char* const start = csv_->reserve(csv_row_max);
@@ -224,13 +228,6 @@ void provenance_out::record(const_met_row time, const_prov_row codes)
     }
     *p++ = '\n';
     csv_->commit(static_cast<std::size_t>(p - start));
-}
-
-void provenance_out::record(const_met_row time, prov code)
-{
-    std::array<prov, prov_ncol> codes;
-    codes.fill(code);
-    record(time, const_prov_row(codes.data()));
 }
 
 std::string summary_text(const std::vector<block_counts>& blocks)
@@ -293,11 +290,13 @@ void write_summary_csv(const std::vector<block_counts>& blocks, text_writer& out
 
 void provenance_out::records(const met_table& met, const prov_table& codes, int count)
 {
-    if (csv_ == nullptr) {
+    if (csv_ == nullptr && count <= codes.rows()) {
         if (count > 0) count_rows(codes.record(1).data(), count);
         return;
     }
-    for (int r = 1; r <= count; ++r) record(met.record(r), codes.record(r));
+    for (int r = 1; r <= count; ++r) {
+        record(met.record(r), r <= codes.rows() ? codes.record(r) : const_prov_row{});
+    }
 }
 
 }  // namespace zarbet

@@ -12,6 +12,7 @@
 #include "common/met_columns.hpp"
 #include "common/met_table.hpp"
 #include "common/provenance.hpp"
+#include "common/record_sink.hpp"
 #include "common/text_io.hpp"
 
 namespace zarbet {
@@ -28,7 +29,8 @@ struct block_counts {
     }
 };
 
-class provenance_out {
+// A sink of the blocks.
+class provenance_out final : public record_sink {
 public:
     // csv: the provenance file, its header row written here unless header
     // is false (a later part of a split run: the parts put one after another
@@ -38,14 +40,13 @@ public:
     provenance_out(const provenance_out&) = delete;
     provenance_out& operator=(const provenance_out&) = delete;
 
-    // A block of the met file starts.
-    void begin_block(int station);
+    // A block of the met file starts: its station's.
+    void begin_block(const block_head& head) override;
     // One record line: its time columns and the codes of columns 5 to 34.
-    void record(const_met_row time, const_prov_row codes);
-    // One record line whose values all have one code.
-    void record(const_met_row time, prov code);
-    // Records 1 to count of a block as they are written, in one pass.
-    void records(const met_table& met, const prov_table& codes, int count);
+    void record(const_met_row time, const_prov_row codes) override;
+    // Records 1 to count of a block, counted in one pass.
+    void records(const met_table& met, const prov_table& codes, int count) override;
+    void end_block() override {}
 
     // The counts of every block so far.
     [[nodiscard]] const std::vector<block_counts>& blocks();

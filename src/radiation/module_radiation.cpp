@@ -28,6 +28,12 @@ double clamp_unit(double x)
 
 // ---- Insolation tables -------------------------------------------------------
 
+// The tables wt, r2, t2, rclr and tclr are the coefficients of the layer
+// model of Shapiro (1987), "A simple model for the calculation of the flux
+// of direct and diffuse solar radiation through the atmosphere",
+// AFGL-TR-87-0200: cloud weights from the cover and the sun's height,
+// reflectance and transmittance cubic in cos Z.
+
 // Cloud weight coefficients a1..a6, one row per cloud class 1..4.
 constexpr double wt[4][6] = {
     {0.675, -3.432, 1.929, 0.842, 2.693, -1.354},
@@ -65,7 +71,8 @@ constexpr double tclr[3][4] = {
 };
 
 constexpr double solar_constant = 1369.2;                 // W/m2
-constexpr double orbit_day_angle = 0.017202800630814637;  // 2 pi / 365.242 per day
+constexpr double orbit_day_angle = 0.017202800630814637;  // 2 rad_pi / 365.242 per day
+static_assert(orbit_day_angle == 2.0 * rad_pi / 365.242);
 constexpr double solflx_deg_to_rad = 0.017453292;
 constexpr double split_tolerance = 0.001;  // W/m2
 constexpr double overcast_amount = 0.5;
@@ -105,7 +112,8 @@ layer_optics layer(int level, int k, double n, double mu)
 // ---- Cloud base table --------------------------------------------------------
 
 // p1..p4 of the low, middle, high layer in the (season, band) columns
-// (1,1), (2,1), (1,2), (2,2).
+// (1,1), (2,1), (1,2), (2,2). A climatological fit whose published source
+// is not recorded with the model; the values are the model's own.
 constexpr double coef[3][4][4] = {
     {{1.05, 1.15, 1.05, 1.15}, {0.6, 0.45, 0.6, 0.6}, {5.0, 5.0, 1.5, 1.5}, {25, 25, 25, 25}},
     {{4.1, 4.4, 4.1, 4.4}, {0.3, 0.3, 2.0, 1.2}, {4.0, 4.0, 1.7, 3.0}, {25, 25, 25, 25}},
@@ -209,26 +217,22 @@ void sol_zen(double year, double day, double hour, double minute, double& zenith
 
 // Three cloud layers over a reflecting ground, joined by the exact solution
 // for multiple reflection between them.
-bool insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
-           std::array<double, 3>& cloud_hgt, std::array<double, 3>& cloud_amt, double& solar_total,
-           double& solar_direct, double& solar_diffuse, double albedo)
+insolation insol(int iday, double cosz, double precip, const cloud_sky& sky, double albedo)
 {
-    solar_total = 0.0;
-    solar_direct = 0.0;
-    solar_diffuse = 0.0;
+    insolation out;
+    out.sky = sky;
     const double mu = cosz;
 
     // Classes: 0 clear, 1..4 table rows.
-    int k_low = cloud_type[0] != 0 ? 4 : 0;
-    int k_mid = cloud_type[1] != 0 ? 3 : 0;
-    int k_high = high_cloud_class(cloud_type[2], cloud_amt[0]);
+    int k_low = sky.type[0] != 0 ? 4 : 0;
+    int k_mid = sky.type[1] != 0 ? 3 : 0;
+    int k_high = high_cloud_class(sky.type[2], sky.amount[0]);
 
-    double n_low = cloud_amt[0];
-    double n_mid = cloud_amt[1];
-    double n_high = cloud_amt[2];
+    double n_low = sky.amount[0];
+    double n_mid = sky.amount[1];
+    double n_high = sky.amount[2];
 
     // Precipitation: every layer fully covered.
-    bool fills = false;
     if (precip > eps) {
         n_low = 1.0;
         n_mid = 1.0;
@@ -237,13 +241,9 @@ bool insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
         k_mid = 3;
         k_low = 4;
         // No cloud in any layer: an overcast of the model's own.
-        fills = std::abs(cloud_amt[0]) <= eps && std::abs(cloud_amt[1]) <= eps &&
-                std::abs(cloud_amt[2]) <= eps;
-        if (fills) {
-            cloud_type = {6, 3, 5};
-            cloud_amt = {1.0, 1.0, 1.0};
-            cloud_hgt = {1.5, 4.0, 8.0};
-        }
+        out.own_overcast = std::abs(sky.amount[0]) <= eps && std::abs(sky.amount[1]) <= eps &&
+                           std::abs(sky.amount[2]) <= eps;
+        if (out.own_overcast) out.sky = {{6, 3, 5}, {1.0, 1.0, 1.0}, {1.5, 4.0, 8.0}};
     }
 
     const layer_optics l1 = layer(0, k_high, n_high, mu);
@@ -263,44 +263,43 @@ bool insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
         a * l2.r * t3sq * (1.0 - l1.r * l2.r) - a * l1.r * t2sq * t3sq;
     const double total = s * l1.t * l2.t * l3.t / denom;
 
-    if (total <= 0.0) return fills;
-    solar_total = total;
-    solar_direct = std::max(s * l1.d * l2.d * l3.d, 0.0);
-    solar_diffuse = std::max(total - solar_direct, 0.0);
-    return fills;
+    if (total <= 0.0) return out;
+    const double direct = std::max(s * l1.d * l2.d * l3.d, 0.0);
+    out.flux = {total, direct, std::max(total - direct, 0.0)};
+    return out;
 }
 
-bool solflx(std::array<int, 3>& cloud_type, double zenith, double day, double precip,
-            double& solar_total, std::array<double, 3>& cloud_amt, std::array<double, 3>& cloud_hgt,
-            double& solar_direct, double& solar_diffuse, const position_site& site)
+insolation solflx(const cloud_sky& sky, double zenith, double day, double precip,
+                  double observed_total, const position_site& site)
 {
-    solar_direct = 0.0;
-    solar_diffuse = 0.0;
-    const bool overcast = cloud_amt[0] > overcast_amount || cloud_amt[1] > overcast_amount ||
-                          cloud_amt[2] > overcast_amount;
+    const bool overcast = sky.amount[0] > overcast_amount || sky.amount[1] > overcast_amount ||
+                          sky.amount[2] > overcast_amount;
 
-    double q = 0.0;
-    double qb = 0.0;
-    double qd = 0.0;
-    const bool fills = insol(trunc_to_int(day), cloud_type, std::cos(solflx_deg_to_rad * zenith),
-                             0.001 * precip, cloud_hgt, cloud_amt, q, qb, qd, site.albedo);
+    insolation m = insol(trunc_to_int(day), std::cos(solflx_deg_to_rad * zenith), 0.001 * precip,
+                         sky, site.albedo);
+    const double q = m.flux.total;
+    const double qb = m.flux.direct;
+    const double qd = m.flux.diffuse;
 
+    double solar_total = observed_total;
     if (near_missing_flag(solar_total, site.mflag)) solar_total = q;
     const double ratio = q > eps ? solar_total / q : 0.0;
 
+    shortwave_flux& f = m.flux;
+    f.total = solar_total;
     if (std::abs(qb + qd - solar_total) <= split_tolerance) {
-        solar_direct = qb;
-        solar_diffuse = qd;
+        f.direct = qb;
+        f.diffuse = qd;
     } else if (overcast) {
         // Under overcast the direct part is rescaled; diffuse takes the rest.
-        solar_direct = qb * ratio;
-        solar_diffuse = std::max(solar_total - qb * ratio, 0.0);
-        if (solar_diffuse < eps) solar_direct = solar_total;
+        f.direct = qb * ratio;
+        f.diffuse = std::max(solar_total - qb * ratio, 0.0);
+        if (f.diffuse < eps) f.direct = solar_total;
     } else {
-        solar_diffuse = qd * ratio;
-        solar_direct = std::max(solar_total - qd * ratio, 0.0);
+        f.diffuse = qd * ratio;
+        f.direct = std::max(solar_total - qd * ratio, 0.0);
     }
-    return fills;
+    return m;
 }
 
 void cloud_climatology(double latitude, double (&height)[3][4])
@@ -318,9 +317,8 @@ position_site with_cloud_climate(position_site site)
     return site;
 }
 
-void cloudbase(double day, double latitude, double hgt_low, double hgt_mid, double hgt_high,
-               double amt_low, double amt_mid, double amt_high, double& base_low, double& base_mid,
-               double& base_high, const position_site& site)
+level_values cloudbase(double day, double latitude, const level_values& height,
+                       const level_values& amount, const position_site& site)
 {
     // Whole days count: winter in the north before day 65 or after day 330,
     // in the south after day 150 and before day 250 (day 330.5 is day 330).
@@ -329,10 +327,9 @@ void cloudbase(double day, double latitude, double hgt_low, double hgt_mid, doub
     const int s = winter ? 1 : 2;
     const int b = latitude < 25.0 ? 1 : 2;
     const int column = (s - 1) + 2 * (b - 1);
-
-    base_low = layer_base(0, column, hgt_low, amt_low, site);
-    base_mid = layer_base(1, column, hgt_mid, amt_mid, site);
-    base_high = layer_base(2, column, hgt_high, amt_high, site);
+    return {layer_base(0, column, height[0], amount[0], site),
+            layer_base(1, column, height[1], amount[1], site),
+            layer_base(2, column, height[2], amount[2], site)};
 }
 
 // Brutsaert (1975) clear-sky emissivity, with the vapour pressure from a
@@ -353,27 +350,22 @@ void emisatm(double t_air, double rel_hum, double& emis_atm)
     }
 }
 
-void dnirflx(double emis_atm, double t_air, double day, double hgt_low, double hgt_mid,
-             double hgt_high, double amt_low, double& amt_mid, double& amt_high, double& ir_down,
-             const position_site& site)
+downwelling_infrared dnirflx(double emis_atm, double t_air, double day, const level_values& height,
+                             const level_values& amount, const position_site& site)
 {
-    ir_down = 0.0;
-    double z_low = 0.0;
-    double z_mid = 0.0;
-    double z_high = 0.0;
-    cloudbase(day, site.lat, hgt_low, hgt_mid, hgt_high, amt_low, amt_mid, amt_high, z_low, z_mid,
-              z_high, site);
+    const level_values z = cloudbase(day, site.lat, height, amount, site);
 
     // Each layer counts only the part not hidden by the layers below it.
-    const double n_low = amt_low;
-    const double n_mid = (1.0 - amt_low) * amt_mid;
-    const double n_high = amt_high * (1.0 - amt_low) * (1.0 - amt_mid);
-    amt_mid = n_mid;
-    amt_high = n_high;
+    downwelling_infrared out;
+    level_values& n = out.effective;
+    n[0] = amount[0];
+    n[1] = (1.0 - amount[0]) * amount[1];
+    n[2] = amount[2] * (1.0 - amount[0]) * (1.0 - amount[1]);
 
     const double q0 = t_air > -273.15 ? emis_atm * 5.669e-08 * std::pow(t_air + 273.15, 4.0) : 0.0;
-    ir_down = n_low * (94.0 - 5.8 * z_low) + n_mid * (94.0 - 5.8 * z_mid) +
-              n_high * (94.0 - 5.8 * z_high) + q0;
+    out.ir_down =
+        n[0] * (94.0 - 5.8 * z[0]) + n[1] * (94.0 - 5.8 * z[1]) + n[2] * (94.0 - 5.8 * z[2]) + q0;
+    return out;
 }
 
 }  // namespace zarbet

@@ -11,8 +11,35 @@
 
 namespace zarbet {
 
-// Rounded pi used for every conversion in this module.
+// Rounded pi of the solar position, of its degree conversions and of the
+// day angles; solflx converts the zenith angle with its own rounded factor,
+// 0.017453292.
 inline constexpr double rad_pi = 3.141592654;
+
+// The clouds of one record at the three levels, in the order low, middle,
+// high.
+using level_values = std::array<double, 3>;
+struct cloud_sky {
+    std::array<int, 3> type{};  // WMO cloud-type code figure; 0: no cloud
+    level_values amount{};      // cover, fraction 0 to 1
+    level_values height{};      // base height, km
+};
+
+// Short-wave flux on a horizontal surface at the ground.
+struct shortwave_flux {
+    double total = 0.0;    // W/m2
+    double direct = 0.0;   // W/m2, beam
+    double diffuse = 0.0;  // W/m2
+};
+
+// What the insolation model gives: the flux, and the sky it used, which is
+// the sky given unless precipitation under a sky without cloud made it use
+// an overcast of its own (own_overcast).
+struct insolation {
+    shortwave_flux flux;
+    cloud_sky sky;
+    bool own_overcast = false;
+};
 
 // Solar zenith and azimuth in degrees for a local date and clock time.
 void sol_zen(double year, double day, double hour, double minute, double& zenith, double& azimuth,
@@ -30,24 +57,24 @@ struct site_latitude {
 void sol_zen(double year, double day, double hour, double minute, double& zenith, double& azimuth,
              const position_site& site, const site_latitude& latitude);
 
-// Short-wave flux under three cloud layers (low, middle, high); true when
-// precipitation under a sky without cloud made it replace the cloud
-// description by an overcast of its own. albedo: of the ground.
-bool insol(int iday, std::array<int, 3>& cloud_type, double cosz, double precip,
-           std::array<double, 3>& cloud_hgt, std::array<double, 3>& cloud_amt, double& solar_total,
-           double& solar_direct, double& solar_diffuse, double albedo);
+// Short-wave flux under the three cloud layers of sky on day iday of the
+// year, with cosz the cosine of the zenith angle, precip the precipitation
+// in m/h and albedo the ground's.
+[[nodiscard]] insolation insol(int iday, double cosz, double precip, const cloud_sky& sky,
+                               double albedo);
 
-// Entry point of the insolation model; splits an observed or modelled total.
-// True when insol replaced the cloud description.
-bool solflx(std::array<int, 3>& cloud_type, double zenith, double day, double precip,
-            double& solar_total, std::array<double, 3>& cloud_amt, std::array<double, 3>& cloud_hgt,
-            double& solar_direct, double& solar_diffuse, const position_site& site);
+// Entry point of the insolation model at the site (its ground albedo and
+// missing flag): the zenith angle in degrees, day of the year, precipitation
+// in mm/h. The flux's total is observed_total unless that is missing, then
+// the model's; its split is the model's, rescaled to an observed total.
+[[nodiscard]] insolation solflx(const cloud_sky& sky, double zenith, double day, double precip,
+                                double observed_total, const position_site& site);
 
-// Climatological cloud base heights for layers whose height is missing,
-// taken from the site's table; latitude is the site's.
-void cloudbase(double day, double latitude, double hgt_low, double hgt_mid, double hgt_high,
-               double amt_low, double amt_mid, double amt_high, double& base_low, double& base_mid,
-               double& base_high, const position_site& site);
+// Base heights (km) of the three layers: a given height, or the
+// climatological one of the site's table for a layer with cloud whose
+// height is missing, or 0; latitude is the site's.
+[[nodiscard]] level_values cloudbase(double day, double latitude, const level_values& height,
+                                     const level_values& amount, const position_site& site);
 
 // The radiation routines' own missing test, wider than the one of the
 // other stages: within 0.00001 of the flag, that is (x - flag) * 100000
@@ -76,10 +103,17 @@ void cloud_climatology(double latitude, double (&height)[3][4]);
 // Clear-sky emissivity of the atmosphere.
 void emisatm(double t_air, double rel_hum, double& emis_atm);
 
-// Downwelling infrared flux at the ground; amt_mid and amt_high are
-// replaced by their effective covers.
-void dnirflx(double emis_atm, double t_air, double day, double hgt_low, double hgt_mid,
-             double hgt_high, double amt_low, double& amt_mid, double& amt_high, double& ir_down,
-             const position_site& site);
+// Downwelling infrared flux at the ground and the effective cover of each
+// layer: the part of its amount that the layers below leave visible.
+struct downwelling_infrared {
+    double ir_down = 0.0;      // W/m2
+    level_values effective{};  // fraction 0 to 1, low, middle, high
+};
+
+// From the clear-sky emissivity, the air temperature (degrees Celsius), the
+// day of the year and the clouds' base heights and amounts.
+[[nodiscard]] downwelling_infrared dnirflx(double emis_atm, double t_air, double day,
+                                           const level_values& height, const level_values& amount,
+                                           const position_site& site);
 
 }  // namespace zarbet

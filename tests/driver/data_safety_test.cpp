@@ -22,6 +22,7 @@
 #include "driver/file_lock.hpp"
 #include "driver/name_claims.hpp"
 #include "driver/output_target.hpp"
+#include "minimal_run.hpp"
 #include "test_support.hpp"
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -34,30 +35,10 @@ using namespace zarbet_test;
 
 namespace {
 
-// Day, hour and temperature of station 42.
-std::string metadata_of(int positions, int records)
-{
-    return "NHRD_LINES 2\n"
-           "NSUBHRD_LINES 1\n"
-           "NO_POSITIONS " +
-           std::to_string(positions) +
-           "\n"
-           "MISSING_FLAG -999\n"
-           "TIME_STEP 1\n"
-           "GMT-LOCAL_TIME 7\n"
-           "EDCS_AC_SPATIAL_GEODETIC_LATITUDE 40.01\n"
-           "EDCS_AC_SPATIAL_GEODETIC_LONGITUDE -105.27\n"
-           "NO_OBSERVATIONS " +
-           std::to_string(records) +
-           "\n"
-           "NO_DATA_COLUMNS 3\n"
-           "EDCS_AC_YEAR_COMMON_ERA 2005\n"
-           "EDCS_AC_DAY_OF_YEAR 1\n"
-           "EDCS_AC_HOUR_OF_DAY 2\n"
-           "EDCS_AC_AIR_TEMPERATURE 3\n";
-}
-
-constexpr std::string_view site_line = "LAT 40.01 LON -105.27 ELE 1655.0 MET 42\n";
+using minimal_run::base_control;
+using minimal_run::earlier_output;
+using minimal_run::metadata_of;
+using minimal_run::site_line;
 
 // positions blocks of records hourly records each, from day 1 hour 0.
 std::string raw_of(int positions, int records)
@@ -75,7 +56,6 @@ std::string raw_of(int positions, int records)
 
 const std::string base_metadata = metadata_of(1, 2);
 const std::string base_raw = raw_of(1, 2);
-constexpr std::string_view base_control = "site.mta\nraw.txt\nout.met\n0\n0.2 0.5\n";
 constexpr std::string_view initmet_control =
     "site.mta\nraw.txt\nout.met\n1\nearlier.met\n0.2 0.5\n";
 
@@ -91,7 +71,6 @@ struct long_run_inputs {
     }
 };
 
-const std::string earlier_output = std::string("earlier output\r\n\0\xff end", 22);
 const std::string earlier_log = "earlier log\n";
 
 std::string control_with_output(std::string_view output)
@@ -393,6 +372,11 @@ std::vector<safety_case> second_round_cases()
                      fs::create_symlink("met_inferred.out", d / "p.csv");
                      return no_hold();
                  }),
+
+        with_args(stops("output_and_log_both_on_standard_output",
+                        "zarbet: the output file '-' is the log file '/dev/stdout'; name another "
+                        "output file with --output"),
+                  {"-o", "-", "--log", "/dev/stdout"}),
 
         // Names are checked before the log is emptied: the earlier log stays.
         prepared(with_args(with_control(stops("blank_output_name_line",
@@ -1015,15 +999,18 @@ TEST(StreamOutputs, StandardOutputNamesAreWrittenInPlace)
         std::string command;
         bool appended;  // to all.met, else on the captured standard output
     };
-    const stream_case cases[] = {
+    std::vector<stream_case> cases = {
         {"dash", "\"$ZARBET\" -q -o -", false},
         {"/dev/stdout", "\"$ZARBET\" -q -o /dev/stdout", false},
         {"/dev/stdout appended", "{ \"$ZARBET\" -q -o /dev/stdout >> all.met; }", true},
         {"/dev/fd/1 appended", "{ \"$ZARBET\" -q -o /dev/fd/1 >> all.met; }", true},
-        {"/proc/self/fd/1 appended", "{ \"$ZARBET\" -q -o /proc/self/fd/1 >> all.met; }", true},
         {"link to /dev/stdout appended", "{ \"$ZARBET\" -q -o out.link >> all.met; }", true},
         {"dash in the control file", "{ \"$ZARBET\" -q dash.inp >> all.met; }", true},
     };
+#if defined(__linux__)
+    cases.push_back(
+        {"/proc/self/fd/1 appended", "{ \"$ZARBET\" -q -o /proc/self/fd/1 >> all.met; }", true});
+#endif
     for (const stream_case& c : cases) {
         SCOPED_TRACE(c.name);
         temp_dir dir;

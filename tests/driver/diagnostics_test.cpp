@@ -397,16 +397,17 @@ std::vector<mistake> mistakes()
         // Pressure in pascals without its word: every value out of range and
         // replaced by the default.
         in_raw_of("pressure_in_pascals_without_its_word", pressures_written("84", "00"),
-                  raw_at + "3: station 42: 6 of 6 values of air pressure "
-                           "(EDCS_AC_ATMOSPHERIC_PRESSURE, column 4) are outside 300 to 1100 "
-                           "(millibars), from 84000 to 84500 as read: the unit or the column is "
-                           "probably wrong; in pascals they fall in range: write "
-                           "'EDCS_AC_ATMOSPHERIC_PRESSURE 4 EDCS_UNITS_PASCAL'"),
+                  raw_at +
+                      "3: station 42: 6 of 6 values of air pressure "
+                      "(EDCS_AC_ATMOSPHERIC_PRESSURE, column 4) are outside 300 to 1100 "
+                      "(millibars), the first read as 84000 to 84500: the unit or the column is "
+                      "probably wrong; in pascals they fall in range: write "
+                      "'EDCS_AC_ATMOSPHERIC_PRESSURE 4 EDCS_UNITS_PASCAL'"),
         // Kept, but implausible: said for the column, not counted.
         in_raw_of("pressure_in_kilopascals", pressures_written("84.", ""),
                   raw_at + "3: station 42: 6 of 6 values of air pressure "
                            "(EDCS_AC_ATMOSPHERIC_PRESSURE, column 4) are outside 300 to 1100 "
-                           "(millibars), from 84 to 84.5 as read: the unit or the column is "
+                           "(millibars), the first read as 84 to 84.5: the unit or the column is "
                            "probably wrong; in kilopascals they fall in range, and no unit word "
                            "of the key names kilopascals: convert the column to millibars first "
                            "(zarbet import converts units)"),
@@ -414,7 +415,7 @@ std::vector<mistake> mistakes()
                     "EDCS_AC_ATMOSPHERIC_PRESSURE 4\nEDCS_AC_RELATIVE_HUMIDITY 4",
                     raw_at + "3: station 42: 6 of 6 values of relative humidity "
                              "(EDCS_AC_RELATIVE_HUMIDITY, column 4) are outside 0 to 100 "
-                             "(percent), from 840 to 845 as read: the unit or the column is "
+                             "(percent), the first read as 840 to 845: the unit or the column is "
                              "probably wrong; they look like air pressure in millibars"),
         in_raw("implausible_temperature", "100 2 11.5", "100 2 71.5",
                raw_at + "5: station 42: 1 record with air temperature (C) outside -90 to 60, the "

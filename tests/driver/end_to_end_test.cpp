@@ -61,8 +61,9 @@ TEST_P(EndToEnd, OutputsMatch)
     if (fs::exists(expected / "status")) status = std::stoi(read_file(expected / "status"));
     EXPECT_EQ(r.status, status) << r.out << r.err;
     EXPECT_EQ(r.out, fs::exists(expected / "stdout") ? read_file(expected / "stdout") : "");
+    // The warnings, without the run summary and the count that end them.
     if (fs::exists(expected / "stderr")) {
-        EXPECT_EQ(r.err, read_file(expected / "stderr"));
+        EXPECT_EQ(without_summary(r.err), read_file(expected / "stderr"));
     }
     for (const auto& e : fs::directory_iterator(expected)) {
         const std::string name = e.path().filename().string();
@@ -87,5 +88,42 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, EndToEnd,
                              return std::get<0>(p.param) +
                                     (jobs == 1 ? "" : "_on_" + std::to_string(jobs) + "_threads");
                          });
+
+// The cases that complete and whose expected standard error names no
+// warning.
+std::vector<std::string> quiet_case_names()
+{
+    std::vector<std::string> names;
+    for (const std::string& name : case_names()) {
+        const fs::path expected = case_folder(name) / "expected";
+        if (!fs::exists(expected / "status") && !fs::exists(expected / "stderr")) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+// The examples are clean inputs: --strict lets them through. The fixtures
+// hold odd values on purpose, but none of the mistakes of meaning zarbet
+// warns about.
+class NoMistakeOfMeaning : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(NoMistakeOfMeaning, IsWarnedAbout)
+{
+    temp_dir dir;
+    copy_run_inputs(case_folder(GetParam()), dir.path());
+    const bool example = GetParam().starts_with("example_");
+    const run_result r = run_zarbet(dir.path(), example ? "--strict" : "");
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* meaning :
+         {"probably wrong", "gauge total", "the records step by", "a single year line",
+          "have the same sign", "swapped", "flipped", "is not after record", "hours after record",
+          "minutes after record"}) {
+        EXPECT_EQ(r.err.find(meaning), std::string::npos) << r.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, NoMistakeOfMeaning, ::testing::ValuesIn(quiet_case_names()),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 
 }  // namespace

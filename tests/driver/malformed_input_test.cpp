@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "minimal_run.hpp"
 #include "output/met_block.hpp"
 #include "test_support.hpp"
 
@@ -23,37 +24,14 @@ using namespace zarbet_test;
 
 namespace {
 
-// An earlier output with bytes a text rewrite would not keep.
-const std::string earlier_output = std::string("earlier output\r\n\0\xff end", 22);
+using minimal_run::base_control;
+using minimal_run::earlier_output;
+using minimal_run::raw_with;
+using minimal_run::site_line;
 
-// Day, hour and temperature of station 42, two hourly records.
-constexpr std::string_view base_metadata =
-    "NHRD_LINES 2\n"
-    "NSUBHRD_LINES 1\n"
-    "NO_POSITIONS 1\n"
-    "MISSING_FLAG -999\n"
-    "TIME_STEP 1\n"
-    "GMT-LOCAL_TIME 7\n"
-    "EDCS_AC_SPATIAL_GEODETIC_LATITUDE 40.01\n"
-    "EDCS_AC_SPATIAL_GEODETIC_LONGITUDE -105.27\n"
-    "EDCS_CC_TERRAIN_ELEVATION 1600.0\n"
-    "NO_OBSERVATIONS 2\n"
-    "NO_DATA_COLUMNS 3\n"
-    "EDCS_AC_YEAR_COMMON_ERA 2005\n"
-    "EDCS_AC_DAY_OF_YEAR 1\n"
-    "EDCS_AC_HOUR_OF_DAY 2\n"
-    "EDCS_AC_AIR_TEMPERATURE 3\n";
-
-constexpr std::string_view site_line = "LAT 40.01 LON -105.27 ELE 1655.0 MET 42\n";
-
-std::string raw_with(std::string_view records)
-{
-    return "station file\n" + std::string(site_line) + std::string(records);
-}
-
+// Two hourly records.
+const std::string base_metadata = minimal_run::metadata_of(1, 2);
 const std::string base_raw = raw_with("10 2 30\n10 3 31\n");
-
-constexpr std::string_view base_control = "site.mta\nraw.txt\nout.met\n0\n0.2 0.5\n";
 
 // The metadata with the line of key replaced (removed when line is empty).
 std::string metadata_with(std::string_view key, std::string_view line)

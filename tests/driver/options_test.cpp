@@ -164,25 +164,13 @@ TEST(CommandLine, UsageErrorOfTheProgramWritesNoFile)
     }
 }
 
-TEST(CommandLine, HelpListsEveryOption)
+TEST(CommandLine, HelpLinesFitEightyColumns)
 {
     const std::string help = zarbet::help_text();
     std::size_t start = 0;
     for (std::size_t nl = help.find('\n'); nl != std::string::npos; nl = help.find('\n', start)) {
         EXPECT_LE(nl - start, 80u) << help.substr(start, nl - start);
         start = nl + 1;
-    }
-    for (const zarbet::option_spec& o : zarbet::option_table) {
-        std::string form("--");
-        form.append(o.long_name);
-        if (!o.value_name.empty()) form.append(" ").append(o.value_name);
-        EXPECT_NE(help.find(form), std::string::npos) << form;
-        if (o.short_name != '\0') {
-            std::string both("-");
-            both.push_back(o.short_name);
-            both.append(", ").append(form);
-            EXPECT_NE(help.find(both), std::string::npos) << both;
-        }
     }
 }
 

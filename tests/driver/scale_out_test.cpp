@@ -249,24 +249,33 @@ TEST(ScaleOut, MergeOfAMissingShardStops)
 
 // Many folders: each gets the output of its own run; a folder whose run
 // fails is named and the others still complete.
+// A folder that stops fails, and so does one that warns: the recipe runs
+// zarbet with --strict.
 TEST(ScaleOut, ManyFoldersRecipeNamesTheFailingFolder)
 {
     const whole w = whole_run_of(write_plain);
     temp_dir dir;
-    for (const char* name : {"s1", "s2", "bad"}) {
+    for (const char* name : {"s1", "s2", "bad", "warned"}) {
         fs::create_directory(dir / name);
         write_plain(dir / name);
     }
     write_file(dir / "bad" / "raw.txt", "generated stations\nLAT x\n");
-    const run_result r =
-        run_shell(dir.path(), "bash \"" + (recipes / "many-files.sh").string() + "\" s1 bad s2");
+    const std::string metadata = read_file(dir / "warned" / "site.mta");
+    ASSERT_NE(metadata.find("TIME_STEP 1\n"), std::string::npos);
+    write_file(dir / "warned" / "site.mta",
+               metadata.substr(0, metadata.find("TIME_STEP 1\n")) + "TIME_STEP 60\n" +
+                   metadata.substr(metadata.find("TIME_STEP 1\n") + 12));
+    const run_result r = run_shell(
+        dir.path(), "bash \"" + (recipes / "many-files.sh").string() + "\" s1 bad warned s2");
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("zarbet failed in bad\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("zarbet failed in warned\n"), std::string::npos) << r.err;
     for (const char* name : {"s1", "s2"}) {
         EXPECT_TRUE(read_file(dir / name / "out.met") == w.met) << name;
         EXPECT_TRUE(read_file(dir / name / "met_inferred.out") == w.log) << name;
     }
     EXPECT_FALSE(fs::exists(dir / "bad" / "out.met"));
+    EXPECT_FALSE(fs::exists(dir / "warned" / "out.met"));
 }
 
 }  // namespace

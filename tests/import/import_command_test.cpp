@@ -73,6 +73,9 @@ TEST(ImportCommand, RefusesWhatTheTableDoesNotTellWithStatusTwoAndNoFile)
          "--site 45,10,300", "--map"},
         {"no time column", "when,temperature\nmonday,1\ntuesday,2\n", "--site 45,10,300",
          "--map 'HEADER=time'"},
+        {"no air temperature, which the run needs",
+         "time,rh\n2023-05-02T00:00Z,50\n2023-05-02T01:00Z,55\n", "--site 45,10,300",
+         "--map 'HEADER=air_temperature[:UNIT]'"},
         {"clock against longitude", hourly_table(4, "+02:00"), "--site 45,-100,300",
          "--utc-offset"},
     };
@@ -259,6 +262,27 @@ TEST(ImportCommand, StationRowsInAnyOrderGiveOnePositionEachInOrderOfFirstAppear
     EXPECT_NE(ra.out.find("station 2: A1"), std::string::npos) << ra.out;
 }
 
+TEST(ImportCommand, AStationThatStartsLaterStartsFromItsFirstTemperature)
+{
+    // Every position spans the same records; the run needs an air
+    // temperature in the first one.
+    temp_dir dir;
+    write_file(dir / "t.csv",
+               "station,time,temp\n"
+               "A,2023-05-02T00:00Z,1\nA,2023-05-02T01:00Z,2\nA,2023-05-02T02:00Z,3\n"
+               "B,2023-05-02T01:00Z,NA\nB,2023-05-02T02:00Z,7\n");
+    const run_result r = run_zarbet(dir.path(), "import --site 45,10,300 t.csv");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("station B has no air temperature at 2023-05-02 00:00"), std::string::npos)
+        << r.err;
+    const std::vector<std::string> recs = raw_records(read_file(dir / "t_raw.txt"));
+    ASSERT_EQ(recs.size(), 6U);
+    EXPECT_EQ(recs[3], "2023 122 0 0 7");
+    EXPECT_EQ(recs[4], "2023 122 1 0 -9999");
+    const run_result run = run_zarbet(dir.path());
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+}
+
 TEST(ImportCommand, HelpListsEveryOptionAndUsageErrorsExitTwo)
 {
     temp_dir dir;
@@ -331,6 +355,71 @@ TEST(ImportCommand, PrecipitationAmountsPerRecordAreTheRunsAmountsPerStep)
         const run_result run = run_zarbet(dir.path());
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(met_precipitation(read_file(dir / "t.met")), c.want);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImportCommand, DailyTablesAreMeansOverTheDayStampedAtMidnight)
+{
+    // A daily mean temperature stands for the whole day as a mean of a
+    // minimum and a maximum does, and radiation given as energy per day
+    // becomes the day's mean flux.
+    temp_dir dir;
+    write_file(dir / "d.csv",
+               "time,temperature_2m_mean (°C),shortwave_radiation_sum (MJ/m²)\n"
+               "2023-03-10,5.1,8.64\n2023-03-11,6.0,17.28\n");
+    const run_result r =
+        run_zarbet(dir.path(), "import --site 52.5,13.4,38 --timezone Europe/Berlin d.csv");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string mta = read_file(dir / "d.mta");
+    EXPECT_EQ(key_value(mta, "TIME_STEP"), "24");
+    EXPECT_EQ(key_value(mta, "GMT-LOCAL_TIME"), "-1.0000");
+    EXPECT_EQ(key_value(mta, "EDCS_AC_AIR_TEMPERATURE_MEAN"), "5");
+    EXPECT_EQ(key_value(mta, "EDCS_AC_AVERAGING_PERIOD"), "20");
+    EXPECT_EQ(raw_records(read_file(dir / "d_raw.txt")),
+              (std::vector<std::string>{"2023 69 0 0 5.1 100", "2023 70 0 0 6 200"}));
+    EXPECT_EQ(run_zarbet(dir.path()).status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImportCommand, EveryFormOfTimeColumnsGivesTheSameRecords)
+{
+    // 2023-05-02 (day 122) 13:00 and 14:00 UTC, in every form of time
+    // columns; the raw file's records start "2023 122 13 0" and
+    // "2023 122 14 0".
+    const struct {
+        const char* form;
+        const char* table;
+    } cases[] = {
+        {"ISO stamp", "time,temp\n2023-05-02T13:00:00Z,5\n2023-05-02T14:00:00Z,6\n"},
+        {"stamp with an offset", "time,temp\n2023-05-02 15:00+02:00,5\n2023-05-02 16:00+02:00,6\n"},
+        {"date and time", "date,time,temp\n02.05.2023,13:00,5\n02.05.2023,14:00,6\n"},
+        {"date and hour", "date,hour,temp\n20230502,13,5\n20230502,14,6\n"},
+        {"year month day hour", "year,month,day,hour,temp\n2023,5,2,13,5\n2023,5,2,14,6\n"},
+        {"year day-of-year hhmm", "year,doy,hhmm,temp\n2023,122,1300,5\n2023,122,1400,6\n"},
+        {"year day-of-year hour minute",
+         "yr,jday,hr,minute,temp\n2023,122,13,0,5\n2023,122,14,0,6\n"},
+        {"month first slash dates", "date,time,temp\n05/02/2023,13:00,5\n05/31/2023,14:00,6\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        temp_dir dir;
+        write_file(dir / "t.csv", c.table);
+        const run_result r = run_zarbet(dir.path(), "import --site 45,10,300 --utc-offset 0 t.csv");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> recs = raw_records(read_file(dir / "t_raw.txt"));
+        ASSERT_GE(recs.size(), 2U);
+        EXPECT_EQ(recs.front(), "2023 122 13 0 5");
+        if (std::string(c.form) != "month first slash dates") {
+            EXPECT_EQ(recs.size(), 2U);
+            EXPECT_EQ(recs.back(), "2023 122 14 0 6");
+        }
     }
 }
 

@@ -82,8 +82,9 @@ inline void write_earlier(const zarbet::met_config& run, const path& p,
     g.ndatpos = 5;
     zarbet::text_writer out("output file", p.string());
     ASSERT_EQ(out.open(), 0);
+    zarbet::met_writer writer(out, g);
     zarbet::run_files files;
-    files.out = &out;
+    files.blocks = &writer;
     zarbet::diagnostics diag;
     for (const earlier_block& b : blocks) {
         const zarbet::position_site site{41.0, -104.0, 1500.0, b.station, old_flag, 10.0};
@@ -113,8 +114,9 @@ inline run_output run_initmet(const zarbet::met_config& run, const temp_dir& dir
     zarbet::text_writer log("log file", (dir / "met_inferred.out").string());
     EXPECT_EQ(out.open(), 0);
     EXPECT_EQ(log.open(), 0);
+    zarbet::met_writer writer(out, run);
     zarbet::run_files files;
-    files.out = &out;
+    files.blocks = &writer;
     files.log = &log;
     files.initmet = &in;
     zarbet::diagnostics diag;

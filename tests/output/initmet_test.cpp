@@ -129,8 +129,9 @@ TEST(Initmet, GapOfMoreThanTenYearsStops)
     ASSERT_EQ(in.open(), 0);
     zarbet::text_writer out("output file", (dir / "new.met").string());
     ASSERT_EQ(out.open(), 0);
+    zarbet::met_writer writer(out, run);
     zarbet::run_files files;
-    files.out = &out;
+    files.blocks = &writer;
     files.initmet = &in;
     try {
         zarbet::diagnostics diag;

@@ -39,18 +39,6 @@ TEST(MetDate, YearLengthAndValue)
     EXPECT_DOUBLE_EQ(dec(2001, 1, 0, 0), 2001.0 + 1.0 / 365.0);
 }
 
-TEST(MetDate, TabulatedReciprocals)
-{
-    // Year 0 is a leap year and adds nothing, so each term shows unrounded.
-    EXPECT_EQ(dec(0, 1, 0, 0), 0.00273224043715847);
-    EXPECT_EQ(dec(0, 0, 1, 0), 0.00011384335154826958);
-    EXPECT_EQ(dec(0, 0, 0, 1), 1.8973891924711598e-06);
-    // The common-year reciprocals, at year 1.
-    EXPECT_EQ(dec(1, 1, 0, 0), 1.0 + 0.0027397260273972603);
-    EXPECT_EQ(dec(1, 0, 1, 0), 1.0 + 0.00011415525114155251);
-    EXPECT_EQ(dec(1, 0, 0, 1), 1.0 + 1.902587519025875e-06);
-}
-
 TEST(MetDate, DifferencesOfTimes)
 {
     const double b_common = 0.00011415525114155251;

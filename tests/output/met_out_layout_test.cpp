@@ -177,13 +177,15 @@ TEST(MetOutLayout, EmptyBlockAndTwoBlocks)
     {
         zarbet::text_writer out("output file", (dir / "out.met").string());
         ASSERT_EQ(out.open(), 0);
+        const zarbet::met_config g = layout_run();
+        zarbet::met_writer writer(out, g);
         zarbet::run_files files;
-        files.out = &out;
+        files.blocks = &writer;
         zarbet::diagnostics diag;
-        zarbet::met_out(layout_run(), 3, met, files, site, diag);
+        zarbet::met_out(g, 3, met, files, site, diag);
         zarbet::position_site next = site;
         next.station = 724001;
-        zarbet::met_out(layout_run(), 2, second, files, next, diag);
+        zarbet::met_out(g, 2, second, files, next, diag);
         out.close();
     }
     const std::string text = read_file(dir / "out.met");

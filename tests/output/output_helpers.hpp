@@ -103,8 +103,9 @@ inline void write_blocks(const zarbet::met_config& g, const zarbet_test::fs::pat
 {
     zarbet::text_writer out("output file", path.string());
     ASSERT_EQ(out.open(), 0);
+    zarbet::met_writer writer(out, g);
     zarbet::run_files files;
-    files.out = &out;
+    files.blocks = &writer;
     zarbet::diagnostics diag;
     for (const auto& [met, n] : calls) zarbet::met_out(g, n, *met, files, site, diag);
     out.close();

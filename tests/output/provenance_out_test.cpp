@@ -35,6 +35,13 @@ struct record {
     }
 };
 
+// A block of station starts.
+void begin(zarbet::provenance_out& out, int station)
+{
+    const zarbet::position_site site{.station = station};
+    out.begin_block({0, 0, &site});
+}
+
 void put(zarbet::provenance_out& out, const record& r)
 {
     out.record(zarbet::const_met_row(r.values.data()), zarbet::const_prov_row(r.codes.data()));
@@ -46,7 +53,7 @@ TEST(ProvenanceOut, RowsCountsAndSummaries)
     zarbet::text_writer csv("provenance file", (dir / "p.csv").string());
     ASSERT_EQ(csv.open(), 0);
     zarbet::provenance_out out(&csv);
-    out.begin_block(7);
+    begin(out, 7);
     put(out, record(2006, 200, 12, 0, prov::observed).with(met_col::humidity, prov::persisted));
     // A time too wide for its field is written as the met file writes it.
     put(out, record(2006, 200, 12.9, 30, prov::observed)
@@ -55,8 +62,8 @@ TEST(ProvenanceOut, RowsCountsAndSummaries)
     // Past the common range of the fields: below 1, negative, and just
     // below the field's limit.
     put(out, record(2006, 0.4, -3, 9999.7, prov::observed));
-    out.begin_block(-12);
-    out.record(zarbet::const_met_row(record(99999, 1, 0, 0, prov::kept).values.data()), prov::kept);
+    begin(out, -12);
+    put(out, record(99999, 1, 0, 0, prov::kept));
     csv.close();
 
     const std::string codes30 = "o,o,p,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o,o";
@@ -110,7 +117,7 @@ TEST(ProvenanceOut, OneLinePerBlockBeyondTwenty)
 {
     zarbet::provenance_out out;
     for (int b = 1; b <= 21; ++b) {
-        out.begin_block(b);
+        begin(out, b);
         record r(2006, 1, 0, 0, prov::observed);
         if (b == 1)
             r.with(met_col::humidity, prov::persisted).with(met_col::precip, prov::defaulted);
@@ -126,8 +133,7 @@ TEST(ProvenanceOut, OneLinePerBlockBeyondTwenty)
 
 // Many records against a plain count: runs of equal records, records that
 // change a few codes or all of them, more patterns than the counting keeps
-// at once, blocks of one record, and blocks counted in one pass or record
-// by record with the counts asked for in between.
+// at once, blocks of one record, and the counts asked for in between.
 TEST(ProvenanceOut, CountsMatchAPlainCount)
 {
     std::mt19937 random(20061);
@@ -164,16 +170,9 @@ TEST(ProvenanceOut, CountsMatchAPlainCount)
     };
 
     const zarbet::met_table met(4000);
-    zarbet::provenance_out in_one_pass;
-    for (std::size_t b = 0; b < sizes.size(); ++b) {
-        in_one_pass.begin_block(static_cast<int>(b) + 1);
-        in_one_pass.records(met, tables[b], sizes[b]);
-    }
-    check(in_one_pass.blocks(), "in one pass");
-
     zarbet::provenance_out by_record;
     for (std::size_t b = 0; b < sizes.size(); ++b) {
-        by_record.begin_block(static_cast<int>(b) + 1);
+        begin(by_record, static_cast<int>(b) + 1);
         for (int r = 1; r <= sizes[b]; ++r) {
             by_record.record(met.record(r), tables[b].record(r));
             if (b == 0 && r == 1234) {

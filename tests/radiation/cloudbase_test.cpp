@@ -19,10 +19,7 @@ bases base(double day, double latitude, bases hgt, bases amt, double mflag = fla
 {
     const zarbet::position_site site =
         zarbet::with_cloud_climate({.lat = latitude, .mflag = mflag});
-    bases out{};
-    zarbet::cloudbase(day, latitude, hgt[0], hgt[1], hgt[2], amt[0], amt[1], amt[2], out[0], out[1],
-                      out[2], site);
-    return out;
+    return zarbet::cloudbase(day, latitude, hgt, amt, site);
 }
 
 class CloudBase : public ::testing::Test {
@@ -180,13 +177,10 @@ TEST_F(CloudBase, MissingHeightsComeFromTheSiteTable)
                 site.cloud_climate[level][column] = 10.0 * (level + 1) + column;
             }
         }
-        bases got{};
-        zarbet::cloudbase(c.day, c.latitude, flag, 3.0, flag, 0.5, 0.5, 0.0, got[0], got[1], got[2],
-                          site);
-        EXPECT_EQ(got, (bases{10.0 + c.column, 3.0, 0.0}));
-        zarbet::cloudbase(c.day, c.latitude, flag, flag, flag, 0.5, 0.5, 0.5, got[0], got[1],
-                          got[2], site);
-        EXPECT_EQ(got, (bases{10.0 + c.column, 20.0 + c.column, 30.0 + c.column}));
+        EXPECT_EQ(zarbet::cloudbase(c.day, c.latitude, {flag, 3.0, flag}, {0.5, 0.5, 0.0}, site),
+                  (bases{10.0 + c.column, 3.0, 0.0}));
+        EXPECT_EQ(zarbet::cloudbase(c.day, c.latitude, {flag, flag, flag}, {0.5, 0.5, 0.5}, site),
+                  (bases{10.0 + c.column, 20.0 + c.column, 30.0 + c.column}));
     }
 }
 

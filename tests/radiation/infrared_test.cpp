@@ -58,7 +58,7 @@ TEST(DnIrFlx, CloudTermsAndEffectiveCovers)
         double hgt_low, hgt_mid, hgt_high;
         double amt_low, amt_mid, amt_high;
         double want_ir;              // W/m2, to two decimals
-        double want_mid, want_high;  // effective covers written back
+        double want_mid, want_high;  // effective covers
     };
     constexpr ir_case cases[] = {
         {"no cloud", 45.0, 20.0, flag, flag, flag, 0.0, 0.0, 0.0, 327.22, 0.0, 0.0},
@@ -79,14 +79,13 @@ TEST(DnIrFlx, CloudTermsAndEffectiveCovers)
             zarbet::with_cloud_climate({.lat = c.lat, .mflag = flag});
         // The emissivity of 20 degrees Celsius and 50 %, as the callers chain it.
         const double emis = emissivity(20.0, 50.0);
-        double amt_mid = c.amt_mid;
-        double amt_high = c.amt_high;
-        double ir = -1.0;
-        zarbet::dnirflx(emis, c.t_air, 200.0, c.hgt_low, c.hgt_mid, c.hgt_high, c.amt_low, amt_mid,
-                        amt_high, ir, site);
-        EXPECT_NEAR(ir, c.want_ir, 0.005);
-        EXPECT_EQ(amt_mid, c.want_mid);
-        EXPECT_EQ(amt_high, c.want_high);
+        const zarbet::downwelling_infrared got =
+            zarbet::dnirflx(emis, c.t_air, 200.0, {c.hgt_low, c.hgt_mid, c.hgt_high},
+                            {c.amt_low, c.amt_mid, c.amt_high}, site);
+        EXPECT_NEAR(got.ir_down, c.want_ir, 0.005);
+        EXPECT_EQ(got.effective[0], c.amt_low);
+        EXPECT_EQ(got.effective[1], c.want_mid);
+        EXPECT_EQ(got.effective[2], c.want_high);
     }
 }
 

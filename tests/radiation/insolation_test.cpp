@@ -32,14 +32,14 @@ protected:
     // ground albedo 0.2.
     static constexpr zarbet::position_site site{.lat = 45.0, .mflag = missing, .albedo = 0.2};
 
-    // solflx on day 172; the sky is updated in place as the callers see it.
+    // solflx on day 172; the sky becomes the one the model used, as the
+    // callers store it back.
     static flux run(sky& s, double zenith, double precip = 0.0, double observed = missing)
     {
-        flux f;
-        f.total = observed;
-        zarbet::solflx(s.type, zenith, 172.0, precip, f.total, s.amt, s.hgt, f.direct, f.diffuse,
-                       site);
-        return f;
+        const zarbet::insolation m =
+            zarbet::solflx({s.type, s.amt, s.hgt}, zenith, 172.0, precip, observed, site);
+        s = {m.sky.type, m.sky.amount, m.sky.height};
+        return {m.flux.total, m.flux.direct, m.flux.diffuse};
     }
     static flux run_copy(sky s, double zenith, double precip = 0.0, double observed = missing)
     {
