@@ -55,6 +55,15 @@ void text_reader::open_text(std::vector<char>& text, long first_line)
     base_ = 0;
 }
 
+void text_reader::close_text(std::vector<char>& text)
+{
+    if (!in_memory_) return;
+    text = std::move(buf_);
+    buf_ = std::vector<char>();
+    in_memory_ = false;
+    pos_ = end_ = 0;
+}
+
 void text_reader::seek(long long at, long line_number)
 {
     if (!f_) return;
@@ -75,6 +84,8 @@ void text_reader::seek(long long at, long line_number)
 void text_reader::copy_into(std::vector<char>& text)
 {
     text.clear();
+    // Room for the longest copy so far: each copy grows once, not by steps.
+    if (text.capacity() < longest_copy_) text.reserve(longest_copy_ + longest_copy_ / 16);
     copy_ = &text;
     copy_from_ = pos_;
 }
@@ -86,6 +97,7 @@ void text_reader::end_copy(bool next_line)
     text.insert(text.end(), buf_.data() + copy_from_, buf_.data() + pos_);
     copy_ = nullptr;
     std::string_view line;
+    longest_copy_ = std::max(longest_copy_, text.size());
     if (!next_line || !peek_line(line)) return;
     // The line as it stands in the file, its line end included.
     const void* nl = std::memchr(buf_.data() + pos_, '\n', end_ - pos_);
@@ -285,23 +297,26 @@ void text_writer::fail_write(int err) const
                     "': " + std::strerror(err != 0 ? err : EIO));
 }
 
-void text_writer::open_in_memory()
+void text_writer::open_in_memory(std::string& text)
 {
     f_.reset();
     // The text itself holds what is written: a small buffer before it.
     buf_.resize(memory_chunk);
     used_ = 0;
     in_memory_ = true;
+    text_ = std::move(text);
     text_.clear();
+    text = std::string();
+    // Room for the longest text so far: each text grows once, not by steps.
+    if (text_.capacity() < longest_) text_.reserve(longest_ + longest_ / 16);
 }
 
 void text_writer::take_text(std::string& into)
 {
     flush_buffer();
+    longest_ = std::max(longest_, text_.size());
     into = std::move(text_);
-    // Room for as much again, no more: memory stays near what is in use.
     text_ = std::string();
-    text_.reserve(into.size());
 }
 
 void text_writer::write_through(std::string_view s)

@@ -38,6 +38,8 @@ public:
     // starts with text: a part of another file read on its own. The
     // reader takes text's memory; text is left empty.
     void open_text(std::vector<char>& text, long first_line);
+    // Ends reading the text: its memory goes back to text.
+    void close_text(std::vector<char>& text);
     [[nodiscard]] bool is_open() const noexcept { return f_ != nullptr || in_memory_; }
     void rewind();
 
@@ -123,6 +125,7 @@ private:
     long long base_ = 0;                 // the file offset of buf_[0]
     std::vector<char>* copy_ = nullptr;  // see copy_into
     std::size_t copy_from_ = 0;          // buf_ bytes before it are copied
+    std::size_t longest_copy_ = 0;
     read_shape shape_;
     std::string hint_;
     const stop_flag* stop_ = nullptr;
@@ -160,10 +163,11 @@ public:
     // Opens for writing; returns 0 or the error number (EEXIST for an
     // existing file with create_new).
     int open(open_mode mode = open_mode::replace);
-    // Writes into memory instead of a file, for take_text to hand over.
-    void open_in_memory();
-    // What was written in memory since open_in_memory or the last take,
-    // moved into into (whose old text is dropped).
+    // Writes into memory instead of a file, into text's memory (text is
+    // left empty), for take_text to hand over.
+    void open_in_memory(std::string& text);
+    // What was written in memory since open_in_memory, moved into into
+    // (whose old text is dropped); the writer then holds no text.
     void take_text(std::string& into);
     // Writes to an open stream (standard output), which the writer closes.
     void adopt(std::FILE* f);
@@ -236,8 +240,9 @@ private:
     const stop_flag* stop_ = nullptr;
     bool write_back_ = false;
     bool in_memory_ = false;
-    std::string text_;       // written in memory
-    long long written_ = 0;  // bytes handed to the system
+    std::string text_;         // written in memory
+    std::size_t longest_ = 0;  // the longest text taken
+    long long written_ = 0;    // bytes handed to the system
 };
 
 }  // namespace zarbet

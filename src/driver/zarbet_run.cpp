@@ -39,6 +39,7 @@
 #include "driver/stop_signals.hpp"
 #include "ingest/read_met.hpp"
 #include "metadata/datatrans.hpp"
+#include "output/met_block.hpp"
 #include "output/met_out.hpp"
 #include "output/provenance_out.hpp"
 #include "radiation/completion.hpp"
@@ -226,8 +227,7 @@ struct position_worker {
     prov_table codes;
     run_files files;
 
-    position_worker(const position_pass& p, const threaded_outputs& to, int nlines,
-                    bool continues)
+    position_worker(const position_pass& p, const threaded_outputs& to, int nlines, bool continues)
         : raw(p.files.raw->label(), p.files.raw->path()),
           diag(p.diag.holding(held)),
           clock(p.files.raw->path(), p.g, nlines, diag, mismatches),
@@ -235,9 +235,6 @@ struct position_worker {
           sink(to.csv_rows ? &csv : nullptr, false)
     {
         raw.set_hint(p.files.raw->hint());
-        log.open_in_memory();
-        out.open_in_memory();
-        csv.open_in_memory();
         files.raw = &raw;
         files.log = &log;
         // A continued block is written by the run's thread, which reads the
@@ -254,9 +251,10 @@ struct position_worker {
 
 class threaded_positions final : public position_work<position_slot> {
 public:
-    threaded_positions(const position_pass& p, const threaded_outputs& to, int nlines,
-                       int workers)
-        : p_(p), counted_(to.sink != nullptr), nlines_(nlines),
+    threaded_positions(const position_pass& p, const threaded_outputs& to, int nlines, int workers)
+        : p_(p),
+          counted_(to.sink != nullptr),
+          nlines_(nlines),
           continues_(p.files.initmet != nullptr)
     {
         files_.raw = p.files.raw;
@@ -281,19 +279,29 @@ public:
     bool compute(int worker, int pos, position_slot& s) override
     {
         position_worker& w = *workers_[static_cast<std::size_t>(worker)];
+        // The worker writes into the slot's memory and holds none of its
+        // own between positions: no memory is freed and taken again.
         w.held.clear();
         w.mismatches.clear();
-        // What a failed position left is dropped.
-        w.log.take_text(s.log);
-        w.out.take_text(s.out);
-        w.csv.take_text(s.provenance);
+        w.log.open_in_memory(s.log);
+        w.out.open_in_memory(s.out);
+        w.csv.open_in_memory(s.provenance);
         w.raw.open_text(s.raw, s.first_line);
+        // Whatever the computation does, the memory goes back to the slot.
+        struct give_back {
+            position_worker& w;
+            position_slot& s;
+            ~give_back()
+            {
+                w.log.take_text(s.log);
+                w.out.take_text(s.out);
+                w.csv.take_text(s.provenance);
+                w.raw.close_text(s.raw);
+            }
+        } back{w, s};
         met_table& met = continues_ ? s.met : w.met;
         prov_table& codes = continues_ ? s.codes : w.codes;
         compute_position(p_, {w.files, w.diag, w.clock, nullptr}, pos, met, codes, s.site);
-        w.log.take_text(s.log);
-        w.out.take_text(s.out);
-        w.csv.take_text(s.provenance);
         if (counted_ && !continues_) s.counts = w.sink.take_last_block();
         s.warnings.swap(w.held);
         s.mismatches.swap(w.mismatches);
@@ -323,9 +331,6 @@ void write_position(const position_pass& p, const threaded_outputs& to, position
     }
     to.met_text.write(s.out);
     if (to.sink != nullptr) to.sink->add_block(s.counts, s.provenance);
-    // A slot holds no memory while it waits to be read into again.
-    s.out = std::string();
-    s.provenance = std::string();
 }
 
 // The positions of the range on workers threads. A position that cannot be
@@ -341,10 +346,13 @@ void run_positions_on_threads(const position_pass& p, const threaded_outputs& to
     workers = std::min(workers, count);
     const bool continues = p.files.initmet != nullptr;
     std::vector<position_slot> slots(static_cast<std::size_t>(std::min(2 * workers, count)));
-    if (continues) {
-        for (position_slot& s : slots) {
+    for (position_slot& s : slots) {
+        if (continues) {
             s.met.resize(nlines);
             s.codes.resize(nlines);
+        } else {
+            // A block: its three head lines and its record lines.
+            s.out.reserve(static_cast<std::size_t>(nlines + 3) * (record_width + 1));
         }
     }
     threaded_positions work(p, to, nlines, workers);
