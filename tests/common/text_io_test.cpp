@@ -442,22 +442,21 @@ TEST_F(TextIo, PartCopiedWhileReadIsReadAgainFromMemoryAndFromItsOffset)
         const long before = r.line_number();
         std::vector<char> copy;
         r.copy_into(copy);
-        lines taken;
-        for (int i = 0; i < p.take; ++i) {
-            ASSERT_TRUE(r.read_line(line));
-            taken.emplace_back(line);
-        }
+        // The next count lines of a reader (fewer: the file ended).
+        const auto next_lines = [](text_reader& from, int count) {
+            lines got;
+            std::string_view l;
+            for (int i = 0; i < count && from.read_line(l); ++i) got.emplace_back(l);
+            return got;
+        };
+        const lines taken = next_lines(r, p.take);
+        ASSERT_EQ(taken.size(), static_cast<std::size_t>(p.take));
         r.end_copy(true);
         EXPECT_EQ(r.line_number(), before + p.take);
 
         text_reader part_reader("raw met file", path().string());
         part_reader.open_text(copy, before);
-        lines again;
-        for (int i = 0; i < p.take; ++i) {
-            ASSERT_TRUE(part_reader.read_line(line));
-            again.emplace_back(line);
-        }
-        EXPECT_EQ(again, taken);
+        EXPECT_EQ(next_lines(part_reader, p.take), taken);
         EXPECT_EQ(part_reader.line_number(), before + p.take);
         // The line after the part is there to be looked at, and nothing more.
         EXPECT_EQ(part_reader.read_line(line), !p.next.empty());
@@ -467,12 +466,7 @@ TEST_F(TextIo, PartCopiedWhileReadIsReadAgainFromMemoryAndFromItsOffset)
         EXPECT_FALSE(part_reader.read_line(line));
 
         r.seek(at, before);
-        lines from_file;
-        for (int i = 0; i < p.take; ++i) {
-            ASSERT_TRUE(r.read_line(line));
-            from_file.emplace_back(line);
-        }
-        EXPECT_EQ(from_file, taken);
+        EXPECT_EQ(next_lines(r, p.take), taken);
         EXPECT_EQ(r.line_number(), before + p.take);
     }
 }
