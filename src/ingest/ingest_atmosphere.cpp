@@ -54,10 +54,11 @@ struct defaulted_quantity {
     raw_source raw_sources::*src;
     met_col col;
     unit_conversion ingest_units::*unit;
-    double fallback;       // when lacking
-    std::string_view msg;  // logged at the first record when lacking
-    int width_absent;      // its field width without a column
-    int width_missing;     // and with a column but a missing value
+    double fallback;         // when lacking
+    std::string_view msg;    // logged at the first record when lacking
+    int width_absent;        // its field width without a column
+    int width_missing;       // and with a column but a missing value
+    const range_rule* rule;  // of its column
 };
 
 constexpr defaulted_quantity pressure{&raw_sources::ap_col,
@@ -66,14 +67,16 @@ constexpr defaulted_quantity pressure{&raw_sources::ap_col,
                                       1000.0,
                                       pressure_default,
                                       17,
-                                      10};
+                                      10,
+                                      &rule_of(met_col::pressure)};
 constexpr defaulted_quantity wind_speed{&raw_sources::ws_col,
                                         met_col::wind_speed,
                                         &ingest_units::wind_speed,
                                         1.2,
                                         wind_default,
                                         23,
-                                        23};
+                                        23,
+                                        &rule_of(met_col::wind_speed)};
 
 // An instance per quantity, so that its rules are constants of its code.
 template <const defaulted_quantity& q>
@@ -98,7 +101,7 @@ void defaulted_column(ingest_record& r, station_log& log)
             code = carried(r.prev_code[q.col]);
         }
     }
-    store_checked(rule_of(q.col), v, code, r, log);
+    store_checked(*q.rule, v, code, r, log);
 }
 
 void air_temperature(ingest_record& r)

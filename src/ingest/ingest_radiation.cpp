@@ -21,19 +21,21 @@ struct rad_column {
     bool log_first_missing;        // a missing value at the first record is logged
     std::string_view msg;          // first-record message (absent or missing column)
     int msg_width;
+    const range_rule* rule;  // of its column
 };
 
 constexpr rad_column flux_and_angle_columns[] = {
     {met_col::sw_up, &raw_sources::upsol_col, true, false,
-     "2     TALMO will calculate reflected solar radiation, met_id = ", 11},
+     "2     TALMO will calculate reflected solar radiation, met_id = ", 11,
+     &rule_of(met_col::sw_up)},
     {met_col::ir_down, &raw_sources::ir_col, true, true,
-     "2     model calculated downwelling IR, met_id = ", 26},
+     "2     model calculated downwelling IR, met_id = ", 26, &rule_of(met_col::ir_down)},
     {met_col::ir_up, &raw_sources::irup_col, true, true,
-     "2     TALMO will calculate upwelling IR, met_id = ", 24},
+     "2     TALMO will calculate upwelling IR, met_id = ", 24, &rule_of(met_col::ir_up)},
     {met_col::zenith, &raw_sources::zen_col, false, true,
-     "2     model calculated solar zenith angle, met_id = ", 22},
+     "2     model calculated solar zenith angle, met_id = ", 22, &rule_of(met_col::zenith)},
     {met_col::azimuth, &raw_sources::az_col, false, true,
-     "2     model calculated solar azimuth angle, met_id = ", 21},
+     "2     model calculated solar azimuth angle, met_id = ", 21, &rule_of(met_col::azimuth)},
 };
 
 // Observed shortwave value: missing when the column is absent, the value
@@ -72,7 +74,7 @@ void flux_or_angle(ingest_record& r, double flag, station_log& log)
         v = r.prev_row[c.col];
         vc = carried(r.prev_code[c.col]);
     }
-    apply_range(rule_of(c.col), v, vc, r, log);
+    apply_range(*c.rule, v, vc, r, log);
 }
 
 }  // namespace
