@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/record_sink.hpp"
+#include "common/replacement_tap.hpp"
 #include "common/run_stop.hpp"
 #include "common/text_io.hpp"
 
@@ -21,6 +22,7 @@ struct run_files {
     // Where the blocks go: the met file and whatever else keeps them (the
     // provenance counts, the report page), behind one fan-out.
     record_sink* blocks = nullptr;
+    replacement_tap* replaced = nullptr;  // sees the raw values ingestion replaces
 };
 
 // Notices on standard output that do not stop the run. Standard output that

@@ -207,11 +207,12 @@ std::string help_text()
          "first warning a stop (status 1); -q drops them.\n";
     t += "\n"
          "--report FILE writes one self-contained HTML page (inline SVG and CSS, no\n"
-         "script, nothing fetched): per data position its site and period, the\n"
-         "counts of where the values came from, plots of temperature, humidity,\n"
-         "wind, precipitation, short-wave with night shading, infrared, clouds and\n"
-         "snow depth, and its log messages. Like the met file, it is put in place\n"
-         "only when the run completes.\n";
+         "script, nothing fetched): the warnings and an index of every position,\n"
+         "then per data position its site, time zone, warnings, the counts of where\n"
+         "the values came from, the mean day against the modelled noon, plots of\n"
+         "temperature, humidity, wind, pressure, precipitation, short-wave with the\n"
+         "modelled night, infrared, clouds and snow depth, and its log messages.\n"
+         "Like the met file, it is put in place only when the run completes.\n";
     return t;
 }
 

@@ -414,6 +414,7 @@ void run(const command_line& cl, const stop_flag& stop, diagnostics& diag)
     if (out.provenance || out.summary || !cl.quiet) blocks.add(sink);
     if (report) blocks.add(*report);
     run_files files{&raw, &out.log, out.initmet ? &*out.initmet : nullptr, &blocks};
+    if (report) files.replaced = &*report;
     clock_check clock(p.cv.met_file_name, g, met.rows(), diag);
     out.begin();
     run_positions({g, p.h, first, p.cv.t_rain_snow, stop, diag, files, report ? &*report : nullptr,

@@ -159,7 +159,8 @@ inline constexpr range_rule range_rules[] = {
 }
 static_assert(limits_lines_aligned());
 
-// The rule applied to v, of the record being built, and its code.
+// The rule applied to v, of the record being built, and its code; a
+// replaced value is noted in the record.
 inline void apply_range(const range_rule& rule, double& v, prov& code, const ingest_record& r,
                         station_log& log)
 {
@@ -167,6 +168,7 @@ inline void apply_range(const range_rule& rule, double& v, prov& code, const ing
     if (v >= rule.low && v <= rule.high) return;
     log_range(log, rule.block, v, r.row[met_col::day], r.row[met_col::hour]);
     if (rule.action == range_action::replace) {
+        r.note_replaced(rule.col, v);
         v = rule.replacement;
         code = prov::replaced;
     } else {

@@ -239,6 +239,7 @@ void read_met(const met_config& g, int nhead, double t_rain_snow, met_table& met
     // Without a year column every position starts from the metadata year.
     r.year = g.year0;
     r.site = &site;
+    r.replaced = files.replaced;
 
     // The previous record is kept by swapping the two buffers.
     double* cur = in_data.data();

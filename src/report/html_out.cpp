@@ -55,14 +55,23 @@ html_out& html_out::coord(double v)
 {
     if (!(v > -1e9 && v < 1e9)) return num(v, 1);
     const long long tenths = std::llround(v * 10.0);
-    const long long whole = tenths / 10;
-    const long long frac = tenths % 10;
-    if (tenths < 0 && whole == 0) buf_.push_back('-');
-    integer(whole);
+    // The digits from the right into a small buffer, appended at once: the
+    // bulk of a page is coordinates.
+    char b[24];
+    char* p = b + sizeof b;
+    unsigned long long u = static_cast<unsigned long long>(tenths < 0 ? -tenths : tenths);
+    const auto frac = static_cast<char>(u % 10);
+    u /= 10;
     if (frac != 0) {
-        buf_.push_back('.');
-        buf_.push_back(static_cast<char>('0' + (frac < 0 ? -frac : frac)));
+        *--p = static_cast<char>('0' + frac);
+        *--p = '.';
     }
+    do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (tenths < 0) *--p = '-';
+    buf_.append(p, static_cast<std::size_t>(b + sizeof b - p));
     return *this;
 }
 

@@ -90,10 +90,10 @@ value_span span_of_lines(const station_report& s, const panel_def& p)
     for (int k = p.first; k < p.first + p.nseries; ++k) {
         for (int b = 0; b < s.nbuckets; ++b) {
             const std::size_t at = s.at(k, b);
-            if (s.n[at] == 0) continue;
-            v.lo = std::min(v.lo, static_cast<double>(s.lo[at]));
-            v.hi = std::max(v.hi, static_cast<double>(s.hi[at]));
-            v.classes |= s.cls[at];
+            if (s.cell[at].n == 0) continue;
+            v.lo = std::min(v.lo, static_cast<double>(s.cell[at].lo));
+            v.hi = std::max(v.hi, static_cast<double>(s.cell[at].hi));
+            v.classes |= s.cell[at].cls;
         }
     }
     return v;

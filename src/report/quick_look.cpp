@@ -42,6 +42,19 @@ float to_float(double v) noexcept
     return static_cast<float>(v > big ? big : (v < -big ? -big : v));
 }
 
+// The value class of a code, by its character.
+constexpr std::array<value_class, 256> class_table = [] {
+    std::array<value_class, 256> t{};
+    for (auto& x : t) x = vc_observed;
+    for (const prov c : prov_codes) t[static_cast<unsigned char>(code_char(c))] = class_of(c);
+    return t;
+}();
+
+value_class class_at(const_prov_row codes, met_col c) noexcept
+{
+    return codes ? class_table[static_cast<unsigned char>(code_char(codes[c]))] : vc_observed;
+}
+
 prov code_at(const_prov_row codes, met_col c) noexcept
 {
     return codes ? codes[c] : prov::observed;
@@ -61,10 +74,9 @@ void add_saturated(std::uint16_t& n) noexcept
 // time of a bucket's first record and of the block's first and last. By
 // record, record i is in bucket i * nbuckets / count; by day, a bucket
 // starts with every days_per_bucket-th change of the record's day.
-long long next_bucket(station_report& s, const_met_row row) noexcept
+long long next_bucket(station_report& s, const record_time& t) noexcept
 {
     const long long i = s.seen++;
-    const record_time t = time_of(row);
     bool starts = false;
     if (s.daily) {
         if (i == 0) {
@@ -91,29 +103,32 @@ long long next_bucket(station_report& s, const_met_row row) noexcept
 // The range, mean and classes of the line series in bucket b; a missing
 // value leaves them as they were.
 void add_lines(station_report& s, std::size_t b, const_met_row row, const_prov_row codes,
-               double flag) noexcept
+               const std::array<value_class, nline_series>& classes, double flag) noexcept
 {
+    bucket_cell* const row_cells = s.cell.data() + s.at(0, static_cast<int>(b));
     for (int k = 0; k < nline_series; ++k) {
         const met_col c = line_series[static_cast<std::size_t>(k)];
         const double v = row[c];
         if (is_missing(v, flag)) continue;
-        const std::size_t at = s.at(k, static_cast<int>(b));
+        bucket_cell& cell = row_cells[k];
         const float f = to_float(v);
-        if (f < s.lo[at]) s.lo[at] = f;
-        if (f > s.hi[at]) s.hi[at] = f;
-        s.sum[at] += f;
-        add_saturated(s.n[at]);
-        const value_class vc = class_of(code_at(codes, c));
-        if (vc == vc_observed) add_saturated(s.nobs[at]);
-        s.cls[at] |= class_bit(vc);
+        if (f < cell.lo) cell.lo = f;
+        if (f > cell.hi) cell.hi = f;
+        cell.sum += f;
+        add_saturated(cell.n);
+        const value_class vc = classes[static_cast<std::size_t>(k)];
+        if (vc == vc_observed) add_saturated(cell.nobs);
+        cell.cls |= class_bit(vc);
     }
     const double snow = row[met_col::snow_depth];
     if (!is_missing(snow, flag) && snow != 0.0) s.any_snow = true;
     const double wd = row[met_col::wind_direction];
     if (s.daily && !is_missing(wd, flag)) {
-        constexpr double to_rad = 3.141592653589793 / 180.0;
-        s.dir_x[b] += static_cast<float>(std::sin(wd * to_rad));
-        s.dir_y[b] += static_cast<float>(std::cos(wd * to_rad));
+        // Whole degrees are enough for the mean of a day.
+        const long deg = wd >= 0.0 && wd <= 360.0 ? std::lround(wd) : 0;
+        const std::array<float, 2>& u = s.dir_unit[static_cast<std::size_t>(deg)];
+        s.dir_x[b] += u[0];
+        s.dir_y[b] += u[1];
     }
     const prov whole_record = code_at(codes, met_col::temperature);
     if (whole_record == prov::gap) s.bucket_bits[b] |= bucket_gap;
@@ -130,7 +145,7 @@ void add_precipitation(station_report& s, std::size_t b, const_met_row row, cons
     const auto take = [&](met_col amount, met_col type) {
         const double p = row[amount];
         if (is_missing(p, flag)) return;
-        cls |= class_bit(class_of(code_at(codes, amount)));
+        cls |= class_bit(class_at(codes, amount));
         if (!(p > 0.0)) return;
         wet += p;
         const double ty = std::trunc(row[type]);
@@ -148,19 +163,6 @@ void add_precipitation(station_report& s, std::size_t b, const_met_row row, cons
         s.precip_phase[b] |= phase;
     }
     s.precip_cls[b] |= cls;
-}
-
-void count_codes(station_report& s, const_prov_row codes) noexcept
-{
-    if (!codes) {
-        ++s.uncoded;
-        return;
-    }
-    const prov* const c = codes.data();
-    for (int k = 0; k < prov_ncol; ++k) {
-        ++s.codes[static_cast<std::size_t>(k)]
-                 [code_slot_table[static_cast<unsigned char>(code_char(c[k]))]];
-    }
 }
 
 // The modelled zenith at a fraction f of the step after the time t.
@@ -192,6 +194,14 @@ void add_night(station_report& s, const_met_row row, double step)
     s.prev_zenith = zen;
 }
 
+// The row of the position's table that the block's current record is;
+// 0 for a record kept or synthesised before the table's records.
+long long table_row(const station_report& s) noexcept
+{
+    const long long r = s.seen - s.row_offset;
+    return r >= 1 ? r : 0;
+}
+
 // The mean day: observed short-wave and air temperature by clock hour, and
 // the short-wave the model gives for the record's sun and clouds.
 void add_mean_day(station_report& s, const_met_row row, const_prov_row codes, double flag)
@@ -200,7 +210,7 @@ void add_mean_day(station_report& s, const_met_row row, const_prov_row codes, do
     if (!(hour >= 0.0 && hour < 48.0)) return;
     const auto h = static_cast<std::size_t>(static_cast<int>(hour) % 24);
     mean_day& d = s.day;
-    d.clock[h] += std::fmod(hour, 24.0) + row[met_col::minute] / 60.0;
+    d.clock[h] += (hour >= 24.0 ? hour - 24.0 : hour) + row[met_col::minute] / 60.0;
     ++d.n_clock[h];
     const double t = row[met_col::temperature];
     if (!is_missing(t, flag) && observed(codes, met_col::temperature)) {
@@ -217,10 +227,18 @@ void add_mean_day(station_report& s, const_met_row row, const_prov_row codes, do
     }
     if (sw_code != prov::observed && sw_code != prov::replaced) return;
     // What the record's short-wave would be modelled to.
-    const std::size_t r = static_cast<std::size_t>(s.seen - 1);
-    const double raw = r < s.raw_sw.size() && s.raw_sw[r][0] > -1e29f ? s.raw_sw[r][0] : sw;
+    const long long at = table_row(s);
+    const auto r = static_cast<std::size_t>(at - 1);
+    const double raw = at > 0 && r < s.raw_sw.size() && s.raw_sw[r][0] > -1e29f
+                           ? static_cast<double>(s.raw_sw[r][0])
+                           : sw;
     d.sw_obs[h] += raw;
     ++d.n_sw_obs[h];
+    // The model's mean day from every record of a block of up to 40 days;
+    // from about 40 days spread over a longer one, which are as many calls
+    // as such a block and give the same curve.
+    const auto day = static_cast<long long>(static_cast<double>(s.seen - 1) * s.step / 24.0);
+    if (day % s.model_every != 0) return;
     const double zen = row[met_col::zenith];
     double model = 0.0;
     if (!is_missing(zen, flag) && zen < 90.0) {
@@ -235,34 +253,53 @@ void add_mean_day(station_report& s, const_met_row row, const_prov_row codes, do
 }
 
 // The clock hour of the least modelled zenith on the middle day of the
-// block, in minutes.
+// block: the whole hour of it, then to two minutes around that hour.
 double modelled_noon(const station_report& s, const record_time& mid)
 {
-    double best = 1e9, at = -1.0;
-    for (int m = 0; m < 24 * 60; m += 2) {
+    const auto zenith = [&](int minutes) {
         double zen = 0.0, az = 0.0;
-        sol_zen(mid.year, mid.day, m / 60, m % 60, zen, az, s.site);
-        if (zen < best) {
-            best = zen;
-            at = m / 60.0;
+        sol_zen(mid.year, mid.day, minutes / 60, minutes % 60, zen, az, s.site);
+        return zen;
+    };
+    int best = 0;
+    double least = zenith(0);
+    for (int m = 60; m < 24 * 60; m += 60) {
+        const double z = zenith(m);
+        if (z < least) {
+            least = z;
+            best = m;
         }
     }
-    return at;
+    const int around = best;
+    for (int m = std::max(0, around - 60); m <= std::min(24 * 60 - 2, around + 60); m += 2) {
+        const double z = zenith(m);
+        if (z < least) {
+            least = z;
+            best = m;
+        }
+    }
+    return best / 60.0;
 }
 
 // A replaced value whose raw value is known gets a mark at it.
 void add_marks(station_report& s, std::size_t b, const_prov_row codes)
 {
-    if (!codes || s.marks.size() >= report_mark_limit) return;
-    const std::size_t r = static_cast<std::size_t>(s.seen - 1);
-    if (r >= s.raw_sw.size()) return;
-    constexpr met_col parts[3] = {met_col::sw_total, met_col::sw_direct, met_col::sw_diffuse};
-    for (int k = 0; k < 3; ++k) {
-        if (codes[parts[k]] != prov::replaced) continue;
-        const float raw = s.raw_sw[r][static_cast<std::size_t>(k)];
-        if (!(raw > -1e29f)) continue;
-        s.marks.push_back(
-            {static_cast<int>(b), static_cast<std::int8_t>(series_of(parts[k])), raw});
+    const long long row = table_row(s);
+    if (!codes || row == 0) return;
+    const auto mark = [&](met_col c, float raw) {
+        if (codes[c] != prov::replaced || s.marks.size() >= report_mark_limit) return;
+        s.marks.push_back({static_cast<int>(b), static_cast<std::int8_t>(series_of(c)), raw});
+    };
+    const auto r = static_cast<std::size_t>(row - 1);
+    if (r < s.raw_sw.size()) {
+        constexpr met_col parts[3] = {met_col::sw_total, met_col::sw_direct, met_col::sw_diffuse};
+        for (std::size_t k = 0; k < 3; ++k) {
+            if (s.raw_sw[r][k] > -1e29f) mark(parts[k], s.raw_sw[r][k]);
+        }
+    }
+    while (s.ingest_next < s.ingest_raw.size() && s.ingest_raw[s.ingest_next].row <= row) {
+        const station_report::raw_value& v = s.ingest_raw[s.ingest_next++];
+        if (v.row == row) mark(v.col, v.raw);
     }
 }
 
@@ -288,6 +325,9 @@ long long station_report::not_observed(met_col c) const noexcept
 void quick_look::begin_position(int position, text_writer& log)
 {
     current_ = nullptr;
+    run_records_ = 0;
+    run_coded_ = false;
+    series_class_.fill(vc_observed);
     position_index& e = index_.emplace_back();
     e.position = position;
     entry_ = &e;
@@ -305,8 +345,18 @@ void quick_look::begin_position(int position, text_writer& log)
 
 void quick_look::end_position(text_writer& log) noexcept
 {
+    count_code_run();
+    run_coded_ = false;
     if (entry_ != nullptr) {
         for (std::size_t k = 0; k < run_columns.size(); ++k) close_run(k, seen_);
+    }
+    if (current_ != nullptr && entry_ != nullptr) {
+        const station_report& s = *current_;
+        for (std::size_t k = 0; k < index_columns.size(); ++k) {
+            entry_->not_observed[k] = s.not_observed(index_columns[k]);
+        }
+        const auto r = code_index(prov::replaced);
+        for (const auto& column : s.codes) entry_->replaced += column[r];
     }
     if (current_ != nullptr && current_->count > 0) {
         station_report& s = *current_;
@@ -318,6 +368,7 @@ void quick_look::end_position(text_writer& log) noexcept
         if (t.day > 365) t.day = 365;
         s.day.noon = modelled_noon(s, t);
         s.raw_sw = {};
+        s.ingest_raw = {};
     }
     log.attach(nullptr);
     current_ = nullptr;
@@ -372,13 +423,16 @@ void quick_look::begin_block(long long count, const position_site& site)
     }
     const auto nb = static_cast<std::size_t>(s.capacity);
     const std::size_t n = nb * static_cast<std::size_t>(nline_series);
-    s.lo.assign(n, std::numeric_limits<float>::infinity());
-    s.hi.assign(n, -std::numeric_limits<float>::infinity());
-    s.sum.assign(n, 0.0f);
-    s.n.assign(n, 0);
-    s.nobs.assign(n, 0);
-    s.cls.assign(n, 0);
+    s.cell.assign(n, bucket_cell{});
     s.precip.assign(nb, 0.0f);
+    if (s.daily && s.dir_unit.empty()) {
+        constexpr double to_rad = 3.141592653589793 / 180.0;
+        s.dir_unit.resize(361);
+        for (std::size_t d = 0; d <= 360; ++d) {
+            s.dir_unit[d] = {static_cast<float>(std::sin(static_cast<double>(d) * to_rad)),
+                             static_cast<float>(std::cos(static_cast<double>(d) * to_rad))};
+        }
+    }
     s.dir_x.assign(s.daily ? nb : 0, 0.0f);
     s.dir_y.assign(s.daily ? nb : 0, 0.0f);
     s.precip_phase.assign(nb, 0);
@@ -389,6 +443,11 @@ void quick_look::begin_block(long long count, const position_site& site)
     s.marks.clear();
     s.long_runs.clear();
     s.day = mean_day{};
+    s.model_every = std::max(1LL, static_cast<long long>(hours / daily_after_hours));
+    // The table's rows are the block's last records.
+    const auto rows = static_cast<long long>(s.raw_sw.size());
+    s.row_offset = rows > 0 && s.count > rows ? s.count - rows : 0;
+    s.ingest_next = 0;
 }
 
 // The run of run_columns[k] ends before record end.
@@ -412,12 +471,25 @@ void quick_look::record(const_met_row row, const_prov_row codes)
     if (i >= e.count) return;
     if (i == 0) e.first = time_of(row);
     if (i + 1 == e.count) e.last = time_of(row);
+    // Records with the same codes are counted as one run of codes.
     if (codes) {
-        for (std::size_t k = 0; k < index_columns.size(); ++k) {
-            if (codes[index_columns[k]] != prov::observed) ++e.not_observed[k];
+        if (!run_coded_ ||
+            !std::equal(codes.data(), codes.data() + prov_ncol, run_codes_.begin())) {
+            count_code_run();
+            std::copy(codes.data(), codes.data() + prov_ncol, run_codes_.begin());
+            run_coded_ = true;
+            for (std::size_t k = 0; k < line_series.size(); ++k) {
+                series_class_[k] =
+                    class_table[static_cast<unsigned char>(code_char(codes[line_series[k]]))];
+            }
         }
-        e.replaced += std::count(codes.data(), codes.data() + prov_ncol, prov::replaced);
+        ++run_records_;
+    } else if (run_coded_) {
+        count_code_run();
+        run_coded_ = false;
+        series_class_.fill(vc_observed);
     }
+    if (!codes && current_ != nullptr) ++current_->uncoded;
     // Runs of an unchanged observed value; a value that is not observed,
     // or missing, ends a run.
     for (std::size_t k = 0; k < run_columns.size(); ++k) {
@@ -426,23 +498,55 @@ void quick_look::record(const_met_row row, const_prov_row codes)
         const bool counts =
             observed(codes, c) && !is_missing(v, flag_) && !(c == met_col::sw_total && v == 0.0);
         if (counts && i > 0 && v == run_value_[k] && run_start_[k] < i) continue;
-        close_run(k, i);
+        // Only a run of two records or more is worth a look.
+        if (run_start_[k] + 1 < i) close_run(k, i);
+        run_start_[k] = counts ? i : i + 1;
         run_value_[k] = v;
-        if (!counts) run_start_[k] = i + 1;
     }
 
     if (current_ == nullptr) return;
     station_report& s = *current_;
     if (s.seen >= s.count) return;
-    const auto b = static_cast<std::size_t>(next_bucket(s, row));
+    const record_time t = time_of(row);
+    const auto b = static_cast<std::size_t>(next_bucket(s, t));
     const double flag = s.site.mflag;
-    add_lines(s, b, row, codes, flag);
+    add_lines(s, b, row, codes, series_class_, flag);
     add_precipitation(s, b, row, codes, flag);
     if (!s.daily) add_night(s, row, step_);
     add_mean_day(s, row, codes, flag);
     add_marks(s, b, codes);
-    s.prev_time = time_of(row);
-    count_codes(s, codes);
+    s.prev_time = t;
+}
+
+// The records of the run of equal codes go to the counts: of every column
+// for a position shown, of the index's columns otherwise.
+void quick_look::count_code_run() noexcept
+{
+    const long long n = run_records_;
+    run_records_ = 0;
+    if (n == 0 || !run_coded_ || entry_ == nullptr) return;
+    if (current_ != nullptr) {
+        for (std::size_t k = 0; k < run_codes_.size(); ++k) {
+            current_
+                ->codes[k][code_slot_table[static_cast<unsigned char>(code_char(run_codes_[k]))]] +=
+                n;
+        }
+        return;
+    }
+    const const_prov_row c(run_codes_.data());
+    for (std::size_t k = 0; k < index_columns.size(); ++k) {
+        if (c[index_columns[k]] != prov::observed) entry_->not_observed[k] += n;
+    }
+    entry_->replaced += n * std::count(run_codes_.begin(), run_codes_.end(), prov::replaced);
+}
+
+void quick_look::replaced(int row, met_col col, double raw)
+{
+    if (current_ == nullptr || series_of(col) < 0 ||
+        current_->ingest_raw.size() >= report_mark_limit) {
+        return;
+    }
+    current_->ingest_raw.push_back({row, col, to_float(raw)});
 }
 
 void quick_look::warning(std::string_view line)

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "common/position_site.hpp"
 #include "common/provenance.hpp"
 #include "common/record_sink.hpp"
+#include "common/replacement_tap.hpp"
 #include "common/text_io.hpp"
 
 namespace zarbet {
@@ -151,6 +153,15 @@ struct replaced_mark {
     float raw = 0.0f;
 };
 
+// What a bucket keeps of one line series.
+struct bucket_cell {
+    float lo = std::numeric_limits<float>::infinity();
+    float hi = -std::numeric_limits<float>::infinity();
+    float sum = 0.0f;
+    std::uint16_t n = 0, nobs = 0;  // values, and of them observed
+    std::uint8_t cls = 0;           // class_bit of each class present
+};
+
 struct station_report {
     int position = 0;  // 1-based number of the data position in the raw file
     position_site site;
@@ -163,18 +174,19 @@ struct station_report {
     bool daily = false;         // buckets are days (or several days)
     int days_per_bucket = 1;
     double step = 1.0;  // hours per record
+    // The mean day's modelled short-wave is worked out every this many days.
+    long long model_every = 1;
     int day_changes = 0;
     record_time first, last;
 
     // Per bucket b and line series s, at b * nline_series + s: one record
-    // updates neighbouring values.
-    std::vector<float> lo, hi, sum;
-    std::vector<std::uint16_t> n, nobs;  // values, and of them observed
-    std::vector<std::uint8_t> cls;       // class_bit of each class present
+    // updates neighbouring cells.
+    std::vector<bucket_cell> cell;
     // The wind direction's unit vector summed per bucket: by day the
     // direction is drawn at its mean, which a plain mean gets wrong near
     // north.
     std::vector<float> dir_x, dir_y;
+    std::vector<std::array<float, 2>> dir_unit;  // sine and cosine of whole degrees
     // Precipitation (Prec + Prec2 of a record): largest per bucket (by
     // day: the sum), its phase bits and the classes of its values.
     std::vector<float> precip;
@@ -193,9 +205,19 @@ struct station_report {
     // Runs of an unchanged value longer than a day, per series drawn.
     std::vector<value_run> long_runs;
     mean_day day;
-    // Short-wave values read before the completion (flag: none), for the
-    // marks of those the night rule replaced.
+    // Short-wave values read before the completion (-1e30: none), for the
+    // marks of those the night rule replaced, per row of the position's
+    // table; the raw values ingestion replaced, in row order; the records
+    // of the block before the table's first row (kept and synthesised ones).
     std::vector<std::array<float, 3>> raw_sw;
+    struct raw_value {
+        int row;
+        met_col col;
+        float raw;
+    };
+    std::vector<raw_value> ingest_raw;
+    std::size_t ingest_next = 0;
+    long long row_offset = 0;
 
     // Code counts of columns 5 to 34, and the records without codes (all
     // of their values count as observed).
@@ -222,7 +244,7 @@ struct station_report {
     [[nodiscard]] long long not_observed(met_col c) const noexcept;
 };
 
-class quick_look final : public record_sink, public warning_capture {
+class quick_look final : public record_sink, public warning_capture, public replacement_tap {
 public:
     // time_step: hours per record, for the runs longer than a day.
     explicit quick_look(int station_limit, double time_step = 1.0)
@@ -245,6 +267,7 @@ public:
     void record(const_met_row row, const_prov_row codes) override;
     void end_block() override {}
     void warning(std::string_view line) override;
+    void replaced(int row, met_col col, double raw) override;
 
     [[nodiscard]] const std::vector<station_report>& stations() const noexcept { return stations_; }
     [[nodiscard]] const std::vector<position_index>& index() const noexcept { return index_; }
@@ -262,6 +285,7 @@ public:
 
 private:
     void close_run(std::size_t k, long long end);
+    void count_code_run() noexcept;
 
     int limit_;
     double step_;
@@ -276,6 +300,12 @@ private:
     // The run of each of run_columns now going on.
     std::array<double, run_columns.size()> run_value_{};
     std::array<long long, run_columns.size()> run_start_{};
+    // The codes of the records since their last change, counted once per
+    // run; the class of each line series under them.
+    std::array<prov, prov_ncol> run_codes_{};
+    long long run_records_ = 0;
+    bool run_coded_ = false;
+    std::array<value_class, nline_series> series_class_{};
 };
 
 }  // namespace zarbet

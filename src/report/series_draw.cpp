@@ -67,9 +67,9 @@ value_class first_class(std::uint8_t bits) noexcept
 value_class line_class(const station_report& s, int k, int b) noexcept
 {
     const std::size_t at = s.at(k, b);
-    if (s.n[at] == 0) return n_value_classes;
-    if (2 * s.nobs[at] >= s.n[at] && s.nobs[at] > 0) return vc_observed;
-    return first_class(s.cls[at]);
+    if (s.cell[at].n == 0) return n_value_classes;
+    if (2 * s.cell[at].nobs >= s.cell[at].n && s.cell[at].nobs > 0) return vc_observed;
+    return first_class(s.cell[at].cls);
 }
 
 // A run of the class starts at the previous bucket when that one has a
@@ -84,14 +84,14 @@ bool put_series(html_out& h, const station_report& s, int k, value_class vc, con
     bool open = false;
     const auto y_of = [&](int b) {
         const std::size_t at = s.at(k, b);
-        return s.daily ? a.y(s.sum[at] / s.n[at]) : a.y(s.hi[at]);
+        return s.daily ? a.y(s.cell[at].sum / s.cell[at].n) : a.y(s.cell[at].hi);
     };
     for (int b = 0; b < s.nbuckets; ++b) {
         if (line_class(s, k, b) != vc) {
             open = false;
             continue;
         }
-        if (!open && b > 0 && s.n[s.at(k, b - 1)] != 0) {
+        if (!open && b > 0 && s.cell[s.at(k, b - 1)].n != 0) {
             h.raw("M").coord(bucket_x(b - 1, s.nbuckets)).raw(" ").coord(y_of(b - 1));
             open = true;
         }
@@ -103,7 +103,7 @@ bool put_series(html_out& h, const station_report& s, int k, value_class vc, con
             open = true;
             continue;
         }
-        const double ylo = a.y(s.lo[at]), yhi = a.y(s.hi[at]);
+        const double ylo = a.y(s.cell[at].lo), yhi = a.y(s.cell[at].hi);
         h.raw(open ? "L" : "M").coord(bucket_x(b, s.nbuckets)).raw(" ").coord(ylo);
         // The first point of a run is drawn even alone (a dot); later
         // points only when the bucket spans a range.
@@ -126,7 +126,7 @@ bool put_points(html_out& h, const station_report& s, int k, value_class vc, con
     for (int b = 0; b < s.nbuckets; ++b) {
         if (line_class(s, k, b) != vc) continue;
         const std::size_t at = s.at(k, b);
-        double ylo = a.y(s.lo[at]), yhi = a.y(s.hi[at]);
+        double ylo = a.y(s.cell[at].lo), yhi = a.y(s.cell[at].hi);
         if (mean) {
             // By day a dot at the mean direction.
             const auto i = static_cast<std::size_t>(b);
@@ -148,21 +148,20 @@ void put_band(html_out& h, const station_report& s, int k, const value_axis& a,
     const std::size_t body = h.size();
     const double bw = bucket_w(s);
     for (int b = 0; b < s.nbuckets;) {
-        if (s.n[s.at(k, b)] == 0) {
+        if (s.cell[s.at(k, b)].n == 0) {
             ++b;
             continue;
         }
-        // One polygon per run of days with values: along the maxima, back
-        // along the minima.
+        // One polygon per run of days with values: through the maxima at
+        // the middle of each day, back through the minima.
         int e = b;
-        while (e < s.nbuckets && s.n[s.at(k, e)] != 0) ++e;
+        while (e < s.nbuckets && s.cell[s.at(k, e)].n != 0) ++e;
         for (int i = b; i < e; ++i) {
-            h.raw(i == b ? "M" : "L").coord(plot_x + i * bw).raw(" ").coord(a.y(s.hi[s.at(k, i)]));
-            h.raw("h").coord(bw);
+            h.raw(i == b ? "M" : "L").coord(plot_x + (i + 0.5) * bw).raw(" ");
+            h.coord(a.y(s.cell[s.at(k, i)].hi));
         }
         for (int i = e - 1; i >= b; --i) {
-            h.raw("L").coord(plot_x + (i + 1) * bw).raw(" ").coord(a.y(s.lo[s.at(k, i)]));
-            h.raw("h-").coord(bw);
+            h.raw("L").coord(plot_x + (i + 0.5) * bw).raw(" ").coord(a.y(s.cell[s.at(k, i)].lo));
         }
         h.raw("z");
         b = e;
@@ -252,9 +251,9 @@ std::uint8_t put_strip(html_out& h, const station_report& s, int k)
         double share = 0.0;
         if (k >= 0) {
             const std::size_t at = s.at(k, b);
-            if (s.n[at] == 0 || s.nobs[at] == s.n[at]) continue;
-            vc = first_class(s.cls[at]);
-            share = 1.0 - static_cast<double>(s.nobs[at]) / s.n[at];
+            if (s.cell[at].n == 0 || s.cell[at].nobs == s.cell[at].n) continue;
+            vc = first_class(s.cell[at].cls);
+            share = 1.0 - static_cast<double>(s.cell[at].nobs) / s.cell[at].n;
         } else {
             const std::uint8_t c = s.precip_cls[static_cast<std::size_t>(b)];
             if ((c & ~class_bit(vc_observed)) == 0) continue;

@@ -640,8 +640,8 @@ TEST(ReportCollect, RecordsFallIntoBucketsByTheirIndex)
             const long long next =
                 (static_cast<long long>(b + 1) * n + s.nbuckets - 1) / s.nbuckets;
             EXPECT_EQ(s.bucket_time[static_cast<std::size_t>(b)].day, first) << n << " " << b;
-            EXPECT_EQ(s.lo[s.at(0, b)], static_cast<float>(first)) << n << " " << b;
-            EXPECT_EQ(s.hi[s.at(0, b)], static_cast<float>(next - 1)) << n << " " << b;
+            EXPECT_EQ(s.cell[s.at(0, b)].lo, static_cast<float>(first)) << n << " " << b;
+            EXPECT_EQ(s.cell[s.at(0, b)].hi, static_cast<float>(next - 1)) << n << " " << b;
         }
         EXPECT_EQ(s.first.day, 0);
         EXPECT_EQ(s.last.day, n - 1);

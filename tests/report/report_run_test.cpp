@@ -295,6 +295,35 @@ TEST(ReportRun, ANightRadiometerIsCodedReplacedAndItsRawValuesMarked)
               std::string::npos);
 }
 
+TEST(ReportRun, RawValuesThatARangeRuleReplacedAreMarkedOnTheirPanel)
+{
+    // The fixture of values out of range: each replaced value (code r, as the
+    // summary counts them) has a mark at its raw value on its own panel.
+    temp_dir dir;
+    const fs::path from = data_path("e2e") / "out_of_range";
+    for (const char* f : {"weather.inp", "site.mta", "raw.txt"}) fs::copy_file(from / f, dir / f);
+    const run_result r = run_zarbet(dir.path(), "-q --report page.html weather.inp");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string page = read_file(dir / "page.html");
+    struct mark_case {
+        const char* panel;
+        long long marks;
+    };
+    for (const mark_case c :
+         {mark_case{"pressure", 2}, mark_case{"humidity", 1}, mark_case{"wind", 2},
+          mark_case{"direction", 2}, mark_case{"shortwave", 1}, mark_case{"temperature", 0}}) {
+        const std::string key = std::string("data-panel=\"") + c.panel + "\"";
+        const std::size_t at = page.find(key);
+        ASSERT_NE(at, std::string::npos) << c.panel;
+        const std::string panel = page.substr(at, page.find("</figure>", at) - at);
+        const std::size_t raw = panel.find("<path class=\"raw\" d=\"");
+        const long long n = raw == std::string::npos
+                                ? 0
+                                : count_of(panel.substr(raw, panel.find("\"/>", raw) - raw), "M");
+        EXPECT_EQ(n, c.marks) << c.panel;
+    }
+}
+
 TEST(ReportRun, TheIndexNamesEveryPositionAlsoBeyondTheLimit)
 {
     temp_dir dir;
