@@ -152,11 +152,15 @@ void check_tokens(std::string_view text)
     }
 }
 
-// A read error is one line of text.
+// A read error is one line of text, and may be followed by one hint line.
 void check_stop(const zarbet::run_stop& stop)
 {
     const std::string& msg = stop.stderr_text();
-    if (msg.empty() || msg.find('\n') != std::string::npos)
+    const std::size_t nl = msg.find('\n');
+    const bool one_line = nl == std::string::npos;
+    const bool with_hint = !one_line && msg.compare(nl + 1, 14, "zarbet: hint: ") == 0 &&
+                           msg.find('\n', nl + 1) == std::string::npos;
+    if (msg.empty() || nl == 0 || !(one_line || with_hint))
         violation("a read error is not one line", msg);
 }
 

@@ -77,16 +77,32 @@ TEST_P(EndToEnd, OutputsMatch)
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Fixtures, EndToEnd, ::testing::ValuesIn(case_names()),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
+
+// The cases that complete and whose expected standard error names no
+// warning.
+std::vector<std::string> quiet_case_names()
+{
+    std::vector<std::string> names;
+    for (const std::string& name : case_names()) {
+        const fs::path expected = case_folder(name) / "expected";
+        if (!fs::exists(expected / "status") && !fs::exists(expected / "stderr")) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
 // The examples are clean inputs: --strict lets them through. The fixtures
 // hold odd values on purpose, but none of the mistakes of meaning zarbet
-// warns about, unless their expected standard error names it.
-TEST_P(EndToEnd, NoMistakeOfMeaning)
+// warns about.
+class NoMistakeOfMeaning : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(NoMistakeOfMeaning, IsWarnedAbout)
 {
-    const fs::path src = case_folder(GetParam());
-    const fs::path expected = src / "expected";
-    if (fs::exists(expected / "status") || fs::exists(expected / "stderr")) GTEST_SKIP();
     temp_dir dir;
-    copy_run_inputs(src, dir.path());
+    copy_run_inputs(case_folder(GetParam()), dir.path());
     const bool example = GetParam().starts_with("example_");
     const run_result r = run_zarbet(dir.path(), example ? "--strict" : "");
     EXPECT_EQ(r.status, 0) << r.err;
@@ -98,7 +114,7 @@ TEST_P(EndToEnd, NoMistakeOfMeaning)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, EndToEnd, ::testing::ValuesIn(case_names()),
+INSTANTIATE_TEST_SUITE_P(Fixtures, NoMistakeOfMeaning, ::testing::ValuesIn(quiet_case_names()),
                          [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 
 }  // namespace
