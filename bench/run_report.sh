@@ -13,6 +13,8 @@
 #   BENCH_N       records per position (default 8760)
 #   BENCH_REPEAT  measured runs of each, after one unmeasured run (default 5)
 #   BENCH_PRESET  CMake preset to build with (default "default")
+#   BENCH_QUIET   1: both runs with -q (default); 0: without, so that both
+#                 run the warning checks that a page under -q runs alone
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -21,6 +23,8 @@ bench_options "--no-build" "$@"
 p="${BENCH_P:-200}"
 n="${BENCH_N:-8760}"
 repeat="${BENCH_REPEAT:-5}"
+quiet=(-q)
+[ "${BENCH_QUIET:-1}" = 0 ] && quiet=()
 bench_build "$build" zarbet gen_bench bench_measure
 zarbet="$bin/zarbet"
 measure="$bin/bench/bench_measure"
@@ -32,7 +36,7 @@ cat "$dir/raw.txt" >/dev/null
 once() {
   local name="$1"
   shift
-  (cd "$dir" && "$measure" "$dir/$name.time" "$zarbet" -q "$@" >/dev/null 2>&1)
+  (cd "$dir" && "$measure" "$dir/$name.time" "$zarbet" "${quiet[@]}" "$@" >/dev/null 2>&1)
   local user sys status
   read -r wall user sys kib status <"$dir/$name.time"
   cpu="$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.6f", u + s }')"

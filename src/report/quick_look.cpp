@@ -65,11 +65,6 @@ bool observed(const_prov_row codes, met_col c) noexcept
     return code_at(codes, c) == prov::observed;
 }
 
-void add_saturated(std::uint16_t& n) noexcept
-{
-    if (n != std::numeric_limits<std::uint16_t>::max()) ++n;
-}
-
 // Counts the next record of the block and returns its bucket, keeping the
 // time of a bucket's first record and of the block's first and last. By
 // record, record i is in bucket i * nbuckets / count; by day, a bucket
@@ -112,12 +107,12 @@ void add_lines(station_report& s, std::size_t b, const_met_row row, const_prov_r
         if (is_missing(v, flag)) continue;
         bucket_cell& cell = row_cells[k];
         const float f = to_float(v);
-        if (f < cell.lo) cell.lo = f;
-        if (f > cell.hi) cell.hi = f;
+        cell.lo = f < cell.lo ? f : cell.lo;
+        cell.hi = f > cell.hi ? f : cell.hi;
         cell.sum += f;
-        add_saturated(cell.n);
+        ++cell.n;
         const value_class vc = classes[static_cast<std::size_t>(k)];
-        if (vc == vc_observed) add_saturated(cell.nobs);
+        cell.nobs += vc == vc_observed ? 1U : 0U;
         cell.cls |= class_bit(vc);
     }
     const double snow = row[met_col::snow_depth];

@@ -158,7 +158,7 @@ struct bucket_cell {
     float lo = std::numeric_limits<float>::infinity();
     float hi = -std::numeric_limits<float>::infinity();
     float sum = 0.0f;
-    std::uint16_t n = 0, nobs = 0;  // values, and of them observed
+    std::uint32_t n = 0, nobs = 0;  // values, and of them observed
     std::uint8_t cls = 0;           // class_bit of each class present
 };
 

@@ -84,7 +84,8 @@ bool put_series(html_out& h, const station_report& s, int k, value_class vc, con
     bool open = false;
     const auto y_of = [&](int b) {
         const std::size_t at = s.at(k, b);
-        return s.daily ? a.y(s.cell[at].sum / s.cell[at].n) : a.y(s.cell[at].hi);
+        return s.daily ? a.y(static_cast<double>(s.cell[at].sum) / s.cell[at].n)
+                       : a.y(s.cell[at].hi);
     };
     for (int b = 0; b < s.nbuckets; ++b) {
         if (line_class(s, k, b) != vc) {
