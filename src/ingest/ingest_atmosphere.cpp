@@ -9,6 +9,7 @@
 #include "ingest/ingest_steps.hpp"
 #include "ingest/ingest_units.hpp"
 #include "ingest/met_log.hpp"
+#include "ingest/range_rules.hpp"
 #include "ingest/read_met.hpp"
 
 namespace zarbet {
@@ -27,41 +28,6 @@ constexpr std::string_view pressure_default =
 constexpr std::string_view humidity_default =
     "1     used default relative humidity of 60 %, met_id = ";
 constexpr std::string_view wind_default = "1     used default wind speed of 1.2 m/s, met_id = ";
-
-constexpr range_block pressure_range{
-    " Air pressure out of range, met_id = ",
-    37,
-    "   0 < air pressure < 1500 mbar, your value is:                 ",
-    5,
-    hour_sep_comma,
-    "   used default air pressure of 1000.0 mbar, met_id = ",
-    20};
-constexpr range_block humidity_range{
-    " Relative humidity out of range, met_id = ",
-    32,
-    "   0 < RH < 100, your value is:                                 ",
-    5,
-    hour_sep_comma,
-    "   used default relative humidity of 60 %, met_id = ",
-    22};
-constexpr range_block speed_range{
-    " Wind speeds out of range, met_id = ",
-    38,
-    "   0 < WS < 110 m/s, your value is:                             ",
-    5,
-    hour_sep_comma,
-    "   used default wind speed of 2.1 m/s, met_id = ",
-    26};
-constexpr range_block direction_range{
-    " Wind direction out of range, met_id = ",
-    35,
-    "   0 < wind dir < 360, your value is:                           ",
-    3,
-    hour_sep_comma,
-    "   used default wind direction of 0.0, met_id = ",
-    26};
-static_assert(pressure_range.limits.size() == 64 && humidity_range.limits.size() == 64 &&
-              speed_range.limits.size() == 64 && direction_range.limits.size() == 64);
 
 [[noreturn]] void stop_no_temperature(int mxcol)
 {
@@ -83,18 +49,16 @@ static_assert(pressure_range.limits.size() == 64 && humidity_range.limits.size()
 }
 
 // A quantity that is defaulted when lacking, carried forward when missing
-// after the first record, and replaced when outside 0..upper.
+// after the first record, and checked by the range rule of its column.
 struct defaulted_quantity {
     raw_source raw_sources::*src;
     met_col col;
     unit_conversion ingest_units::*unit;
-    double fallback;       // when lacking
-    std::string_view msg;  // logged at the first record when lacking
-    int width_absent;      // its field width without a column
-    int width_missing;     // and with a column but a missing value
-    double upper;
-    const range_block* block;
-    double replacement;  // when out of range
+    double fallback;         // when lacking
+    std::string_view msg;    // logged at the first record when lacking
+    int width_absent;        // its field width without a column
+    int width_missing;       // and with a column but a missing value
+    const range_rule* rule;  // of its column
 };
 
 constexpr defaulted_quantity pressure{&raw_sources::ap_col,
@@ -104,9 +68,7 @@ constexpr defaulted_quantity pressure{&raw_sources::ap_col,
                                       pressure_default,
                                       17,
                                       10,
-                                      1500.0,
-                                      &pressure_range,
-                                      1000.0};
+                                      &rule_of(met_col::pressure)};
 constexpr defaulted_quantity wind_speed{&raw_sources::ws_col,
                                         met_col::wind_speed,
                                         &ingest_units::wind_speed,
@@ -114,9 +76,7 @@ constexpr defaulted_quantity wind_speed{&raw_sources::ws_col,
                                         wind_default,
                                         23,
                                         23,
-                                        110.0,
-                                        &speed_range,
-                                        2.1};
+                                        &rule_of(met_col::wind_speed)};
 
 // An instance per quantity, so that its rules are constants of its code.
 template <const defaulted_quantity& q>
@@ -141,15 +101,7 @@ void defaulted_column(ingest_record& r, station_log& log)
             code = carried(r.prev_code[q.col]);
         }
     }
-    // Written so that a value that is not a number fails the rule too.
-    if (!(v >= 0.0 && v <= q.upper)) {
-        log_range(log, *q.block, v, r.row[met_col::day], r.row[met_col::hour]);
-        r.note_replaced(q.col, v);
-        v = q.replacement;
-        code = prov::replaced;
-    }
-    r.row[q.col] = v;
-    r.code[q.col] = code;
+    store_checked(*q.rule, v, code, r, log);
 }
 
 void air_temperature(ingest_record& r)
@@ -241,14 +193,7 @@ void relative_humidity(ingest_record& r, station_log& log)
     }
     // A dew point far beyond any air temperature can make the ratio not a
     // number: it fails the rule as a value out of range does.
-    if (!(h >= 0.0 && h <= 100.0)) {
-        log_range(log, humidity_range, h, r.row[met_col::day], r.row[met_col::hour]);
-        r.note_replaced(met_col::humidity, h);
-        h = 60.0;
-        code = prov::replaced;
-    }
-    r.row[met_col::humidity] = h;
-    r.code[met_col::humidity] = code;
+    store_checked(rule_of(met_col::humidity), h, code, r, log);
 }
 
 // Column 9 stays missing without a column.
@@ -268,14 +213,7 @@ void wind_direction(ingest_record& r, station_log& log)
             code = carried(r.prev_code[met_col::wind_direction]);
         }
     }
-    if (!(wd >= 0.0 && wd <= 360.0)) {
-        log_range(log, direction_range, wd, r.row[met_col::day], r.row[met_col::hour]);
-        r.note_replaced(met_col::wind_direction, wd);
-        wd = 0.0;
-        code = prov::replaced;
-    }
-    r.row[met_col::wind_direction] = wd;
-    r.code[met_col::wind_direction] = code;
+    store_checked(rule_of(met_col::wind_direction), wd, code, r, log);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "ingest/ingest_steps.hpp"
 #include "ingest/ingest_units.hpp"
 #include "ingest/met_log.hpp"
+#include "ingest/range_rules.hpp"
 
 namespace zarbet {
 
@@ -18,19 +19,6 @@ constexpr int tsoil_width = 12;
 constexpr std::string_view snow_msg = "2     TALMO will calculate snow depth, met_id = ";
 constexpr int snow_width = 26;
 
-constexpr range_block tsoil_block = {
-    // Spelt so, as the log readers in use match it.
-    " Surface temperautres out of range, vitd_index = ",
-    25,
-    "   173.15 < surface temp < 373.15 K, your value  is:            ",
-    3,
-    hour_sep_plain,
-    "   TALMO will calculate soil surface temperature, met_id = ",
-    15};
-static_assert(tsoil_block.limits.size() == 64);
-
-constexpr double tsoil_min = 173.15;  // K
-constexpr double tsoil_max = 373.15;
 constexpr double swe_to_depth = 3.0;  // depth per water equivalent without a density
 
 // The raw value of a column, converted when it is not missing; the missing
@@ -73,11 +61,7 @@ void ground_temperature(ingest_record& r, double flag, station_log& log)
             code = carried(r.prev_code[met_col::ground_temp]);
         }
     }
-    if (!is_missing(tsoil, flag) && !(tsoil >= tsoil_min && tsoil <= tsoil_max)) {
-        log_range(log, tsoil_block, tsoil, r.row[met_col::day], r.row[met_col::hour]);
-        tsoil = flag;
-        code = prov::missing;
-    }
+    apply_range(rule_of(met_col::ground_temp), tsoil, code, r, log);
 }
 
 // Column 31, in m. Without a column it stays the missing flag, even a

@@ -8,109 +8,35 @@
 #include "ingest/ingest_steps.hpp"
 #include "ingest/ingest_units.hpp"
 #include "ingest/met_log.hpp"
+#include "ingest/range_rules.hpp"
 
 namespace zarbet {
 
 namespace {
 
-constexpr double flux_max = 1355.0;  // W/m^2, every flux column
-
 struct rad_column {
     met_col col;                   // table column
     raw_source raw_sources::*src;  // raw column
-    double upper;                  // valid range 0..upper
     bool carry;                    // a missing value takes the previous record's
     bool log_first_missing;        // a missing value at the first record is logged
     std::string_view msg;          // first-record message (absent or missing column)
     int msg_width;
-    range_block block;
+    const range_rule* rule;  // of its column
 };
-
-constexpr range_block total_block = {
-    " Incoming shortwave radiation out of range, met_id = ",
-    21,
-    "   0 < incoming < 1355 W/m^2, your value is:                    ",
-    3,
-    hour_sep_plain,
-    "   model calculated total solar radiation, met_id = ",
-    22};
-constexpr range_block direct_block = {
-    " Direct shortwave radiation out of range, met_id = ",
-    23,
-    "   0 < direct < 1355 W/m^2, your value is:                      ",
-    3,
-    hour_sep_plain,
-    "   model calculated direct solar radiation, met_id = ",
-    21};
-constexpr range_block diffuse_block = {
-    " Diffuse shortwave radiation out of range, met_id = ",
-    22,
-    "   0 < diffuse < 1355 W/m^2, your value is:                     ",
-    3,
-    hour_sep_plain,
-    "   model calculated diffuse solar radiation, met_id = ",
-    20};
 
 constexpr rad_column flux_and_angle_columns[] = {
-    {met_col::sw_up,
-     &raw_sources::upsol_col,
-     flux_max,
-     true,
-     false,
-     "2     TALMO will calculate reflected solar radiation, met_id = ",
-     11,
-     {" Reflected shortwave radiation out of range, met_id = ", 20,
-      "   0 < reflected < 1355 W/m^2, your value is: ", 3, hour_sep_plain,
-      "   TALMO will calculate reflected solar radiation, met_id = ", 14}},
-    {met_col::ir_down,
-     &raw_sources::ir_col,
-     flux_max,
-     true,
-     true,
-     "2     model calculated downwelling IR, met_id = ",
-     26,
-     {" Downwelling IR radiation out of range, met_id = ", 25,
-      "   0 < Downwelling IR < 1355 W/m^2, your value is:              ", 3, hour_sep_plain,
-      "   model calculated downwelling IR, met_id = ", 29}},
-    {met_col::ir_up,
-     &raw_sources::irup_col,
-     flux_max,
-     true,
-     true,
-     "2     TALMO will calculate upwelling IR, met_id = ",
-     24,
-     {" Upwelling IR radiation out of range, met_id = ", 27,
-      "   0 < upwelling IR < 1355 W/m^2, your value is:                ", 3, hour_sep_plain,
-      "   TALMO will calculate upwelling IR, met_id = ", 27}},
-    {met_col::zenith,
-     &raw_sources::zen_col,
-     180.0,
-     false,
-     true,
-     "2     model calculated solar zenith angle, met_id = ",
-     22,
-     {" Solar Zenith angle out of range, vitd_index = ", 27,
-      "   0 < solar zenith < 180, your value is:                       ", 4, hour_sep_plain,
-      "   model calculated solar zenith angle, met_id = ", 25}},
-    {met_col::azimuth,
-     &raw_sources::az_col,
-     360.0,
-     false,
-     true,
-     "2     model calculated solar azimuth angle, met_id = ",
-     21,
-     {" Solar Azimuth angle out of range, vitd_index = ", 26,
-      "   0 < solar azimuth < 360, your value is:                      ", 4, hour_sep_plain,
-      "   model calculated solar azimuth angle, met_id = ", 24}},
+    {met_col::sw_up, &raw_sources::upsol_col, true, false,
+     "2     TALMO will calculate reflected solar radiation, met_id = ", 11,
+     &rule_of(met_col::sw_up)},
+    {met_col::ir_down, &raw_sources::ir_col, true, true,
+     "2     model calculated downwelling IR, met_id = ", 26, &rule_of(met_col::ir_down)},
+    {met_col::ir_up, &raw_sources::irup_col, true, true,
+     "2     TALMO will calculate upwelling IR, met_id = ", 24, &rule_of(met_col::ir_up)},
+    {met_col::zenith, &raw_sources::zen_col, false, true,
+     "2     model calculated solar zenith angle, met_id = ", 22, &rule_of(met_col::zenith)},
+    {met_col::azimuth, &raw_sources::az_col, false, true,
+     "2     model calculated solar azimuth angle, met_id = ", 21, &rule_of(met_col::azimuth)},
 };
-
-static_assert(total_block.limits.size() == 64 && direct_block.limits.size() == 64 &&
-              diffuse_block.limits.size() == 64);
-static_assert(flux_and_angle_columns[0].block.limits.size() == 46 &&
-              flux_and_angle_columns[1].block.limits.size() == 64 &&
-              flux_and_angle_columns[2].block.limits.size() == 64 &&
-              flux_and_angle_columns[3].block.limits.size() == 64 &&
-              flux_and_angle_columns[4].block.limits.size() == 64);
 
 // Observed shortwave value: missing when the column is absent, the value
 // missing or negative (night-time offsets of the sensors).
@@ -122,17 +48,6 @@ inline double observed_shortwave(const ingest_record& r, raw_source src, double 
     if (is_missing(v, flag) || v < 0.0) return flag;
     code = prov::observed;
     return v;
-}
-
-// A value outside 0..upper gets its block and becomes missing; a missing
-// value is not checked.
-inline void range_check(double& v, prov& code, double upper, const range_block& b,
-                        const ingest_record& r, double flag, station_log& log)
-{
-    if (is_missing(v, flag) || (v >= 0.0 && v <= upper)) return;
-    log_range(log, b, v, r.row[met_col::day], r.row[met_col::hour]);
-    v = flag;
-    code = prov::missing;
 }
 
 // Column k of flux_and_angle_columns. An instance per column, so that its
@@ -159,7 +74,7 @@ void flux_or_angle(ingest_record& r, double flag, station_log& log)
         v = r.prev_row[c.col];
         vc = carried(r.prev_code[c.col]);
     }
-    range_check(v, vc, c.upper, c.block, r, flag, log);
+    apply_range(*c.rule, v, vc, r, log);
 }
 
 }  // namespace
@@ -192,9 +107,9 @@ void ingest_radiation(ingest_record& r, station_log& log)
             log_code(log, "2     model calculated direct solar radiation, met_id = ", 18);
         }
     }
-    range_check(total, code[met_col::sw_total], flux_max, total_block, r, flag, log);
-    range_check(direct, code[met_col::sw_direct], flux_max, direct_block, r, flag, log);
-    range_check(diffuse, code[met_col::sw_diffuse], flux_max, diffuse_block, r, flag, log);
+    apply_range(rule_of(met_col::sw_total), total, code[met_col::sw_total], r, log);
+    apply_range(rule_of(met_col::sw_direct), direct, code[met_col::sw_direct], r, log);
+    apply_range(rule_of(met_col::sw_diffuse), diffuse, code[met_col::sw_diffuse], r, log);
 
     static_assert(std::size(flux_and_angle_columns) == 5);
     flux_or_angle<0>(r, flag, log);

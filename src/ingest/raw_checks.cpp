@@ -52,24 +52,17 @@ struct implausible {
 
 using implausible_counts = std::array<implausible, std::size(plausible)>;
 
-// The quantities of row i, each range test with its limits in place.
-template <std::size_t... K>
-void count_row(const_met_row row, int i, double flag, implausible_counts& found,
-               std::index_sequence<K...>)
-{
-    const auto one = [&](const plausible_range& q, implausible& f) {
-        const double v = row[q.col];
-        if (!(v >= q.low && v <= q.high)) f.add(v, i, flag);
-    };
-    (one(plausible[K], found[K]), ...);
-}
-
-// One pass over the rows.
+// One pass over the rows, each value tested against its limits.
 implausible_counts implausible_values(const met_table& met, int nlines, double flag)
 {
     implausible_counts found{};
     for (int i = 1; i <= nlines; ++i) {
-        count_row(met.record(i), i, flag, found, std::make_index_sequence<std::size(plausible)>{});
+        const const_met_row row = met.record(i);
+        for (std::size_t k = 0; k < std::size(plausible); ++k) {
+            const plausible_range& q = plausible[k];
+            const double v = row[q.col];
+            if (!(v >= q.low && v <= q.high)) found[k].add(v, i, flag);
+        }
     }
     return found;
 }
