@@ -263,6 +263,9 @@ struct position_worker {
             blocks.add(met_file);
             if (to.sink != nullptr) blocks.add(sink);
             files.blocks = &blocks;
+        }
+        // The table is the slot's when the writer needs it after the worker.
+        if (!continues && p.report == nullptr) {
             met.resize(nlines);
             codes.resize(nlines);
         }
