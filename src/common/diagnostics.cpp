@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "common/run_stop.hpp"
@@ -55,9 +56,18 @@ std::string warning_line(std::string_view file, long line, std::string_view text
 void diagnostics::warn(std::string_view file, long line, std::string_view text)
 {
     if (!wanted()) return;
-    const std::string where = warning_line(file, line, text);
+    std::string where = warning_line(file, line, text);
     // Strict: a stop as any other, so that no output is put in place.
     if (settings_.strict) throw run_stop({}, "zarbet: error: " + where + " (--strict)");
+    if (held_ != nullptr) {
+        held_->push_back({std::move(where), true});
+        return;
+    }
+    tell(where);
+}
+
+void diagnostics::tell(const std::string& where)
+{
     std::string msg = "zarbet: warning: " + where;
     if (capture_ != nullptr) capture_->warning(msg);
     if (settings_.quiet) return;
@@ -77,8 +87,20 @@ std::string diagnostics::count_line() const
 
 void diagnostics::warn_unprinted(std::string_view file, long line, std::string_view text)
 {
+    if (held_ != nullptr && captured_) held_->push_back({warning_line(file, line, text), false});
     if (capture_ != nullptr)
         capture_->warning("zarbet: warning: " + warning_line(file, line, text));
+}
+
+void diagnostics::give_out(const std::vector<held_warning>& held)
+{
+    for (const held_warning& w : held) {
+        if (w.printed) {
+            tell(w.where);
+        } else if (capture_ != nullptr) {
+            capture_->warning("zarbet: warning: " + w.where);
+        }
+    }
 }
 
 std::size_t edit_distance(std::string_view a, std::string_view b, bool fold_case)

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zarbet {
 
@@ -22,6 +23,12 @@ protected:
     warning_capture(const warning_capture&) = default;
     warning_capture& operator=(const warning_capture&) = default;
     ~warning_capture() = default;
+};
+
+// A warning held for another diagnostics to give out (see holding()).
+struct held_warning {
+    std::string where;    // "FILE, line N: text"
+    bool printed = true;  // false: for the capture only
 };
 
 // How warnings are handled; set from the command line.
@@ -40,11 +47,26 @@ public:
 
     [[nodiscard]] const warning_settings& settings() const noexcept { return settings_; }
 
+    // One that warns as this one would (--strict stops at the first
+    // warning), but holds the warnings in held instead of giving them out:
+    // a worker thread computes a data position with it, and the writer
+    // gives them out with give_out in position order.
+    [[nodiscard]] diagnostics holding(std::vector<held_warning>& held) const noexcept
+    {
+        diagnostics d(settings_);
+        d.held_ = &held;
+        d.captured_ = capture_ != nullptr;
+        return d;
+    }
+    // Gives out warnings held by a holding() copy, as warn and
+    // warn_unprinted would have.
+    void give_out(const std::vector<held_warning>& held);
+
     // Whether warnings are printed, captured or stop the run: callers skip
     // the work of composing a message nobody reads.
     [[nodiscard]] bool wanted() const noexcept
     {
-        return settings_.strict || !settings_.quiet || capture_ != nullptr;
+        return settings_.strict || !settings_.quiet || capture_ != nullptr || captured_;
     }
 
     // Hands every warning to capture as well (nullptr: to nobody).
@@ -76,8 +98,11 @@ private:
     warning_settings settings_;
     // Characters of the progress line now on a terminal; 0: none is shown.
     int progress_width_ = 0;
-    warning_capture* capture_ = nullptr;  // set while a page is collected
-    int told_ = 0;                        // warnings printed
+    warning_capture* capture_ = nullptr;         // set while a page is collected
+    int told_ = 0;                               // warnings printed
+    std::vector<held_warning>* held_ = nullptr;  // set in a holding() copy
+    bool captured_ = false;                      // a holding() copy of one with a capture
+    void tell(const std::string& where);
 };
 
 // Levenshtein distance; fold_case compares letters without their case.

@@ -14,6 +14,7 @@ namespace zarbet {
 namespace {
 constexpr std::size_t read_chunk = std::size_t{1} << 20;
 constexpr std::size_t write_chunk = std::size_t{1} << 20;
+constexpr std::size_t memory_chunk = std::size_t{1} << 16;
 // The UTF-8 byte order mark that spreadsheet exports put first.
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 }  // namespace
@@ -32,8 +33,78 @@ int text_reader::open()
     pos_ = end_ = 0;
     eof_ = false;
     at_start_ = true;
+    in_memory_ = false;
     line_no_ = 0;
+    base_ = 0;
     return 0;
+}
+
+void text_reader::open_text(std::vector<char>& text, long first_line)
+{
+    f_.reset();
+    buf_ = std::move(text);
+    text = std::vector<char>();
+    // Never a null buffer, for the line search.
+    if (buf_.empty()) buf_.reserve(1);
+    pos_ = 0;
+    end_ = buf_.size();
+    eof_ = true;
+    at_start_ = false;
+    in_memory_ = true;
+    line_no_ = first_line;
+    base_ = 0;
+}
+
+void text_reader::close_text(std::vector<char>& text)
+{
+    if (!in_memory_) return;
+    text = std::move(buf_);
+    buf_ = std::vector<char>();
+    in_memory_ = false;
+    pos_ = end_ = 0;
+}
+
+void text_reader::seek(long long at, long line_number)
+{
+    if (!f_) return;
+    errno = 0;
+    if (std::fseek(f_.get(), static_cast<long>(at), SEEK_SET) != 0) {
+        const int err = errno;
+        stop_with_error(label_ + " '" + path_ + "', line " + std::to_string(line_number + 1) +
+                        ": cannot go back to it: " + std::strerror(err));
+    }
+    pos_ = end_ = 0;
+    eof_ = false;
+    at_start_ = at == 0;
+    copy_ = nullptr;
+    line_no_ = line_number;
+    base_ = at;
+}
+
+void text_reader::copy_into(std::vector<char>& text)
+{
+    text.clear();
+    // Room for the longest copy so far: each copy grows once, not by steps.
+    if (text.capacity() < longest_copy_) text.reserve(longest_copy_ + longest_copy_ / 16);
+    copy_ = &text;
+    copy_from_ = pos_;
+}
+
+void text_reader::end_copy(bool next_line)
+{
+    if (copy_ == nullptr) return;
+    std::vector<char>& text = *copy_;
+    text.insert(text.end(), buf_.data() + copy_from_, buf_.data() + pos_);
+    copy_ = nullptr;
+    std::string_view line;
+    longest_copy_ = std::max(longest_copy_, text.size());
+    if (!next_line || !peek_line(line)) return;
+    // The line as it stands in the file, its line end included.
+    const void* nl = std::memchr(buf_.data() + pos_, '\n', end_ - pos_);
+    const std::size_t end =
+        nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - buf_.data()) + 1
+                      : end_;
+    text.insert(text.end(), buf_.data() + pos_, buf_.data() + end);
 }
 
 void text_reader::rewind()
@@ -44,6 +115,7 @@ void text_reader::rewind()
     eof_ = false;
     at_start_ = true;
     line_no_ = 0;
+    base_ = 0;
 }
 
 bool text_reader::fill()
@@ -51,8 +123,13 @@ bool text_reader::fill()
     if (eof_ || !f_) return false;
     if (stop_ != nullptr) stop_->stop_if_raised();
     if (pos_ > 0) {
+        if (copy_ != nullptr) {
+            copy_->insert(copy_->end(), buf_.data() + copy_from_, buf_.data() + pos_);
+        }
+        copy_from_ = 0;
         std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
         end_ -= pos_;
+        base_ += static_cast<long long>(pos_);
         pos_ = 0;
     }
     // A line longer than the buffer makes it grow, up to the line cap, so
@@ -82,6 +159,7 @@ bool text_reader::fill()
         at_start_ = false;
         if (std::string_view(buf_.data(), end_).starts_with(byte_order_mark)) {
             pos_ = byte_order_mark.size();
+            copy_from_ = pos_;
         }
     }
     return true;
@@ -89,7 +167,7 @@ bool text_reader::fill()
 
 bool text_reader::read_line(std::string_view& line)
 {
-    if (!f_) return false;
+    if (!is_open()) return false;
     std::size_t scan_from = pos_;
     for (;;) {
         const char* start = buf_.data() + scan_from;
@@ -219,9 +297,34 @@ void text_writer::fail_write(int err) const
                     "': " + std::strerror(err != 0 ? err : EIO));
 }
 
+void text_writer::open_in_memory(std::string& text)
+{
+    f_.reset();
+    // The text itself holds what is written: a small buffer before it.
+    buf_.resize(memory_chunk);
+    used_ = 0;
+    in_memory_ = true;
+    text_ = std::move(text);
+    text_.clear();
+    text = std::string();
+    // Room for the longest text so far: each text grows once, not by steps.
+    if (text_.capacity() < longest_) text_.reserve(longest_ + longest_ / 16);
+}
+
+void text_writer::take_text(std::string& into)
+{
+    flush_buffer();
+    longest_ = std::max(longest_, text_.size());
+    into = std::move(text_);
+    text_ = std::string();
+}
+
 void text_writer::write_through(std::string_view s)
 {
-    if (!f_) return;
+    if (!f_) {
+        if (in_memory_) text_.append(s);
+        return;
+    }
     errno = 0;
     if (std::fwrite(s.data(), 1, s.size(), f_.get()) != s.size()) fail_write(errno);
     if (!write_back_) return;

@@ -34,8 +34,25 @@ public:
 
     // Opens for reading only; returns 0 or the error number of the failed open.
     int open();
-    [[nodiscard]] bool is_open() const noexcept { return f_ != nullptr; }
+    // Reads text instead of a file, as a file whose line first_line + 1
+    // starts with text: a part of another file read on its own. The
+    // reader takes text's memory; text is left empty.
+    void open_text(std::vector<char>& text, long first_line);
+    // Ends reading the text: its memory goes back to text.
+    void close_text(std::vector<char>& text);
+    [[nodiscard]] bool is_open() const noexcept { return f_ != nullptr || in_memory_; }
     void rewind();
+
+    // The byte offset in the file of the next byte to be read.
+    [[nodiscard]] long long offset() const noexcept { return base_ + static_cast<long long>(pos_); }
+    // Continues at a byte offset that offset() gave, which starts line
+    // line_number + 1; a failure stops the run.
+    void seek(long long at, long line_number);
+    // Copies every byte read from now on into text (emptied first), until
+    // end_copy; with next_line the line after them as well, which is not
+    // read (as peek_line).
+    void copy_into(std::vector<char>& text);
+    void end_copy(bool next_line);
 
     [[nodiscard]] const std::string& label() const noexcept { return label_; }
     [[nodiscard]] const std::string& path() const noexcept { return path_; }
@@ -86,6 +103,7 @@ public:
     // adds on a line of its own: what in the other files sets this one's
     // shape.
     void set_hint(std::string hint) { hint_ = std::move(hint); }
+    [[nodiscard]] const std::string& hint() const noexcept { return hint_; }
     [[noreturn]] void fail_at_end(std::string_view what, std::string_view expected) const;
 
 private:
@@ -102,7 +120,12 @@ private:
     std::size_t end_ = 0;  // end of valid bytes
     bool eof_ = false;
     bool at_start_ = true;  // nothing read since open or rewind
+    bool in_memory_ = false;
     long line_no_ = 0;
+    long long base_ = 0;                 // the file offset of buf_[0]
+    std::vector<char>* copy_ = nullptr;  // see copy_into
+    std::size_t copy_from_ = 0;          // buf_ bytes before it are copied
+    std::size_t longest_copy_ = 0;
     read_shape shape_;
     std::string hint_;
     const stop_flag* stop_ = nullptr;
@@ -140,9 +163,15 @@ public:
     // Opens for writing; returns 0 or the error number (EEXIST for an
     // existing file with create_new).
     int open(open_mode mode = open_mode::replace);
+    // Writes into memory instead of a file, into text's memory (text is
+    // left empty), for take_text to hand over.
+    void open_in_memory(std::string& text);
+    // What was written in memory since open_in_memory, moved into into
+    // (whose old text is dropped); the writer then holds no text.
+    void take_text(std::string& into);
     // Writes to an open stream (standard output), which the writer closes.
     void adopt(std::FILE* f);
-    [[nodiscard]] bool is_open() const noexcept { return f_ != nullptr; }
+    [[nodiscard]] bool is_open() const noexcept { return f_ != nullptr || in_memory_; }
     [[nodiscard]] const std::string& path() const noexcept { return path_; }
     // Each buffer written first stops the run when stop is raised.
     void watch(const stop_flag& stop) noexcept { stop_ = &stop; }
@@ -210,7 +239,10 @@ private:
     text_tee* tee_ = nullptr;
     const stop_flag* stop_ = nullptr;
     bool write_back_ = false;
-    long long written_ = 0;  // bytes handed to the system
+    bool in_memory_ = false;
+    std::string text_;         // written in memory
+    std::size_t longest_ = 0;  // the longest text taken
+    long long written_ = 0;    // bytes handed to the system
 };
 
 }  // namespace zarbet

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "common/diagnostics.hpp"
 #include "common/missing.hpp"
@@ -76,6 +77,13 @@ clock_check::clock_check(std::string raw_name, const met_config& g, int nlines, 
     active_ = diag.wanted() && g.timstep >= min_step && g.timstep <= 3.0 && nlines > 0;
     radiation_ = g.tsol_col != absent_col && g.zen_col == absent_col && g.ave_period < 16;
     if (active_ && radiation_) sw_.assign(static_cast<std::size_t>(nlines), 0.0);
+}
+
+clock_check::clock_check(std::string raw_name, const met_config& g, int nlines, diagnostics& diag,
+                         std::vector<std::string>& deferred)
+    : clock_check(std::move(raw_name), g, nlines, diag)
+{
+    deferred_ = &deferred;
 }
 
 void clock_check::before_completion(const met_table& met, int nlines)
@@ -261,7 +269,15 @@ void clock_check::mismatch(const position_site& site, const std::string& what, d
                   " would fit: check its sign and value, daylight-saving time and the sign of "
                   "the longitude"
             : station + site_fix;
-    // Standard error names the first such position and counts the others.
+    if (deferred_ != nullptr) {
+        deferred_->push_back(text);
+        return;
+    }
+    count_mismatch(text);
+}
+
+void clock_check::count_mismatch(const std::string& text)
+{
     if (++positions_ > 1) {
         diag_->warn_unprinted(raw_name_, 0, text);
     } else {

@@ -19,6 +19,10 @@ public:
     // raw_name: the raw file, named in the warning; nlines: the records of
     // a position. g and diag outlive the check.
     clock_check(std::string raw_name, const met_config& g, int nlines, diagnostics& diag);
+    // The same on a worker thread: the mismatch of a position goes to
+    // deferred, for the run's check to count in position order.
+    clock_check(std::string raw_name, const met_config& g, int nlines, diagnostics& diag,
+                std::vector<std::string>& deferred);
 
     // After ingestion: keeps the observed short-wave radiation, which the
     // completion overwrites at modelled night.
@@ -27,6 +31,9 @@ public:
     void after_completion(const met_table& met, int nlines, const position_site& site);
     // The count of further positions with the same mismatch.
     void end_of_run() const;
+    // A position whose clock does not match: standard error names the
+    // first and counts the others.
+    void count_mismatch(const std::string& text);
 
 private:
     struct radiation_sums {
@@ -57,6 +64,7 @@ private:
     std::string raw_name_;
     std::vector<double> sw_;  // the observed short-wave column of a position
     int positions_ = 0;       // positions whose clock does not match
+    std::vector<std::string>* deferred_ = nullptr;
 };
 
 }  // namespace zarbet

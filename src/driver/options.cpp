@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <string>
+#include <thread>
 
 #include "common/gnu_options.hpp"
 #include "common/run_stop.hpp"
@@ -24,6 +25,16 @@ bool whole_number(std::string_view s, int& v) noexcept
     if (s.empty() || s.front() < '0' || s.front() > '9') return false;
     const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// More threads than this only hold more positions in memory.
+constexpr int max_jobs = 1024;
+
+int machine_cores() noexcept
+{
+    const unsigned n = std::thread::hardware_concurrency();
+    if (n == 0) return 1;
+    return n > static_cast<unsigned>(max_jobs) ? max_jobs : static_cast<int>(n);
 }
 
 position_request read_range(std::string_view value, const std::string& opt)
@@ -99,6 +110,14 @@ void take_value(command_line& cl, const option_spec& o, const std::string& opt,
             } else {
                 stop_usage("option " + opt + " needs a whole number of positions, found " +
                            quoted(value));
+            }
+            break;
+        case option_id::jobs:
+            if (int n = 0; whole_number(value, n) && n <= max_jobs) {
+                cl.jobs = n == 0 ? machine_cores() : n;
+            } else {
+                stop_usage("option " + opt + " needs a whole number of threads from 0 to " +
+                           std::to_string(max_jobs) + ", found " + quoted(value));
             }
             break;
         case option_id::help:
@@ -205,6 +224,11 @@ std::string help_text()
          "each (\"zarbet: warning: FILE, line N: ...\"); the met file, the log and\n"
          "standard output are the same with and without them. --strict makes the\n"
          "first warning a stop (status 1); -q drops them.\n";
+    t += "\n"
+         "With -j N the data positions are computed on N threads (default 1) while\n"
+         "one thread reads the raw file and one writes every output in position\n"
+         "order: every file, standard output and standard error are the same as\n"
+         "with -j 1. --report runs on one thread.\n";
     t += "\n"
          "--report FILE writes one self-contained HTML page (inline SVG and CSS, no\n"
          "script, nothing fetched): the warnings and an index of every position,\n"

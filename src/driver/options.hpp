@@ -21,6 +21,7 @@ enum class option_id : unsigned char {
     summary,
     report,
     report_stations,
+    jobs,
 };
 
 struct option_spec {
@@ -46,6 +47,7 @@ inline constexpr option_spec option_table[] = {
     {option_id::report, '\0', "report", "FILE", "write a quick-look HTML page of the run to FILE"},
     {option_id::report_stations, '\0', "report-stations", "N",
      "show at most N data positions on that page (50)"},
+    {option_id::jobs, 'j', "jobs", "N", "compute the positions on N threads (0: every core)"},
     {option_id::help, 'h', "help", "", "print this help and exit"},
     {option_id::version, '\0', "version", "", "print the version and exit"},
 };
@@ -70,6 +72,7 @@ struct command_line {
     position_request positions;
     std::optional<std::string> report;   // --report
     std::optional<int> report_stations;  // --report-stations, 50 when not given
+    int jobs = 1;                        // -j, --jobs: worker threads (0 given: every core)
 };
 
 // Reads the arguments after the program name. A usage error stops the run

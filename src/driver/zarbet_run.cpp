@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -31,12 +32,14 @@
 #include "driver/open_files.hpp"
 #include "driver/options.hpp"
 #include "driver/output_target.hpp"
+#include "driver/position_threads.hpp"
 #include "driver/progress.hpp"
 #include "driver/run_checks.hpp"
 #include "driver/std_streams.hpp"
 #include "driver/stop_signals.hpp"
 #include "ingest/read_met.hpp"
 #include "metadata/datatrans.hpp"
+#include "output/met_block.hpp"
 #include "output/met_out.hpp"
 #include "output/provenance_out.hpp"
 #include "radiation/completion.hpp"
@@ -133,11 +136,247 @@ struct position_pass {
     clock_check& clock;
 };
 
+// Where a position is computed: the run's own files and checks, or a
+// worker's.
+struct position_place {
+    run_files& files;
+    diagnostics& diag;
+    clock_check& clock;
+    quick_look* report;
+};
+
+// One data position from its raw records to its block of the met file.
+void compute_position(const position_pass& p, const position_place& at, int pos, met_table& met,
+                      prov_table& codes, position_site& site)
+{
+    run_files& files = at.files;
+    const int nlines = met.rows();
+    if (at.report != nullptr) at.report->begin_position(pos, *files.log);
+    met.fill(p.g.mflag);
+    codes.fill(prov::missing);
+    read_met(p.g, p.h.nsubhrd_lines, p.t_rain_snow, met, files, site, codes, at.diag);
+    check_position_site(*files.raw, site);
+    if (pos == 1) warn_first_position(at.diag, *files.raw, p.g, p.h, p.first, site);
+    at.clock.before_completion(met, nlines);
+    if (at.report != nullptr) at.report->before_completion(met, nlines, codes);
+    complete_radiation(p.g, nlines, met, site, codes);
+    at.clock.after_completion(met, nlines, site);
+    met_out(p.g, nlines, met, files, site, codes, at.diag);
+    if (at.report != nullptr) at.report->end_position(*files.log);
+}
+
+void positions_done(const position_pass& p, const position_range& range, int pos, int nlines)
+{
+    p.progress.position_done(pos - range.first + 1,
+                             static_cast<long long>(pos - range.first + 1) * nlines);
+}
+
+// Positions from on, on the run's thread.
+void run_positions_from(const position_pass& p, const position_range& range, int from,
+                        met_table& met, prov_table& codes)
+{
+    const position_place here{p.files, p.diag, p.clock, p.report};
+    for (int pos = from; pos <= range.last; ++pos) {
+        p.stop.stop_if_raised();
+        position_site site;
+        compute_position(p, here, pos, met, codes, site);
+        positions_done(p, range, pos, met.rows());
+    }
+}
+
+// One data position in flight: its raw text, and what its computation made
+// for the writer to write.
+struct position_slot {
+    std::vector<char> raw;  // its lines, and the line after them
+    long long offset = 0;   // where they start in the raw file
+    long first_line = 0;    // the line before them
+    // Its table and codes, kept for the writer only when it continues an
+    // earlier block; else its block of the met file, provenance rows and
+    // counts.
+    met_table met;
+    prov_table codes;
+    position_site site;
+    std::string out, log, provenance;
+    block_counts counts;
+    std::vector<held_warning> warnings;
+    std::vector<std::string> mismatches;  // of its clock with the sun
+};
+
+// Where the run's thread writes what the workers made: the met file, and
+// the provenance sink when the blocks go to it (with its CSV rows when the
+// provenance file is written).
+struct threaded_outputs {
+    text_writer& met_text;
+    provenance_out* sink;
+    bool csv_rows;
+};
+
+// A worker's own files and checks: its raw text read from memory, its log,
+// met block and provenance rows written there, its warnings held.
+struct position_worker {
+    text_reader raw;
+    text_writer log{"log file", {}}, out{"output file", {}}, csv{"provenance file", {}};
+    std::vector<held_warning> held;
+    std::vector<std::string> mismatches;
+    diagnostics diag;
+    clock_check clock;
+    met_writer met_file;
+    provenance_out sink;
+    record_fanout blocks;
+    met_table met;
+    prov_table codes;
+    run_files files;
+
+    position_worker(const position_pass& p, const threaded_outputs& to, int nlines, bool continues)
+        : raw(p.files.raw->label(), p.files.raw->path()),
+          diag(p.diag.holding(held)),
+          clock(p.files.raw->path(), p.g, nlines, diag, mismatches),
+          met_file(out, p.g),
+          sink(to.csv_rows ? &csv : nullptr, false)
+    {
+        raw.set_hint(p.files.raw->hint());
+        files.raw = &raw;
+        files.log = &log;
+        // A continued block is written by the run's thread, which reads the
+        // earlier file in order.
+        if (!continues) {
+            blocks.add(met_file);
+            if (to.sink != nullptr) blocks.add(sink);
+            files.blocks = &blocks;
+            met.resize(nlines);
+            codes.resize(nlines);
+        }
+    }
+};
+
+class threaded_positions final : public position_work<position_slot> {
+public:
+    threaded_positions(const position_pass& p, const threaded_outputs& to, int nlines, int workers)
+        : p_(p),
+          counted_(to.sink != nullptr),
+          nlines_(nlines),
+          continues_(p.files.initmet != nullptr)
+    {
+        files_.raw = p.files.raw;
+        workers_.reserve(static_cast<std::size_t>(workers));
+        for (int w = 0; w < workers; ++w) {
+            workers_.push_back(std::make_unique<position_worker>(p, to, nlines, continues_));
+        }
+    }
+
+    bool read(int /*pos*/, position_slot& s) override
+    {
+        text_reader& raw = *files_.raw;
+        s.offset = raw.offset();
+        s.first_line = raw.line_number();
+        raw.copy_into(s.raw);
+        position_site site;
+        read_past_met(p_.g, p_.h.nsubhrd_lines, nlines_, files_, site);
+        raw.end_copy(true);
+        return true;
+    }
+
+    bool compute(int worker, int pos, position_slot& s) override
+    {
+        position_worker& w = *workers_[static_cast<std::size_t>(worker)];
+        // The worker writes into the slot's memory and holds none of its
+        // own between positions: no memory is freed and taken again.
+        w.held.clear();
+        w.mismatches.clear();
+        w.log.open_in_memory(s.log);
+        w.out.open_in_memory(s.out);
+        w.csv.open_in_memory(s.provenance);
+        w.raw.open_text(s.raw, s.first_line);
+        // Whatever the computation does, the memory goes back to the slot.
+        struct give_back {
+            position_worker& w;
+            position_slot& s;
+            ~give_back()
+            {
+                w.log.take_text(s.log);
+                w.out.take_text(s.out);
+                w.csv.take_text(s.provenance);
+                w.raw.close_text(s.raw);
+            }
+        } back{w, s};
+        met_table& met = continues_ ? s.met : w.met;
+        prov_table& codes = continues_ ? s.codes : w.codes;
+        compute_position(p_, {w.files, w.diag, w.clock, nullptr}, pos, met, codes, s.site);
+        if (counted_ && !continues_) s.counts = w.sink.take_last_block();
+        s.warnings.swap(w.held);
+        s.mismatches.swap(w.mismatches);
+        return true;
+    }
+
+private:
+    const position_pass& p_;
+    bool counted_;
+    int nlines_;
+    bool continues_;
+    run_files files_;  // the reader's: the raw file only
+    std::vector<std::unique_ptr<position_worker>> workers_;
+};
+
+// What a worker made of a position, written as the run's thread would have
+// written it.
+void write_position(const position_pass& p, const threaded_outputs& to, position_slot& s)
+{
+    run_files& files = p.files;
+    files.log->write(s.log);
+    p.diag.give_out(s.warnings);
+    for (const std::string& m : s.mismatches) p.clock.count_mismatch(m);
+    if (files.initmet != nullptr) {
+        met_out(p.g, s.met.rows(), s.met, files, s.site, s.codes, p.diag);
+        return;
+    }
+    to.met_text.write(s.out);
+    if (to.sink != nullptr) to.sink->add_block(s.counts, s.provenance);
+}
+
+// The positions of the range on workers threads. A position that cannot be
+// read or computed there is read again from the raw file and computed on
+// this thread, with those after it: everything before it is written, so
+// that the run goes on, or stops, exactly as on one thread.
+void run_positions_on_threads(const position_pass& p, const threaded_outputs& to,
+                              const position_range& range, int workers, met_table& met,
+                              prov_table& codes)
+{
+    const int nlines = met.rows();
+    const int count = range.last - range.first + 1;
+    workers = std::min(workers, count);
+    const bool continues = p.files.initmet != nullptr;
+    std::vector<position_slot> slots(static_cast<std::size_t>(std::min(2 * workers, count)));
+    for (position_slot& s : slots) {
+        if (continues) {
+            s.met.resize(nlines);
+            s.codes.resize(nlines);
+        } else {
+            // A block: its three head lines and its record lines.
+            s.out.reserve(static_cast<std::size_t>(nlines + 3) * (record_width + 1));
+        }
+    }
+    threaded_positions work(p, to, nlines, workers);
+    position_threads<position_slot> threads(work, slots, range.first, range.last, workers);
+    for (int pos = range.first; pos <= range.last; ++pos) {
+        p.stop.stop_if_raised();
+        position_slot* s = nullptr;
+        if (!threads.take(pos, s)) {
+            threads.stop();
+            p.files.raw->seek(s->offset, s->first_line);
+            run_positions_from(p, range, pos, met, codes);
+            return;
+        }
+        write_position(p, to, *s);
+        threads.give_back(pos);
+        positions_done(p, range, pos, nlines);
+    }
+}
+
 // The positions before the range are read past as a whole run consumes
 // them, so that the range starts where it would; those after it are not read.
 // Every position is read as the rows of met.
 void run_positions(const position_pass& p, const position_range& range, met_table& met,
-                   prov_table& codes)
+                   prov_table& codes, int jobs, const threaded_outputs& to)
 {
     run_files& files = p.files;
     const int nlines = met.rows();
@@ -149,24 +388,12 @@ void run_positions(const position_pass& p, const position_range& range, met_tabl
         if (pos == 1) warn_first_position(p.diag, *files.raw, p.g, p.h, p.first, site);
         read_past_block(files, site);
     }
-    for (int pos = range.first; pos <= range.last; ++pos) {
-        p.stop.stop_if_raised();
-        position_site site;
-        if (p.report != nullptr) p.report->begin_position(pos, *files.log);
-        met.fill(p.g.mflag);
-        codes.fill(prov::missing);
-        read_met(p.g, p.h.nsubhrd_lines, p.t_rain_snow, met, files, site, codes, p.diag);
-        check_position_site(*files.raw, site);
-        if (pos == 1) warn_first_position(p.diag, *files.raw, p.g, p.h, p.first, site);
-        p.clock.before_completion(met, nlines);
-        if (p.report != nullptr) p.report->before_completion(met, nlines, codes);
-        complete_radiation(p.g, nlines, met, site, codes);
-        p.clock.after_completion(met, nlines, site);
-        met_out(p.g, nlines, met, files, site, codes, p.diag);
-        if (p.report != nullptr) p.report->end_position(*files.log);
-        p.progress.position_done(pos - range.first + 1,
-                                 static_cast<long long>(pos - range.first + 1) * nlines);
+    // The page collects the positions as they are written, on one thread.
+    if (jobs > 1 && p.report == nullptr && range.last > range.first) {
+        run_positions_on_threads(p, to, range, jobs, met, codes);
+        return;
     }
+    run_positions_from(p, range, range.first, met, codes);
 }
 
 // What the control file, the metadata and the command line make of a run.
@@ -411,7 +638,8 @@ void run(const command_line& cl, const stop_flag& stop, diagnostics& diag)
     met_writer met_file(out.output.writer(), g);
     record_fanout blocks;
     blocks.add(met_file);
-    if (out.provenance || out.summary || !cl.quiet) blocks.add(sink);
+    const bool counted = out.provenance || out.summary || !cl.quiet;
+    if (counted) blocks.add(sink);
     if (report) blocks.add(*report);
     run_files files{&raw, &out.log, out.initmet ? &*out.initmet : nullptr, &blocks};
     if (report) files.replaced = &*report;
@@ -419,7 +647,8 @@ void run(const command_line& cl, const stop_flag& stop, diagnostics& diag)
     out.begin();
     run_positions({g, p.h, first, p.cv.t_rain_snow, stop, diag, files, report ? &*report : nullptr,
                    progress, clock},
-                  range, met, codes);
+                  range, met, codes, cl.jobs,
+                  {out.output.writer(), counted ? &sink : nullptr, out.provenance.has_value()});
     progress.clear();
     clock.end_of_run();
     if (out.summary) write_summary_csv(sink.blocks(), out.summary->writer(), csv_header);

@@ -161,6 +161,22 @@ const std::vector<block_counts>& provenance_out::blocks()
     return blocks_;
 }
 
+block_counts provenance_out::take_last_block()
+{
+    fold_pending();
+    if (blocks_.empty()) return {};
+    block_counts b = blocks_.back();
+    blocks_.pop_back();
+    return b;
+}
+
+void provenance_out::add_block(const block_counts& counts, std::string_view csv_rows)
+{
+    fold_pending();
+    blocks_.push_back(counts);
+    if (csv_ != nullptr) csv_->write(csv_rows);
+}
+
 void provenance_out::begin_block(const block_head& head)
 {
     const int station = head.site->station;

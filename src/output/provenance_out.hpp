@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/met_columns.hpp"
@@ -49,6 +50,13 @@ public:
 
     // The counts of every block so far.
     [[nodiscard]] const std::vector<block_counts>& blocks();
+
+    // The last block's counts, which this sink then no longer holds: a
+    // worker thread's sink hands each block to the run's with add_block.
+    [[nodiscard]] block_counts take_last_block();
+    // A block counted by another sink, and its CSV rows, after the blocks
+    // so far.
+    void add_block(const block_counts& counts, std::string_view csv_rows);
 
 private:
     // The station and time fields at p; returns the end.

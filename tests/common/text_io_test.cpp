@@ -415,3 +415,80 @@ TEST_F(TextIo, WriterStopsWhenTheDeviceIsFull)
 }
 
 }  // namespace
+
+// A part of a file copied as it is read, and read again on its own, gives
+// the same lines under the same line numbers, the line after it included
+// (but not read); a seek to where it started reads it again from the file.
+// The parts cross the buffer, start after a byte order mark and hold a
+// carriage return and a last line without a line end.
+TEST_F(TextIo, PartCopiedWhileReadIsReadAgainFromMemoryAndFromItsOffset)
+{
+    constexpr std::size_t mib = std::size_t{1} << 20;
+    const std::string wide(mib / 3, 'w');
+    const std::string content =
+        "\xEF\xBB\xBF"
+        "head\r\n1 2\n" +
+        wide + "\n" + wide + "\n" + wide + "\n3 4\r\n" + wide + "\nlast";
+    struct part {
+        int skip, take;    // lines read before it and in it
+        std::string next;  // the line after it, "" at the end
+    };
+    for (const part& p : {part{0, 2, wide}, part{2, 3, "3 4"}, part{1, 5, wide}, part{6, 2, ""}}) {
+        SCOPED_TRACE(std::to_string(p.skip) + " then " + std::to_string(p.take));
+        text_reader& r = reader(content);
+        std::string_view line;
+        for (int i = 0; i < p.skip; ++i) ASSERT_TRUE(r.read_line(line));
+        const long long at = r.offset();
+        const long before = r.line_number();
+        std::vector<char> copy;
+        r.copy_into(copy);
+        // The next count lines of a reader (fewer: the file ended).
+        const auto next_lines = [](text_reader& from, int count) {
+            lines got;
+            std::string_view l;
+            for (int i = 0; i < count && from.read_line(l); ++i) got.emplace_back(l);
+            return got;
+        };
+        const lines taken = next_lines(r, p.take);
+        ASSERT_EQ(taken.size(), static_cast<std::size_t>(p.take));
+        r.end_copy(true);
+        EXPECT_EQ(r.line_number(), before + p.take);
+
+        text_reader part_reader("raw met file", path().string());
+        part_reader.open_text(copy, before);
+        EXPECT_EQ(next_lines(part_reader, p.take), taken);
+        EXPECT_EQ(part_reader.line_number(), before + p.take);
+        // The line after the part is there to be looked at, and nothing more.
+        EXPECT_EQ(part_reader.read_line(line), !p.next.empty());
+        if (!p.next.empty()) {
+            EXPECT_EQ(line, p.next);
+        }
+        EXPECT_FALSE(part_reader.read_line(line));
+
+        r.seek(at, before);
+        EXPECT_EQ(next_lines(r, p.take), taken);
+        EXPECT_EQ(r.line_number(), before + p.take);
+    }
+}
+
+// A read error in a part read from memory names the file and the line of
+// the file, as reading the file itself does.
+TEST_F(TextIo, PartReadFromMemoryStopsAsTheFile)
+{
+    text_reader r("raw met file", path().string());
+    r.set_hint("the hint");
+    // The reader takes the text's memory: each read gets its own copy.
+    const auto open = [&r](const std::string& s) {
+        std::vector<char> text(s.begin(), s.end());
+        r.open_text(text, 40);
+        EXPECT_TRUE(text.empty());
+    };
+    double v[5];
+    open("1 2\n3 x\n");
+    EXPECT_EQ(stop_of([&] { r.read_reals(v, 4, "record 1"); }),
+              prefix() + "line 42: record 1: expected a number, found 'x'");
+    open("1 2\n3 4\n");
+    EXPECT_EQ(stop_of([&] { r.read_reals(v, 5, "record 1"); }),
+              prefix() + "line 43: record 1: expected a number, found the end of the file\n" +
+                  "zarbet: hint: the hint");
+}

@@ -697,6 +697,10 @@ std::vector<safety_case> safety_cases()
     safety_case shard = signalled("termination_signal_in_a_shard", SIGTERM);
     shard.args = {"--shard", "2/2"};
     cases.push_back(shard);
+    // Positions computed on worker threads while the signal comes.
+    safety_case threads = signalled("termination_signal_on_worker_threads", SIGTERM);
+    threads.args = {"-j", "4"};
+    cases.push_back(threads);
     // A pipe whose reader went away is a write error, not a silent end.
     safety_case pipe = after_log(
         prepared(with_control(stops("output_pipe_whose_reader_went_away",

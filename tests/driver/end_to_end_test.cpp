@@ -2,11 +2,13 @@
 // example under examples/, holds the inputs of a run (weather.inp and the
 // files it names) and, under expected/, the files the run must produce byte
 // for byte, its standard output ("stdout") and its exit status ("status", 0
-// when absent).
+// when absent). Each case runs on one thread and with the positions
+// computed on 2 and 8 threads, which writes the same files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -40,11 +42,12 @@ fs::path case_folder(const std::string& name)
     return fs::path(ZARBET_EXAMPLES) / name.substr(8);
 }
 
-class EndToEnd : public ::testing::TestWithParam<std::string> {};
+class EndToEnd : public ::testing::TestWithParam<std::tuple<std::string, int>> {};
 
 TEST_P(EndToEnd, OutputsMatch)
 {
-    const fs::path src = case_folder(GetParam());
+    const auto& [name_of_case, jobs] = GetParam();
+    const fs::path src = case_folder(name_of_case);
     const fs::path expected = src / "expected";
     temp_dir dir;
     // A case that stops holds the earlier output that the stop must keep.
@@ -53,7 +56,7 @@ TEST_P(EndToEnd, OutputsMatch)
     for (const auto& e : fs::directory_iterator(dir.path())) {
         inputs.push_back(e.path().filename().string());
     }
-    const run_result r = run_zarbet(dir.path());
+    const run_result r = run_zarbet(dir.path(), jobs == 1 ? "" : "-j " + std::to_string(jobs));
     int status = 0;
     if (fs::exists(expected / "status")) status = std::stoi(read_file(expected / "status"));
     EXPECT_EQ(r.status, status) << r.out << r.err;
@@ -77,8 +80,14 @@ TEST_P(EndToEnd, OutputsMatch)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, EndToEnd, ::testing::ValuesIn(case_names()),
-                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
+INSTANTIATE_TEST_SUITE_P(Fixtures, EndToEnd,
+                         ::testing::Combine(::testing::ValuesIn(case_names()),
+                                            ::testing::Values(1, 2, 8)),
+                         [](const auto& p) {
+                             const int jobs = std::get<1>(p.param);
+                             return std::get<0>(p.param) +
+                                    (jobs == 1 ? "" : "_on_" + std::to_string(jobs) + "_threads");
+                         });
 
 // The cases that complete and whose expected standard error names no
 // warning.

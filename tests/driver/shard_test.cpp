@@ -4,6 +4,7 @@
 // in a plain run and when an earlier met file is continued.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -34,15 +35,19 @@ run_files_text whole_run(const fs::path& dir, const std::string& err = "")
 // Runs each selection (the text of a --shard or --positions option) in dir
 // with its own output and log, and puts the results one after another.
 // Every run's standard output starts with prefix, which the merge keeps once.
+// The runs use threads worker threads (0: 1, 2 and 8 in turn).
 run_files_text merged_runs(const fs::path& dir, const std::vector<std::string>& selections,
-                           const std::string& prefix = "")
+                           const std::string& prefix = "", int threads = 0)
 {
     run_files_text m{"", "", prefix, "", ""};
     for (std::size_t i = 0; i < selections.size(); ++i) {
         const std::string met = "part" + std::to_string(i) + ".met";
         const std::string log = "part" + std::to_string(i) + ".log";
-        const run_result r =
-            run_zarbet(dir, selections[i] + " -o " + met + " --log=" + log + csv_options);
+        // The parts run on 1, 2 and 8 threads in turn.
+        const std::string jobs =
+            std::to_string(threads != 0 ? threads : std::array{1, 2, 8}[i % 3]);
+        const run_result r = run_zarbet(
+            dir, selections[i] + " -j " + jobs + " -o " + met + " --log=" + log + csv_options);
         EXPECT_EQ(r.status, 0) << selections[i] << ": " << r.err;
         EXPECT_EQ(r.out.compare(0, prefix.size(), prefix), 0) << selections[i];
         m.met += read_file(dir / met);
@@ -98,6 +103,12 @@ void expect_every_split_merges(const fs::path& dir, int positions, const std::st
 {
     const run_files_text whole = whole_run(dir, err);
     ASSERT_FALSE(whole.met.empty());
+    // The whole run on worker threads is the same whole run.
+    for (const int jobs : {2, 8}) {
+        SCOPED_TRACE("-j " + std::to_string(jobs));
+        expect_same(merged_runs(dir, {"--positions 1-" + std::to_string(positions)}, prefix, jobs),
+                    whole);
+    }
     for (const auto& split : splits(positions)) {
         SCOPED_TRACE(split.back());
         expect_same(merged_runs(dir, split, prefix), whole);
