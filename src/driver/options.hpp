@@ -46,7 +46,7 @@ inline constexpr option_spec option_table[] = {
     {option_id::summary, '\0', "summary", "FILE", "write the run summary to FILE (CSV) as well"},
     {option_id::report, '\0', "report", "FILE", "write a quick-look HTML page of the run to FILE"},
     {option_id::report_stations, '\0', "report-stations", "N",
-     "show at most N data positions on that page (50)"},
+     "give at most N positions a section on that page (50)"},
     {option_id::jobs, 'j', "jobs", "N", "compute the positions on N threads (0: every core)"},
     {option_id::help, 'h', "help", "", "print this help and exit"},
     {option_id::version, '\0', "version", "", "print the version and exit"},
