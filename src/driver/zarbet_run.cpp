@@ -635,7 +635,9 @@ void run(const command_line& cl, const stop_flag& stop, diagnostics& diag)
     const bool csv_header = range.first == 1 && (!range.empty() || g.ndatpos <= 0);
     provenance_out sink(out.provenance ? &out.provenance->writer() : nullptr, csv_header);
     // Every block to the met file, to the codes (counted for the summary
-    // unless nothing asks for them) and to the page.
+    // unless nothing asks for them) and to the page. On worker threads each
+    // worker has a fan-out of its own (position_worker): a sink added here
+    // needs its part there too, or keeps the run on one thread as the page.
     met_writer met_file(out.output.writer(), g);
     record_fanout blocks;
     blocks.add(met_file);
