@@ -61,13 +61,18 @@ output_target::~output_target()
     discard();
 }
 
+text_writer& output_target::new_writer(const std::string& name)
+{
+    writer_.emplace(label_, name);
+    if (stop_ != nullptr) writer_->watch(*stop_);
+    return *writer_;
+}
+
 int output_target::open_stream(int fd)
 {
     std::FILE* f = open_descriptor_stream(fd);
     if (f == nullptr) return errno != 0 ? errno : EBADF;
-    writer_.emplace(label_, path_);
-    if (stop_ != nullptr) writer_->watch(*stop_);
-    writer_->adopt(f);
+    new_writer(path_).adopt(f);
     return 0;
 }
 
@@ -77,9 +82,7 @@ int output_target::open(bool read_by_this_run)
     std::error_code ec;
     const fs::file_status st = fs::status(fs::path(path_), ec);
     if (!ec && fs::exists(st) && !fs::is_regular_file(st)) {
-        writer_.emplace(label_, path_);
-        if (stop_ != nullptr) writer_->watch(*stop_);
-        return writer_->open();
+        return new_writer(path_).open();
     }
     // A link to the output stays a link: the file it names is replaced.
     target_ = followed_name(path_);
@@ -105,9 +108,7 @@ int output_target::open_temporary(const std::optional<fs::perms>& mode)
     int err = 0;
     for (int attempt = 0; attempt < 8; ++attempt) {
         const std::string name = namer_(target_.string());
-        writer_.emplace(label_, name);
-        if (stop_ != nullptr) writer_->watch(*stop_);
-        err = writer_->open(open_mode::create_new);
+        err = new_writer(name).open(open_mode::create_new);
         if (err == EEXIST) continue;
         if (err != 0) break;
         temp_ = name;

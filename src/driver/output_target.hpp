@@ -50,6 +50,8 @@ public:
     void discard() noexcept;
 
 private:
+    // The writer of name, watching the stop flag if one is set.
+    text_writer& new_writer(const std::string& name);
     int open_stream(int fd);
     int open_temporary(const std::optional<std::filesystem::perms>& mode);
 

@@ -18,6 +18,7 @@
 #include "common/diagnostics.hpp"
 #include "common/file_sync.hpp"
 #include "common/fixed_edit.hpp"
+#include "common/guarded_main.hpp"
 #include "common/met_config.hpp"
 #include "common/met_table.hpp"
 #include "common/position_site.hpp"
@@ -718,7 +719,7 @@ void read_control(text_reader& control, control_values& cv)
 
 int zarbet_main(int argc, char** argv)
 {
-    try {
+    return guarded_main("zarbet", [&] {
         reserve_standard_descriptors();
         const command_line cl = parse_command_line(argc, argv);
         if (cl.help) {
@@ -734,19 +735,7 @@ int zarbet_main(int argc, char** argv)
         const stop_signals signals(stop);
         run(cl, stop, diag);
         return 0;
-    } catch (const run_stop& stop) {
-        console_write_unchecked(stop.stdout_text());
-        if (!stop.stderr_text().empty()) {
-            std::fputs(stop.stderr_text().c_str(), stderr);
-            std::fputc('\n', stderr);
-        }
-        return stop.exit_status();
-    } catch (const std::bad_alloc&) {
-        std::fputs("zarbet: out of memory\n", stderr);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "zarbet: %s\n", e.what());
-    }
-    return 1;
+    });
 }
 
 }  // namespace zarbet

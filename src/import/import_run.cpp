@@ -13,6 +13,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "common/guarded_main.hpp"
 #include "common/run_files.hpp"
 #include "common/run_stop.hpp"
 #include "common/text_io.hpp"
@@ -1024,7 +1025,7 @@ std::string run_import(const import_request& request)
 
 int import_main(int argc, char** argv)
 {
-    try {
+    return guarded_main("zarbet import", [&] {
         const import_request r = parse_import_line(argc, argv);
         if (r.help) {
             console_write(import_help_text());
@@ -1032,19 +1033,7 @@ int import_main(int argc, char** argv)
         }
         console_write(run_import(r));
         return 0;
-    } catch (const run_stop& stop) {
-        console_write_unchecked(stop.stdout_text());
-        if (!stop.stderr_text().empty()) {
-            std::fputs(stop.stderr_text().c_str(), stderr);
-            std::fputc('\n', stderr);
-        }
-        return stop.exit_status();
-    } catch (const std::bad_alloc&) {
-        std::fputs("zarbet import: out of memory\n", stderr);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "zarbet import: %s\n", e.what());
-    }
-    return 1;
+    });
 }
 
 }  // namespace zarbet::import

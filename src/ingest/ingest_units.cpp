@@ -1,5 +1,7 @@
 #include "ingest/ingest_units.hpp"
 
+#include "metadata/metadata_keys.hpp"
+
 namespace zarbet {
 
 namespace {
@@ -15,25 +17,23 @@ raw_source source_of(int col, int mxcol) noexcept
 
 void resolve_units(ingest_units& u, const met_config& g) noexcept
 {
-    using grp = unit_group;
-    using to = table_unit;
-    u.air_temperature = conversion_of(grp::temperature, to::celsius, g.tflag);
-    u.dew_point = conversion_of(grp::temperature, to::celsius, g.dtflag);
-    u.dew_point_depression = conversion_of(grp::temperature, to::celsius_difference, g.ddflag);
-    u.pressure = conversion_of(grp::pressure, to::millibar, g.apflag);
-    u.wind_speed = conversion_of(grp::speed, to::metre_per_second, g.wsflag);
-    u.precip_rate = conversion_of(grp::rate, to::mm_per_hour, g.pflag);
-    u.precip2_rate = conversion_of(grp::rate, to::mm_per_hour, g.p2flag);
-    u.precip_amount = conversion_of(grp::length, to::millimetre, g.paflag);
-    u.precip2_amount = conversion_of(grp::length, to::millimetre, g.pa2flag);
-    u.cloud_height = {conversion_of(grp::height, to::kilometre, g.lcflag),
-                      conversion_of(grp::height, to::kilometre, g.mcflag),
-                      conversion_of(grp::height, to::kilometre, g.hcflag)};
-    u.ground_temperature = conversion_of(grp::temperature, to::kelvin, g.stflag);
-    u.snow_depth = conversion_of(grp::length, to::metre, g.sdflag2);
-    u.density = conversion_of(grp::density, to::g_per_cm3, g.dflag);
-    u.visibility = conversion_of(grp::visibility, to::kilometre, g.vdflag);
-    u.particle_diameter = conversion_of(grp::diameter, to::millimetre, g.pdflag);
+    namespace q = metadata_keys::units_of;
+    u.air_temperature = q::air_temperature.conversion(g);
+    u.dew_point = q::dew_point.conversion(g);
+    u.dew_point_depression = q::dew_point_depression.conversion(g);
+    u.pressure = q::pressure.conversion(g);
+    u.wind_speed = q::wind_speed.conversion(g);
+    u.precip_rate = q::precip_rate.conversion(g);
+    u.precip2_rate = q::precip2_rate.conversion(g);
+    u.precip_amount = q::precip_amount.conversion(g);
+    u.precip2_amount = q::precip2_amount.conversion(g);
+    u.cloud_height = {q::low_height.conversion(g), q::mid_height.conversion(g),
+                      q::high_height.conversion(g)};
+    u.ground_temperature = q::ground_temperature.conversion(g);
+    u.snow_depth = q::snow_depth.conversion(g);
+    u.density = q::density.conversion(g);
+    u.visibility = q::visibility.conversion(g);
+    u.particle_diameter = q::particle_diameter.conversion(g);
     u.temperature_kind = g.ttflag == "1" || g.ttflag == "2";
     u.precip_is_rate = g.prcp_flag == "1";
     u.precip2_is_rate = g.prcp2_flag == "1";

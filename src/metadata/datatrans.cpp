@@ -36,8 +36,8 @@ constexpr int fixed_width = 8;
 void set_unit(met_config& g, const quantity_key& q, std::string_view unit)
 {
     if (q.unit == nullptr) return;
-    const std::string_view code = unit_code(q.units, unit);
-    if (!code.empty()) q.unit(g, code);
+    const std::string_view code = unit_code(q.unit->group, unit);
+    if (!code.empty()) q.unit->set(g, code);
 }
 
 // Returns the width of the value field read, 0 when the line is passed over.
@@ -74,7 +74,7 @@ int apply_quantity(met_config& g, const quantity_key& q, text_reader& meta, std:
             }
             break;
         case rule::millibar_unless:
-            q.unit(g, "mb");
+            q.unit->set(g, "mb");
             set_unit(g, q, unit);
             break;
         case rule::period_of:

@@ -33,30 +33,7 @@ constexpr std::size_t key_edits = 2;
 // The unit a column is read in when its line has no known unit word.
 table_unit read_in(const quantity_key& q) noexcept
 {
-    switch (q.units) {
-        case unit_group::temperature:
-            if (q.col == &gb::tsoil_col) return table_unit::kelvin;
-            if (q.col == &gb::dd_col) return table_unit::celsius_difference;
-            return table_unit::celsius;
-        case unit_group::period:
-            return table_unit::recorded;
-        case unit_group::speed:
-            return table_unit::metre_per_second;
-        case unit_group::rate:
-            return table_unit::mm_per_hour;
-        case unit_group::length:
-            return q.col == &gb::sndepth_col ? table_unit::metre : table_unit::millimetre;
-        case unit_group::diameter:
-            return table_unit::millimetre;
-        case unit_group::height:
-        case unit_group::visibility:
-            return table_unit::kilometre;
-        case unit_group::density:
-            return table_unit::g_per_cm3;
-        case unit_group::pressure:
-            return table_unit::millibar;
-    }
-    return table_unit::recorded;
+    return q.unit != nullptr ? q.unit->to : table_unit::recorded;
 }
 
 std::string_view name_of(table_unit t) noexcept
@@ -146,12 +123,12 @@ void check_unknown_key(diagnostics& diag, const text_reader& meta, std::string_v
 void check_unit_word(diagnostics& diag, const text_reader& meta, const quantity_key& q,
                      std::string_view unit)
 {
-    if (q.unit == nullptr || unit.empty() || !unit_code(q.units, unit).empty()) return;
+    if (q.unit == nullptr || unit.empty() || !unit_code(q.unit->group, unit).empty()) return;
     const table_unit to = read_in(q);
     if (names_table_unit(to, unit) || !diag.wanted()) return;
     known_words known;
     for (const unit_word& u : unit_words) {
-        if (u.group == q.units) known.add(u.word);
+        if (u.group == q.unit->group) known.add(u.word);
     }
     for (const table_unit_word& u : table_unit_words) {
         if (u.unit == to) known.add(u.word);

@@ -8,6 +8,7 @@
 
 #include "common/met_config.hpp"
 #include "metadata/unit_table.hpp"
+#include "metadata/units.hpp"
 
 namespace zarbet::metadata_keys {
 
@@ -57,6 +58,63 @@ void set_code(met_config& c, std::string_view code)
 // but kept nowhere: no stage converts by them.
 inline void drop_code(met_config&, std::string_view) {}
 
+// The unit of a raw quantity, once: the group of its unit words, the table
+// unit its column is converted to (named in the warnings), where its code
+// is kept and the conversion the kept code stands for. The metadata
+// translation and its checks read the first three, ingestion the last.
+struct quantity_unit {
+    unit_group group;
+    table_unit to;
+    code_setter set;
+    unit_conversion (*conversion)(const met_config&);
+};
+
+template <auto Field, unit_group G, table_unit T>
+constexpr quantity_unit unit_kept_in() noexcept
+{
+    return {G, T, &set_code<Field>,
+            [](const met_config& g) noexcept { return conversion_of(G, T, g.*Field); }};
+}
+template <unit_group G, table_unit T>
+constexpr quantity_unit unit_not_kept() noexcept
+{
+    return {G, T, &drop_code, [](const met_config&) noexcept { return unit_conversion{}; }};
+}
+
+namespace units_of {
+using ug = unit_group;
+using tu = table_unit;
+inline constexpr quantity_unit air_temperature =
+    unit_kept_in<&gb::tflag, ug::temperature, tu::celsius>();
+inline constexpr quantity_unit maximum_temperature = unit_not_kept<ug::temperature, tu::celsius>();
+inline constexpr quantity_unit period = unit_not_kept<ug::period, tu::recorded>();
+inline constexpr quantity_unit dew_point =
+    unit_kept_in<&gb::dtflag, ug::temperature, tu::celsius>();
+inline constexpr quantity_unit dew_point_depression =
+    unit_kept_in<&gb::ddflag, ug::temperature, tu::celsius_difference>();
+inline constexpr quantity_unit pressure = unit_kept_in<&gb::apflag, ug::pressure, tu::millibar>();
+inline constexpr quantity_unit wind_speed =
+    unit_kept_in<&gb::wsflag, ug::speed, tu::metre_per_second>();
+inline constexpr quantity_unit precip_rate = unit_kept_in<&gb::pflag, ug::rate, tu::mm_per_hour>();
+inline constexpr quantity_unit precip2_rate =
+    unit_kept_in<&gb::p2flag, ug::rate, tu::mm_per_hour>();
+inline constexpr quantity_unit precip_amount =
+    unit_kept_in<&gb::paflag, ug::length, tu::millimetre>();
+inline constexpr quantity_unit precip2_amount =
+    unit_kept_in<&gb::pa2flag, ug::length, tu::millimetre>();
+inline constexpr quantity_unit low_height = unit_kept_in<&gb::lcflag, ug::height, tu::kilometre>();
+inline constexpr quantity_unit mid_height = unit_kept_in<&gb::mcflag, ug::height, tu::kilometre>();
+inline constexpr quantity_unit high_height = unit_kept_in<&gb::hcflag, ug::height, tu::kilometre>();
+inline constexpr quantity_unit ground_temperature =
+    unit_kept_in<&gb::stflag, ug::temperature, tu::kelvin>();
+inline constexpr quantity_unit snow_depth = unit_kept_in<&gb::sdflag2, ug::length, tu::metre>();
+inline constexpr quantity_unit density = unit_kept_in<&gb::dflag, ug::density, tu::g_per_cm3>();
+inline constexpr quantity_unit visibility =
+    unit_kept_in<&gb::vdflag, ug::visibility, tu::kilometre>();
+inline constexpr quantity_unit particle_diameter =
+    unit_kept_in<&gb::pdflag, ug::diameter, tu::millimetre>();
+}  // namespace units_of
+
 // Quantity keys: each names the raw column of a quantity and, by its unit
 // word, the unit code; the rule says when the line is read and what it sets.
 
@@ -73,8 +131,7 @@ struct quantity_key {
     std::string_view key;
     int gb::*col;  // for period_of: the column whose period this is
     rule how;
-    unit_group units{};  // the group of its unit words, when it has a unit code
-    code_setter unit = nullptr;
+    const quantity_unit* unit = nullptr;  // when it has a unit word
     fixed_text<1> gb::*kind = nullptr;
     std::string_view kind_code = {};
 };
@@ -83,9 +140,9 @@ constexpr quantity_key qk(std::string_view key, int gb::*col)
 {
     return {key, col, rule::always};
 }
-constexpr quantity_key qk(std::string_view key, int gb::*col, unit_group units, code_setter unit)
+constexpr quantity_key qk(std::string_view key, int gb::*col, const quantity_unit& unit)
 {
-    return {key, col, rule::always, units, unit};
+    return {key, col, rule::always, &unit};
 }
 
 using ut = unit_group;
@@ -94,44 +151,44 @@ inline constexpr std::array quantity_keys{
     qk("EDCS_AC_DAY_OF_YEAR", &gb::jday_col),
     qk("EDCS_AC_HOUR_OF_DAY", &gb::hr_col),
     qk("EDCS_AC_MINUTE_OF_HOUR", &gb::m_col),
-    quantity_key{"EDCS_AC_ATMOSPHERIC_PRESSURE", &gb::ap_col, rule::millibar_unless, ut::pressure,
-                 &set_code<&gb::apflag>},
-    quantity_key{"EDCS_AC_AIR_TEMPERATURE", &gb::tmp_col, rule::first_kind, ut::temperature,
-                 &set_code<&gb::tflag>, &gb::ttflag, "1"},
-    quantity_key{"EDCS_AC_AIR_TEMPERATURE_MEAN", &gb::tmp_col, rule::while_no_kind, ut::temperature,
-                 &set_code<&gb::tflag>, &gb::ttflag, "2"},
+    quantity_key{"EDCS_AC_ATMOSPHERIC_PRESSURE", &gb::ap_col, rule::millibar_unless,
+                 &units_of::pressure},
+    quantity_key{"EDCS_AC_AIR_TEMPERATURE", &gb::tmp_col, rule::first_kind,
+                 &units_of::air_temperature, &gb::ttflag, "1"},
+    quantity_key{"EDCS_AC_AIR_TEMPERATURE_MEAN", &gb::tmp_col, rule::while_no_kind,
+                 &units_of::air_temperature, &gb::ttflag, "2"},
     quantity_key{"EDCS_AC_AIR_TEMPERATURE_MINIMUM", &gb::tmp1_col, rule::while_no_kind,
-                 ut::temperature, &set_code<&gb::tflag>, &gb::ttflag},
+                 &units_of::air_temperature, &gb::ttflag},
     quantity_key{"EDCS_AC_AIR_TEMPERATURE_MAXIMUM", &gb::tmp2_col, rule::while_no_kind,
-                 ut::temperature, &drop_code, &gb::ttflag},
+                 &units_of::maximum_temperature, &gb::ttflag},
     quantity_key{"EDCS_AC_AIR_TEMPERATURE_MINIMUM_PERIOD", &gb::tmp1_col, rule::period_of,
-                 ut::period, &drop_code},
+                 &units_of::period},
     quantity_key{"EDCS_AC_AIR_TEMPERATURE_MAXIMUM_PERIOD", &gb::tmp2_col, rule::period_of,
-                 ut::period, &drop_code},
+                 &units_of::period},
     qk("EDCS_AC_RELATIVE_HUMIDITY", &gb::rh_col),
-    qk("EDCS_AC_DEWPOINT_TEMPERATURE", &gb::dt_col, ut::temperature, &set_code<&gb::dtflag>),
-    qk("EDCS_AC_DEWPOINT_DEPRESSION", &gb::dd_col, ut::temperature, &set_code<&gb::ddflag>),
-    qk("EDCS_AC_WIND_SPEED", &gb::ws_col, ut::speed, &set_code<&gb::wsflag>),
+    qk("EDCS_AC_DEWPOINT_TEMPERATURE", &gb::dt_col, units_of::dew_point),
+    qk("EDCS_AC_DEWPOINT_DEPRESSION", &gb::dd_col, units_of::dew_point_depression),
+    qk("EDCS_AC_WIND_SPEED", &gb::ws_col, units_of::wind_speed),
     qk("EDCS_AC_WIND_DIRECTION", &gb::wd_col),
-    quantity_key{"EDCS_AC_PRECIPITATION_RATE", &gb::prcp_col, rule::own_kind, ut::rate,
-                 &set_code<&gb::pflag>, &gb::prcp_flag, "1"},
+    quantity_key{"EDCS_AC_PRECIPITATION_RATE", &gb::prcp_col, rule::own_kind,
+                 &units_of::precip_rate, &gb::prcp_flag, "1"},
     qk("EDCS_AC_PRECIPITATION_TYPE", &gb::pt_col),
-    quantity_key{"EDCS_AC_PRECIPITATION_ACCUMULATED", &gb::pa_col, rule::while_no_kind, ut::length,
-                 &set_code<&gb::paflag>, &gb::prcp_flag, "3"},
-    quantity_key{"EDCS_AC_PRECIPITATION_RATE_SNOW", &gb::prcp2_col, rule::own_kind, ut::rate,
-                 &set_code<&gb::p2flag>, &gb::prcp2_flag, "1"},
+    quantity_key{"EDCS_AC_PRECIPITATION_ACCUMULATED", &gb::pa_col, rule::while_no_kind,
+                 &units_of::precip_amount, &gb::prcp_flag, "3"},
+    quantity_key{"EDCS_AC_PRECIPITATION_RATE_SNOW", &gb::prcp2_col, rule::own_kind,
+                 &units_of::precip2_rate, &gb::prcp2_flag, "1"},
     qk("EDCS_AC_PRECIPITATION_TYPE_SNOW", &gb::pt2_col),
     quantity_key{"EDCS_AC_PRECIPITATION_ACCUMULATED_SNOW", &gb::pa2_col, rule::while_no_kind,
-                 ut::length, &set_code<&gb::pa2flag>, &gb::prcp2_flag, "3"},
+                 &units_of::precip2_amount, &gb::prcp2_flag, "3"},
     qk("EDCS_AC_CLOUD_COVER_FRACTION_LOW", &gb::lcld_col),
     qk("EDCS_AC_CLOUD_LOW_TYPE", &gb::lct_col),
-    qk("EDCS_AC_CLOUD_BASE_HEIGHT_LOW_LEVEL", &gb::lhgt_col, ut::height, &set_code<&gb::lcflag>),
+    qk("EDCS_AC_CLOUD_BASE_HEIGHT_LOW_LEVEL", &gb::lhgt_col, units_of::low_height),
     qk("EDCS_AC_CLOUD_COVER_FRACTION_MIDDLE", &gb::mcld_col),
     qk("EDCS_AC_CLOUD_MIDDLE_TYPE", &gb::mct_col),
-    qk("EDCS_AC_CLOUD_BASE_HEIGHT_MIDDLE_LEVEL", &gb::mhgt_col, ut::height, &set_code<&gb::mcflag>),
+    qk("EDCS_AC_CLOUD_BASE_HEIGHT_MIDDLE_LEVEL", &gb::mhgt_col, units_of::mid_height),
     qk("EDCS_AC_CLOUD_COVER_FRACTION_HIGH", &gb::hcld_col),
     qk("EDCS_AC_CLOUD_HIGH_TYPE", &gb::hct_col),
-    qk("EDCS_AC_CLOUD_BASE_HEIGHT_HIGH_LEVEL", &gb::hhgt_col, ut::height, &set_code<&gb::hcflag>),
+    qk("EDCS_AC_CLOUD_BASE_HEIGHT_HIGH_LEVEL", &gb::hhgt_col, units_of::high_height),
     qk("RADIATION_SOLAR_GLOBAL", &gb::tsol_col),
     qk("EDCS_AC_RADIATION_SOLAR_DIRECT", &gb::dirsol_col),
     qk("EDCS_AC_RADIATION_SOLAR_DIFFUSED", &gb::difsol_col),
@@ -141,15 +198,14 @@ inline constexpr std::array quantity_keys{
     // The elevation key names the zenith-angle column.
     qk("EDCS_AC_ANGLE_ELEVATION_SOLAR_HORIZONTAL", &gb::zen_col),
     qk("EDCS_AC_ANGLE_AZIMUTH_SOLAR_TRUE_NORTH", &gb::az_col),
-    qk("EDCS_AC_SOIL_TEMPERATURE_SURFACE_LAYER", &gb::tsoil_col, ut::temperature,
-       &set_code<&gb::stflag>),
-    quantity_key{"EDCS_AC_PRECIPITATION_SNOW_DEPTH", &gb::sndepth_col, rule::always, ut::length,
-                 &set_code<&gb::sdflag2>, &gb::sdflag1, "1"},
+    qk("EDCS_AC_SOIL_TEMPERATURE_SURFACE_LAYER", &gb::tsoil_col, units_of::ground_temperature),
+    quantity_key{"EDCS_AC_PRECIPITATION_SNOW_DEPTH", &gb::sndepth_col, rule::always,
+                 &units_of::snow_depth, &gb::sdflag1, "1"},
     quantity_key{"EDCS_AC_PRECIPITATION_SNOW_DEPTH_EQUIVALENT", &gb::sndepth_col,
-                 rule::while_no_kind, ut::length, &set_code<&gb::sdflag2>, &gb::sdflag1, "2"},
-    qk("EDCS_AC_DENSITY_MATERIAL", &gb::denmat_col, ut::density, &set_code<&gb::dflag>),
-    qk("PRECIPITATION_DIAMETER", &gb::precdiam_col, ut::diameter, &set_code<&gb::pdflag>),
-    qk("VISIBILITY_DISTANCE", &gb::visdis_col, ut::visibility, &set_code<&gb::vdflag>),
+                 rule::while_no_kind, &units_of::snow_depth, &gb::sdflag1, "2"},
+    qk("EDCS_AC_DENSITY_MATERIAL", &gb::denmat_col, units_of::density),
+    qk("PRECIPITATION_DIAMETER", &gb::precdiam_col, units_of::particle_diameter),
+    qk("VISIBILITY_DISTANCE", &gb::visdis_col, units_of::visibility),
     qk("VISIBILITY_TYPE", &gb::vistype_col),
 };
 
