@@ -221,7 +221,7 @@ std::string help_text()
          "With -j N the data positions are computed on N threads (default 1) while\n"
          "one thread reads the raw file and one writes every output in position\n"
          "order: every file, standard output and standard error are the same as\n"
-         "with -j 1. --report runs on one thread.\n";
+         "with -j 1.\n";
     t += "\n"
          "--report FILE writes one self-contained HTML page (inline SVG and CSS, no\n"
          "script, nothing fetched): the warnings and an index of every position,\n"

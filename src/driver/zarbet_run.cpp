@@ -144,6 +144,9 @@ struct position_place {
     diagnostics& diag;
     clock_check& clock;
     quick_look* report;
+    // On a worker for a run with a page: the short-wave values read, kept
+    // for the page.
+    quick_look::short_wave_read* short_wave = nullptr;
 };
 
 // One data position from its raw records to its block of the met file.
@@ -160,6 +163,7 @@ void compute_position(const position_pass& p, const position_place& at, int pos,
     if (pos == 1) warn_first_position(at.diag, *files.raw, p.g, p.h, p.first, site);
     at.clock.before_completion(met, nlines);
     if (at.report != nullptr) at.report->before_completion(met, nlines, codes);
+    if (at.short_wave != nullptr) quick_look::read_short_wave(met, nlines, codes, *at.short_wave);
     complete_radiation(p.g, nlines, met, site, codes);
     at.clock.after_completion(met, nlines, site);
     met_out(p.g, nlines, met, files, site, codes, at.diag);
@@ -185,6 +189,17 @@ void run_positions_from(const position_pass& p, const position_range& range, int
     }
 }
 
+// The raw values that ingestion replaced, kept for the page.
+struct replacement_record final : public replacement_tap {
+    struct value {
+        int row;
+        met_col col;
+        double raw;
+    };
+    std::vector<value> values;
+    void replaced(int row, met_col col, double raw) override { values.push_back({row, col, raw}); }
+};
+
 // One data position in flight: its raw text, and what its computation made
 // for the writer to write.
 struct position_slot {
@@ -192,8 +207,8 @@ struct position_slot {
     long long offset = 0;   // where they start in the raw file
     long first_line = 0;    // the line before them
     // Its table and codes, kept for the writer only when it continues an
-    // earlier block; else its block of the met file, provenance rows and
-    // counts.
+    // earlier block or a page is made; its block of the met file,
+    // provenance rows and counts unless it continues.
     met_table met;
     prov_table codes;
     position_site site;
@@ -201,6 +216,9 @@ struct position_slot {
     block_counts counts;
     std::vector<held_warning> warnings;
     std::vector<std::string> mismatches;  // of its clock with the sun
+    // For the page: the raw values replaced and the short-wave values read.
+    std::vector<replacement_record::value> replaced;
+    quick_look::short_wave_read short_wave;
 };
 
 // Where the run's thread writes what the workers made: the met file, and
@@ -224,6 +242,7 @@ struct position_worker {
     met_writer met_file;
     provenance_out sink;
     record_fanout blocks;
+    replacement_record replaced;
     met_table met;
     prov_table codes;
     run_files files;
@@ -238,12 +257,16 @@ struct position_worker {
         raw.set_hint(p.files.raw->hint());
         files.raw = &raw;
         files.log = &log;
+        if (p.report != nullptr) files.replaced = &replaced;
         // A continued block is written by the run's thread, which reads the
         // earlier file in order.
         if (!continues) {
             blocks.add(met_file);
             if (to.sink != nullptr) blocks.add(sink);
             files.blocks = &blocks;
+        }
+        // The table is the slot's when the writer needs it after the worker.
+        if (!continues && p.report == nullptr) {
             met.resize(nlines);
             codes.resize(nlines);
         }
@@ -256,7 +279,8 @@ public:
         : p_(p),
           counted_(to.sink != nullptr),
           nlines_(nlines),
-          continues_(p.files.initmet != nullptr)
+          continues_(p.files.initmet != nullptr),
+          paged_(p.report != nullptr)
     {
         files_.raw = p.files.raw;
         workers_.reserve(static_cast<std::size_t>(workers));
@@ -284,6 +308,7 @@ public:
         // own between positions: no memory is freed and taken again.
         w.held.clear();
         w.mismatches.clear();
+        w.replaced.values.clear();
         w.log.open_in_memory(s.log);
         w.out.open_in_memory(s.out);
         w.csv.open_in_memory(s.provenance);
@@ -300,12 +325,15 @@ public:
                 w.raw.close_text(s.raw);
             }
         } back{w, s};
-        met_table& met = continues_ ? s.met : w.met;
-        prov_table& codes = continues_ ? s.codes : w.codes;
-        compute_position(p_, {w.files, w.diag, w.clock, nullptr}, pos, met, codes, s.site);
+        const bool slot_table = continues_ || paged_;
+        met_table& met = slot_table ? s.met : w.met;
+        prov_table& codes = slot_table ? s.codes : w.codes;
+        compute_position(p_, {w.files, w.diag, w.clock, nullptr, paged_ ? &s.short_wave : nullptr},
+                         pos, met, codes, s.site);
         if (counted_ && !continues_) s.counts = w.sink.take_last_block();
         s.warnings.swap(w.held);
         s.mismatches.swap(w.mismatches);
+        s.replaced.swap(w.replaced.values);
         return true;
     }
 
@@ -314,24 +342,34 @@ private:
     bool counted_;
     int nlines_;
     bool continues_;
+    bool paged_;
     run_files files_;  // the reader's: the raw file only
     std::vector<std::unique_ptr<position_worker>> workers_;
 };
 
 // What a worker made of a position, written as the run's thread would have
 // written it.
-void write_position(const position_pass& p, const threaded_outputs& to, position_slot& s)
+void write_position(const position_pass& p, const threaded_outputs& to, int pos, position_slot& s)
 {
     run_files& files = p.files;
+    quick_look* const page = p.report;
+    if (page != nullptr) page->begin_position(pos, *files.log);
     files.log->write(s.log);
+    if (page != nullptr) {
+        for (const replacement_record::value& v : s.replaced) page->replaced(v.row, v.col, v.raw);
+    }
     p.diag.give_out(s.warnings);
     for (const std::string& m : s.mismatches) p.clock.count_mismatch(m);
+    if (page != nullptr) page->take_short_wave(s.short_wave);
+    const int nlines = s.met.rows();
     if (files.initmet != nullptr) {
-        met_out(p.g, s.met.rows(), s.met, files, s.site, s.codes, p.diag);
-        return;
+        met_out(p.g, nlines, s.met, files, s.site, s.codes, p.diag);
+    } else {
+        to.met_text.write(s.out);
+        if (to.sink != nullptr) to.sink->add_block(s.counts, s.provenance);
+        if (page != nullptr) send_block(*page, {nlines, p.g.ndatpos, &s.site}, s.met, s.codes);
     }
-    to.met_text.write(s.out);
-    if (to.sink != nullptr) to.sink->add_block(s.counts, s.provenance);
+    if (page != nullptr) page->end_position(*files.log);
 }
 
 // The positions of the range on workers threads. A position that cannot be
@@ -348,10 +386,11 @@ void run_positions_on_threads(const position_pass& p, const threaded_outputs& to
     const bool continues = p.files.initmet != nullptr;
     std::vector<position_slot> slots(static_cast<std::size_t>(std::min(2 * workers, count)));
     for (position_slot& s : slots) {
-        if (continues) {
+        if (continues || p.report != nullptr) {
             s.met.resize(nlines);
             s.codes.resize(nlines);
-        } else {
+        }
+        if (!continues) {
             // A block: its three head lines and its record lines.
             s.out.reserve(static_cast<std::size_t>(nlines + 3) * (record_width + 1));
         }
@@ -367,7 +406,7 @@ void run_positions_on_threads(const position_pass& p, const threaded_outputs& to
             run_positions_from(p, range, pos, met, codes);
             return;
         }
-        write_position(p, to, *s);
+        write_position(p, to, pos, *s);
         threads.give_back(pos);
         positions_done(p, range, pos, nlines);
     }
@@ -389,8 +428,7 @@ void run_positions(const position_pass& p, const position_range& range, met_tabl
         if (pos == 1) warn_first_position(p.diag, *files.raw, p.g, p.h, p.first, site);
         read_past_block(files, site);
     }
-    // The page collects the positions as they are written, on one thread.
-    if (jobs > 1 && p.report == nullptr && range.last > range.first) {
+    if (jobs > 1 && range.last > range.first) {
         run_positions_on_threads(p, to, range, jobs, met, codes);
         return;
     }
@@ -636,8 +674,9 @@ void run(const command_line& cl, const stop_flag& stop, diagnostics& diag)
     provenance_out sink(out.provenance ? &out.provenance->writer() : nullptr, csv_header);
     // Every block to the met file, to the codes (counted for the summary
     // unless nothing asks for them) and to the page. On worker threads each
-    // worker has a fan-out of its own (position_worker): a sink added here
-    // needs its part there too, or keeps the run on one thread as the page.
+    // worker has a fan-out of its own (position_worker) and the writer
+    // hands each sink its position (write_position): a sink added here
+    // needs its part there too.
     met_writer met_file(out.output.writer(), g);
     record_fanout blocks;
     blocks.add(met_file);

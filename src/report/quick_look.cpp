@@ -373,8 +373,18 @@ void quick_look::end_position(text_writer& log) noexcept
 void quick_look::before_completion(const met_table& met, int nlines, const prov_table& codes)
 {
     if (current_ == nullptr) return;
-    station_report& s = *current_;
-    s.raw_sw.assign(static_cast<std::size_t>(nlines > 0 ? nlines : 0), {-1e30f, -1e30f, -1e30f});
+    read_short_wave(met, nlines, codes, current_->raw_sw);
+}
+
+void quick_look::take_short_wave(short_wave_read& read)
+{
+    if (current_ != nullptr) current_->raw_sw.swap(read);
+}
+
+void quick_look::read_short_wave(const met_table& met, int nlines, const prov_table& codes,
+                                 short_wave_read& into)
+{
+    into.assign(static_cast<std::size_t>(nlines > 0 ? nlines : 0), {-1e30f, -1e30f, -1e30f});
     constexpr met_col parts[3] = {met_col::sw_total, met_col::sw_direct, met_col::sw_diffuse};
     for (int i = 1; i <= nlines && i <= codes.rows(); ++i) {
         const const_met_row row = met.record(i);
@@ -382,7 +392,7 @@ void quick_look::before_completion(const met_table& met, int nlines, const prov_
         for (int k = 0; k < 3; ++k) {
             const prov c = code[parts[k]];
             if (c != prov::observed && c != prov::derived) continue;
-            s.raw_sw[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(k)] =
+            into[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(k)] =
                 to_float(row[parts[k]]);
         }
     }

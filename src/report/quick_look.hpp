@@ -260,6 +260,12 @@ public:
     // Before the completion of the radiation: the short-wave values read,
     // some of which the night rule replaces.
     void before_completion(const met_table& met, int nlines, const prov_table& codes);
+    // The same in two halves, for a position computed on a worker thread:
+    // the values (no state of the page) and then the page taking them.
+    using short_wave_read = std::vector<std::array<float, 3>>;
+    static void read_short_wave(const met_table& met, int nlines, const prov_table& codes,
+                                short_wave_read& into);
+    void take_short_wave(short_wave_read& read);
 
     // A block of count records at site (its missing flag is the block's).
     void begin_block(long long count, const position_site& site);

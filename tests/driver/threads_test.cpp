@@ -137,7 +137,7 @@ TEST(Threads, StopsInTheMiddlePositionAsOneThread)
 }
 
 // Warnings of several positions, --strict stopping at the first of them,
-// the provenance and summary files, and a range of the positions.
+// the provenance and summary files, the page, and a range of the positions.
 TEST(Threads, WarningsStrictProvenanceAndRangesAsOneThread)
 {
     // Records of one number too many in positions 3 and 6.
@@ -152,7 +152,8 @@ TEST(Threads, WarningsStrictProvenanceAndRangesAsOneThread)
     const run_trace strict = expect_same_on_threads(plain, "--strict");
     EXPECT_EQ(strict.r.status, 1);
     EXPECT_NE(strict.r.err.find("station 43"), std::string::npos) << strict.r.err;
-    for (const char* range : {"--positions 4-9", "--positions 2-3", "--shard 2/3", "-q"}) {
+    for (const char* range : {"--positions 4-9", "--positions 2-3", "--shard 2/3", "-q",
+                              "--report page.html", "--report page.html --report-stations 4 -q"}) {
         SCOPED_TRACE(range);
         EXPECT_EQ(expect_same_on_threads(plain, range).r.status, 0);
     }
@@ -184,6 +185,7 @@ TEST(Threads, ContinuationAsOneThread)
     EXPECT_EQ(expect_same_on_threads(continued(6)).r.status, 0);
     EXPECT_EQ(expect_same_on_threads(continued(9), "--positions 3-8 --provenance p.csv").r.status,
               0);
+    EXPECT_EQ(expect_same_on_threads(continued(9), "--report page.html").r.status, 0);
 }
 
 TEST(Threads, JobsOptionTakesACountOfThreads)
