@@ -1,7 +1,6 @@
-// The walk over GNU-style arguments and the option lines of a --help, for
-// any table of options whose entries have short_name, long_name,
-// value_name and help: "--name", "--name=value", "--name value", "-x", a
-// cluster "-xy", "-oVALUE", "-o VALUE", and "--" before operands.
+// The row of an options table, the walk over GNU-style arguments and the
+// option lines of a --help: "--name", "--name=value", "--name value", "-x",
+// a cluster "-xy", "-oVALUE", "-o VALUE", and "--" before operands.
 #pragma once
 
 #include <cstddef>
@@ -10,17 +9,30 @@
 
 namespace zarbet {
 
+// One option of a table; Id names it for the code that acts on it.
+template <class Id>
+struct option_row {
+    Id id;
+    char short_name;              // '\0': long form only
+    std::string_view long_name;   // without the leading "--"
+    std::string_view value_name;  // empty: the option takes no value
+    std::string_view help;        // its line of --help, at most 56 characters
+};
+
+// An argument as the usage messages quote it: 'value'.
+inline std::string quoted_arg(std::string_view s)
+{
+    std::string q = "'";
+    q.append(s);
+    q.push_back('\'');
+    return q;
+}
+
 // handler.flag(o), handler.value(o, "--name", value), handler.operand(arg)
 // and handler.usage(line), which does not return.
 template <class Option, std::size_t N, class Handler>
 void walk_options(int argc, const char* const* argv, const Option (&table)[N], Handler& handler)
 {
-    const auto quoted = [](std::string_view s) {
-        std::string q = "'";
-        q.append(s);
-        q.push_back('\'');
-        return q;
-    };
     const auto find_long = [&](std::string_view name) -> const Option* {
         for (const Option& o : table) {
             if (o.long_name == name) return &o;
@@ -34,7 +46,7 @@ void walk_options(int argc, const char* const* argv, const Option (&table)[N], H
         return nullptr;
     };
     const auto needs = [&](const std::string& opt, const Option& o) {
-        handler.usage("option " + opt + " needs " + quoted(o.value_name));
+        handler.usage("option " + opt + " needs " + quoted_arg(o.value_name));
     };
     bool options_end = false;
     for (int i = 1; i < argc; ++i) {
@@ -52,8 +64,9 @@ void walk_options(int argc, const char* const* argv, const Option (&table)[N], H
             const std::size_t eq = body.find('=');
             const Option* o = find_long(body.substr(0, eq));
             if (o == nullptr) {
-                handler.usage("unknown option " +
-                              quoted(eq == std::string_view::npos ? arg : arg.substr(0, eq + 2)));
+                handler.usage("unknown option " + quoted_arg(eq == std::string_view::npos
+                                                                 ? arg
+                                                                 : arg.substr(0, eq + 2)));
             }
             std::string opt = "--";
             opt.append(o->long_name);
@@ -71,7 +84,8 @@ void walk_options(int argc, const char* const* argv, const Option (&table)[N], H
         }
         for (std::size_t k = 1; k < arg.size(); ++k) {
             const Option* o = find_short(arg[k]);
-            if (o == nullptr) handler.usage("unknown option " + quoted(std::string("-") + arg[k]));
+            if (o == nullptr)
+                handler.usage("unknown option " + quoted_arg(std::string("-") + arg[k]));
             if (o->value_name.empty()) {
                 handler.flag(*o);
                 continue;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/gnu_options.hpp"
+
 namespace zarbet {
 
 enum class option_id : unsigned char {
@@ -24,13 +26,7 @@ enum class option_id : unsigned char {
     jobs,
 };
 
-struct option_spec {
-    option_id id;
-    char short_name;              // '\0': long form only
-    std::string_view long_name;   // without the leading "--"
-    std::string_view value_name;  // empty: the option takes no value
-    std::string_view help;        // its line of --help, at most 56 characters
-};
+using option_spec = option_row<option_id>;
 
 inline constexpr option_spec option_table[] = {
     {option_id::output, 'o', "output", "FILE", "write the met file to FILE (- is standard output)"},

@@ -10,14 +10,6 @@ namespace zarbet::import {
 
 namespace {
 
-std::string in_quotes(std::string_view s)
-{
-    std::string q = "'";
-    q.append(s);
-    q.push_back('\'');
-    return q;
-}
-
 bool real_number(std::string_view s, double& v) noexcept
 {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
@@ -30,7 +22,7 @@ double number_of(std::string_view value, const std::string& opt, std::string_vie
     double v = 0.0;
     if (!real_number(value, v)) {
         stop_import_usage("option " + opt + " needs " + std::string(what) + ", found " +
-                          in_quotes(value));
+                          quoted_arg(value));
     }
     return v;
 }
@@ -47,14 +39,14 @@ void read_site(import_request& r, std::string_view value, const std::string& opt
             stop_import_usage("option " + opt +
                               " needs LAT,LON,ELEV (degrees north, degrees east, metres), "
                               "found " +
-                              in_quotes(value));
+                              quoted_arg(value));
         }
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     }
     if (std::fabs(v[0]) > 90.0 || std::fabs(v[1]) > 360.0) {
         stop_import_usage("option " + opt +
                           ": latitude beyond 90 or longitude beyond 360 degrees " + "in " +
-                          in_quotes(value));
+                          quoted_arg(value));
     }
     r.lat = v[0];
     r.lon = v[1];
@@ -66,7 +58,7 @@ void read_map(import_request& r, std::string_view value, const std::string& opt)
     const std::size_t eq = value.rfind('=');
     if (eq == std::string_view::npos || eq == 0 || eq + 1 == value.size()) {
         stop_import_usage("option " + opt + " needs HEADER=QUANTITY[:UNIT], found " +
-                          in_quotes(value));
+                          quoted_arg(value));
     }
     column_map m;
     m.header = std::string(value.substr(0, eq));
@@ -92,7 +84,7 @@ void take_value(import_request& r, const import_option& o, const std::string& op
             const double h = number_of(value, opt, "hours east of UTC");
             if (std::fabs(h) > 14.0) {
                 stop_import_usage("option " + opt + " needs hours from -14 to 14, found " +
-                                  in_quotes(value));
+                                  quoted_arg(value));
             }
             r.utc_offset = h;
             break;
@@ -114,7 +106,7 @@ void take_value(import_request& r, const import_option& o, const std::string& op
             r.albedo = number_of(value, opt, "an albedo from 0 to 1");
             if (r.albedo < 0.0 || r.albedo > 1.0) {
                 stop_import_usage("option " + opt + " needs an albedo from 0 to 1, found " +
-                                  in_quotes(value));
+                                  quoted_arg(value));
             }
             break;
         case import_option_id::rain_snow:

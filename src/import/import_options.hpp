@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/gnu_options.hpp"
+
 namespace zarbet::import {
 
 enum class import_option_id : unsigned char {
@@ -23,13 +25,7 @@ enum class import_option_id : unsigned char {
     help,
 };
 
-struct import_option {
-    import_option_id id;
-    char short_name;              // '\0': long form only
-    std::string_view long_name;   // without the leading "--"
-    std::string_view value_name;  // empty: the option takes no value
-    std::string_view help;        // its line of --help, at most 56 characters
-};
+using import_option = option_row<import_option_id>;
 
 inline constexpr import_option import_option_table[] = {
     {import_option_id::directory, 'd', "directory", "DIR",

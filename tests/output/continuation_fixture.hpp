@@ -1,15 +1,21 @@
 // Fixture of the continuation tests: earlier files written by met_out
 // itself, new records of a plain series, and a run of met_out in initmet mode
-// that returns the blocks, the log and standard output.
+// that returns the blocks (as written and as the sinks received them), the
+// log and standard output.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "common/provenance.hpp"
+#include "common/record_sink.hpp"
 #include "output_helpers.hpp"
 #include "radiation/module_radiation.hpp"
 
@@ -98,8 +104,58 @@ struct position {
     const met_table* met;
 };
 
+// One record as a sink receives it: its 36 numbers and, if it has them,
+// the codes of its columns 5 to 34.
+struct sunk_record {
+    std::array<double, zarbet::met_ncol> values{};
+    std::array<zarbet::prov, zarbet::prov_ncol> codes{};
+    bool coded = false;
+    [[nodiscard]] double operator[](met_col c) const
+    {
+        return values[static_cast<std::size_t>(number(c) - 1)];
+    }
+    [[nodiscard]] zarbet::prov code(met_col c) const
+    {
+        return codes[static_cast<std::size_t>(number(c) - number(zarbet::prov_first))];
+    }
+};
+
+// One block as a sink receives it: the count of its head and its records.
+struct sunk_block {
+    long long count = 0;
+    int npos = 0;
+    std::vector<sunk_record> records;
+};
+
+// A sink that keeps every block it is handed.
+class collecting_sink final : public zarbet::record_sink {
+public:
+    std::vector<sunk_block> blocks;
+
+    void begin_block(const zarbet::block_head& head) override
+    {
+        blocks.push_back({head.count, head.npos, {}});
+    }
+    void record(const zarbet::const_met_row row, const zarbet::const_prov_row codes) override
+    {
+        if (blocks.empty()) {
+            ADD_FAILURE() << "a record before the head of a block";
+            return;
+        }
+        sunk_record r;
+        std::copy_n(row.data(), r.values.size(), r.values.begin());
+        if (codes) {
+            std::copy_n(codes.data(), r.codes.size(), r.codes.begin());
+            r.coded = true;
+        }
+        blocks.back().records.push_back(r);
+    }
+    void end_block() override {}
+};
+
 struct run_output {
-    std::vector<block> blocks;
+    std::vector<block> blocks;     // as written to the met file
+    std::vector<sunk_block> sunk;  // as the sinks received them
     std::string log;
     std::string console;
 };
@@ -115,8 +171,12 @@ inline run_output run_initmet(const zarbet::met_config& run, const temp_dir& dir
     EXPECT_EQ(out.open(), 0);
     EXPECT_EQ(log.open(), 0);
     zarbet::met_writer writer(out, run);
+    collecting_sink collected;
+    zarbet::record_fanout fanout;
+    fanout.add(writer);
+    fanout.add(collected);
     zarbet::run_files files;
-    files.blocks = &writer;
+    files.blocks = &fanout;
     files.log = &log;
     files.initmet = &in;
     zarbet::diagnostics diag;
@@ -135,6 +195,7 @@ inline run_output run_initmet(const zarbet::met_config& run, const temp_dir& dir
     out.close();
     log.close();
     r.blocks = blocks_of(read_file(dir / "new.met"));
+    r.sunk = std::move(collected.blocks);
     r.log = read_file(dir / "met_inferred.out");
     return r;
 }
@@ -168,6 +229,14 @@ inline void expect_time(const std::string& rec, double year, double day, double 
     EXPECT_EQ(value(rec, met_col::day), day) << rec.substr(0, 16);
     EXPECT_EQ(value(rec, met_col::hour), hour) << rec.substr(0, 16);
     EXPECT_EQ(value(rec, met_col::minute), minute) << rec.substr(0, 16);
+}
+
+inline void expect_time(const sunk_record& rec, double year, double day, double hour, double minute)
+{
+    EXPECT_EQ(rec[met_col::year], year);
+    EXPECT_EQ(rec[met_col::day], day);
+    EXPECT_EQ(rec[met_col::hour], hour);
+    EXPECT_EQ(rec[met_col::minute], minute);
 }
 
 }  // namespace continuation_test

@@ -43,54 +43,62 @@ TEST(GapRecords, ShortGapInterpolatesAndTakesTheEarlierHeader)
     const run_output out = run_initmet(run, dir, dir / "old.met", {{100, &now}});
     ASSERT_EQ(out.blocks.size(), 1u);
     const block& b = out.blocks[0];
-    ASSERT_EQ(b.count(), 6 + 3 + 3);
-    ASSERT_EQ(b.records.size(), 12u);
+    ASSERT_EQ(out.sunk.size(), 1u);
+    const sunk_block& s = out.sunk[0];
+    ASSERT_EQ(s.count, 6 + 3 + 3);
+    ASSERT_EQ(s.records.size(), 12u);
+    EXPECT_EQ(s.npos, 5);
 
     // Header: the earlier block's site, flag, height and position count.
     EXPECT_EQ(b.header.substr(11),
               std::string(" 41.000  -104.000  1500.000        100      5   7.00 ") +
                   " 1.00 -9999.00   10.000");
 
-    // The earlier records come back unchanged.
+    // The earlier records come back unchanged, as kept values.
     const std::vector<std::string> kept = earlier_records(dir / "old.met");
-    for (int r = 0; r < 6; ++r) EXPECT_EQ(b.records[r], kept[r]);
+    ASSERT_EQ(b.records.size(), 12u);
+    for (int r = 0; r < 6; ++r) {
+        EXPECT_EQ(b.records[r], kept[r]);
+        EXPECT_EQ(s.records[r].codes, zarbet::kept_codes) << r;
+    }
 
     for (int j = 1; j <= 3; ++j) {
         SCOPED_TRACE(j);
-        const std::string& rec = b.records[5 + j];
+        const sunk_record& rec = s.records[5 + j];
         expect_time(rec, 2004, 10, 19 + j, 0);
-        EXPECT_NEAR(value(rec, met_col::temperature), 15.0 + j, 1e-9);     // 15 -> 19 in four steps
-        EXPECT_NEAR(value(rec, met_col::humidity), 50.0 + 5.0 * j, 1e-9);  // 50 -> 70
-        EXPECT_NEAR(value(rec, met_col::wind_speed), 2.0 + j, 1e-9);       // 2 -> 6
-        EXPECT_NEAR(value(rec, met_col::precip), 0.1 * j, 1e-9);
-        EXPECT_EQ(value(rec, met_col::precip_type), 2);  // rain above 0 C
-        EXPECT_NEAR(value(rec, met_col::precip2), 0.05 * j, 1e-9);
-        EXPECT_EQ(value(rec, met_col::precip2_type), 3);  // second precipitation is snow
-        EXPECT_EQ(value(rec, met_col::low_type), 6);      // low cloud type of the last record
-        EXPECT_EQ(value(rec, met_col::aerosol), 1.0 + j);
+        EXPECT_NEAR(rec[met_col::temperature], 15.0 + j, 1e-9);     // 15 -> 19 in four steps
+        EXPECT_NEAR(rec[met_col::humidity], 50.0 + 5.0 * j, 1e-9);  // 50 -> 70
+        EXPECT_NEAR(rec[met_col::wind_speed], 2.0 + j, 1e-9);       // 2 -> 6
+        EXPECT_NEAR(rec[met_col::precip], 0.1 * j, 1e-9);
+        EXPECT_EQ(rec[met_col::precip_type], 2);  // rain above 0 C
+        EXPECT_NEAR(rec[met_col::precip2], 0.05 * j, 1e-9);
+        EXPECT_EQ(rec[met_col::precip2_type], 3);  // second precipitation is snow
+        EXPECT_EQ(rec[met_col::low_type], 6);      // low cloud type of the last record
+        EXPECT_EQ(rec[met_col::aerosol], 1.0 + j);
+        EXPECT_EQ(rec.code(met_col::temperature), zarbet::prov::gap);
         // A flag at either end gives the flag, not a ramp.
-        EXPECT_EQ(field(rec, met_col::wind_direction), "-9999.00");
-        EXPECT_EQ(field(rec, met_col::ir_up), "-9999.00");
-        EXPECT_EQ(field(rec, met_col::ground_temp), "-9999.00");
-        EXPECT_EQ(field(rec, met_col::visibility), " -9999.00");
-        EXPECT_EQ(field(rec, met_col::snow_depth), "  -9999.000");  // snow is left to the model
+        for (const met_col c : {met_col::wind_direction, met_col::ir_up, met_col::ground_temp,
+                                met_col::visibility, met_col::snow_depth}) {
+            EXPECT_EQ(rec[c], old_flag) << title(c);  // snow is left to the model
+            EXPECT_EQ(rec.code(c), zarbet::prov::missing) << title(c);
+        }
         // Winter night: no short-wave; the infrared is modelled.
-        EXPECT_GT(value(rec, met_col::zenith), 90.0);
+        EXPECT_GT(rec[met_col::zenith], 90.0);
         for (const met_col c :
              {met_col::sw_total, met_col::sw_direct, met_col::sw_diffuse, met_col::sw_up}) {
-            EXPECT_EQ(value(rec, c), 0.0) << title(c);
+            EXPECT_EQ(rec[c], 0.0) << title(c);
         }
-        EXPECT_GT(value(rec, met_col::ir_down), 100.0);
-        EXPECT_LT(value(rec, met_col::ir_down), 500.0);
+        EXPECT_GT(rec[met_col::ir_down], 100.0);
+        EXPECT_LT(rec[met_col::ir_down], 500.0);
     }
     // The new records carry the earlier block's flag; their times stay.
     for (int r = 0; r < 3; ++r) {
-        const std::string& rec = b.records[9 + r];
-        EXPECT_EQ(field(rec, met_col::wind_direction), "-9999.00");
-        EXPECT_EQ(field(rec, met_col::visibility), " -9999.00");
-        EXPECT_EQ(value(rec, met_col::temperature), 19.0);
+        const sunk_record& rec = s.records[9 + r];
+        EXPECT_EQ(rec[met_col::wind_direction], old_flag);
+        EXPECT_EQ(rec[met_col::visibility], old_flag);
+        EXPECT_EQ(rec[met_col::temperature], 19.0);
     }
-    expect_time(b.records[9], 2004, 10, 23, 0);
+    expect_time(s.records[9], 2004, 10, 23, 0);
     EXPECT_TRUE(out.console.empty());
     EXPECT_TRUE(out.log.empty());
 }
@@ -106,22 +114,22 @@ TEST(GapRecords, NarrowRawFileGapIsFilledInEveryColumn)
     met_table now = series(2, 2004, 172, 14, 0, 1);
     for (int r = 1; r <= 2; ++r) now(r, met_col::temperature) = 20.0;
     const run_output out = continue_block(run, old, now);
-    ASSERT_EQ(out.blocks.size(), 1u);
-    const block& b = out.blocks[0];
-    ASSERT_EQ(b.records.size(), 4u + 2u + 2u);
+    ASSERT_EQ(out.sunk.size(), 1u);
+    const sunk_block& s = out.sunk[0];
+    ASSERT_EQ(s.records.size(), 4u + 2u + 2u);
     for (int j = 1; j <= 2; ++j) {
         SCOPED_TRACE(j);
-        const std::string& rec = b.records[3 + j];
+        const sunk_record& rec = s.records[3 + j];
         expect_time(rec, 2004, 172, 11 + j, 0);
-        EXPECT_NEAR(value(rec, met_col::temperature), 10.0 + 10.0 * j / 3.0, 0.005);
-        EXPECT_NEAR(value(rec, met_col::humidity), 50.0, 1e-9);
-        EXPECT_NEAR(value(rec, met_col::wind_speed), 2.0, 1e-9);
-        EXPECT_EQ(value(rec, met_col::precip_type), 1);  // no precipitation
+        EXPECT_NEAR(rec[met_col::temperature], 10.0 + 10.0 * j / 3.0, 0.005);
+        EXPECT_NEAR(rec[met_col::humidity], 50.0, 1e-9);
+        EXPECT_NEAR(rec[met_col::wind_speed], 2.0, 1e-9);
+        EXPECT_EQ(rec[met_col::precip_type], 1);  // no precipitation
         // Midsummer midday: short-wave and infrared are modelled.
-        EXPECT_LT(value(rec, met_col::zenith), 90.0);
-        EXPECT_GT(value(rec, met_col::sw_total), 100.0);
-        EXPECT_GT(value(rec, met_col::ir_down), 100.0);
-        EXPECT_LT(value(rec, met_col::ir_down), 500.0);
+        EXPECT_LT(rec[met_col::zenith], 90.0);
+        EXPECT_GT(rec[met_col::sw_total], 100.0);
+        EXPECT_GT(rec[met_col::ir_down], 100.0);
+        EXPECT_LT(rec[met_col::ir_down], 500.0);
     }
 }
 
@@ -137,22 +145,22 @@ TEST(GapRecords, HourlyGapRepeatsTheLastDay)
     }
     const met_table now = series(2, 2004, 103, 6, 0, 1);
     const run_output out = continue_block(run, old, now);
-    ASSERT_EQ(out.blocks.size(), 1u);
-    const block& b = out.blocks[0];
-    ASSERT_EQ(b.count(), 48 + 30 + 2);
-    ASSERT_EQ(b.records.size(), 80u);
+    ASSERT_EQ(out.sunk.size(), 1u);
+    const sunk_block& s = out.sunk[0];
+    ASSERT_EQ(s.count, 48 + 30 + 2);
+    ASSERT_EQ(s.records.size(), 80u);
     for (int j = 1; j <= 30; ++j) {
         SCOPED_TRACE(j);
-        const std::string& rec = b.records[47 + j];
+        const sunk_record& rec = s.records[47 + j];
         const int hour = (j - 1) % 24;
         expect_time(rec, 2004, 102 + (j - 1) / 24, hour, 0);
         // The record of the same time of day on day 101.
-        EXPECT_NEAR(value(rec, met_col::wind_speed), 1.0 + 0.01 * (24 + hour), 1e-9);
-        EXPECT_NEAR(value(rec, met_col::temperature), -5.0 + hour, 1e-9);
+        EXPECT_NEAR(rec[met_col::wind_speed], 1.0 + 0.01 * (24 + hour), 1e-9);
+        EXPECT_NEAR(rec[met_col::temperature], -5.0 + hour, 1e-9);
         const double pt = hour % 2 == 0 ? 1 : (-5.0 + hour <= 0.0 ? 3 : 2);
-        EXPECT_EQ(value(rec, met_col::precip_type), pt);  // at exactly 0 C (05:00) snow
+        EXPECT_EQ(rec[met_col::precip_type], pt);  // at exactly 0 C (05:00) snow
     }
-    expect_time(b.records[78], 2004, 103, 6, 0);
+    expect_time(s.records[78], 2004, 103, 6, 0);
     EXPECT_TRUE(out.console.empty());
 }
 
@@ -163,11 +171,12 @@ TEST(GapRecords, DailyGapRepeatsTheLastRecordAndIsReported)
     for (int r = 1; r <= 5; ++r) old(r, met_col::wind_speed) = r;
     const met_table now = series(1, 2003, 9, 12, 0, 24);
     const run_output out = continue_block(run, old, now);
-    const block& b = out.blocks.at(0);
-    ASSERT_EQ(b.count(), 5 + 3 + 1);
+    const sunk_block& s = out.sunk.at(0);
+    ASSERT_EQ(s.count, 5 + 3 + 1);
+    ASSERT_EQ(s.records.size(), 9u);
     for (int j = 1; j <= 3; ++j) {
-        expect_time(b.records[4 + j], 2003, 5 + j, 12, 0);
-        EXPECT_EQ(value(b.records[4 + j], met_col::wind_speed), 5.0);
+        expect_time(s.records[4 + j], 2003, 5 + j, 12, 0);
+        EXPECT_EQ(s.records[4 + j][met_col::wind_speed], 5.0);
     }
     EXPECT_NE(out.console.find(" Time 1: Year  2003, DOY    5, Hour  12, Minute   0\n"),
               std::string::npos);
@@ -190,7 +199,7 @@ TEST(GapRecords, GapMessageAfterTwoDays)
         const met_table old = series(3, 2004, 50, 21, 0, 1);
         const met_table now = series(1, 2004, 53, c.new_hour, 0, 1);
         const run_output out = continue_block(run, old, now);
-        EXPECT_EQ(out.blocks.at(0).count(), 3 + c.ngap + 1);
+        EXPECT_EQ(out.sunk.at(0).count, 3 + c.ngap + 1);
         const std::string tail =
             ", Hour   " + std::to_string(static_cast<int>(c.new_hour)) + ", Minute   0\n\n";
         if (c.message) {
@@ -241,10 +250,11 @@ TEST(GapRecords, SynthesisedRecordsContinueIntoTheNextYear)
         const met_table now =
             series(1, c.first_new.year, c.first_new.day, c.first_new.hour, 0, c.timstep);
         const run_output out = run_initmet(run, dir, dir / "old.met", {{100, &now}});
-        const block& b = out.blocks.at(0);
-        ASSERT_EQ(b.count(), static_cast<int>(1 + c.synth.size() + 1));
+        const sunk_block& s = out.sunk.at(0);
+        ASSERT_EQ(s.count, static_cast<long long>(1 + c.synth.size() + 1));
+        ASSERT_EQ(s.records.size(), 1 + c.synth.size() + 1);
         for (std::size_t j = 0; j < c.synth.size(); ++j) {
-            expect_time(b.records[1 + j], c.synth[j].year, c.synth[j].day, c.synth[j].hour, 0);
+            expect_time(s.records[1 + j], c.synth[j].year, c.synth[j].day, c.synth[j].hour, 0);
         }
     }
 
@@ -255,11 +265,12 @@ TEST(GapRecords, SynthesisedRecordsContinueIntoTheNextYear)
     write_earlier(run, dir / "old.met", {{100, &old}});
     const met_table now = series(1, 2005, 3, 12, 0, 24);
     const run_output out = run_initmet(run, dir, dir / "old.met", {{100, &now}});
-    const block& b = out.blocks.at(0);
-    ASSERT_EQ(b.count(), 1 + 368 + 1);
-    expect_time(b.records[366], 2004, 366, 12, 0);
-    expect_time(b.records[367], 2005, 1, 12, 0);
-    expect_time(b.records[368], 2005, 2, 12, 0);
+    const sunk_block& s = out.sunk.at(0);
+    ASSERT_EQ(s.count, 1 + 368 + 1);
+    ASSERT_EQ(s.records.size(), 370u);
+    expect_time(s.records[366], 2004, 366, 12, 0);
+    expect_time(s.records[367], 2005, 1, 12, 0);
+    expect_time(s.records[368], 2005, 2, 12, 0);
     EXPECT_FALSE(out.console.empty());
 }
 
@@ -296,13 +307,13 @@ TEST(GapRecords, StepsThatAreNotWholeHours)
         met_table now = series(1, 2004, 10, c.new_time.first, c.new_time.second, c.timstep);
         now(1, met_col::temperature) = 10.0 + 2.0 * static_cast<double>(c.synth.size() + 1);
         const run_output out = continue_block(run, old, now);
-        const block& b = out.blocks.at(0);
-        ASSERT_EQ(b.count(), static_cast<int>(c.old_times.size() + c.synth.size() + 1));
+        const sunk_block& s = out.sunk.at(0);
+        ASSERT_EQ(s.count, static_cast<long long>(c.old_times.size() + c.synth.size() + 1));
+        ASSERT_EQ(s.records.size(), c.old_times.size() + c.synth.size() + 1);
         for (std::size_t j = 0; j < c.synth.size(); ++j) {
-            const std::string& rec = b.records[c.old_times.size() + j];
+            const sunk_record& rec = s.records[c.old_times.size() + j];
             expect_time(rec, 2004, 10, c.synth[j].first, c.synth[j].second);
-            EXPECT_NEAR(value(rec, met_col::temperature), 10.0 + 2.0 * static_cast<double>(j + 1),
-                        1e-9);
+            EXPECT_NEAR(rec[met_col::temperature], 10.0 + 2.0 * static_cast<double>(j + 1), 1e-9);
         }
     }
 }
