@@ -12,70 +12,48 @@ namespace zarbet {
 
 namespace {
 
-// The quantities checked: where their raw column and conversion are, the
-// range their values take in the met table's unit (the range rule's, or the
-// narrower plausible one), and the unit and words they are read in.
+// The quantities checked (the key, name, raw column, unit words and met
+// column are their rows'), the range their values take in the met table's
+// unit (the range rule's, or the narrower plausible one) and the unit they
+// are read in.
 struct column_rule {
-    met_col col;
-    std::string_view key, what;
-    raw_source raw_sources::*source;
-    unit_conversion ingest_units::*conversion;  // none: the value is not converted
+    metadata_keys::quantity q;
     double low, high;
     physical_unit unit;
-    std::optional<unit_group> words;  // the group of its unit words
-    std::optional<table_unit> to;     // the unit the words convert to
     // Units that no word names, in which values of the quantity are often
     // given.
     std::array<std::optional<physical_unit>, 3> others{};
+    [[nodiscard]] constexpr const metadata_keys::quantity_row& row() const noexcept
+    {
+        return metadata_keys::row_of(q);
+    }
 };
 
 using pu = physical_unit;
-using ug = unit_group;
-using tu = table_unit;
-constexpr auto no_words = std::nullopt;
+using qt = metadata_keys::quantity;
 
 // A cloud amount: a fraction, often given in percent.
-constexpr column_rule cloud_rule(met_col col, std::string_view key, std::string_view what,
-                                 raw_source raw_sources::*source)
+constexpr column_rule cloud_rule(qt q)
 {
-    return {col, key,          what,     source,   nullptr,      0.0,
-            1.0, pu::fraction, no_words, no_words, {pu::percent}};
+    return {q, 0.0, 1.0, pu::fraction, {pu::percent}};
 }
 
 constexpr column_rule rules[] = {
-    {met_col::pressure,
-     "EDCS_AC_ATMOSPHERIC_PRESSURE",
-     "air pressure",
-     &raw_sources::ap_col,
-     &ingest_units::pressure,
+    {qt::pressure,
      300.0,
      1100.0,
      pu::millibar,
-     ug::pressure,
-     tu::millibar,
      {pu::kilopascal, pu::inch_of_mercury, pu::mm_of_mercury}},
-    {met_col::humidity, "EDCS_AC_RELATIVE_HUMIDITY", "relative humidity", &raw_sources::rh_col,
-     nullptr, 0.0, 100.0, pu::percent, no_words, no_words},
-    {met_col::wind_speed,
-     "EDCS_AC_WIND_SPEED",
-     "wind speed",
-     &raw_sources::ws_col,
-     &ingest_units::wind_speed,
+    {qt::humidity, 0.0, 100.0, pu::percent},
+    {qt::wind_speed,
      0.0,
      75.0,
      pu::metre_per_second,
-     ug::speed,
-     tu::metre_per_second,
      {pu::km_per_hour, pu::knot, pu::mile_per_hour}},
-    cloud_rule(met_col::low_amount, "EDCS_AC_CLOUD_COVER_FRACTION_LOW", "low cloud amount",
-               &raw_sources::lcld_col),
-    cloud_rule(met_col::mid_amount, "EDCS_AC_CLOUD_COVER_FRACTION_MIDDLE", "middle cloud amount",
-               &raw_sources::mcld_col),
-    cloud_rule(met_col::high_amount, "EDCS_AC_CLOUD_COVER_FRACTION_HIGH", "high cloud amount",
-               &raw_sources::hcld_col),
-    {met_col::ground_temp, "EDCS_AC_SOIL_TEMPERATURE_SURFACE_LAYER", "ground temperature",
-     &raw_sources::tsoil_col, &ingest_units::ground_temperature, 173.15, 373.15, pu::kelvin,
-     ug::temperature, tu::kelvin},
+    cloud_rule(qt::low_amount),
+    cloud_rule(qt::mid_amount),
+    cloud_rule(qt::high_amount),
+    {qt::ground_temperature, 173.15, 373.15, pu::kelvin},
 };
 
 // More than half of the values, of at least five.
@@ -144,12 +122,12 @@ column_checks::column_checks(const ingest_units& units, double flag) : flag_(fla
 {
     for (std::size_t r = 0; r < std::size(rules); ++r) {
         const column_rule& rule = rules[r];
-        const raw_source s = units.raw.*rule.source;
+        const raw_source s = units.source(rule.q);
         if (s.at < 0) continue;
         column& c = columns_[n_++];
         c.rule = static_cast<int>(r);
         c.at = s.at;
-        if (rule.conversion != nullptr) c.conversion = units.*rule.conversion;
+        c.conversion = units.conversion(rule.q);
         linear_form(c.conversion, c.a, c.b);
         c.low = rule.low;
         c.high = rule.high;
@@ -158,7 +136,7 @@ column_checks::column_checks(const ingest_units& units, double flag) : flag_(fla
 
 met_col column_checks::met_column_of(int rule) noexcept
 {
-    return rules[rule].col;
+    return rules[rule].row().met;
 }
 
 bool column_checks::mostly_outside(const column& c) const noexcept
@@ -170,6 +148,7 @@ void column_checks::report_one(diagnostics& diag, const std::string& path, int s
                                const column& c, long line) const
 {
     const column_rule& rule = rules[c.rule];
+    const metadata_keys::quantity_row& row = rule.row();
     kept values;
     for (int i = 0; i < kept_; ++i) {
         const double v = c.first[static_cast<std::size_t>(i)];
@@ -186,20 +165,20 @@ void column_checks::report_one(diagnostics& diag, const std::string& path, int s
     const named_unit& table = unit_named(rule.unit);
     std::string text = "station " + std::to_string(station) + ": " + std::to_string(c.outside) +
                        " of " + std::to_string(records_ - c.missing) + " values of " +
-                       std::string(rule.what) + " (" + std::string(rule.key) + ", column " +
+                       std::string(row.name) + " (" + std::string(row.key) + ", column " +
                        std::to_string(c.at + 1) + ") are outside " + value_text(rule.low) + " to " +
                        value_text(rule.high) + " (" + std::string(table.name) +
                        "), the first read as " + value_text(min) + " to " + value_text(max) +
                        ": the unit or the column is probably wrong";
 
     // A word of the quantity that brings them into range.
-    if (rule.words) {
+    if (row.unit != nullptr) {
         for (const unit_word& w : unit_words) {
-            if (w.group != *rule.words || w.to != *rule.to) continue;
+            if (w.group != row.unit->group || w.to != row.unit->to) continue;
             if (same_conversion(w.conversion, c.conversion) || !fits(w.conversion)) continue;
             const auto meant = unit_meant(w.word);
             text += "; in " + std::string(meant ? unit_named(*meant).name : w.word) +
-                    " they fall in range: write '" + std::string(rule.key) + " " +
+                    " they fall in range: write '" + std::string(row.key) + " " +
                     std::to_string(c.at + 1) + " " + std::string(w.word) + "'";
             diag.warn(path, line, text);
             return;
@@ -229,7 +208,7 @@ void column_checks::report_one(diagnostics& diag, const std::string& path, int s
         }
     }
     if (likes == 1) {
-        text += "; they look like " + std::string(like->what) + " in " +
+        text += "; they look like " + std::string(like->row().name) + " in " +
                 std::string(unit_named(like->unit).name);
     }
     diag.warn(path, line, text);

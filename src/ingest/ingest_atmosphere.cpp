@@ -53,7 +53,7 @@ constexpr std::string_view wind_default = "1     used default wind speed of 1.2 
 struct defaulted_quantity {
     raw_source raw_sources::*src;
     met_col col;
-    unit_conversion ingest_units::*unit;
+    metadata_keys::quantity unit;
     double fallback;         // when lacking
     std::string_view msg;    // logged at the first record when lacking
     int width_absent;        // its field width without a column
@@ -63,7 +63,7 @@ struct defaulted_quantity {
 
 constexpr defaulted_quantity pressure{&raw_sources::ap_col,
                                       met_col::pressure,
-                                      &ingest_units::pressure,
+                                      metadata_keys::quantity::pressure,
                                       1000.0,
                                       pressure_default,
                                       17,
@@ -71,7 +71,7 @@ constexpr defaulted_quantity pressure{&raw_sources::ap_col,
                                       &rule_of(met_col::pressure)};
 constexpr defaulted_quantity wind_speed{&raw_sources::ws_col,
                                         met_col::wind_speed,
-                                        &ingest_units::wind_speed,
+                                        metadata_keys::quantity::wind_speed,
                                         1.2,
                                         wind_default,
                                         23,
@@ -91,7 +91,7 @@ void defaulted_column(ingest_record& r, station_log& log)
     } else {
         v = raw_at(r.in, src, flag);
         if (!is_missing(v, flag)) {
-            v = convert(r.units->*q.unit, v);
+            v = convert(r.units->conversion(q.unit), v);
             code = prov::observed;
         } else if (r.first()) {
             v = q.fallback;
@@ -108,7 +108,7 @@ void air_temperature(ingest_record& r)
 {
     const raw_sources& src = r.units->raw;
     const double flag = r.mflag;
-    const unit_conversion& unit = r.units->air_temperature;
+    const unit_conversion& unit = r.units->conversion(metadata_keys::quantity::air_temperature);
     double t = flag;
     prov code = prov::observed;
     if (src.tmp_col.present()) {
@@ -173,8 +173,11 @@ void relative_humidity(ingest_record& r, station_log& log)
         const bool dew_point = src.dt_col.present();
         const double raw = raw_at(r.in, dew_point ? src.dt_col : src.dd_col, flag);
         if (!is_missing(raw, flag)) {
-            dew = dew_point ? convert(r.units->dew_point, raw)
-                            : t - convert(r.units->dew_point_depression, raw);
+            dew = dew_point
+                      ? convert(r.units->conversion(metadata_keys::quantity::dew_point), raw)
+                      : t - convert(
+                                r.units->conversion(metadata_keys::quantity::dew_point_depression),
+                                raw);
         } else {
             // The previous record's dew point stands for this one's.
             dew = r.first() ? flag : r.dewpt[r.icnt - 2];

@@ -140,6 +140,11 @@ inline double cloud_type(const ingest_record& r, const cloud_layer_rules& L, dou
 
 // One layer's amount, height and type, and the height's code. An instance
 // per layer, so that the layer's rules are constants of its code.
+// The height quantity of each layer, low to high.
+constexpr metadata_keys::quantity cloud_height_of[] = {metadata_keys::quantity::low_height,
+                                                       metadata_keys::quantity::mid_height,
+                                                       metadata_keys::quantity::high_height};
+
 template <std::size_t k>
 void cloud_layer(ingest_record& r, station_log& log)
 {
@@ -148,7 +153,8 @@ void cloud_layer(ingest_record& r, station_log& log)
     const prov_row code = r.code;
     const double a = cloud_amount(r, L, log, code[L.cols.amount]);
     row[L.cols.amount] = a;
-    row[L.cols.height] = cloud_height(r, L, r.units->cloud_height[k], log, code[L.cols.height]);
+    row[L.cols.height] =
+        cloud_height(r, L, r.units->conversion(cloud_height_of[k]), log, code[L.cols.height]);
     row[L.cols.type] = cloud_type(r, L, a, log, code[L.cols.type]);
     // The heights cloudbase is about to fill from the climatology; the
     // other missing ones it makes 0, as a layer without cloud has.

@@ -48,7 +48,8 @@ void ground_temperature(ingest_record& r, double flag, station_log& log)
     const raw_source col = r.units->raw.tsoil_col;
     double& tsoil = r.row[met_col::ground_temp];
     prov& code = r.code[met_col::ground_temp];
-    tsoil = converted_or_missing(r, col, r.units->ground_temperature, flag, code);
+    tsoil = converted_or_missing(
+        r, col, r.units->conversion(metadata_keys::quantity::ground_temperature), flag, code);
     if (!col.present()) {
         if (r.first()) log_code(log, tsoil_msg, tsoil_width);
         return;
@@ -79,7 +80,7 @@ void snow_depth(ingest_record& r, double flag, station_log& log)
     }
     depth = raw_at(r.in, col, flag);
     if (!is_missing(depth, flag)) {
-        depth = convert(r.units->snow_depth, depth);
+        depth = convert(r.units->conversion(metadata_keys::quantity::snow_depth), depth);
         code = prov::observed;
         if (r.units->snow_water_equivalent) {
             // A water equivalent: depth from the density of this record.
@@ -124,7 +125,9 @@ double aerosol_code(const ingest_record& r, double flag, prov& code)
 double particle_diameter(const ingest_record& r, double flag)
 {
     const raw_source col = r.units->raw.precdiam_col;
-    if (col.present()) return converted_or_missing(r, col, r.units->particle_diameter, flag);
+    if (col.present())
+        return converted_or_missing(
+            r, col, r.units->conversion(metadata_keys::quantity::particle_diameter), flag);
     const bool both =
         std::fabs(r.row[met_col::precip]) > eps && std::fabs(r.row[met_col::precip2]) > eps;
     return both ? flag : 0.0;
@@ -137,10 +140,12 @@ void ingest_ground(ingest_record& r, station_log& log)
     const ingest_units& u = *r.units;
     const double flag = r.mflag;
     ground_temperature(r, flag, log);
-    r.row[met_col::snow_density] = converted_or_missing(r, u.raw.denmat_col, u.density, flag);
+    r.row[met_col::snow_density] = converted_or_missing(
+        r, u.raw.denmat_col, u.conversion(metadata_keys::quantity::density), flag);
     snow_depth(r, flag, log);
     r.row[met_col::visibility] =
-        converted_or_missing(r, u.raw.visdis_col, u.visibility, flag, r.code[met_col::visibility]);
+        converted_or_missing(r, u.raw.visdis_col, u.conversion(metadata_keys::quantity::visibility),
+                             flag, r.code[met_col::visibility]);
     r.row[met_col::aerosol] = aerosol_code(r, flag, r.code[met_col::aerosol]);
     r.row[met_col::particle_diameter] = particle_diameter(r, flag);
 }

@@ -13,12 +13,12 @@ namespace zarbet {
 namespace {
 
 struct precip_source {
-    raw_source raw_sources::*rate_col;           // raw column of a rate
-    bool ingest_units::*rate_selected;           // the kind code names a rate
-    unit_conversion ingest_units::*rate_unit;    // to mm/h
-    raw_source raw_sources::*amount_col;         // raw column of an accumulated amount
-    unit_conversion ingest_units::*amount_unit;  // to mm
-    double* ingest_record::*series;              // converted amounts of this call, by row - 1
+    raw_source raw_sources::*rate_col;    // raw column of a rate
+    bool ingest_units::*rate_selected;    // the kind code names a rate
+    metadata_keys::quantity rate_unit;    // to mm/h
+    raw_source raw_sources::*amount_col;  // raw column of an accumulated amount
+    metadata_keys::quantity amount_unit;  // to mm
+    double* ingest_record::*series;       // converted amounts of this call, by row - 1
     std::string_view missing_msg;
     std::string_view none_msg;
     int width;
@@ -27,9 +27,9 @@ struct precip_source {
 constexpr precip_source first_source{
     &raw_sources::prcp_col,
     &ingest_units::precip_is_rate,
-    &ingest_units::precip_rate,
+    metadata_keys::quantity::precip_rate,
     &raw_sources::pa_col,
-    &ingest_units::precip_amount,
+    metadata_keys::quantity::precip_amount,
     &ingest_record::temp_prec,
     "1     used default precipitation rate of 0 mm/step, met_id = ",
     "1     used default precipitation rate of 0 mm/step, met_id = ",
@@ -39,9 +39,9 @@ constexpr precip_source first_source{
 constexpr precip_source second_source{
     &raw_sources::prcp2_col,
     &ingest_units::precip2_is_rate,
-    &ingest_units::precip2_rate,
+    metadata_keys::quantity::precip2_rate,
     &raw_sources::pa2_col,
-    &ingest_units::precip2_amount,
+    metadata_keys::quantity::precip2_amount,
     &ingest_record::temp_prec2,
     "1     used default snow precipitation rate of 0 mm/step, met_id = ",
     "1     used default snow precipition rate of 0 mm/step, met_id = ",
@@ -68,7 +68,7 @@ double precipitation(const ingest_record& r, station_log& log, prov& code)
             p = 0.0;
             if (r.first()) log_code(log, s.missing_msg, s.width);
         } else {
-            p = convert(u.*s.rate_unit, p);
+            p = convert(u.conversion(s.rate_unit), p);
             code = prov::observed;
         }
     } else if (!amount_col.present()) {
@@ -85,7 +85,7 @@ double precipitation(const ingest_record& r, station_log& log, prov& code)
             entry = last;
             if (r.first()) log_code(log, s.missing_msg, s.width);
         } else {
-            entry = convert(u.*s.amount_unit, amount);
+            entry = convert(u.conversion(s.amount_unit), amount);
             code = prov::derived;  // a rate from accumulated totals
             if (!std::isnan(last)) {
                 const double increase = entry - last;

@@ -1,5 +1,7 @@
 #include "ingest/ingest_units.hpp"
 
+#include <cstddef>
+
 #include "metadata/metadata_keys.hpp"
 
 namespace zarbet {
@@ -17,23 +19,11 @@ raw_source source_of(int col, int mxcol) noexcept
 
 void resolve_units(ingest_units& u, const met_config& g) noexcept
 {
-    namespace q = metadata_keys::units_of;
-    u.air_temperature = q::air_temperature.conversion(g);
-    u.dew_point = q::dew_point.conversion(g);
-    u.dew_point_depression = q::dew_point_depression.conversion(g);
-    u.pressure = q::pressure.conversion(g);
-    u.wind_speed = q::wind_speed.conversion(g);
-    u.precip_rate = q::precip_rate.conversion(g);
-    u.precip2_rate = q::precip2_rate.conversion(g);
-    u.precip_amount = q::precip_amount.conversion(g);
-    u.precip2_amount = q::precip2_amount.conversion(g);
-    u.cloud_height = {q::low_height.conversion(g), q::mid_height.conversion(g),
-                      q::high_height.conversion(g)};
-    u.ground_temperature = q::ground_temperature.conversion(g);
-    u.snow_depth = q::snow_depth.conversion(g);
-    u.density = q::density.conversion(g);
-    u.visibility = q::visibility.conversion(g);
-    u.particle_diameter = q::particle_diameter.conversion(g);
+    for (std::size_t i = 0; i < metadata_keys::quantity_count; ++i) {
+        const metadata_keys::quantity_row& q = metadata_keys::quantities[i];
+        u.conversions[i] = q.unit != nullptr ? q.unit->conversion(g) : unit_conversion{};
+        u.sources[i] = source_of(g.*q.raw, g.mxcol);
+    }
     u.temperature_kind = g.ttflag == "1" || g.ttflag == "2";
     u.precip_is_rate = g.prcp_flag == "1";
     u.precip2_is_rate = g.prcp2_flag == "1";

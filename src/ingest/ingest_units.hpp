@@ -4,8 +4,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 #include "common/met_config.hpp"
+#include "metadata/metadata_keys.hpp"
 #include "metadata/units.hpp"
 
 namespace zarbet {
@@ -26,21 +28,19 @@ struct raw_sources {
 };
 
 struct ingest_units {
-    unit_conversion air_temperature;  // also the mean of minimum and maximum
-    unit_conversion dew_point;
-    unit_conversion dew_point_depression;  // a temperature difference
-    unit_conversion pressure;
-    unit_conversion wind_speed;
-    unit_conversion precip_rate;
-    unit_conversion precip2_rate;
-    unit_conversion precip_amount;
-    unit_conversion precip2_amount;
-    std::array<unit_conversion, 3> cloud_height;  // low, middle, high
-    unit_conversion ground_temperature;
-    unit_conversion snow_depth;
-    unit_conversion density;
-    unit_conversion visibility;
-    unit_conversion particle_diameter;
+    // The conversion of each quantity to its table unit, none for those
+    // without a unit word, and where a record holds its value.
+    std::array<unit_conversion, metadata_keys::quantity_count> conversions;
+    std::array<raw_source, metadata_keys::quantity_count> sources;
+    [[nodiscard]] constexpr const unit_conversion& conversion(
+        metadata_keys::quantity q) const noexcept
+    {
+        return conversions[static_cast<std::size_t>(q)];
+    }
+    [[nodiscard]] constexpr raw_source source(metadata_keys::quantity q) const noexcept
+    {
+        return sources[static_cast<std::size_t>(q)];
+    }
     bool temperature_kind = false;       // ttflag names an air temperature column ("1" or "2")
     bool precip_is_rate = false;         // prcp_flag names a precipitation rate ("1")
     bool precip2_is_rate = false;        // prcp2_flag names a second precipitation rate ("1")

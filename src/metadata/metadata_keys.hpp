@@ -4,8 +4,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
+#include "common/met_columns.hpp"
 #include "common/met_config.hpp"
 #include "metadata/unit_table.hpp"
 #include "metadata/units.hpp"
@@ -115,6 +117,110 @@ inline constexpr quantity_unit particle_diameter =
     unit_kept_in<&gb::pdflag, ug::diameter, tu::millimetre>();
 }  // namespace units_of
 
+// The raw quantities, one row each: the key that names its raw column, the
+// name the warnings give it, that column, its unit and the met column it
+// fills. The key table, the unit resolution of ingestion and the column
+// checks read them; a new quantity is a row here plus its ingestion rule.
+enum class quantity : unsigned char {
+    pressure,
+    humidity,
+    wind_speed,
+    low_amount,
+    mid_amount,
+    high_amount,
+    ground_temperature,
+    air_temperature,
+    dew_point,
+    dew_point_depression,
+    precip_rate,
+    precip_amount,
+    precip2_rate,
+    precip2_amount,
+    low_height,
+    mid_height,
+    high_height,
+    snow_depth,
+    density,
+    visibility,
+    particle_diameter,
+};
+
+struct quantity_row {
+    quantity id;
+    std::string_view key;  // the key that names its column
+    std::string_view name;
+    int gb::*raw;
+    const quantity_unit* unit;  // none: read as written, no unit word
+    met_col met;
+};
+
+inline constexpr std::array quantities{
+    quantity_row{quantity::pressure, "EDCS_AC_ATMOSPHERIC_PRESSURE", "air pressure", &gb::ap_col,
+                 &units_of::pressure, met_col::pressure},
+    quantity_row{quantity::humidity, "EDCS_AC_RELATIVE_HUMIDITY", "relative humidity", &gb::rh_col,
+                 nullptr, met_col::humidity},
+    quantity_row{quantity::wind_speed, "EDCS_AC_WIND_SPEED", "wind speed", &gb::ws_col,
+                 &units_of::wind_speed, met_col::wind_speed},
+    quantity_row{quantity::low_amount, "EDCS_AC_CLOUD_COVER_FRACTION_LOW", "low cloud amount",
+                 &gb::lcld_col, nullptr, met_col::low_amount},
+    quantity_row{quantity::mid_amount, "EDCS_AC_CLOUD_COVER_FRACTION_MIDDLE", "middle cloud amount",
+                 &gb::mcld_col, nullptr, met_col::mid_amount},
+    quantity_row{quantity::high_amount, "EDCS_AC_CLOUD_COVER_FRACTION_HIGH", "high cloud amount",
+                 &gb::hcld_col, nullptr, met_col::high_amount},
+    quantity_row{quantity::ground_temperature, "EDCS_AC_SOIL_TEMPERATURE_SURFACE_LAYER",
+                 "ground temperature", &gb::tsoil_col, &units_of::ground_temperature,
+                 met_col::ground_temp},
+    quantity_row{quantity::air_temperature, "EDCS_AC_AIR_TEMPERATURE", "air temperature",
+                 &gb::tmp_col, &units_of::air_temperature, met_col::temperature},
+    quantity_row{quantity::dew_point, "EDCS_AC_DEWPOINT_TEMPERATURE", "dew point", &gb::dt_col,
+                 &units_of::dew_point, met_col::humidity},
+    quantity_row{quantity::dew_point_depression, "EDCS_AC_DEWPOINT_DEPRESSION",
+                 "dew point depression", &gb::dd_col, &units_of::dew_point_depression,
+                 met_col::humidity},
+    quantity_row{quantity::precip_rate, "EDCS_AC_PRECIPITATION_RATE", "precipitation rate",
+                 &gb::prcp_col, &units_of::precip_rate, met_col::precip},
+    quantity_row{quantity::precip_amount, "EDCS_AC_PRECIPITATION_ACCUMULATED",
+                 "accumulated precipitation", &gb::pa_col, &units_of::precip_amount,
+                 met_col::precip},
+    quantity_row{quantity::precip2_rate, "EDCS_AC_PRECIPITATION_RATE_SNOW",
+                 "snow precipitation rate", &gb::prcp2_col, &units_of::precip2_rate,
+                 met_col::precip2},
+    quantity_row{quantity::precip2_amount, "EDCS_AC_PRECIPITATION_ACCUMULATED_SNOW",
+                 "accumulated snow", &gb::pa2_col, &units_of::precip2_amount, met_col::precip2},
+    quantity_row{quantity::low_height, "EDCS_AC_CLOUD_BASE_HEIGHT_LOW_LEVEL",
+                 "low cloud base height", &gb::lhgt_col, &units_of::low_height,
+                 met_col::low_height},
+    quantity_row{quantity::mid_height, "EDCS_AC_CLOUD_BASE_HEIGHT_MIDDLE_LEVEL",
+                 "middle cloud base height", &gb::mhgt_col, &units_of::mid_height,
+                 met_col::mid_height},
+    quantity_row{quantity::high_height, "EDCS_AC_CLOUD_BASE_HEIGHT_HIGH_LEVEL",
+                 "high cloud base height", &gb::hhgt_col, &units_of::high_height,
+                 met_col::high_height},
+    quantity_row{quantity::snow_depth, "EDCS_AC_PRECIPITATION_SNOW_DEPTH", "snow depth",
+                 &gb::sndepth_col, &units_of::snow_depth, met_col::snow_depth},
+    quantity_row{quantity::density, "EDCS_AC_DENSITY_MATERIAL", "material density", &gb::denmat_col,
+                 &units_of::density, met_col::snow_density},
+    quantity_row{quantity::visibility, "VISIBILITY_DISTANCE", "visibility distance",
+                 &gb::visdis_col, &units_of::visibility, met_col::visibility},
+    quantity_row{quantity::particle_diameter, "PRECIPITATION_DIAMETER", "particle diameter",
+                 &gb::precdiam_col, &units_of::particle_diameter, met_col::particle_diameter},
+};
+
+inline constexpr std::size_t quantity_count = quantities.size();
+
+[[nodiscard]] constexpr const quantity_row& row_of(quantity q) noexcept
+{
+    return quantities[static_cast<std::size_t>(q)];
+}
+
+// Each row stands at its own index, so that row_of needs no search.
+static_assert([] {
+    for (std::size_t i = 0; i < quantities.size(); ++i) {
+        if (static_cast<std::size_t>(quantities[i].id) != i) return false;
+    }
+    return true;
+}());
+
 // Quantity keys: each names the raw column of a quantity and, by its unit
 // word, the unit code; the rule says when the line is read and what it sets.
 
@@ -145,18 +251,29 @@ constexpr quantity_key qk(std::string_view key, int gb::*col, const quantity_uni
     return {key, col, rule::always, &unit};
 }
 
-using ut = unit_group;
+// The key of a row, read as always: its column and unit from the row.
+constexpr quantity_key qk(quantity q)
+{
+    const quantity_row& r = row_of(q);
+    return {r.key, r.raw, rule::always, r.unit};
+}
+// Another rule or key for a row's column and unit.
+constexpr quantity_key qk(quantity q, rule how, fixed_text<1> gb::*kind = nullptr,
+                          std::string_view kind_code = {}, std::string_view key = {})
+{
+    const quantity_row& r = row_of(q);
+    return {key.empty() ? r.key : key, r.raw, how, r.unit, kind, kind_code};
+}
+
+using qt = quantity;
 
 inline constexpr std::array quantity_keys{
     qk("EDCS_AC_DAY_OF_YEAR", &gb::jday_col),
     qk("EDCS_AC_HOUR_OF_DAY", &gb::hr_col),
     qk("EDCS_AC_MINUTE_OF_HOUR", &gb::m_col),
-    quantity_key{"EDCS_AC_ATMOSPHERIC_PRESSURE", &gb::ap_col, rule::millibar_unless,
-                 &units_of::pressure},
-    quantity_key{"EDCS_AC_AIR_TEMPERATURE", &gb::tmp_col, rule::first_kind,
-                 &units_of::air_temperature, &gb::ttflag, "1"},
-    quantity_key{"EDCS_AC_AIR_TEMPERATURE_MEAN", &gb::tmp_col, rule::while_no_kind,
-                 &units_of::air_temperature, &gb::ttflag, "2"},
+    qk(qt::pressure, rule::millibar_unless),
+    qk(qt::air_temperature, rule::first_kind, &gb::ttflag, "1"),
+    qk(qt::air_temperature, rule::while_no_kind, &gb::ttflag, "2", "EDCS_AC_AIR_TEMPERATURE_MEAN"),
     quantity_key{"EDCS_AC_AIR_TEMPERATURE_MINIMUM", &gb::tmp1_col, rule::while_no_kind,
                  &units_of::air_temperature, &gb::ttflag},
     quantity_key{"EDCS_AC_AIR_TEMPERATURE_MAXIMUM", &gb::tmp2_col, rule::while_no_kind,
@@ -165,30 +282,26 @@ inline constexpr std::array quantity_keys{
                  &units_of::period},
     quantity_key{"EDCS_AC_AIR_TEMPERATURE_MAXIMUM_PERIOD", &gb::tmp2_col, rule::period_of,
                  &units_of::period},
-    qk("EDCS_AC_RELATIVE_HUMIDITY", &gb::rh_col),
-    qk("EDCS_AC_DEWPOINT_TEMPERATURE", &gb::dt_col, units_of::dew_point),
-    qk("EDCS_AC_DEWPOINT_DEPRESSION", &gb::dd_col, units_of::dew_point_depression),
-    qk("EDCS_AC_WIND_SPEED", &gb::ws_col, units_of::wind_speed),
+    qk(qt::humidity),
+    qk(qt::dew_point),
+    qk(qt::dew_point_depression),
+    qk(qt::wind_speed),
     qk("EDCS_AC_WIND_DIRECTION", &gb::wd_col),
-    quantity_key{"EDCS_AC_PRECIPITATION_RATE", &gb::prcp_col, rule::own_kind,
-                 &units_of::precip_rate, &gb::prcp_flag, "1"},
+    qk(qt::precip_rate, rule::own_kind, &gb::prcp_flag, "1"),
     qk("EDCS_AC_PRECIPITATION_TYPE", &gb::pt_col),
-    quantity_key{"EDCS_AC_PRECIPITATION_ACCUMULATED", &gb::pa_col, rule::while_no_kind,
-                 &units_of::precip_amount, &gb::prcp_flag, "3"},
-    quantity_key{"EDCS_AC_PRECIPITATION_RATE_SNOW", &gb::prcp2_col, rule::own_kind,
-                 &units_of::precip2_rate, &gb::prcp2_flag, "1"},
+    qk(qt::precip_amount, rule::while_no_kind, &gb::prcp_flag, "3"),
+    qk(qt::precip2_rate, rule::own_kind, &gb::prcp2_flag, "1"),
     qk("EDCS_AC_PRECIPITATION_TYPE_SNOW", &gb::pt2_col),
-    quantity_key{"EDCS_AC_PRECIPITATION_ACCUMULATED_SNOW", &gb::pa2_col, rule::while_no_kind,
-                 &units_of::precip2_amount, &gb::prcp2_flag, "3"},
-    qk("EDCS_AC_CLOUD_COVER_FRACTION_LOW", &gb::lcld_col),
+    qk(qt::precip2_amount, rule::while_no_kind, &gb::prcp2_flag, "3"),
+    qk(qt::low_amount),
     qk("EDCS_AC_CLOUD_LOW_TYPE", &gb::lct_col),
-    qk("EDCS_AC_CLOUD_BASE_HEIGHT_LOW_LEVEL", &gb::lhgt_col, units_of::low_height),
-    qk("EDCS_AC_CLOUD_COVER_FRACTION_MIDDLE", &gb::mcld_col),
+    qk(qt::low_height),
+    qk(qt::mid_amount),
     qk("EDCS_AC_CLOUD_MIDDLE_TYPE", &gb::mct_col),
-    qk("EDCS_AC_CLOUD_BASE_HEIGHT_MIDDLE_LEVEL", &gb::mhgt_col, units_of::mid_height),
-    qk("EDCS_AC_CLOUD_COVER_FRACTION_HIGH", &gb::hcld_col),
+    qk(qt::mid_height),
+    qk(qt::high_amount),
     qk("EDCS_AC_CLOUD_HIGH_TYPE", &gb::hct_col),
-    qk("EDCS_AC_CLOUD_BASE_HEIGHT_HIGH_LEVEL", &gb::hhgt_col, units_of::high_height),
+    qk(qt::high_height),
     qk("RADIATION_SOLAR_GLOBAL", &gb::tsol_col),
     qk("EDCS_AC_RADIATION_SOLAR_DIRECT", &gb::dirsol_col),
     qk("EDCS_AC_RADIATION_SOLAR_DIFFUSED", &gb::difsol_col),
@@ -198,15 +311,26 @@ inline constexpr std::array quantity_keys{
     // The elevation key names the zenith-angle column.
     qk("EDCS_AC_ANGLE_ELEVATION_SOLAR_HORIZONTAL", &gb::zen_col),
     qk("EDCS_AC_ANGLE_AZIMUTH_SOLAR_TRUE_NORTH", &gb::az_col),
-    qk("EDCS_AC_SOIL_TEMPERATURE_SURFACE_LAYER", &gb::tsoil_col, units_of::ground_temperature),
-    quantity_key{"EDCS_AC_PRECIPITATION_SNOW_DEPTH", &gb::sndepth_col, rule::always,
-                 &units_of::snow_depth, &gb::sdflag1, "1"},
-    quantity_key{"EDCS_AC_PRECIPITATION_SNOW_DEPTH_EQUIVALENT", &gb::sndepth_col,
-                 rule::while_no_kind, &units_of::snow_depth, &gb::sdflag1, "2"},
-    qk("EDCS_AC_DENSITY_MATERIAL", &gb::denmat_col, units_of::density),
-    qk("PRECIPITATION_DIAMETER", &gb::precdiam_col, units_of::particle_diameter),
-    qk("VISIBILITY_DISTANCE", &gb::visdis_col, units_of::visibility),
+    qk(qt::ground_temperature),
+    qk(qt::snow_depth, rule::always, &gb::sdflag1, "1"),
+    qk(qt::snow_depth, rule::while_no_kind, &gb::sdflag1, "2",
+       "EDCS_AC_PRECIPITATION_SNOW_DEPTH_EQUIVALENT"),
+    qk(qt::density),
+    qk(qt::particle_diameter),
+    qk(qt::visibility),
     qk("VISIBILITY_TYPE", &gb::vistype_col),
 };
+
+// Every row's key is in the key table, for the row's column and unit.
+static_assert([] {
+    for (const quantity_row& r : quantities) {
+        bool found = false;
+        for (const quantity_key& k : quantity_keys) {
+            found = found || (k.key == r.key && k.col == r.raw && k.unit == r.unit);
+        }
+        if (!found) return false;
+    }
+    return true;
+}());
 
 }  // namespace zarbet::metadata_keys
