@@ -40,61 +40,54 @@ struct fixed_text {
 // The code "0" of a one-character field.
 inline constexpr fixed_text<1> zero_code{{'0'}};
 
-// Every raw-column index of the configuration, once: its name and whether it
-// counts toward ncols (the minimum and maximum temperature, dew point and
-// dew point depression columns do not). The struct, its start values, ncols and the
-// tests are made from this list.
-#define ZARBET_RAW_COLUMNS(X)                               \
-    X(y_col, true)        /* year */                        \
-    X(jday_col, true)     /* day of the year */             \
-    X(hr_col, true)       /* hour */                        \
-    X(m_col, true)        /* minute */                      \
-    X(ap_col, true)       /* air pressure */                \
-    X(tmp_col, true)      /* air temperature or its mean */ \
-    X(tmp1_col, false)    /* minimum air temperature */     \
-    X(tmp2_col, false)    /* maximum air temperature */     \
-    X(rh_col, true)       /* relative humidity */           \
-    X(dt_col, false)      /* dew point */                   \
-    X(dd_col, false)      /* dew point depression */        \
-    X(ws_col, true)       /* wind speed */                  \
-    X(wd_col, true)       /* wind direction */              \
-    X(prcp_col, true)     /* precipitation rate */          \
-    X(pa_col, true)       /* accumulated precipitation */   \
-    X(pt_col, true)       /* precipitation type */          \
-    X(prcp2_col, true)    /* snow precipitation rate */     \
-    X(pa2_col, true)      /* accumulated snow */            \
-    X(pt2_col, true)      /* snow precipitation type */     \
-    X(lcld_col, true)     /* low cloud amount */            \
-    X(lhgt_col, true)     /* low cloud base height */       \
-    X(lct_col, true)      /* low cloud type */              \
-    X(mcld_col, true)     /* middle cloud amount */         \
-    X(mhgt_col, true)     /* middle cloud base height */    \
-    X(mct_col, true)      /* middle cloud type */           \
-    X(hcld_col, true)     /* high cloud amount */           \
-    X(hhgt_col, true)     /* high cloud base height */      \
-    X(hct_col, true)      /* high cloud type */             \
-    X(tsol_col, true)     /* total shortwave */             \
-    X(dirsol_col, true)   /* direct shortwave */            \
-    X(difsol_col, true)   /* diffuse shortwave */           \
-    X(upsol_col, true)    /* reflected shortwave */         \
-    X(ir_col, true)       /* downwelling infrared */        \
-    X(irup_col, true)     /* upwelling infrared */          \
-    X(zen_col, true)      /* solar zenith angle */          \
-    X(az_col, true)       /* solar azimuth */               \
-    X(sndepth_col, true)  /* snow depth or water equiv. */  \
-    X(tsoil_col, true)    /* ground surface temperature */  \
-    X(visdis_col, true)   /* visibility distance */         \
-    X(vistype_col, true)  /* visibility (aerosol) type */   \
-    X(denmat_col, true)   /* material density */            \
-    X(precdiam_col, true) /* particle diameter */
-
 // Members start at the values the metadata translation starts from, so that
 // a metadata file without a key leaves its value there.
 struct met_config {
     // Raw-column indices (1-based), absent_col when the raw file lacks one.
-#define ZARBET_DECLARE_COLUMN(name, in_ncols) int name = absent_col;
-    ZARBET_RAW_COLUMNS(ZARBET_DECLARE_COLUMN)
-#undef ZARBET_DECLARE_COLUMN
+    // Each has its row in metadata_keys::quantities (key, unit, met column,
+    // whether it counts toward ncols).
+    int y_col = absent_col;         // year
+    int jday_col = absent_col;      // day of the year
+    int hr_col = absent_col;        // hour
+    int m_col = absent_col;         // minute
+    int ap_col = absent_col;        // air pressure
+    int tmp_col = absent_col;       // air temperature or its mean
+    int tmp1_col = absent_col;      // minimum air temperature
+    int tmp2_col = absent_col;      // maximum air temperature
+    int rh_col = absent_col;        // relative humidity
+    int dt_col = absent_col;        // dew point
+    int dd_col = absent_col;        // dew point depression
+    int ws_col = absent_col;        // wind speed
+    int wd_col = absent_col;        // wind direction
+    int prcp_col = absent_col;      // precipitation rate
+    int pa_col = absent_col;        // accumulated precipitation
+    int pt_col = absent_col;        // precipitation type
+    int prcp2_col = absent_col;     // snow precipitation rate
+    int pa2_col = absent_col;       // accumulated snow
+    int pt2_col = absent_col;       // snow precipitation type
+    int lcld_col = absent_col;      // low cloud amount
+    int lhgt_col = absent_col;      // low cloud base height
+    int lct_col = absent_col;       // low cloud type
+    int mcld_col = absent_col;      // middle cloud amount
+    int mhgt_col = absent_col;      // middle cloud base height
+    int mct_col = absent_col;       // middle cloud type
+    int hcld_col = absent_col;      // high cloud amount
+    int hhgt_col = absent_col;      // high cloud base height
+    int hct_col = absent_col;       // high cloud type
+    int tsol_col = absent_col;      // total shortwave
+    int dirsol_col = absent_col;    // direct shortwave
+    int difsol_col = absent_col;    // diffuse shortwave
+    int upsol_col = absent_col;     // reflected shortwave
+    int ir_col = absent_col;        // downwelling infrared
+    int irup_col = absent_col;      // upwelling infrared
+    int zen_col = absent_col;       // solar zenith angle
+    int az_col = absent_col;        // solar azimuth
+    int sndepth_col = absent_col;   // snow depth or water equiv.
+    int tsoil_col = absent_col;     // ground surface temperature
+    int visdis_col = absent_col;    // visibility distance
+    int vistype_col = absent_col;   // visibility (aerosol) type
+    int denmat_col = absent_col;    // material density
+    int precdiam_col = absent_col;  // particle diameter
 
     // Sizes and counters.
     int nlines = 0;          // NO_OBSERVATIONS: records per data position as announced
@@ -125,19 +118,6 @@ struct met_config {
     fixed_text<1> paflag, pa2flag, sdflag2;
     fixed_text<1> lcflag, mcflag, hcflag;
     fixed_text<1> pdflag = zero_code, vdflag = zero_code, dflag = zero_code;
-};
-
-// One raw-column index of the configuration.
-struct raw_column {
-    std::string_view name;
-    int met_config::*field;
-    bool in_ncols;  // counts toward ncols, the highest index among them
-};
-
-inline constexpr raw_column raw_columns[] = {
-#define ZARBET_COLUMN_ENTRY(name, in_ncols) {#name, &met_config::name, in_ncols},
-    ZARBET_RAW_COLUMNS(ZARBET_COLUMN_ENTRY)
-#undef ZARBET_COLUMN_ENTRY
 };
 
 }  // namespace zarbet

@@ -23,6 +23,8 @@ double rh(double t)
 
 namespace {
 
+using qt = metadata_keys::quantity;
+
 constexpr std::string_view pressure_default =
     "1     used default air pressure of 1000.0 mbar, met_id = ";
 constexpr std::string_view humidity_default =
@@ -51,9 +53,8 @@ constexpr std::string_view wind_default = "1     used default wind speed of 1.2 
 // A quantity that is defaulted when lacking, carried forward when missing
 // after the first record, and checked by the range rule of its column.
 struct defaulted_quantity {
-    raw_source raw_sources::*src;
+    qt q;  // its raw column and unit
     met_col col;
-    metadata_keys::quantity unit;
     double fallback;         // when lacking
     std::string_view msg;    // logged at the first record when lacking
     int width_absent;        // its field width without a column
@@ -61,28 +62,16 @@ struct defaulted_quantity {
     const range_rule* rule;  // of its column
 };
 
-constexpr defaulted_quantity pressure{&raw_sources::ap_col,
-                                      met_col::pressure,
-                                      metadata_keys::quantity::pressure,
-                                      1000.0,
-                                      pressure_default,
-                                      17,
-                                      10,
-                                      &rule_of(met_col::pressure)};
-constexpr defaulted_quantity wind_speed{&raw_sources::ws_col,
-                                        met_col::wind_speed,
-                                        metadata_keys::quantity::wind_speed,
-                                        1.2,
-                                        wind_default,
-                                        23,
-                                        23,
-                                        &rule_of(met_col::wind_speed)};
+constexpr defaulted_quantity pressure{
+    qt::pressure, met_col::pressure, 1000.0, pressure_default, 17, 10, &rule_of(met_col::pressure)};
+constexpr defaulted_quantity wind_speed{
+    qt::wind_speed, met_col::wind_speed, 1.2, wind_default, 23, 23, &rule_of(met_col::wind_speed)};
 
 // An instance per quantity, so that its rules are constants of its code.
 template <const defaulted_quantity& q>
 void defaulted_column(ingest_record& r, station_log& log)
 {
-    const raw_source src = r.units->raw.*q.src;
+    const raw_source src = r.units->source(q.q);
     const double flag = r.mflag;
     double v = q.fallback;
     prov code = prov::defaulted;
@@ -91,7 +80,7 @@ void defaulted_column(ingest_record& r, station_log& log)
     } else {
         v = raw_at(r.in, src, flag);
         if (!is_missing(v, flag)) {
-            v = convert(r.units->conversion(q.unit), v);
+            v = convert(r.units->conversion(q.q), v);
             code = prov::observed;
         } else if (r.first()) {
             v = q.fallback;
@@ -106,14 +95,16 @@ void defaulted_column(ingest_record& r, station_log& log)
 
 void air_temperature(ingest_record& r)
 {
-    const raw_sources& src = r.units->raw;
+    const raw_source mean = r.units->source(qt::air_temperature);
     const double flag = r.mflag;
-    const unit_conversion& unit = r.units->conversion(metadata_keys::quantity::air_temperature);
+    // The minimum and maximum too are converted by the air temperature's
+    // unit code.
+    const unit_conversion& unit = r.units->conversion(qt::air_temperature);
     double t = flag;
     prov code = prov::observed;
-    if (src.tmp_col.present()) {
+    if (mean.present()) {
         if (r.units->temperature_kind) {
-            t = raw_at(r.in, src.tmp_col, flag);
+            t = raw_at(r.in, mean, flag);
             if (!is_missing(t, flag)) {
                 t = convert(unit, t);
             } else if (r.first()) {
@@ -124,10 +115,11 @@ void air_temperature(ingest_record& r)
             }
         }
     } else {
-        if (!src.tmp1_col.present() || !src.tmp2_col.present())
-            stop_no_temperature(r.config->mxcol);
-        const double tmin = raw_at(r.in, src.tmp1_col, flag);
-        const double tmax = raw_at(r.in, src.tmp2_col, flag);
+        const raw_source low = r.units->source(qt::min_temperature);
+        const raw_source high = r.units->source(qt::max_temperature);
+        if (!low.present() || !high.present()) stop_no_temperature(r.config->mxcol);
+        const double tmin = raw_at(r.in, low, flag);
+        const double tmax = raw_at(r.in, high, flag);
         if (!is_missing(tmin, flag) && !is_missing(tmax, flag)) {
             t = convert(unit, 0.5 * (tmin + tmax));
             code = prov::derived;
@@ -147,13 +139,13 @@ void air_temperature(ingest_record& r)
 
 void relative_humidity(ingest_record& r, station_log& log)
 {
-    const raw_sources& src = r.units->raw;
+    const raw_source humidity = r.units->source(qt::humidity);
     const double flag = r.mflag;
     const double t = r.row[met_col::temperature];
     double h = 60.0;
     prov code = prov::defaulted;
-    if (src.rh_col.present()) {
-        h = raw_at(r.in, src.rh_col, flag);
+    if (humidity.present()) {
+        h = raw_at(r.in, humidity, flag);
         code = prov::observed;
         if (is_missing(h, flag)) {
             if (r.first()) {
@@ -167,17 +159,16 @@ void relative_humidity(ingest_record& r, station_log& log)
         } else if (h >= 0.0 && h <= 1.0) {
             h *= 100.0;  // a fraction
         }
-    } else if (src.dt_col.present() || src.dd_col.present()) {
+    } else if (r.units->source(qt::dew_point).present() ||
+               r.units->source(qt::dew_point_depression).present()) {
         // The dew point of this row; the missing flag while none is known.
         double& dew = r.dewpt[r.icnt - 1];
-        const bool dew_point = src.dt_col.present();
-        const double raw = raw_at(r.in, dew_point ? src.dt_col : src.dd_col, flag);
+        const bool dew_point = r.units->source(qt::dew_point).present();
+        const double raw = raw_at(
+            r.in, r.units->source(dew_point ? qt::dew_point : qt::dew_point_depression), flag);
         if (!is_missing(raw, flag)) {
-            dew = dew_point
-                      ? convert(r.units->conversion(metadata_keys::quantity::dew_point), raw)
-                      : t - convert(
-                                r.units->conversion(metadata_keys::quantity::dew_point_depression),
-                                raw);
+            dew = dew_point ? convert(r.units->conversion(qt::dew_point), raw)
+                            : t - convert(r.units->conversion(qt::dew_point_depression), raw);
         } else {
             // The previous record's dew point stands for this one's.
             dew = r.first() ? flag : r.dewpt[r.icnt - 2];
@@ -202,7 +193,7 @@ void relative_humidity(ingest_record& r, station_log& log)
 // Column 9 stays missing without a column.
 void wind_direction(ingest_record& r, station_log& log)
 {
-    const raw_source src = r.units->raw.wd_col;
+    const raw_source src = r.units->source(qt::wind_direction);
     const double flag = r.mflag;
     if (!src.present()) return;
     double wd = raw_at(r.in, src, flag);

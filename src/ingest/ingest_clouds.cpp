@@ -14,14 +14,14 @@ namespace zarbet {
 
 namespace {
 
+using qt = metadata_keys::quantity;
+
 struct cloud_layer_rules {
-    cloud_layer_cols cols;             // table columns
-    raw_source raw_sources::*amt_src;  // raw columns
-    raw_source raw_sources::*hgt_src;
-    raw_source raw_sources::*type_src;
-    double amt_default;   // amount without precipitation
-    double type_default;  // type when the layer has cloud
-    double type_min_amt;  // a defaulted type needs an amount above this
+    cloud_layer_cols cols;  // table columns
+    qt amt, hgt, type;      // raw columns (and the height's unit)
+    double amt_default;     // amount without precipitation
+    double type_default;    // type when the layer has cloud
+    double type_min_amt;    // a defaulted type needs an amount above this
     std::string_view amt_msg1;
     std::string_view hgt_msg;
     int hgt_width;
@@ -35,19 +35,19 @@ constexpr std::string_view amt_msg2 = "        or 1.0 (precipitation), met_id = 
 constexpr int amt_width = 33;
 
 constexpr cloud_layer_rules layers[3] = {
-    {cloud_layers[0], &raw_sources::lcld_col, &raw_sources::lhgt_col, &raw_sources::lct_col, 0.5,
-     6.0, eps, "1     used default low cloud amount of 0.5 (no precipitation)",
+    {cloud_layers[0], qt::low_amount, qt::low_height, qt::low_type, 0.5, 6.0, eps,
+     "1     used default low cloud amount of 0.5 (no precipitation)",
      "2     model calculated low cloud height, met_id = ", 24,
      "1     used default low cloud type of 6, stratus nebulosus",
      // "startus": spelt so, as the log readers in use match it.
      "        and/or startus fractus, if clouds present, met_id = ", 14, 14},
-    {cloud_layers[1], &raw_sources::mcld_col, &raw_sources::mhgt_col, &raw_sources::mct_col, 0.0,
-     3.0, 0.0, "1     used default middle cloud amount of 0.0 (no precipitation)",
+    {cloud_layers[1], qt::mid_amount, qt::mid_height, qt::mid_type, 0.0, 3.0, 0.0,
+     "1     used default middle cloud amount of 0.0 (no precipitation)",
      "2     model calculated middle cloud height, met_id = ", 21,
      "1     used default middle cloud type of 3, altocumulus",
      "        translucidus, 1 level, if clouds present, met_id = ", 10, 15},
-    {cloud_layers[2], &raw_sources::hcld_col, &raw_sources::hhgt_col, &raw_sources::hct_col, 0.0,
-     5.0, 0.0, "1     used default high cloud amount of 0.0 (no precipitation)",
+    {cloud_layers[2], qt::high_amount, qt::high_height, qt::high_type, 0.0, 5.0, 0.0,
+     "1     used default high cloud amount of 0.0 (no precipitation)",
      "2     model calculated high cloud height, met_id = ", 23,
      "1     used default high cloud type of 5, cirrus and/or ",
      "        cirrostratus < 45 above horiz., if clouds present, met_id = ", 6, 6},
@@ -58,7 +58,7 @@ constexpr double wet_amount = 1.0;  // every layer's amount when it precipitates
 inline double cloud_amount(const ingest_record& r, const cloud_layer_rules& L, station_log& log,
                            prov& code)
 {
-    const raw_source src = r.units->raw.*L.amt_src;
+    const raw_source src = r.units->source(L.amt);
     const double flag = r.mflag;
     double a;
     code = prov::defaulted;
@@ -90,10 +90,10 @@ inline double cloud_amount(const ingest_record& r, const cloud_layer_rules& L, s
     return a;
 }
 
-inline double cloud_height(const ingest_record& r, const cloud_layer_rules& L,
-                           const unit_conversion& unit, station_log& log, prov& code)
+inline double cloud_height(const ingest_record& r, const cloud_layer_rules& L, station_log& log,
+                           prov& code)
 {
-    const raw_source src = r.units->raw.*L.hgt_src;
+    const raw_source src = r.units->source(L.hgt);
     const double flag = r.mflag;
     code = prov::missing;
     if (!src.present()) {
@@ -105,7 +105,7 @@ inline double cloud_height(const ingest_record& r, const cloud_layer_rules& L,
         // Reported at every record: cloudbase fills each such height.
         log_code(log, L.hgt_msg, L.hgt_width);
     } else {
-        h = convert(unit, h);
+        h = convert(r.units->conversion(L.hgt), h);
         code = prov::observed;
     }
     return h;
@@ -114,7 +114,7 @@ inline double cloud_height(const ingest_record& r, const cloud_layer_rules& L,
 inline double cloud_type(const ingest_record& r, const cloud_layer_rules& L, double a,
                          station_log& log, prov& code)
 {
-    const raw_source src = r.units->raw.*L.type_src;
+    const raw_source src = r.units->source(L.type);
     code = prov::defaulted;
     if (!src.present()) {
         if (r.first()) log_code2(log, L.type_msg1, L.type_msg2, L.type_width_absent);
@@ -140,10 +140,6 @@ inline double cloud_type(const ingest_record& r, const cloud_layer_rules& L, dou
 
 // One layer's amount, height and type, and the height's code. An instance
 // per layer, so that the layer's rules are constants of its code.
-// The height quantity of each layer, low to high.
-constexpr metadata_keys::quantity cloud_height_of[] = {metadata_keys::quantity::low_height,
-                                                       metadata_keys::quantity::mid_height,
-                                                       metadata_keys::quantity::high_height};
 
 template <std::size_t k>
 void cloud_layer(ingest_record& r, station_log& log)
@@ -153,8 +149,7 @@ void cloud_layer(ingest_record& r, station_log& log)
     const prov_row code = r.code;
     const double a = cloud_amount(r, L, log, code[L.cols.amount]);
     row[L.cols.amount] = a;
-    row[L.cols.height] =
-        cloud_height(r, L, r.units->conversion(cloud_height_of[k]), log, code[L.cols.height]);
+    row[L.cols.height] = cloud_height(r, L, log, code[L.cols.height]);
     row[L.cols.type] = cloud_type(r, L, a, log, code[L.cols.type]);
     // The heights cloudbase is about to fill from the climatology; the
     // other missing ones it makes 0, as a layer without cloud has.

@@ -21,36 +21,35 @@ constexpr int snow_width = 26;
 
 constexpr double swe_to_depth = 3.0;  // depth per water equivalent without a density
 
-// The raw value of a column, converted when it is not missing; the missing
-// flag without a column.
-inline double converted_or_missing(const ingest_record& r, raw_source col,
-                                   const unit_conversion& unit, double flag, prov& code)
+using qt = metadata_keys::quantity;
+
+// The raw value of a quantity's column, converted when it is not missing;
+// the missing flag without a column.
+inline double converted_or_missing(const ingest_record& r, qt q, double flag, prov& code)
 {
+    const raw_source col = r.units->source(q);
     code = prov::missing;
     if (!col.present()) return flag;
     const double v = raw_at(r.in, col, flag);
     if (is_missing(v, flag)) return v;
     code = prov::observed;
-    return convert(unit, v);
+    return convert(r.units->conversion(q), v);
 }
 
-double converted_or_missing(const ingest_record& r, raw_source col, const unit_conversion& unit,
-                            double flag)
+double converted_or_missing(const ingest_record& r, qt q, double flag)
 {
     prov unused = prov::missing;
-    return converted_or_missing(r, col, unit, flag, unused);
+    return converted_or_missing(r, q, flag, unused);
 }
 
 // Column 32, in K: carried forward when missing, missing when implausible
 // or without a column.
 void ground_temperature(ingest_record& r, double flag, station_log& log)
 {
-    const raw_source col = r.units->raw.tsoil_col;
     double& tsoil = r.row[met_col::ground_temp];
     prov& code = r.code[met_col::ground_temp];
-    tsoil = converted_or_missing(
-        r, col, r.units->conversion(metadata_keys::quantity::ground_temperature), flag, code);
-    if (!col.present()) {
+    tsoil = converted_or_missing(r, qt::ground_temperature, flag, code);
+    if (!r.units->source(qt::ground_temperature).present()) {
         if (r.first()) log_code(log, tsoil_msg, tsoil_width);
         return;
     }
@@ -69,7 +68,7 @@ void ground_temperature(ingest_record& r, double flag, station_log& log)
 // negative one: the growth rule and the clamp at 0 are skipped.
 void snow_depth(ingest_record& r, double flag, station_log& log)
 {
-    const raw_source col = r.units->raw.sndepth_col;
+    const raw_source col = r.units->source(qt::snow_depth);
     double& depth = r.row[met_col::snow_depth];
     prov& code = r.code[met_col::snow_depth];
     code = prov::missing;
@@ -80,7 +79,7 @@ void snow_depth(ingest_record& r, double flag, station_log& log)
     }
     depth = raw_at(r.in, col, flag);
     if (!is_missing(depth, flag)) {
-        depth = convert(r.units->conversion(metadata_keys::quantity::snow_depth), depth);
+        depth = convert(r.units->conversion(qt::snow_depth), depth);
         code = prov::observed;
         if (r.units->snow_water_equivalent) {
             // A water equivalent: depth from the density of this record.
@@ -111,7 +110,7 @@ void snow_depth(ingest_record& r, double flag, station_log& log)
 // Column 34, kept unrounded.
 double aerosol_code(const ingest_record& r, double flag, prov& code)
 {
-    const raw_source col = r.units->raw.vistype_col;
+    const raw_source col = r.units->source(qt::visibility_type);
     code = prov::missing;
     if (!col.present()) return flag;
     const double v = raw_at(r.in, col, flag);
@@ -124,10 +123,8 @@ double aerosol_code(const ingest_record& r, double flag, prov& code)
 // present.
 double particle_diameter(const ingest_record& r, double flag)
 {
-    const raw_source col = r.units->raw.precdiam_col;
-    if (col.present())
-        return converted_or_missing(
-            r, col, r.units->conversion(metadata_keys::quantity::particle_diameter), flag);
+    if (r.units->source(qt::particle_diameter).present())
+        return converted_or_missing(r, qt::particle_diameter, flag);
     const bool both =
         std::fabs(r.row[met_col::precip]) > eps && std::fabs(r.row[met_col::precip2]) > eps;
     return both ? flag : 0.0;
@@ -137,15 +134,12 @@ double particle_diameter(const ingest_record& r, double flag)
 
 void ingest_ground(ingest_record& r, station_log& log)
 {
-    const ingest_units& u = *r.units;
     const double flag = r.mflag;
     ground_temperature(r, flag, log);
-    r.row[met_col::snow_density] = converted_or_missing(
-        r, u.raw.denmat_col, u.conversion(metadata_keys::quantity::density), flag);
+    r.row[met_col::snow_density] = converted_or_missing(r, qt::density, flag);
     snow_depth(r, flag, log);
     r.row[met_col::visibility] =
-        converted_or_missing(r, u.raw.visdis_col, u.conversion(metadata_keys::quantity::visibility),
-                             flag, r.code[met_col::visibility]);
+        converted_or_missing(r, qt::visibility, flag, r.code[met_col::visibility]);
     r.row[met_col::aerosol] = aerosol_code(r, flag, r.code[met_col::aerosol]);
     r.row[met_col::particle_diameter] = particle_diameter(r, flag);
 }

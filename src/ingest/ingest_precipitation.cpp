@@ -12,24 +12,22 @@ namespace zarbet {
 
 namespace {
 
+using qt = metadata_keys::quantity;
+
 struct precip_source {
-    raw_source raw_sources::*rate_col;    // raw column of a rate
-    bool ingest_units::*rate_selected;    // the kind code names a rate
-    metadata_keys::quantity rate_unit;    // to mm/h
-    raw_source raw_sources::*amount_col;  // raw column of an accumulated amount
-    metadata_keys::quantity amount_unit;  // to mm
-    double* ingest_record::*series;       // converted amounts of this call, by row - 1
+    qt rate;                            // raw column of a rate, to mm/h
+    bool ingest_units::*rate_selected;  // the kind code names a rate
+    qt amount;                          // raw column of an accumulated amount, to mm
+    double* ingest_record::*series;     // converted amounts of this call, by row - 1
     std::string_view missing_msg;
     std::string_view none_msg;
     int width;
 };
 
 constexpr precip_source first_source{
-    &raw_sources::prcp_col,
+    qt::precip_rate,
     &ingest_units::precip_is_rate,
-    metadata_keys::quantity::precip_rate,
-    &raw_sources::pa_col,
-    metadata_keys::quantity::precip_amount,
+    qt::precip_amount,
     &ingest_record::temp_prec,
     "1     used default precipitation rate of 0 mm/step, met_id = ",
     "1     used default precipitation rate of 0 mm/step, met_id = ",
@@ -37,11 +35,9 @@ constexpr precip_source first_source{
 // "precipition" in the second message: spelt so, as the log readers in
 // use match it.
 constexpr precip_source second_source{
-    &raw_sources::prcp2_col,
+    qt::precip2_rate,
     &ingest_units::precip2_is_rate,
-    metadata_keys::quantity::precip2_rate,
-    &raw_sources::pa2_col,
-    metadata_keys::quantity::precip2_amount,
+    qt::precip2_amount,
     &ingest_record::temp_prec2,
     "1     used default snow precipitation rate of 0 mm/step, met_id = ",
     "1     used default snow precipition rate of 0 mm/step, met_id = ",
@@ -57,8 +53,8 @@ template <const precip_source& s>
 double precipitation(const ingest_record& r, station_log& log, prov& code)
 {
     const ingest_units& u = *r.units;
-    const raw_source rate_col = u.raw.*s.rate_col;
-    const raw_source amount_col = u.raw.*s.amount_col;
+    const raw_source rate_col = u.source(s.rate);
+    const raw_source amount_col = u.source(s.amount);
     const double flag = r.mflag;
     double p = 0.0;
     code = prov::defaulted;
@@ -68,7 +64,7 @@ double precipitation(const ingest_record& r, station_log& log, prov& code)
             p = 0.0;
             if (r.first()) log_code(log, s.missing_msg, s.width);
         } else {
-            p = convert(u.conversion(s.rate_unit), p);
+            p = convert(u.conversion(s.rate), p);
             code = prov::observed;
         }
     } else if (!amount_col.present()) {
@@ -85,7 +81,7 @@ double precipitation(const ingest_record& r, station_log& log, prov& code)
             entry = last;
             if (r.first()) log_code(log, s.missing_msg, s.width);
         } else {
-            entry = convert(u.conversion(s.amount_unit), amount);
+            entry = convert(u.conversion(s.amount), amount);
             code = prov::derived;  // a rate from accumulated totals
             if (!std::isnan(last)) {
                 const double increase = entry - last;
@@ -133,7 +129,7 @@ inline double precip_type(const ingest_record& r, raw_source col, double p, doub
 
 void ingest_precipitation(ingest_record& r, station_log& log)
 {
-    const raw_sources& src = r.units->raw;
+    const ingest_units& u = *r.units;
     const met_row row = r.row;
 
     // Column 10 and its type: without a usable type, rain above the
@@ -142,14 +138,14 @@ void ingest_precipitation(ingest_record& r, station_log& log)
     const double p = precipitation<first_source>(r, log, code[met_col::precip]);
     row[met_col::precip] = p;
     const double wet_type = row[met_col::temperature] > r.t_rain_snow ? rain : snow;
-    row[met_col::precip_type] =
-        precip_type(r, src.pt_col, p, wet_type, code[met_col::precip], code[met_col::precip_type]);
+    row[met_col::precip_type] = precip_type(r, u.source(qt::precip_type), p, wet_type,
+                                            code[met_col::precip], code[met_col::precip_type]);
 
     // Column 12 and its type: snow whenever there is any.
     const double p2 = precipitation<second_source>(r, log, code[met_col::precip2]);
     row[met_col::precip2] = p2;
-    row[met_col::precip2_type] =
-        precip_type(r, src.pt2_col, p2, snow, code[met_col::precip2], code[met_col::precip2_type]);
+    row[met_col::precip2_type] = precip_type(r, u.source(qt::precip2_type), p2, snow,
+                                             code[met_col::precip2], code[met_col::precip2_type]);
 
     r.precip_present = std::fabs(row[met_col::precip_type] - 1.0) > eps ||
                                std::fabs(row[met_col::precip2_type] - 1.0) > eps

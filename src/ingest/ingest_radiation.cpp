@@ -14,27 +14,29 @@ namespace zarbet {
 
 namespace {
 
+using qt = metadata_keys::quantity;
+
 struct rad_column {
-    met_col col;                   // table column
-    raw_source raw_sources::*src;  // raw column
-    bool carry;                    // a missing value takes the previous record's
-    bool log_first_missing;        // a missing value at the first record is logged
-    std::string_view msg;          // first-record message (absent or missing column)
+    met_col col;             // table column
+    qt q;                    // raw column
+    bool carry;              // a missing value takes the previous record's
+    bool log_first_missing;  // a missing value at the first record is logged
+    std::string_view msg;    // first-record message (absent or missing column)
     int msg_width;
     const range_rule* rule;  // of its column
 };
 
 constexpr rad_column flux_and_angle_columns[] = {
-    {met_col::sw_up, &raw_sources::upsol_col, true, false,
+    {met_col::sw_up, qt::sw_up, true, false,
      "2     TALMO will calculate reflected solar radiation, met_id = ", 11,
      &rule_of(met_col::sw_up)},
-    {met_col::ir_down, &raw_sources::ir_col, true, true,
+    {met_col::ir_down, qt::ir_down, true, true,
      "2     model calculated downwelling IR, met_id = ", 26, &rule_of(met_col::ir_down)},
-    {met_col::ir_up, &raw_sources::irup_col, true, true,
+    {met_col::ir_up, qt::ir_up, true, true,
      "2     TALMO will calculate upwelling IR, met_id = ", 24, &rule_of(met_col::ir_up)},
-    {met_col::zenith, &raw_sources::zen_col, false, true,
+    {met_col::zenith, qt::zenith, false, true,
      "2     model calculated solar zenith angle, met_id = ", 22, &rule_of(met_col::zenith)},
-    {met_col::azimuth, &raw_sources::az_col, false, true,
+    {met_col::azimuth, qt::azimuth, false, true,
      "2     model calculated solar azimuth angle, met_id = ", 21, &rule_of(met_col::azimuth)},
 };
 
@@ -58,7 +60,7 @@ void flux_or_angle(ingest_record& r, double flag, station_log& log)
     constexpr const rad_column& c = flux_and_angle_columns[k];
     double& v = r.row[c.col];
     prov& vc = r.code[c.col];
-    const raw_source s = r.units->raw.*c.src;
+    const raw_source s = r.units->source(c.q);
     vc = prov::missing;
     if (!s.present()) {
         v = flag;
@@ -81,7 +83,7 @@ void flux_or_angle(ingest_record& r, double flag, station_log& log)
 
 void ingest_radiation(ingest_record& r, station_log& log)
 {
-    const raw_sources& src = r.units->raw;
+    const ingest_units& u = *r.units;
     const double flag = r.mflag;
     const met_row row = r.row;
     const prov_row code = r.code;
@@ -89,9 +91,9 @@ void ingest_radiation(ingest_record& r, station_log& log)
     double& total = row[met_col::sw_total];
     double& direct = row[met_col::sw_direct];
     double& diffuse = row[met_col::sw_diffuse];
-    total = observed_shortwave(r, src.tsol_col, flag, code[met_col::sw_total]);
-    direct = observed_shortwave(r, src.dirsol_col, flag, code[met_col::sw_direct]);
-    diffuse = observed_shortwave(r, src.difsol_col, flag, code[met_col::sw_diffuse]);
+    total = observed_shortwave(r, u.source(qt::sw_total), flag, code[met_col::sw_total]);
+    direct = observed_shortwave(r, u.source(qt::sw_direct), flag, code[met_col::sw_direct]);
+    diffuse = observed_shortwave(r, u.source(qt::sw_diffuse), flag, code[met_col::sw_diffuse]);
     if (is_missing(total, flag) && !is_missing(direct, flag) && !is_missing(diffuse, flag)) {
         total = direct + diffuse;
         code[met_col::sw_total] = prov::derived;

@@ -1,6 +1,7 @@
 #include "ingest/ingest_units.hpp"
 
 #include <cstddef>
+#include <utility>
 
 #include "metadata/metadata_keys.hpp"
 
@@ -15,22 +16,36 @@ raw_source source_of(int col, int mxcol) noexcept
     return {col - 1};
 }
 
+// Row I of the quantities, its conversion called directly: the row is a
+// constant here, so that no call goes through a pointer.
+template <std::size_t I>
+void resolve_row(ingest_units& u, const met_config& g) noexcept
+{
+    constexpr const metadata_keys::quantity_row& q = metadata_keys::quantities[I];
+    if constexpr (q.unit != nullptr) {
+        constexpr auto conversion = q.unit->conversion;
+        u.conversions[I] = conversion(g);
+    } else {
+        u.conversions[I] = unit_conversion{};
+    }
+    u.sources[I] = source_of(g.*q.raw, g.mxcol);
+}
+
+template <std::size_t... I>
+void resolve_rows(ingest_units& u, const met_config& g, std::index_sequence<I...>) noexcept
+{
+    (resolve_row<I>(u, g), ...);
+}
+
 }  // namespace
 
 void resolve_units(ingest_units& u, const met_config& g) noexcept
 {
-    for (std::size_t i = 0; i < metadata_keys::quantity_count; ++i) {
-        const metadata_keys::quantity_row& q = metadata_keys::quantities[i];
-        u.conversions[i] = q.unit != nullptr ? q.unit->conversion(g) : unit_conversion{};
-        u.sources[i] = source_of(g.*q.raw, g.mxcol);
-    }
+    resolve_rows(u, g, std::make_index_sequence<metadata_keys::quantity_count>{});
     u.temperature_kind = g.ttflag == "1" || g.ttflag == "2";
     u.precip_is_rate = g.prcp_flag == "1";
     u.precip2_is_rate = g.prcp2_flag == "1";
     u.snow_water_equivalent = g.sdflag1 == "2";
-#define ZARBET_RESOLVE_SOURCE(name, in_ncols) u.raw.name = source_of(g.name, g.mxcol);
-    ZARBET_RAW_COLUMNS(ZARBET_RESOLVE_SOURCE)
-#undef ZARBET_RESOLVE_SOURCE
 }
 
 }  // namespace zarbet

@@ -20,16 +20,9 @@ struct raw_source {
     [[nodiscard]] constexpr bool present() const noexcept { return at != absent; }
 };
 
-// Every raw-column index of the configuration, resolved, under the same name.
-struct raw_sources {
-#define ZARBET_DECLARE_SOURCE(name, in_ncols) raw_source name;
-    ZARBET_RAW_COLUMNS(ZARBET_DECLARE_SOURCE)
-#undef ZARBET_DECLARE_SOURCE
-};
-
 struct ingest_units {
-    // The conversion of each quantity to its table unit, none for those
-    // without a unit word, and where a record holds its value.
+    // The conversion of each raw column to its table unit, none for those
+    // without a unit word, and where a record holds its value; by quantity.
     std::array<unit_conversion, metadata_keys::quantity_count> conversions;
     std::array<raw_source, metadata_keys::quantity_count> sources;
     [[nodiscard]] constexpr const unit_conversion& conversion(
@@ -45,7 +38,6 @@ struct ingest_units {
     bool precip_is_rate = false;         // prcp_flag names a precipitation rate ("1")
     bool precip2_is_rate = false;        // prcp2_flag names a second precipitation rate ("1")
     bool snow_water_equivalent = false;  // sdflag1 names a water equivalent ("2")
-    raw_sources raw;
 };
 
 // Reads the codes and column indices of the configuration.

@@ -110,7 +110,7 @@ line_effect apply_line(met_config& g, translation& t, text_reader& meta, std::st
         return {2};
     }
     // The first year line gives the year of the data, later ones its column.
-    if (key == "EDCS_AC_YEAR_COMMON_ERA") {
+    if (key == row_of(quantity::year).key) {
         const int v = read_int_field(meta, key, value, 4);
         if (t.year_seen) {
             g.y_col = v;
@@ -168,8 +168,8 @@ void note_quantity(metadata_seen& seen, const met_config& g, const quantity_key&
 int highest_column(const met_config& g) noexcept
 {
     int ncols = std::numeric_limits<int>::min();
-    for (const raw_column& c : raw_columns) {
-        if (c.in_ncols) ncols = std::max(ncols, g.*c.field);
+    for (const quantity_row& q : quantities) {
+        if (q.counted == in_ncols::yes) ncols = std::max(ncols, g.*q.raw);
     }
     return ncols;
 }

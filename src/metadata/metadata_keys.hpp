@@ -117,33 +117,59 @@ inline constexpr quantity_unit particle_diameter =
     unit_kept_in<&gb::pdflag, ug::diameter, tu::millimetre>();
 }  // namespace units_of
 
-// The raw quantities, one row each: the key that names its raw column, the
-// name the warnings give it, that column, its unit and the met column it
-// fills. The key table, the unit resolution of ingestion and the column
-// checks read them; a new quantity is a row here plus its ingestion rule.
+// The raw columns of the configuration, one row each: the key that names
+// it, the name the warnings give it, its field of met_config, its unit, the
+// met column it fills and whether it counts toward ncols. The key table,
+// the column-count check, the unit resolution of ingestion and the column
+// checks read them; a new raw column is a field of met_config plus its row
+// here (and its ingestion rule).
 enum class quantity : unsigned char {
+    year,
+    day,
+    hour,
+    minute,
     pressure,
-    humidity,
-    wind_speed,
-    low_amount,
-    mid_amount,
-    high_amount,
-    ground_temperature,
     air_temperature,
+    min_temperature,
+    max_temperature,
+    humidity,
     dew_point,
     dew_point_depression,
+    wind_speed,
+    wind_direction,
     precip_rate,
     precip_amount,
+    precip_type,
     precip2_rate,
     precip2_amount,
+    precip2_type,
+    low_amount,
     low_height,
+    low_type,
+    mid_amount,
     mid_height,
+    mid_type,
+    high_amount,
     high_height,
+    high_type,
+    sw_total,
+    sw_direct,
+    sw_diffuse,
+    sw_up,
+    ir_down,
+    ir_up,
+    zenith,
+    azimuth,
     snow_depth,
-    density,
+    ground_temperature,
     visibility,
+    visibility_type,
+    density,
     particle_diameter,
 };
+
+// Whether a raw column counts toward ncols, the highest index among them.
+enum class in_ncols : bool { no, yes };
 
 struct quantity_row {
     quantity id;
@@ -152,58 +178,97 @@ struct quantity_row {
     int gb::*raw;
     const quantity_unit* unit;  // none: read as written, no unit word
     met_col met;
+    in_ncols counted = in_ncols::yes;
 };
 
+using qt = quantity;
+using mc = met_col;
+
 inline constexpr std::array quantities{
-    quantity_row{quantity::pressure, "EDCS_AC_ATMOSPHERIC_PRESSURE", "air pressure", &gb::ap_col,
-                 &units_of::pressure, met_col::pressure},
-    quantity_row{quantity::humidity, "EDCS_AC_RELATIVE_HUMIDITY", "relative humidity", &gb::rh_col,
-                 nullptr, met_col::humidity},
-    quantity_row{quantity::wind_speed, "EDCS_AC_WIND_SPEED", "wind speed", &gb::ws_col,
-                 &units_of::wind_speed, met_col::wind_speed},
-    quantity_row{quantity::low_amount, "EDCS_AC_CLOUD_COVER_FRACTION_LOW", "low cloud amount",
-                 &gb::lcld_col, nullptr, met_col::low_amount},
-    quantity_row{quantity::mid_amount, "EDCS_AC_CLOUD_COVER_FRACTION_MIDDLE", "middle cloud amount",
-                 &gb::mcld_col, nullptr, met_col::mid_amount},
-    quantity_row{quantity::high_amount, "EDCS_AC_CLOUD_COVER_FRACTION_HIGH", "high cloud amount",
-                 &gb::hcld_col, nullptr, met_col::high_amount},
-    quantity_row{quantity::ground_temperature, "EDCS_AC_SOIL_TEMPERATURE_SURFACE_LAYER",
+    // The first year line gives the year of the data, a later one this column.
+    quantity_row{qt::year, "EDCS_AC_YEAR_COMMON_ERA", "year", &gb::y_col, nullptr, mc::year},
+    quantity_row{qt::day, "EDCS_AC_DAY_OF_YEAR", "day of the year", &gb::jday_col, nullptr,
+                 mc::day},
+    quantity_row{qt::hour, "EDCS_AC_HOUR_OF_DAY", "hour", &gb::hr_col, nullptr, mc::hour},
+    quantity_row{qt::minute, "EDCS_AC_MINUTE_OF_HOUR", "minute", &gb::m_col, nullptr, mc::minute},
+    quantity_row{qt::pressure, "EDCS_AC_ATMOSPHERIC_PRESSURE", "air pressure", &gb::ap_col,
+                 &units_of::pressure, mc::pressure},
+    quantity_row{qt::air_temperature, "EDCS_AC_AIR_TEMPERATURE", "air temperature", &gb::tmp_col,
+                 &units_of::air_temperature, mc::temperature},
+    quantity_row{qt::min_temperature, "EDCS_AC_AIR_TEMPERATURE_MINIMUM", "minimum air temperature",
+                 &gb::tmp1_col, &units_of::air_temperature, mc::temperature, in_ncols::no},
+    quantity_row{qt::max_temperature, "EDCS_AC_AIR_TEMPERATURE_MAXIMUM", "maximum air temperature",
+                 &gb::tmp2_col, &units_of::maximum_temperature, mc::temperature, in_ncols::no},
+    quantity_row{qt::humidity, "EDCS_AC_RELATIVE_HUMIDITY", "relative humidity", &gb::rh_col,
+                 nullptr, mc::humidity},
+    quantity_row{qt::dew_point, "EDCS_AC_DEWPOINT_TEMPERATURE", "dew point", &gb::dt_col,
+                 &units_of::dew_point, mc::humidity, in_ncols::no},
+    quantity_row{qt::dew_point_depression, "EDCS_AC_DEWPOINT_DEPRESSION", "dew point depression",
+                 &gb::dd_col, &units_of::dew_point_depression, mc::humidity, in_ncols::no},
+    quantity_row{qt::wind_speed, "EDCS_AC_WIND_SPEED", "wind speed", &gb::ws_col,
+                 &units_of::wind_speed, mc::wind_speed},
+    quantity_row{qt::wind_direction, "EDCS_AC_WIND_DIRECTION", "wind direction", &gb::wd_col,
+                 nullptr, mc::wind_direction},
+    quantity_row{qt::precip_rate, "EDCS_AC_PRECIPITATION_RATE", "precipitation rate", &gb::prcp_col,
+                 &units_of::precip_rate, mc::precip},
+    quantity_row{qt::precip_amount, "EDCS_AC_PRECIPITATION_ACCUMULATED",
+                 "accumulated precipitation", &gb::pa_col, &units_of::precip_amount, mc::precip},
+    quantity_row{qt::precip_type, "EDCS_AC_PRECIPITATION_TYPE", "precipitation type", &gb::pt_col,
+                 nullptr, mc::precip_type},
+    quantity_row{qt::precip2_rate, "EDCS_AC_PRECIPITATION_RATE_SNOW", "snow precipitation rate",
+                 &gb::prcp2_col, &units_of::precip2_rate, mc::precip2},
+    quantity_row{qt::precip2_amount, "EDCS_AC_PRECIPITATION_ACCUMULATED_SNOW", "accumulated snow",
+                 &gb::pa2_col, &units_of::precip2_amount, mc::precip2},
+    quantity_row{qt::precip2_type, "EDCS_AC_PRECIPITATION_TYPE_SNOW", "snow precipitation type",
+                 &gb::pt2_col, nullptr, mc::precip2_type},
+    quantity_row{qt::low_amount, "EDCS_AC_CLOUD_COVER_FRACTION_LOW", "low cloud amount",
+                 &gb::lcld_col, nullptr, mc::low_amount},
+    quantity_row{qt::low_height, "EDCS_AC_CLOUD_BASE_HEIGHT_LOW_LEVEL", "low cloud base height",
+                 &gb::lhgt_col, &units_of::low_height, mc::low_height},
+    quantity_row{qt::low_type, "EDCS_AC_CLOUD_LOW_TYPE", "low cloud type", &gb::lct_col, nullptr,
+                 mc::low_type},
+    quantity_row{qt::mid_amount, "EDCS_AC_CLOUD_COVER_FRACTION_MIDDLE", "middle cloud amount",
+                 &gb::mcld_col, nullptr, mc::mid_amount},
+    quantity_row{qt::mid_height, "EDCS_AC_CLOUD_BASE_HEIGHT_MIDDLE_LEVEL",
+                 "middle cloud base height", &gb::mhgt_col, &units_of::mid_height, mc::mid_height},
+    quantity_row{qt::mid_type, "EDCS_AC_CLOUD_MIDDLE_TYPE", "middle cloud type", &gb::mct_col,
+                 nullptr, mc::mid_type},
+    quantity_row{qt::high_amount, "EDCS_AC_CLOUD_COVER_FRACTION_HIGH", "high cloud amount",
+                 &gb::hcld_col, nullptr, mc::high_amount},
+    quantity_row{qt::high_height, "EDCS_AC_CLOUD_BASE_HEIGHT_HIGH_LEVEL", "high cloud base height",
+                 &gb::hhgt_col, &units_of::high_height, mc::high_height},
+    quantity_row{qt::high_type, "EDCS_AC_CLOUD_HIGH_TYPE", "high cloud type", &gb::hct_col, nullptr,
+                 mc::high_type},
+    quantity_row{qt::sw_total, "RADIATION_SOLAR_GLOBAL", "total shortwave radiation", &gb::tsol_col,
+                 nullptr, mc::sw_total},
+    quantity_row{qt::sw_direct, "EDCS_AC_RADIATION_SOLAR_DIRECT", "direct shortwave radiation",
+                 &gb::dirsol_col, nullptr, mc::sw_direct},
+    quantity_row{qt::sw_diffuse, "EDCS_AC_RADIATION_SOLAR_DIFFUSED", "diffuse shortwave radiation",
+                 &gb::difsol_col, nullptr, mc::sw_diffuse},
+    quantity_row{qt::sw_up, "RADIATION_SOLAR_REFLECTED", "reflected shortwave radiation",
+                 &gb::upsol_col, nullptr, mc::sw_up},
+    quantity_row{qt::ir_down, "EDCS_AC_RADIATION_HEAT_FLUX_INFRARED", "downwelling infrared",
+                 &gb::ir_col, nullptr, mc::ir_down},
+    quantity_row{qt::ir_up, "RADIATION_HEAT_FLUX_INFRARED_REFLECTED", "upwelling infrared",
+                 &gb::irup_col, nullptr, mc::ir_up},
+    // The elevation key names the zenith-angle column.
+    quantity_row{qt::zenith, "EDCS_AC_ANGLE_ELEVATION_SOLAR_HORIZONTAL", "solar zenith angle",
+                 &gb::zen_col, nullptr, mc::zenith},
+    quantity_row{qt::azimuth, "EDCS_AC_ANGLE_AZIMUTH_SOLAR_TRUE_NORTH", "solar azimuth",
+                 &gb::az_col, nullptr, mc::azimuth},
+    quantity_row{qt::snow_depth, "EDCS_AC_PRECIPITATION_SNOW_DEPTH", "snow depth", &gb::sndepth_col,
+                 &units_of::snow_depth, mc::snow_depth},
+    quantity_row{qt::ground_temperature, "EDCS_AC_SOIL_TEMPERATURE_SURFACE_LAYER",
                  "ground temperature", &gb::tsoil_col, &units_of::ground_temperature,
-                 met_col::ground_temp},
-    quantity_row{quantity::air_temperature, "EDCS_AC_AIR_TEMPERATURE", "air temperature",
-                 &gb::tmp_col, &units_of::air_temperature, met_col::temperature},
-    quantity_row{quantity::dew_point, "EDCS_AC_DEWPOINT_TEMPERATURE", "dew point", &gb::dt_col,
-                 &units_of::dew_point, met_col::humidity},
-    quantity_row{quantity::dew_point_depression, "EDCS_AC_DEWPOINT_DEPRESSION",
-                 "dew point depression", &gb::dd_col, &units_of::dew_point_depression,
-                 met_col::humidity},
-    quantity_row{quantity::precip_rate, "EDCS_AC_PRECIPITATION_RATE", "precipitation rate",
-                 &gb::prcp_col, &units_of::precip_rate, met_col::precip},
-    quantity_row{quantity::precip_amount, "EDCS_AC_PRECIPITATION_ACCUMULATED",
-                 "accumulated precipitation", &gb::pa_col, &units_of::precip_amount,
-                 met_col::precip},
-    quantity_row{quantity::precip2_rate, "EDCS_AC_PRECIPITATION_RATE_SNOW",
-                 "snow precipitation rate", &gb::prcp2_col, &units_of::precip2_rate,
-                 met_col::precip2},
-    quantity_row{quantity::precip2_amount, "EDCS_AC_PRECIPITATION_ACCUMULATED_SNOW",
-                 "accumulated snow", &gb::pa2_col, &units_of::precip2_amount, met_col::precip2},
-    quantity_row{quantity::low_height, "EDCS_AC_CLOUD_BASE_HEIGHT_LOW_LEVEL",
-                 "low cloud base height", &gb::lhgt_col, &units_of::low_height,
-                 met_col::low_height},
-    quantity_row{quantity::mid_height, "EDCS_AC_CLOUD_BASE_HEIGHT_MIDDLE_LEVEL",
-                 "middle cloud base height", &gb::mhgt_col, &units_of::mid_height,
-                 met_col::mid_height},
-    quantity_row{quantity::high_height, "EDCS_AC_CLOUD_BASE_HEIGHT_HIGH_LEVEL",
-                 "high cloud base height", &gb::hhgt_col, &units_of::high_height,
-                 met_col::high_height},
-    quantity_row{quantity::snow_depth, "EDCS_AC_PRECIPITATION_SNOW_DEPTH", "snow depth",
-                 &gb::sndepth_col, &units_of::snow_depth, met_col::snow_depth},
-    quantity_row{quantity::density, "EDCS_AC_DENSITY_MATERIAL", "material density", &gb::denmat_col,
-                 &units_of::density, met_col::snow_density},
-    quantity_row{quantity::visibility, "VISIBILITY_DISTANCE", "visibility distance",
-                 &gb::visdis_col, &units_of::visibility, met_col::visibility},
-    quantity_row{quantity::particle_diameter, "PRECIPITATION_DIAMETER", "particle diameter",
-                 &gb::precdiam_col, &units_of::particle_diameter, met_col::particle_diameter},
+                 mc::ground_temp},
+    quantity_row{qt::visibility, "VISIBILITY_DISTANCE", "visibility distance", &gb::visdis_col,
+                 &units_of::visibility, mc::visibility},
+    quantity_row{qt::visibility_type, "VISIBILITY_TYPE", "visibility type", &gb::vistype_col,
+                 nullptr, mc::aerosol},
+    quantity_row{qt::density, "EDCS_AC_DENSITY_MATERIAL", "material density", &gb::denmat_col,
+                 &units_of::density, mc::snow_density},
+    quantity_row{qt::particle_diameter, "PRECIPITATION_DIAMETER", "particle diameter",
+                 &gb::precdiam_col, &units_of::particle_diameter, mc::particle_diameter},
 };
 
 inline constexpr std::size_t quantity_count = quantities.size();
@@ -213,10 +278,14 @@ inline constexpr std::size_t quantity_count = quantities.size();
     return quantities[static_cast<std::size_t>(q)];
 }
 
-// Each row stands at its own index, so that row_of needs no search.
+// Each row stands at its own index, so that row_of needs no search, and no
+// two rows share a field of met_config.
 static_assert([] {
     for (std::size_t i = 0; i < quantities.size(); ++i) {
         if (static_cast<std::size_t>(quantities[i].id) != i) return false;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (quantities[j].raw == quantities[i].raw) return false;
+        }
     }
     return true;
 }());
@@ -242,15 +311,6 @@ struct quantity_key {
     std::string_view kind_code = {};
 };
 
-constexpr quantity_key qk(std::string_view key, int gb::*col)
-{
-    return {key, col, rule::always};
-}
-constexpr quantity_key qk(std::string_view key, int gb::*col, const quantity_unit& unit)
-{
-    return {key, col, rule::always, &unit};
-}
-
 // The key of a row, read as always: its column and unit from the row.
 constexpr quantity_key qk(quantity q)
 {
@@ -265,19 +325,15 @@ constexpr quantity_key qk(quantity q, rule how, fixed_text<1> gb::*kind = nullpt
     return {key.empty() ? r.key : key, r.raw, how, r.unit, kind, kind_code};
 }
 
-using qt = quantity;
-
 inline constexpr std::array quantity_keys{
-    qk("EDCS_AC_DAY_OF_YEAR", &gb::jday_col),
-    qk("EDCS_AC_HOUR_OF_DAY", &gb::hr_col),
-    qk("EDCS_AC_MINUTE_OF_HOUR", &gb::m_col),
+    qk(qt::day),
+    qk(qt::hour),
+    qk(qt::minute),
     qk(qt::pressure, rule::millibar_unless),
     qk(qt::air_temperature, rule::first_kind, &gb::ttflag, "1"),
     qk(qt::air_temperature, rule::while_no_kind, &gb::ttflag, "2", "EDCS_AC_AIR_TEMPERATURE_MEAN"),
-    quantity_key{"EDCS_AC_AIR_TEMPERATURE_MINIMUM", &gb::tmp1_col, rule::while_no_kind,
-                 &units_of::air_temperature, &gb::ttflag},
-    quantity_key{"EDCS_AC_AIR_TEMPERATURE_MAXIMUM", &gb::tmp2_col, rule::while_no_kind,
-                 &units_of::maximum_temperature, &gb::ttflag},
+    qk(qt::min_temperature, rule::while_no_kind, &gb::ttflag),
+    qk(qt::max_temperature, rule::while_no_kind, &gb::ttflag),
     quantity_key{"EDCS_AC_AIR_TEMPERATURE_MINIMUM_PERIOD", &gb::tmp1_col, rule::period_of,
                  &units_of::period},
     quantity_key{"EDCS_AC_AIR_TEMPERATURE_MAXIMUM_PERIOD", &gb::tmp2_col, rule::period_of,
@@ -286,31 +342,30 @@ inline constexpr std::array quantity_keys{
     qk(qt::dew_point),
     qk(qt::dew_point_depression),
     qk(qt::wind_speed),
-    qk("EDCS_AC_WIND_DIRECTION", &gb::wd_col),
+    qk(qt::wind_direction),
     qk(qt::precip_rate, rule::own_kind, &gb::prcp_flag, "1"),
-    qk("EDCS_AC_PRECIPITATION_TYPE", &gb::pt_col),
+    qk(qt::precip_type),
     qk(qt::precip_amount, rule::while_no_kind, &gb::prcp_flag, "3"),
     qk(qt::precip2_rate, rule::own_kind, &gb::prcp2_flag, "1"),
-    qk("EDCS_AC_PRECIPITATION_TYPE_SNOW", &gb::pt2_col),
+    qk(qt::precip2_type),
     qk(qt::precip2_amount, rule::while_no_kind, &gb::prcp2_flag, "3"),
     qk(qt::low_amount),
-    qk("EDCS_AC_CLOUD_LOW_TYPE", &gb::lct_col),
+    qk(qt::low_type),
     qk(qt::low_height),
     qk(qt::mid_amount),
-    qk("EDCS_AC_CLOUD_MIDDLE_TYPE", &gb::mct_col),
+    qk(qt::mid_type),
     qk(qt::mid_height),
     qk(qt::high_amount),
-    qk("EDCS_AC_CLOUD_HIGH_TYPE", &gb::hct_col),
+    qk(qt::high_type),
     qk(qt::high_height),
-    qk("RADIATION_SOLAR_GLOBAL", &gb::tsol_col),
-    qk("EDCS_AC_RADIATION_SOLAR_DIRECT", &gb::dirsol_col),
-    qk("EDCS_AC_RADIATION_SOLAR_DIFFUSED", &gb::difsol_col),
-    qk("RADIATION_SOLAR_REFLECTED", &gb::upsol_col),
-    qk("EDCS_AC_RADIATION_HEAT_FLUX_INFRARED", &gb::ir_col),
-    qk("RADIATION_HEAT_FLUX_INFRARED_REFLECTED", &gb::irup_col),
-    // The elevation key names the zenith-angle column.
-    qk("EDCS_AC_ANGLE_ELEVATION_SOLAR_HORIZONTAL", &gb::zen_col),
-    qk("EDCS_AC_ANGLE_AZIMUTH_SOLAR_TRUE_NORTH", &gb::az_col),
+    qk(qt::sw_total),
+    qk(qt::sw_direct),
+    qk(qt::sw_diffuse),
+    qk(qt::sw_up),
+    qk(qt::ir_down),
+    qk(qt::ir_up),
+    qk(qt::zenith),
+    qk(qt::azimuth),
     qk(qt::ground_temperature),
     qk(qt::snow_depth, rule::always, &gb::sdflag1, "1"),
     qk(qt::snow_depth, rule::while_no_kind, &gb::sdflag1, "2",
@@ -318,16 +373,23 @@ inline constexpr std::array quantity_keys{
     qk(qt::density),
     qk(qt::particle_diameter),
     qk(qt::visibility),
-    qk("VISIBILITY_TYPE", &gb::vistype_col),
+    qk(qt::visibility_type),
 };
 
-// Every row's key is in the key table, for the row's column and unit.
+// Every row's key is in the key table, for the row's column and unit; the
+// year's is read by the translation itself. And every key names the column
+// of a row, so that a column with a key but no row does not compile.
 static_assert([] {
     for (const quantity_row& r : quantities) {
-        bool found = false;
+        bool found = r.id == quantity::year;
         for (const quantity_key& k : quantity_keys) {
             found = found || (k.key == r.key && k.col == r.raw && k.unit == r.unit);
         }
+        if (!found) return false;
+    }
+    for (const quantity_key& k : quantity_keys) {
+        bool found = false;
+        for (const quantity_row& r : quantities) found = found || k.col == r.raw;
         if (!found) return false;
     }
     return true;

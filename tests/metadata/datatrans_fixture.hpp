@@ -15,6 +15,7 @@
 #include "common/run_stop.hpp"
 #include "common/text_io.hpp"
 #include "metadata/datatrans.hpp"
+#include "metadata/metadata_keys.hpp"
 #include "test_support.hpp"
 
 namespace datatrans_test {
@@ -57,7 +58,30 @@ struct field {
 #x, [](const zarbet::met_config& g) { return show(g.x); } \
     }
 
-// The raw-column indices come from zarbet::raw_columns; these are the rest.
+// The raw-column indices by name, written out here so that the tests
+// check the quantities' rows against a list of their own.
+struct raw_field {
+    std::string_view name;
+    int zarbet::met_config::*col;
+};
+
+#define RAW(x) raw_field(#x, &zarbet::met_config::x)
+
+inline constexpr raw_field raw_fields[] = {
+    RAW(y_col),      RAW(jday_col),     RAW(hr_col),    RAW(m_col),      RAW(ap_col),
+    RAW(tmp_col),    RAW(tmp1_col),     RAW(tmp2_col),  RAW(rh_col),     RAW(dt_col),
+    RAW(dd_col),     RAW(ws_col),       RAW(wd_col),    RAW(prcp_col),   RAW(pa_col),
+    RAW(pt_col),     RAW(prcp2_col),    RAW(pa2_col),   RAW(pt2_col),    RAW(lcld_col),
+    RAW(lhgt_col),   RAW(lct_col),      RAW(mcld_col),  RAW(mhgt_col),   RAW(mct_col),
+    RAW(hcld_col),   RAW(hhgt_col),     RAW(hct_col),   RAW(tsol_col),   RAW(dirsol_col),
+    RAW(difsol_col), RAW(upsol_col),    RAW(ir_col),    RAW(irup_col),   RAW(zen_col),
+    RAW(az_col),     RAW(sndepth_col),  RAW(tsoil_col), RAW(visdis_col), RAW(vistype_col),
+    RAW(denmat_col), RAW(precdiam_col),
+};
+
+#undef RAW
+
+// The other fields.
 inline const field fields[] = {
     FIELD(nlines),     FIELD(ndatpos), FIELD(mxcol),   FIELD(ncols),  FIELD(ave_period),
     FIELD(year0),      FIELD(lat),     FIELD(mlong),   FIELD(elev),   FIELD(timeoffset),
@@ -137,8 +161,8 @@ protected:
     {
         if (name == "nhrd_lines") return show(t.nhrd_lines);
         if (name == "nsubhrd_lines") return show(t.nsubhrd_lines);
-        for (const zarbet::raw_column& c : zarbet::raw_columns) {
-            if (c.name == name) return show(t.config.*c.field);
+        for (const raw_field& c : raw_fields) {
+            if (c.name == name) return show(t.config.*c.col);
         }
         for (const field& f : fields) {
             if (f.name == name) return f.get(t.config);

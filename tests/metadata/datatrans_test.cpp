@@ -231,8 +231,8 @@ TEST_F(Datatrans, EmptyFileLeavesEveryVariableAtItsResetValue)
                      "ave_period=0 year0=0 lat=0 mlong=0 elev=0 iheight=0 timeoffset=0 "
                      "timstep=0 mflag=0 ttflag=0 prcp_flag=0 prcp2_flag=0 sdflag1=0 pdflag=0 "
                      "vdflag=0 dflag=0 tflag=none wsflag=none apflag=none");
-        for (const zarbet::raw_column& c : zarbet::raw_columns) {
-            EXPECT_EQ(show(t.config.*c.field), "-901") << "for " << c.name;
+        for (const zarbet::metadata_keys::quantity_row& q : zarbet::metadata_keys::quantities) {
+            EXPECT_EQ(show(t.config.*q.raw), "-901") << "for " << q.key;
         }
     }
 }

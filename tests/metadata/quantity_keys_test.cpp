@@ -66,11 +66,25 @@ TEST_F(Datatrans, EveryQuantityKeyStoresItsColumn)
         SCOPED_TRACE(std::string(c.key));
         const translation t = translate("NO_DATA_COLUMNS 40\n" + std::string(c.key) + " 33\n");
         ASSERT_FALSE(t.stop) << t.stop->what();
-        for (const zarbet::raw_column& col : zarbet::raw_columns) {
-            EXPECT_EQ(show(t.config.*col.field), col.name == c.col ? "33" : "-901")
+        for (const raw_field& col : raw_fields) {
+            EXPECT_EQ(show(t.config.*col.col), col.name == c.col ? "33" : "-901")
                 << "for " << col.name;
         }
         expect_state(t, c.in_ncols ? "ncols=33" : "ncols=-901");
+    }
+}
+
+// Every raw column of the configuration has its row of quantities: the
+// compile-time checks find only the columns that a key of the key table
+// names, and the year's has none.
+TEST(Quantities, EveryRawColumnHasOneRow)
+{
+    for (const raw_field& f : raw_fields) {
+        int rows = 0;
+        for (const zarbet::metadata_keys::quantity_row& q : zarbet::metadata_keys::quantities) {
+            if (q.raw == f.col) ++rows;
+        }
+        EXPECT_EQ(rows, 1) << "for " << f.name;
     }
 }
 
