@@ -151,17 +151,33 @@ struct row_time {
     int offset = 0;
 };
 
-// The next data row of a table, split into its cells; false at the end.
-bool next_row(text_reader& in, const table_layout& t, row_reader& row, std::string_view& line)
-{
-    while (in.read_line(line)) {
-        if (in.line_number() < t.first_data_line) continue;
-        if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
-        split_fields(line, t.delimiter, row.cells, row.scratch);
-        return true;
+// One pass over the data rows of a table, each split into its cells;
+// lines before the first data line and blank lines are passed over.
+class table_rows {
+public:
+    explicit table_rows(const table_layout& t) : t_(&t), in_("table", t.path) { open_table(in_); }
+
+    // The next data row; false at the end.
+    bool next()
+    {
+        while (in_.read_line(line_)) {
+            if (in_.line_number() < t_->first_data_line) continue;
+            if (line_.find_first_not_of(" \t") == std::string_view::npos) continue;
+            split_fields(line_, t_->delimiter, row.cells, row.scratch);
+            return true;
+        }
+        return false;
     }
-    return false;
-}
+    [[nodiscard]] long line_number() const noexcept { return in_.line_number(); }
+    [[nodiscard]] std::string_view line() const noexcept { return line_; }
+
+    row_reader row;  // the cells of the row read last
+
+private:
+    const table_layout* t_;
+    text_reader in_;
+    std::string_view line_;
+};
 
 std::string_view cell_at(const row_reader& row, int col)
 {
@@ -398,15 +414,13 @@ void importer::scan(std::size_t table)
 {
     table_state& ts = tables_[table];
     const table_layout& t = ts.layout;
-    text_reader in("table", t.path);
-    open_table(in);
-    row_reader row;
-    std::string_view line;
+    table_rows rows(t);
+    const row_reader& row = rows.row;
     int current = -1;
     std::vector<bool> finished;  // stations of this table whose rows ended
     const std::size_t ncells = t.columns.size();
-    while (next_row(in, t, row, line)) {
-        const long ln = in.line_number();
+    while (rows.next()) {
+        const long ln = rows.line_number();
         if (row.cells.size() > ncells) {
             stop_import(t.path + ", line " + std::to_string(ln) + ": " +
                         std::to_string(row.cells.size()) + " fields, but the names row has " +
@@ -416,7 +430,7 @@ void importer::scan(std::size_t table)
         if (!time_of_row(ts, row, rt)) {
             stop_import(t.path + ", line " + std::to_string(ln) + ": no " +
                         (t.dates_only ? "date" : "date and time") + " can be read from " +
-                        in_quotes(line.substr(0, 60)));
+                        in_quotes(rows.line().substr(0, 60)));
         }
         const int si = station_of(table, cell_at(row, t.c_station));
         if (si != current) {
@@ -727,10 +741,8 @@ void importer::write_pass(text_writer& w, std::size_t table, int only_station)
 {
     table_state& ts = tables_[table];
     const table_layout& t = ts.layout;
-    text_reader in("table", t.path);
-    open_table(in);
-    row_reader row;
-    std::string_view line;
+    table_rows rows(t);
+    const row_reader& row = rows.row;
     int current = -1;
     std::int64_t prev_utc = 0;
     const auto start_station = [&](int si) {
@@ -744,8 +756,8 @@ void importer::write_pass(text_writer& w, std::size_t table, int only_station)
         totals_.fill(0.0);
         prev_utc = 0;
     };
-    while (next_row(in, t, row, line)) {
-        const long ln = in.line_number();
+    while (rows.next()) {
+        const long ln = rows.line_number();
         const int si = station_of(table, cell_at(row, t.c_station));
         if (only_station >= 0 && si != only_station) continue;
         if (si != current) {
