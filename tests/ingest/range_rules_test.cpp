@@ -1,52 +1,80 @@
-// The range rules against their log texts: the limits line of each block
-// names the rule's low and high ends, and the last line of a rule that
-// replaces names the value it puts in.
+// The range rules against the log texts they have always written: the
+// limits line and the last line of every block, byte for byte (typos,
+// doubled blanks and the short reflected short-wave line included).
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "ingest/range_rules.hpp"
 
 namespace {
 
-// The numbers of text in order: the words that begin with a digit (the 2
-// of "W/m^2" is no word of its own).
-std::vector<double> numbers_in(std::string_view text)
-{
-    std::vector<double> out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9' || (i > 0 && text[i - 1] != ' ')) continue;
-        double v = 0.0;
-        const auto r = std::from_chars(text.data() + i, text.data() + text.size(), v);
-        out.push_back(v);
-        i = static_cast<std::size_t>(r.ptr - text.data());
-    }
-    return out;
-}
+using zarbet::met_col;
 
-TEST(RangeRules, LogTextsNameTheRulesNumbers)
+struct block_texts {
+    met_col col;
+    std::string_view limits;  // line 2 before the value
+    std::string_view action;  // line 4 before the station number
+};
+
+// clang-format off
+constexpr block_texts expected[] = {
+    {met_col::pressure,
+     "   0 < air pressure < 1500 mbar, your value is:                 ",
+     "   used default air pressure of 1000.0 mbar, met_id = "},
+    {met_col::humidity,
+     "   0 < RH < 100, your value is:                                 ",
+     "   used default relative humidity of 60 %, met_id = "},
+    {met_col::wind_speed,
+     "   0 < WS < 110 m/s, your value is:                             ",
+     "   used default wind speed of 2.1 m/s, met_id = "},
+    {met_col::wind_direction,
+     "   0 < wind dir < 360, your value is:                           ",
+     "   used default wind direction of 0.0, met_id = "},
+    {met_col::sw_total,
+     "   0 < incoming < 1355 W/m^2, your value is:                    ",
+     "   model calculated total solar radiation, met_id = "},
+    {met_col::sw_direct,
+     "   0 < direct < 1355 W/m^2, your value is:                      ",
+     "   model calculated direct solar radiation, met_id = "},
+    {met_col::sw_diffuse,
+     "   0 < diffuse < 1355 W/m^2, your value is:                     ",
+     "   model calculated diffuse solar radiation, met_id = "},
+    {met_col::sw_up,
+     "   0 < reflected < 1355 W/m^2, your value is: ",
+     "   TALMO will calculate reflected solar radiation, met_id = "},
+    {met_col::ir_down,
+     "   0 < Downwelling IR < 1355 W/m^2, your value is:              ",
+     "   model calculated downwelling IR, met_id = "},
+    {met_col::ir_up,
+     "   0 < upwelling IR < 1355 W/m^2, your value is:                ",
+     "   TALMO will calculate upwelling IR, met_id = "},
+    {met_col::zenith,
+     "   0 < solar zenith < 180, your value is:                       ",
+     "   model calculated solar zenith angle, met_id = "},
+    {met_col::azimuth,
+     "   0 < solar azimuth < 360, your value is:                      ",
+     "   model calculated solar azimuth angle, met_id = "},
+    {met_col::ground_temp,
+     "   173.15 < surface temp < 373.15 K, your value  is:            ",
+     "   TALMO will calculate soil surface temperature, met_id = "},
+};
+// clang-format on
+
+TEST(RangeRules, LogTextsAsTheLogHasAlwaysShownThem)
 {
-    for (const zarbet::range_rule& r : zarbet::range_rules) {
-        SCOPED_TRACE(std::string(r.block.head));
-        // "   0 < air pressure < 1500 mbar, your value is:"
-        const std::vector<double> limits = numbers_in(r.block.limits);
-        ASSERT_EQ(limits.size(), 2u) << r.block.limits;
-        EXPECT_EQ(limits[0], r.low);
-        EXPECT_EQ(limits[1], r.high);
-        EXPECT_NE(r.block.limits.find(" < "), std::string_view::npos);
-        const std::vector<double> action = numbers_in(r.block.action);
-        if (r.action == zarbet::range_action::replace) {
-            // "   used default air pressure of 1000.0 mbar, met_id = "
-            ASSERT_EQ(action.size(), 1u) << r.block.action;
-            EXPECT_EQ(action[0], r.replacement);
-            EXPECT_NE(r.block.action.find("used default"), std::string_view::npos);
-        } else {
-            EXPECT_TRUE(action.empty()) << r.block.action;
-            EXPECT_NE(r.block.action.find("calculate"), std::string_view::npos);
+    // Every rule is in the table above, so none goes unchecked.
+    ASSERT_EQ(std::size(zarbet::range_rules), std::size(expected));
+    for (const block_texts& want : expected) {
+        SCOPED_TRACE(std::string(zarbet::title(want.col)));
+        const zarbet::range_rule* rule = nullptr;
+        for (const zarbet::range_rule& r : zarbet::range_rules) {
+            if (r.col == want.col) rule = &r;
         }
+        ASSERT_NE(rule, nullptr);
+        EXPECT_EQ(rule->block.limits, want.limits);
+        EXPECT_EQ(rule->block.action, want.action);
     }
 }
 
