@@ -16,18 +16,28 @@ raw_source source_of(int col, int mxcol) noexcept
     return {col - 1};
 }
 
-// Row I of the quantities, its conversion called directly: the row is a
-// constant here, so that no call goes through a pointer.
+// The conversion of a row's unit, called directly: no call goes through
+// the unit's pointer. A row without a unit (nullptr) has none. Chosen by
+// the unit as a template argument, since under the null sanitizer an
+// address compared with nullptr is no constant.
+template <const metadata_keys::quantity_unit* Unit>
+struct unit_of_row {
+    static unit_conversion conversion(const met_config& g) noexcept
+    {
+        constexpr auto convert = Unit->conversion;
+        return convert(g);
+    }
+};
+template <>
+struct unit_of_row<nullptr> {
+    static unit_conversion conversion(const met_config&) noexcept { return {}; }
+};
+
 template <std::size_t I>
 void resolve_row(ingest_units& u, const met_config& g) noexcept
 {
     constexpr const metadata_keys::quantity_row& q = metadata_keys::quantities[I];
-    if constexpr (q.unit != nullptr) {
-        constexpr auto conversion = q.unit->conversion;
-        u.conversions[I] = conversion(g);
-    } else {
-        u.conversions[I] = unit_conversion{};
-    }
+    u.conversions[I] = unit_of_row<q.unit>::conversion(g);
     u.sources[I] = source_of(g.*q.raw, g.mxcol);
 }
 
