@@ -10,6 +10,7 @@
 #include "common/diagnostics.hpp"
 #include "common/run_stop.hpp"
 #include "driver/file_names.hpp"
+#include "metadata/metadata_keys.hpp"
 
 namespace zarbet {
 
@@ -121,9 +122,11 @@ void check_sizes(const text_reader& meta, const met_config& g, int nhrd_lines, i
     // Any other quantity read outside the record is missing and has its
     // rules; a day or hour without a value would be written as the flag.
     const std::string within = "must name a raw column from 1 to " + std::to_string(g.mxcol);
-    for (const auto& [key, col] : {std::pair{"EDCS_AC_DAY_OF_YEAR", g.jday_col},
-                                   std::pair{"EDCS_AC_HOUR_OF_DAY", g.hr_col}}) {
-        if (col != absent_col && (col < 1 || col > g.mxcol)) bad(key, col, within);
+    for (const metadata_keys::quantity q :
+         {metadata_keys::quantity::day, metadata_keys::quantity::hour}) {
+        const metadata_keys::quantity_row& r = metadata_keys::row_of(q);
+        const int col = g.*r.raw;
+        if (col != absent_col && (col < 1 || col > g.mxcol)) bad(r.key, col, within);
     }
 }
 

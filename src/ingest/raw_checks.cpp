@@ -11,6 +11,7 @@
 #include "common/diagnostics.hpp"
 #include "common/met_config.hpp"
 #include "ingest/record_clock.hpp"
+#include "metadata/metadata_keys.hpp"
 
 namespace zarbet {
 
@@ -264,9 +265,11 @@ void position_checks::check_rate_column(const met_table& met, int nlines, bool s
     for (const length_of_rate& l : lengths) {
         if (code == l.rate) word = l.length;
     }
-    const std::string key = snow ? "EDCS_AC_PRECIPITATION_RATE_SNOW" : "EDCS_AC_PRECIPITATION_RATE";
-    const std::string total_key =
-        snow ? "EDCS_AC_PRECIPITATION_ACCUMULATED_SNOW" : "EDCS_AC_PRECIPITATION_ACCUMULATED";
+    using metadata_keys::quantity;
+    const std::string key(
+        metadata_keys::row_of(snow ? quantity::precip2_rate : quantity::precip_rate).key);
+    const std::string total_key(
+        metadata_keys::row_of(snow ? quantity::precip2_amount : quantity::precip_amount).key);
     const auto mm = [](double v) { return shortest_text(std::round(v * 10.0) / 10.0 + 0.0); };
     diag_->warn(*path_, record_line(first_rise),
                 station_text(station_) + ": the precipitation rate (" + key + ", column " +

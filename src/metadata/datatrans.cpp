@@ -159,8 +159,8 @@ void note_quantity(metadata_seen& seen, const met_config& g, const quantity_key&
     const std::size_t i = static_cast<std::size_t>(&q - quantity_keys.data());
     seen.line[i] = line;
     seen.col[i] = g.*q.col;
-    if (q.key == "EDCS_AC_AIR_TEMPERATURE_MINIMUM") seen.min_unit.set(unit);
-    if (q.key == "EDCS_AC_AIR_TEMPERATURE_MAXIMUM") seen.max_unit.set(unit);
+    if (q.key == row_of(quantity::min_temperature).key) seen.min_unit.set(unit);
+    if (q.key == row_of(quantity::max_temperature).key) seen.max_unit.set(unit);
 }
 
 // The largest index of the columns that count toward ncols, as stored, so
@@ -225,7 +225,7 @@ met_config datatrans(int& nhrd_lines, int& nsubhrd_lines, text_reader& meta, dia
         const bool has_unit = !unit.empty() && !full_value.empty() &&
                               unit.data() > full_value.data() + full_value.size();
         const std::string_view unit_word = has_unit ? unit : std::string_view();
-        if (key == "EDCS_AC_YEAR_COMMON_ERA" && seen.year_lines++ == 0) {
+        if (key == row_of(quantity::year).key && seen.year_lines++ == 0) {
             seen.year_line = meta.line_number();
         }
         if (!e.known) check_unknown_key(diag, meta, key);

@@ -179,8 +179,8 @@ void check_metadata_file(diagnostics& diag, const text_reader& meta, const met_c
 {
     std::size_t imin = 0, imax = 0;
     for (std::size_t i = 0; i < quantity_keys.size(); ++i) {
-        if (quantity_keys[i].key == "EDCS_AC_AIR_TEMPERATURE_MINIMUM") imin = i;
-        if (quantity_keys[i].key == "EDCS_AC_AIR_TEMPERATURE_MAXIMUM") imax = i;
+        if (quantity_keys[i].key == row_of(quantity::min_temperature).key) imin = i;
+        if (quantity_keys[i].key == row_of(quantity::max_temperature).key) imax = i;
     }
     // The mean of the minimum and maximum is read in the minimum's unit.
     if (seen.line[imin] > 0 && seen.line[imax] > 0 && g.tmp1_col != absent_col &&
@@ -207,7 +207,7 @@ void check_metadata_file(diagnostics& diag, const text_reader& meta, const met_c
     for (std::size_t i = 0; i < quantity_keys.size() && records; ++i) {
         const quantity_key& q = quantity_keys[i];
         if (seen.line[i] == 0 || q.how == rule::period_of) continue;
-        if (q.col == &gb::jday_col || q.col == &gb::hr_col) continue;
+        if (q.col == row_of(quantity::day).raw || q.col == row_of(quantity::hour).raw) continue;
         const int col = seen.col[i];
         if (col == absent_col || (col >= 1 && col <= g.mxcol) || g.*q.col != col) continue;
         if (first_line == 0 || seen.line[i] < first_line) first_line = seen.line[i];
