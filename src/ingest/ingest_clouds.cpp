@@ -140,7 +140,6 @@ inline double cloud_type(const ingest_record& r, const cloud_layer_rules& L, dou
 
 // One layer's amount, height and type, and the height's code. An instance
 // per layer, so that the layer's rules are constants of its code.
-
 template <std::size_t k>
 void cloud_layer(ingest_record& r, station_log& log)
 {
