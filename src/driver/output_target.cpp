@@ -177,8 +177,8 @@ output_target* output_target::put_together(std::span<output_target* const> targe
     for (const output_target* t : targets) {
         if (!t->temp_) continue;
         std::error_code ec;
-        const fs::path folder = t->target_.parent_path().empty() ? fs::path(".")
-                                                                 : t->target_.parent_path();
+        const fs::path folder =
+            t->target_.parent_path().empty() ? fs::path(".") : t->target_.parent_path();
         fs::path key = fs::weakly_canonical(folder, ec);
         if (ec) key = folder;
         if (std::find(locked.begin(), locked.end(), key) == locked.end()) locked.push_back(key);

@@ -369,8 +369,8 @@ void tell_time(table_layout& t, std::string_view full_row, long line_number)
     }
     stamp s;
     if (!read_stamp(first, t.order, s)) {
-        cannot_tell(t.path + ", line " + std::to_string(line_number) + ": " +
-                    in_quotes(first) + " in column " +
+        cannot_tell(t.path + ", line " + std::to_string(line_number) + ": " + in_quotes(first) +
+                    " in column " +
                     in_quotes(t.columns[static_cast<std::size_t>(date_col)].header) +
                     " is not a date or time stamp");
     }
