@@ -7,6 +7,7 @@
 // time.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -537,6 +538,32 @@ TEST(ImportSafety, ASignalBeforeTheFirstRenameStopsItAndOneAfterIsDeferred)
         EXPECT_EQ(r.err, "zarbet import: stopped by signal " + std::to_string(sig) +
                              "; an earlier output file is left as it was\n");
         EXPECT_EQ(snapshot(dir.path()), before);
+    }
+    // At moments spread over the import: all earlier files, or all new.
+    const auto started = std::chrono::steady_clock::now();
+    {
+        temp_dir d;
+        write_file(d / "t.csv", table);
+        ASSERT_EQ(run_zarbet(d.path(), std::string("import ") + site + " t.csv").status, 0);
+    }
+    const auto took = std::chrono::steady_clock::now() - started;
+    for (int k = 0; k <= 12; ++k) {
+        SCOPED_TRACE("signal after " + std::to_string(k) + "/10 of an import's time");
+        temp_dir dir;
+        write_file(dir / "t.csv", table);
+        write_earlier_files(dir.path());
+        const auto before = snapshot(dir.path());
+        background_run run(dir.path(), {args, 0, {}});
+        std::this_thread::sleep_for(took * k / 10);
+        run.send(SIGTERM);
+        const run_result r = run.wait();
+        if (r.status == 0) {
+            EXPECT_EQ(snapshot(dir.path()), imported);
+        } else {
+            // -1: the signal came before the import had its handlers.
+            EXPECT_TRUE(r.status == 128 + SIGTERM || r.status == -1) << r.status;
+            EXPECT_EQ(snapshot(dir.path()), before);
+        }
     }
     {
         SCOPED_TRACE("signal at the first rename");
