@@ -106,7 +106,8 @@ for t in "$imports"/*/*.csv "$imports"/*/*.dat; do
   head -c 16384 "$t" | seed 3 "table_$(basename "$t")"
 done
 for k in 0 1 2 3 4 5 6 7; do
-  head -c 600 /dev/urandom | seed 4 "generated_$k"
+  LC_ALL=C awk -v k="$k" 'BEGIN { for (i = 0; i < 600; i++) printf "%c", 1 + (i * 37 + k * 11) % 255 }' |
+    seed 4 "generated_$k"
 done
 
 echo "seeds: $(find "$corpus" -type f | wc -l) files in $corpus"
