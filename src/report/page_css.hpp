@@ -31,6 +31,7 @@ inline constexpr std::string_view page_css =
     ".c-k{stroke-opacity:.65}"
     ".pt.c-a,.pt.c-d,.pt.c-m,.pt.c-r,.pt.c-g{stroke-dasharray:none;stroke-opacity:.45}"
     ".band{fill-opacity:.18;stroke:none}"
+    ".bar.a{fill-opacity:.72}"
     ".bar.n{fill-opacity:.4}"
     ".night{fill:#555;fill-opacity:.13}"
     ".gap{fill:#CC79A7;fill-opacity:.16}"

@@ -104,10 +104,11 @@ value_span span_of_precipitation(const station_report& s)
     value_span v;
     for (int b = 0; b < s.nbuckets; ++b) {
         const auto i = static_cast<std::size_t>(b);
-        if (s.precip_cls[i] == 0) continue;
+        const std::uint8_t c = s.bar_classes(b);
+        if (c == 0) continue;
         v.lo = std::min(v.lo, 0.0);
         v.hi = std::max(v.hi, static_cast<double>(s.precip[i]));
-        v.classes |= s.precip_cls[i];
+        v.classes |= c;
     }
     return v;
 }
@@ -196,8 +197,9 @@ void put_precipitation(html_out& h, const station_report& s, const value_axis& a
                        legend_row& legend)
 {
     bool used[n_phase_groups]{};
-    bool faded = false;
-    put_bars(h, s, a, used, faded);
+    std::uint8_t looks = 0;
+    put_bars(h, s, a, used, looks);
+    const bool faded = (looks & (1U << bar_not_observed)) != 0;
     for (int g = 0; g < n_phase_groups; ++g) {
         const series_look& look = phase_looks[static_cast<std::size_t>(g)];
         if (!used[g] && g >= g_mixed) continue;
@@ -206,6 +208,9 @@ void put_precipitation(html_out& h, const station_report& s, const value_axis& a
         } else {
             legend.box("bar", look.colour, look.label);
         }
+    }
+    if ((looks & (1U << bar_derived)) != 0) {
+        legend.box("bar a", c_grey, "lighter: from the gauge's observed totals (a)");
     }
     if (faded) legend.box("bar n", c_grey, "faded: not observed");
 }

@@ -53,6 +53,14 @@ inline constexpr std::array<series_look, n_phase_groups> phase_looks{{
     {"other type", c_grey},
 }};
 
+// The looks of a precipitation bar, and their classes in the style sheet.
+enum bar_look : std::uint8_t { bar_observed, bar_derived, bar_not_observed, n_bar_looks };
+inline constexpr std::array<std::string_view, n_bar_looks> bar_css{"bar", "bar a", "bar n"};
+// The classes of an amount that count as observed: an amount derived from
+// a gauge's observed totals is one.
+inline constexpr std::uint8_t as_observed =
+    static_cast<std::uint8_t>(class_bit(vc_observed) | class_bit(vc_derived));
+
 // How each class of values is drawn (the class names of the page's style
 // sheet) and what the legend calls it.
 struct class_look {

@@ -92,8 +92,22 @@ long long next_bucket(station_report& s, const record_time& t) noexcept
         if (i == 0) s.first = t;
     }
     if (i + 1 == s.count) s.last = t;
+    if (s.daily) {
+        // Its place in the bucket: the days of the bucket before its own,
+        // and its clock time.
+        const double hours = std::clamp(t.hour + t.minute / 60.0, 0.0, 24.0);
+        const double place =
+            ((s.day_changes % s.days_per_bucket) + hours / 24.0) / s.days_per_bucket;
+        const auto b = static_cast<std::size_t>(s.cur_bucket);
+        s.bucket_place[b] += static_cast<float>(place);
+        ++s.bucket_records[b];
+    }
     return s.cur_bucket;
 }
+
+constexpr int sw_first = series_of(met_col::sw_total);
+static_assert(series_of(met_col::sw_direct) == sw_first + 1 &&
+              series_of(met_col::sw_diffuse) == sw_first + 2);
 
 // The range, mean and classes of the line series in bucket b; a missing
 // value leaves them as they were.
@@ -101,6 +115,10 @@ void add_lines(station_report& s, std::size_t b, const_met_row row, const_prov_r
                const std::array<value_class, nline_series>& classes, double flag) noexcept
 {
     bucket_cell* const row_cells = s.cell.data() + s.at(0, static_cast<int>(b));
+    // By day the short-wave of a night record is left out of the day's
+    // style: at night a modelled or rule-set 0 is no outage.
+    const double zen = row[met_col::zenith];
+    const bool night = s.daily && !is_missing(zen, flag) && zen >= 90.0;
     for (int k = 0; k < nline_series; ++k) {
         const met_col c = line_series[static_cast<std::size_t>(k)];
         const double v = row[c];
@@ -111,6 +129,10 @@ void add_lines(station_report& s, std::size_t b, const_met_row row, const_prov_r
         cell.hi = f > cell.hi ? f : cell.hi;
         cell.sum += f;
         ++cell.n;
+        if (night && k >= sw_first && k < sw_first + 3) {
+            ++cell.nnight;
+            continue;
+        }
         const value_class vc = classes[static_cast<std::size_t>(k)];
         cell.nobs += vc == vc_observed ? 1U : 0U;
         cell.cls |= class_bit(vc);
@@ -136,18 +158,18 @@ void add_precipitation(station_report& s, std::size_t b, const_met_row row, cons
 {
     double wet = 0.0;
     std::uint8_t phase = 0;
-    std::uint8_t cls = 0;
-    const auto take = [&](met_col amount, met_col type) {
+    const auto take = [&](met_col amount, met_col type, std::uint8_t& cls, bool& any) {
         const double p = row[amount];
         if (is_missing(p, flag)) return;
         cls |= class_bit(class_at(codes, amount));
         if (!(p > 0.0)) return;
+        any = true;
         wet += p;
         const double ty = std::trunc(row[type]);
         phase |= ty == 2.0 ? phase_rain : ty == 3.0 ? phase_snow : phase_other;
     };
-    take(met_col::precip, met_col::precip_type);
-    take(met_col::precip2, met_col::precip2_type);
+    take(met_col::precip, met_col::precip_type, s.precip_cls[b], s.precip_wet[0]);
+    take(met_col::precip2, met_col::precip2_type, s.precip2_cls[b], s.precip_wet[1]);
     if (wet > 0.0) {
         const float w = to_float(wet);
         if (s.daily) {
@@ -157,7 +179,6 @@ void add_precipitation(station_report& s, std::size_t b, const_met_row row, cons
         }
         s.precip_phase[b] |= phase;
     }
-    s.precip_cls[b] |= cls;
 }
 
 // The modelled zenith at a fraction f of the step after the time t.
@@ -299,6 +320,33 @@ void add_marks(station_report& s, std::size_t b, const_prov_row codes)
 }
 
 }  // namespace
+
+double station_report::record_at(double r) const noexcept
+{
+    if (count <= 0 || nbuckets <= 0) return 0.0;
+    if (!daily) return (r + 1.0) / static_cast<double>(count);
+    // By day the plot spans whole days from the first record's day.
+    const double first_hours = first.hour + first.minute / 60.0;
+    return (first_hours + r * step) / 24.0 / (static_cast<double>(nbuckets) * days_per_bucket);
+}
+
+double station_report::bucket_at(int b) const noexcept
+{
+    if (nbuckets <= 0) return 0.0;
+    if (daily) {
+        const auto i = static_cast<std::size_t>(b);
+        const double place = bucket_records[i] > 0 ? static_cast<double>(bucket_place[i]) / bucket_records[i] : 0.5;
+        return (b + place) / nbuckets;
+    }
+    return record_at(0.5 * static_cast<double>(first_record(b) + first_record(b + 1) - 1));
+}
+
+double station_report::bucket_from(int b) const noexcept
+{
+    if (nbuckets <= 0) return 0.0;
+    if (daily) return static_cast<double>(b) / nbuckets;
+    return record_at(static_cast<double>(first_record(b)) - 1.0);
+}
 
 long long station_report::code_count(int k, int slot) const noexcept
 {
@@ -442,8 +490,12 @@ void quick_look::begin_block(long long count, const position_site& site)
     s.dir_y.assign(s.daily ? nb : 0, 0.0f);
     s.precip_phase.assign(nb, 0);
     s.precip_cls.assign(nb, 0);
+    s.precip2_cls.assign(nb, 0);
+    s.precip_wet = {};
     s.bucket_bits.assign(nb, 0);
     s.bucket_time.assign(nb, record_time{});
+    s.bucket_place.assign(s.daily ? nb : 0, 0.0f);
+    s.bucket_records.assign(s.daily ? nb : 0, 0);
     s.night_edges.clear();
     s.marks.clear();
     s.long_runs.clear();

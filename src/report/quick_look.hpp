@@ -159,7 +159,11 @@ struct bucket_cell {
     float hi = -std::numeric_limits<float>::infinity();
     float sum = 0.0f;
     std::uint32_t n = 0, nobs = 0;  // values, and of them observed
-    std::uint8_t cls = 0;           // class_bit of each class present
+    // By day, short-wave values at night (the sun below the horizon): they
+    // are in the range and the mean but not in nobs and cls, so that a day
+    // is styled by its daylit values.
+    std::uint32_t nnight = 0;
+    std::uint8_t cls = 0;  // class_bit of each class present
 };
 
 struct station_report {
@@ -188,12 +192,18 @@ struct station_report {
     std::vector<float> dir_x, dir_y;
     std::vector<std::array<float, 2>> dir_unit;  // sine and cosine of whole degrees
     // Precipitation (Prec + Prec2 of a record): largest per bucket (by
-    // day: the sum), its phase bits and the classes of its values.
+    // day: the sum), its phase bits and the classes of the values of each
+    // column; whether each column holds any amount above 0.
     std::vector<float> precip;
-    std::vector<std::uint8_t> precip_phase, precip_cls;
+    std::vector<std::uint8_t> precip_phase, precip_cls, precip2_cls;
+    std::array<bool, 2> precip_wet{};
     std::vector<std::uint8_t> bucket_bits;
-    // Time of the first record of each bucket.
+    // Time of the first record of each bucket; by day, the records'
+    // places in their bucket (0 at its start to 1 at its end), summed, and
+    // their count.
     std::vector<record_time> bucket_time;
+    std::vector<float> bucket_place;
+    std::vector<std::uint32_t> bucket_records;
     // Night from the modelled zenith (blocks drawn by record only): the
     // fractional record indices where the sun crosses the horizon, and
     // whether the first record is at night.
@@ -233,10 +243,31 @@ struct station_report {
         return static_cast<std::size_t>(bucket) * static_cast<std::size_t>(nline_series) +
                static_cast<std::size_t>(series);
     }
-    // The fractional bucket of a fractional record index.
-    [[nodiscard]] double record_x(double r) const noexcept
+    // Places on the time axis, as shares of the plot's width. A record is
+    // drawn at its stamp and an amount spans the step up to its stamp (the
+    // increase since the record before), so that the plot starts one step
+    // before the first stamp and ends at the last one.
+    //
+    // The place of the stamp of a fractional record index.
+    [[nodiscard]] double record_at(double r) const noexcept;
+    // The first record of a bucket drawn by record.
+    [[nodiscard]] long long first_record(int b) const noexcept
     {
-        return count > 0 ? (r + 0.5) * nbuckets / static_cast<double>(count) : 0.0;
+        return nbuckets > 0 ? (static_cast<long long>(b) * count + nbuckets - 1) / nbuckets : 0;
+    }
+    // Where the values of bucket b are drawn: the middle of its stamps.
+    [[nodiscard]] double bucket_at(int b) const noexcept;
+    // The span of bucket b (its bars, its strip).
+    [[nodiscard]] double bucket_from(int b) const noexcept;
+    [[nodiscard]] double bucket_to(int b) const noexcept { return bucket_from(b + 1); }
+    // The classes of the precipitation of bucket b, of the columns the bars
+    // show: those holding an amount, or Prec when neither does.
+    [[nodiscard]] std::uint8_t bar_classes(int b) const noexcept
+    {
+        const auto i = static_cast<std::size_t>(b);
+        const bool main = precip_wet[0] || !precip_wet[1];
+        return static_cast<std::uint8_t>((main ? precip_cls[i] : 0) |
+                                         (precip_wet[1] ? precip2_cls[i] : 0));
     }
     // Values of the k-th coded column (0: column 5) with the code of slot.
     [[nodiscard]] long long code_count(int k, int slot) const noexcept;

@@ -9,14 +9,23 @@ namespace zarbet::page_parts {
 
 namespace {
 
-double bucket_w(const station_report& s) noexcept
+// Where bucket b's values stand, and its span.
+double bucket_x(const station_report& s, int b) noexcept
 {
-    return plot_w / s.nbuckets;
+    return plot_x + s.bucket_at(b) * plot_w;
 }
-
-double bucket_x(int b, int nb) noexcept
+double from_x(const station_report& s, int b) noexcept
 {
-    return plot_x + (b + 0.5) * plot_w / nb;
+    return plot_x + s.bucket_from(b) * plot_w;
+}
+double to_x(const station_report& s, int b) noexcept
+{
+    return plot_x + s.bucket_to(b) * plot_w;
+}
+// The stamp of a fractional record index, within the plot.
+double stamp_x(const station_report& s, double r) noexcept
+{
+    return std::clamp(plot_x + s.record_at(r) * plot_w, plot_x, plot_x + plot_w);
 }
 
 // Ends a path element whose d attribute starts at body and the element at
@@ -66,10 +75,13 @@ value_class first_class(std::uint8_t bits) noexcept
 
 value_class line_class(const station_report& s, int k, int b) noexcept
 {
-    const std::size_t at = s.at(k, b);
-    if (s.cell[at].n == 0) return n_value_classes;
-    if (2 * s.cell[at].nobs >= s.cell[at].n && s.cell[at].nobs > 0) return vc_observed;
-    return first_class(s.cell[at].cls);
+    const bucket_cell& c = s.cell[s.at(k, b)];
+    if (c.n == 0) return n_value_classes;
+    // Values at night only (by day, short-wave): nothing to tell.
+    const std::uint32_t styled = c.n - c.nnight;
+    if (styled == 0) return vc_observed;
+    if (2 * c.nobs >= styled && c.nobs > 0) return vc_observed;
+    return first_class(c.cls);
 }
 
 // A run of the class starts at the previous bucket when that one has a
@@ -93,19 +105,19 @@ bool put_series(html_out& h, const station_report& s, int k, value_class vc, con
             continue;
         }
         if (!open && b > 0 && s.cell[s.at(k, b - 1)].n != 0) {
-            h.raw("M").coord(bucket_x(b - 1, s.nbuckets)).raw(" ").coord(y_of(b - 1));
+            h.raw("M").coord(bucket_x(s, b - 1)).raw(" ").coord(y_of(b - 1));
             open = true;
         }
         const std::size_t at = s.at(k, b);
         if (s.daily) {
-            h.raw(open ? "L" : "M").coord(bucket_x(b, s.nbuckets)).raw(" ").coord(y_of(b));
+            h.raw(open ? "L" : "M").coord(bucket_x(s, b)).raw(" ").coord(y_of(b));
             // A lone day is drawn as a dot.
             if (!open) h.raw("h0.1");
             open = true;
             continue;
         }
         const double ylo = a.y(s.cell[at].lo), yhi = a.y(s.cell[at].hi);
-        h.raw(open ? "L" : "M").coord(bucket_x(b, s.nbuckets)).raw(" ").coord(ylo);
+        h.raw(open ? "L" : "M").coord(bucket_x(s, b)).raw(" ").coord(ylo);
         // The first point of a run is drawn even alone (a dot); later
         // points only when the bucket spans a range.
         if (!open || std::llround(ylo * 10.0) != std::llround(yhi * 10.0)) {
@@ -135,7 +147,7 @@ bool put_points(html_out& h, const station_report& s, int k, value_class vc, con
             if (d < 0.0) d += 360.0;
             ylo = yhi = a.y(d);
         }
-        h.raw("M").coord(bucket_x(b, s.nbuckets)).raw(" ").coord(ylo + 0.6).raw("V");
+        h.raw("M").coord(bucket_x(s, b)).raw(" ").coord(ylo + 0.6).raw("V");
         h.coord(yhi - 0.6);
     }
     return end_path(h, start, body);
@@ -147,7 +159,6 @@ void put_band(html_out& h, const station_report& s, int k, const value_axis& a,
     const std::size_t start = h.size();
     h.raw("<path class=\"band\" fill=\"").raw(colour).raw("\" d=\"");
     const std::size_t body = h.size();
-    const double bw = bucket_w(s);
     for (int b = 0; b < s.nbuckets;) {
         if (s.cell[s.at(k, b)].n == 0) {
             ++b;
@@ -158,11 +169,11 @@ void put_band(html_out& h, const station_report& s, int k, const value_axis& a,
         int e = b;
         while (e < s.nbuckets && s.cell[s.at(k, e)].n != 0) ++e;
         for (int i = b; i < e; ++i) {
-            h.raw(i == b ? "M" : "L").coord(plot_x + (i + 0.5) * bw).raw(" ");
+            h.raw(i == b ? "M" : "L").coord(bucket_x(s, i)).raw(" ");
             h.coord(a.y(s.cell[s.at(k, i)].hi));
         }
         for (int i = e - 1; i >= b; --i) {
-            h.raw("L").coord(plot_x + (i + 0.5) * bw).raw(" ").coord(a.y(s.cell[s.at(k, i)].lo));
+            h.raw("L").coord(bucket_x(s, i)).raw(" ").coord(a.y(s.cell[s.at(k, i)].lo));
         }
         h.raw("z");
         b = e;
@@ -176,44 +187,51 @@ bool put_night(html_out& h, const station_report& s)
     const std::size_t start = h.size();
     h.raw("<path class=\"night\" d=\"");
     const std::size_t body = h.size();
-    const double scale = plot_w / s.nbuckets;
-    const auto x_of = [&](double r) {
-        return std::clamp(plot_x + s.record_x(r) * scale, plot_x, plot_x + plot_w);
-    };
     bool night = s.starts_at_night;
-    double from = -0.5;  // the left edge of the plot, in records
+    double from = -1.0;  // the left edge of the plot, in records
     for (const float edge : s.night_edges) {
-        if (night) column_rect(h, x_of(from), x_of(edge));
+        if (night) column_rect(h, stamp_x(s, from), stamp_x(s, edge));
         night = !night;
         from = edge;
     }
-    if (night) column_rect(h, x_of(from), x_of(static_cast<double>(s.count) - 0.5));
+    if (night) column_rect(h, stamp_x(s, from), stamp_x(s, static_cast<double>(s.count) - 1.0));
     return end_path(h, start, body);
 }
 
-void put_bars(html_out& h, const station_report& s, const value_axis& a,
-              bool (&used)[n_phase_groups], bool& faded)
+bar_look bar_look_of(std::uint8_t classes) noexcept
 {
-    const double bw = bucket_w(s);
-    const double gap = bw >= 3.0 ? 1.0 : 0.0;
+    if ((classes & ~as_observed) != 0) return bar_not_observed;
+    if ((classes & class_bit(vc_derived)) != 0) return bar_derived;
+    return bar_observed;
+}
+
+void put_bars(html_out& h, const station_report& s, const value_axis& a,
+              bool (&used)[n_phase_groups], std::uint8_t& looks)
+{
+    const double gap = plot_w / s.nbuckets >= 3.0 ? 1.0 : 0.0;
     const double base = a.y(0.0);
     for (int g = 0; g < n_phase_groups; ++g) {
-        for (const bool other : {false, true}) {
+        for (const bar_look look : {bar_observed, bar_derived, bar_not_observed}) {
             const std::size_t start = h.size();
-            h.raw("<path class=\"bar").raw(other ? " n" : "").raw("\" fill=\"");
+            h.raw("<path class=\"").raw(bar_css[look]).raw("\" fill=\"");
             h.raw(phase_looks[static_cast<std::size_t>(g)].colour).raw("\" d=\"");
             const std::size_t body = h.size();
             for (int b = 0; b < s.nbuckets; ++b) {
                 const auto i = static_cast<std::size_t>(b);
                 if (!(s.precip[i] > 0.0f) || group_of(s.precip_phase[i]) != g) continue;
-                const bool not_obs = (s.precip_cls[i] & ~class_bit(vc_observed)) != 0;
-                if (not_obs != other) continue;
-                h.raw("M").coord(plot_x + b * bw + gap / 2.0).raw(" ").coord(base).raw("V");
-                h.coord(a.y(s.precip[i])).raw("h").coord(bw - gap).raw("V").coord(base).raw("z");
+                if (bar_look_of(s.bar_classes(b)) != look) continue;
+                // By day the amounts of a day's records fell in the steps
+                // up to their stamps: one step earlier than the day.
+                const double back =
+                    s.daily ? s.step / 24.0 / s.days_per_bucket * plot_w / s.nbuckets : 0.0;
+                const double x0 = std::max(from_x(s, b) - back, plot_x), x1 = to_x(s, b) - back;
+                h.raw("M").coord(x0 + gap / 2.0).raw(" ").coord(base).raw("V");
+                h.coord(a.y(s.precip[i])).raw("H").coord(x1 - gap / 2.0).raw("V").coord(base);
+                h.raw("z");
             }
             if (end_path(h, start, body)) {
                 used[g] = true;
-                faded = faded || other;
+                looks |= static_cast<std::uint8_t>(1U << look);
             }
         }
     }
@@ -222,7 +240,6 @@ void put_bars(html_out& h, const station_report& s, const value_axis& a,
 std::uint8_t put_continuation(html_out& h, const station_report& s)
 {
     std::uint8_t drawn = 0;
-    const double bw = bucket_w(s);
     for (const std::uint8_t bit : {bucket_gap, bucket_kept}) {
         const std::size_t start = h.size();
         h.raw("<path class=\"").raw(bit == bucket_gap ? "gap" : "kept").raw("\" d=\"");
@@ -234,7 +251,7 @@ std::uint8_t put_continuation(html_out& h, const station_report& s)
             }
             int e = b;
             while (e < s.nbuckets && (s.bucket_bits[static_cast<std::size_t>(e)] & bit) != 0) ++e;
-            column_rect(h, plot_x + b * bw, plot_x + e * bw);
+            column_rect(h, from_x(s, b), from_x(s, e));
             b = e;
         }
         if (end_path(h, start, body)) drawn |= bit;
@@ -251,20 +268,22 @@ std::uint8_t put_strip(html_out& h, const station_report& s, int k)
         value_class vc = vc_observed;
         double share = 0.0;
         if (k >= 0) {
-            const std::size_t at = s.at(k, b);
-            if (s.cell[at].n == 0 || s.cell[at].nobs == s.cell[at].n) continue;
-            vc = first_class(s.cell[at].cls);
-            share = 1.0 - static_cast<double>(s.cell[at].nobs) / s.cell[at].n;
+            const bucket_cell& c = s.cell[s.at(k, b)];
+            const std::uint32_t styled = c.n - c.nnight;
+            if (styled == 0 || c.nobs == styled) continue;
+            vc = first_class(c.cls);
+            share = 1.0 - static_cast<double>(c.nobs) / styled;
         } else {
-            const std::uint8_t c = s.precip_cls[static_cast<std::size_t>(b)];
-            if ((c & ~class_bit(vc_observed)) == 0) continue;
-            vc = first_class(c);
-            share = (c & class_bit(vc_observed)) != 0 ? 0.5 : 1.0;
+            // An amount derived from a gauge's observed totals counts as
+            // observed.
+            const std::uint8_t c = s.bar_classes(b);
+            if ((c & ~as_observed) == 0) continue;
+            vc = first_class(c & ~as_observed);
+            share = (c & as_observed) != 0 ? 0.5 : 1.0;
         }
         const int level = share > 0.66 ? 3 : share > 0.33 ? 2 : 1;
         look[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(vc * 4 + level);
     }
-    const double bw = bucket_w(s);
     const double y = plot_y + plot_h + 1.0;
     std::uint8_t shown = 0;
     for (int vc = 1; vc < n_value_classes; ++vc) {
@@ -281,9 +300,10 @@ std::uint8_t put_strip(html_out& h, const station_report& s, int k)
                 }
                 int e = b;
                 while (e < s.nbuckets && look[static_cast<std::size_t>(e)] == want) ++e;
-                h.raw("M").coord(plot_x + b * bw).raw(" ").num(y, 0).raw("h");
-                h.coord(std::max((e - b) * bw, 0.5)).raw("v").num(strip_h, 0).raw("H");
-                h.coord(plot_x + b * bw).raw("z");
+                const double x0 = from_x(s, b);
+                h.raw("M").coord(x0).raw(" ").num(y, 0).raw("h");
+                h.coord(std::max(from_x(s, e) - x0, 0.5)).raw("v").num(strip_h, 0).raw("H");
+                h.coord(x0).raw("z");
                 b = e;
             }
             if (end_path(h, start, body)) shown |= class_bit(static_cast<value_class>(vc));
@@ -295,14 +315,13 @@ std::uint8_t put_strip(html_out& h, const station_report& s, int k)
 int put_runs(html_out& h, const station_report& s, const panel_def& p, double hours_per_record)
 {
     int drawn = 0;
-    const double scale = plot_w / s.nbuckets;
     for (const value_run& r : s.long_runs) {
         const int k = series_of(r.col);
         if (k < p.first || k >= p.first + p.nseries || p.kind == panel_kind::precipitation) {
             continue;
         }
-        const double x0 = plot_x + s.record_x(static_cast<double>(r.first) - 0.5) * scale;
-        const double x1 = plot_x + s.record_x(static_cast<double>(r.last) + 0.5) * scale;
+        const double x0 = stamp_x(s, static_cast<double>(r.first));
+        const double x1 = stamp_x(s, static_cast<double>(r.last));
         const double hours = static_cast<double>(r.records()) * hours_per_record;
         h.raw("<g class=\"run\" data-hours=\"").num(hours, 0).raw("\"><path d=\"M").coord(x0);
         h.raw(" ").num(plot_y + 9.0, 0).raw("v-5H").coord(x1).raw("v5\"/><text x=\"");
@@ -322,7 +341,7 @@ int put_marks(html_out& h, const station_report& s, const panel_def& p, const va
     for (const replaced_mark& m : s.marks) {
         if (m.series < p.first || m.series >= p.first + p.nseries) continue;
         if (p.kind == panel_kind::precipitation) continue;
-        const double x = bucket_x(m.bucket, s.nbuckets), y = a.y(m.raw);
+        const double x = bucket_x(s, m.bucket), y = a.y(m.raw);
         h.raw("M").coord(x - 2.0).raw(" ").coord(y - 2.0).raw("l4 4m0-4l-4 4");
         ++drawn;
     }

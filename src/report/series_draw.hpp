@@ -36,10 +36,15 @@ void put_band(html_out& h, const station_report& s, int k, const value_axis& a,
 // Night shading from the modelled zenith crossings; true when any.
 bool put_night(html_out& h, const station_report& s);
 
-// The precipitation bars, one path per phase group and class; used[g] is
-// set for each group drawn, faded when a bar holds a value not observed.
+// How a bar of bar classes is drawn: observed, derived from a gauge's
+// observed totals (which counts as observed), or holding a value not
+// observed (faded).
+[[nodiscard]] bar_look bar_look_of(std::uint8_t classes) noexcept;
+
+// The precipitation bars, one path per phase group and look; used[g] is
+// set for each group drawn, and looks gets the bit of each look drawn.
 void put_bars(html_out& h, const station_report& s, const value_axis& a,
-              bool (&used)[n_phase_groups], bool& faded);
+              bool (&used)[n_phase_groups], std::uint8_t& looks);
 
 // The bands of a continued block: the synthesised gap and the kept
 // records; bits of those drawn (bucket_gap, bucket_kept).

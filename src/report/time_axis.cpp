@@ -1,5 +1,7 @@
 #include "report/time_axis.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "common/calendar.hpp"
@@ -35,6 +37,45 @@ long long unit_index(const record_time& t, const time_unit& u) noexcept
             break;
     }
     return floor_div(t.year, u.step);
+}
+
+// Hours from the start of t's unit period to t.
+double hours_into(const record_time& t, const time_unit& u) noexcept
+{
+    const double in_day = t.hour + t.minute / 60.0;
+    const auto days = static_cast<long long>(day_number(t.year, t.day));
+    switch (u.kind) {
+        case time_unit::hour: {
+            const long long h = days * 24 + t.hour;
+            return static_cast<double>(h - floor_div(h, u.step) * u.step) + t.minute / 60.0;
+        }
+        case time_unit::day:
+            return static_cast<double>(days - floor_div(days, u.step) * u.step) * 24.0 + in_day;
+        case time_unit::month: {
+            int month = 1, dom = 1;
+            month_and_day(t.year, t.day, month, dom);
+            return (dom - 1) * 24.0 + in_day;
+        }
+        case time_unit::year:
+            break;
+    }
+    return (t.day - 1) * 24.0 + in_day;
+}
+
+// The place of the tick at bucket b: where a record stamped at the start of
+// the bucket's unit period is drawn.
+double tick_x(const station_report& s, int b, const time_unit& u) noexcept
+{
+    const record_time& t = s.bucket_time[static_cast<std::size_t>(b)];
+    double share = 0.0;
+    if (s.daily) {
+        // A bucket starts at midnight of its first day.
+        const double days = std::floor((hours_into(t, u) - (t.hour + t.minute / 60.0)) / 24.0);
+        share = (b - days / s.days_per_bucket) / s.nbuckets;
+    } else {
+        share = s.record_at(static_cast<double>(s.first_record(b)) - hours_into(t, u) / s.step);
+    }
+    return plot_x + std::clamp(share, 0.0, 1.0) * plot_w;
 }
 
 void put_tick_label(html_out& h, const record_time& t, const time_unit& u)
@@ -107,13 +148,13 @@ void put_time_axis(html_out& h, const station_report& s, const time_unit& u)
     if (minor.step > 0) {
         h.raw("<path class=\"tick minor\" d=\"");
         for_each_tick(s, minor, [&](int b) {
-            h.raw("M").coord(plot_x + b * plot_w / s.nbuckets).raw(" ").num(base, 0).raw("v3");
+            h.raw("M").coord(tick_x(s, b, minor)).raw(" ").num(base, 0).raw("v3");
             return true;
         });
         h.raw("\"/>");
     }
     for_each_tick(s, u, [&](int b) {
-        const double x = plot_x + b * plot_w / s.nbuckets;
+        const double x = tick_x(s, b, u);
         h.raw("<path class=\"grid\" d=\"M").coord(x).raw(" ").num(plot_y, 0).raw("v");
         h.num(plot_h, 0).raw("\"/><path class=\"tick\" d=\"M").coord(x).raw(" ");
         h.num(base, 0).raw("v5\"/><text x=\"").coord(x).raw("\" y=\"").num(base + 14.0, 0);

@@ -510,10 +510,11 @@ TEST(ReportPage, NightIsShadedFromTheModelledSunBetweenStamps)
         const std::string page = f.page();
         EXPECT_EQ(night_edges(panel_of(page, "temperature")),
                   night_edges(panel_of(page, "shortwave")));
-        // In hours from the first record; the edges of the plot aside.
+        // In hours from the first record (the plot starts a step before
+        // it); the edges of the plot aside.
         std::vector<double> hours;
         for (const double x : night_edges(panel_of(page, "shortwave"))) {
-            const double h = (x - 64.0) / 800.0 * 72.0 - step / 2.0;
+            const double h = (x - 64.0) / 800.0 * 72.0 - step;
             // Past the last 3-hourly stamp nothing is known.
             if (x > 64.0 && h < 68.0) hours.push_back(std::round(h * 100.0) / 100.0);
         }
@@ -866,12 +867,14 @@ TEST(ReportPage, EachWayAValueCameHasItsLineStyleAndLegend)
 
 TEST(ReportPage, PrecipitationLegendShowsFadedSwatchesAndAnAllDefaultColumnSaysSo)
 {
-    // Rain observed and snow derived: each phase with its solid and faded
-    // swatch. A column that is default 0 throughout: a 0-based axis and the
-    // words.
+    // Of each wet spell's three records, one observed, one derived from the
+    // gauge's totals (observed, in a lighter shade) and one persisted
+    // (faded): each phase with its solid and faded swatch. A column that is
+    // default 0 throughout: a 0-based axis and the words.
     const auto code = [](int i) {
         coded c;
-        if (i % 61 >= 1) c.set(met_col::precip, prov::derived);
+        if (i % 61 == 1) c.set(met_col::precip, prov::derived);
+        if (i % 61 == 2) c.set(met_col::precip, prov::persisted);
         return std::optional<coded>(c);
     };
     report_fixture f;
@@ -880,6 +883,13 @@ TEST(ReportPage, PrecipitationLegendShowsFadedSwatchesAndAnAllDefaultColumnSaysS
     EXPECT_EQ(count_of(wet, "<rect class=\"bar n\" fill=\"#0072B2\""), 1);
     EXPECT_EQ(count_of(wet, "<rect class=\"bar n\" fill=\"#CC79A7\""), 1);
     EXPECT_NE(wet.find(">faded: not observed</text>"), std::string::npos);
+    EXPECT_NE(wet.find(">lighter: from the gauge&#39;s observed totals (a)</text>"),
+              std::string::npos);
+    for (const std::string_view look : {"bar", "bar a", "bar n"}) {
+        EXPECT_FALSE(paths_of(wet, look).empty()) << look;
+    }
+    EXPECT_EQ(wet.find("class=\"strip\" fill=\"#009E73\""), std::string::npos)
+        << "a derived amount is no gap in the observations";
 
     const auto dry = [](int i) {
         values v = station_record(i);
@@ -935,3 +945,194 @@ TEST(ReportPage, PrintKeepsAPagePerStationWithItsPanelsSideBySide)
 }
 
 }  // namespace
+
+namespace {
+
+// The x and y of each point of a path of M, L and H commands (H keeps y).
+std::vector<std::pair<double, double>> points_of(const std::string& d)
+{
+    std::vector<std::pair<double, double>> out;
+    double y = 0.0;
+    for (std::size_t i = 0; i < d.size(); ++i) {
+        if (d[i] == 'M' || d[i] == 'L') {
+            const std::size_t sp = d.find(' ', i);
+            y = std::stod(d.substr(sp + 1));
+            out.emplace_back(std::stod(d.substr(i + 1)), y);
+        } else if (d[i] == 'H') {
+            out.emplace_back(std::stod(d.substr(i + 1)), y);
+        }
+    }
+    return out;
+}
+
+// The x of the tick labelled label in a panel's time axis.
+double tick_at(const std::string& panel, std::string_view label)
+{
+    std::string key(">");
+    key.append(label).append("</text>");
+    const std::size_t at = panel.find(key);
+    if (at == std::string::npos) return -1.0;
+    const std::size_t x = panel.rfind("<text x=\"", at) + 9;
+    return std::stod(panel.substr(x));
+}
+
+// The left and right ends of the rectangles of a strip or band path (M x y
+// h w ... or M x0 ... H x1).
+std::pair<double, double> x_extent(const std::string& d)
+{
+    double lo = 1e9, hi = -1e9;
+    for (const auto& [x, y] : points_of(d)) {
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    }
+    for (std::size_t i = d.find('h'); i != std::string::npos; i = d.find('h', i + 1)) {
+        const std::size_t m = d.rfind('M', i);
+        hi = std::max(hi, std::stod(d.substr(m + 1)) + std::stod(d.substr(i + 1)));
+    }
+    return {lo, hi};
+}
+
+}  // namespace
+
+TEST(ReportPage, ARecordIsDrawnAtItsStampAndAnAmountSpansTheStepUpToIt)
+{
+    // The record stamped 2019-01-02 00:00 is warmest and the only wet one:
+    // its point stands at that day's tick and its bar ends there, a step
+    // long. Hourly, 6-hourly and daily records drawn by record, and a year
+    // of daily records drawn by day (the month tick of February).
+    struct step_case {
+        const char* name;
+        double step;
+        int records;
+        int day;  // of the marked record
+        const char* label;
+    };
+    const step_case cases[] = {
+        {"hourly", 1.0, 24 * 5, 2, "01-02 00:00"},
+        {"6-hourly", 6.0, 4 * 9, 2, "2019-01-02"},
+        {"daily", 24.0, 9, 2, "2019-01-02"},
+        {"a year of days", 24.0, 365, 32, "2019-02"},
+    };
+    for (const step_case& c : cases) {
+        const auto make = [&c](int i) {
+            values v = station_record(0);
+            const met_row r(v.data());
+            const double hours = i * c.step;
+            r[met_col::day] = 1 + static_cast<int>(hours / 24.0);
+            r[met_col::hour] = std::fmod(hours, 24.0);
+            const bool marked = r[met_col::day] == c.day && r[met_col::hour] == 0.0;
+            r[met_col::temperature] = marked ? 30.0 : 10.0 + (i % 3);
+            r[met_col::precip] = marked ? 2.0 : 0.0;
+            r[met_col::precip_type] = marked ? 2.0 : 1.0;
+            return v;
+        };
+        report_fixture f(50, c.step);
+        f.position(c.records, make, [](int) { return std::optional<coded>{}; });
+        const std::string page = f.page();
+        const std::string temp = panel_of(page, "temperature");
+        const double tick = tick_at(temp, c.label);
+        ASSERT_GT(tick, 64.0) << c.name << "\n" << temp;
+        const std::vector<std::string> line = paths_of(temp, "s c-o");
+        ASSERT_EQ(line.size(), 1u) << c.name;
+        const auto pts = points_of(line[0]);
+        const auto top = std::min_element(pts.begin(), pts.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+        });
+        EXPECT_NEAR(top->first, tick, 0.11) << c.name;
+        const std::string wet = panel_of(page, "precipitation");
+        const std::vector<std::string> bar = paths_of(wet, "bar");
+        ASSERT_EQ(bar.size(), 1u) << c.name;
+        const auto [x0, x1] = x_extent(bar[0]);
+        const double step_w = 800.0 / (c.records > 800 / 2 ? 365.0 : c.records);
+        const double gap = step_w >= 3.0 ? 0.5 : 0.0;
+        EXPECT_NEAR(x1 + gap, tick, 0.11) << c.name;
+        EXPECT_NEAR(x1 - x0 + 2.0 * gap, step_w, 0.21) << c.name;
+    }
+}
+
+TEST(ReportPage, TheYearViewStylesADayByItsDaylitShortWave)
+{
+    // A year of hourly records whose short-wave is modelled (0) at night,
+    // as the run codes a clean station: observed all year, also in winter
+    // when the night is longer than the day. A radiometer out for 21 days
+    // of October is modelled by day as well: dashed there and on the strip,
+    // and nowhere else.
+    const auto night = [](int i) {
+        const values v = station_record(i);
+        return v[number(met_col::zenith) - 1] >= 90.0;
+    };
+    const auto clean = [&night](int i) {
+        coded c;
+        if (night(i)) {
+            c.set(met_col::sw_total, prov::modelled)
+                .set(met_col::sw_direct, prov::modelled)
+                .set(met_col::sw_diffuse, prov::modelled);
+        }
+        return std::optional<coded>(c);
+    };
+    const auto outage = [&night](int i) {
+        coded c;
+        const int day = i / 24 + 1;
+        if (night(i) || (day >= 280 && day < 301)) {
+            c.set(met_col::sw_total, prov::modelled)
+                .set(met_col::sw_direct, prov::modelled)
+                .set(met_col::sw_diffuse, prov::modelled);
+        }
+        return std::optional<coded>(c);
+    };
+    report_fixture f;
+    f.position(8760, station_record, clean);
+    const std::string observed = panel_of(f.page(), "shortwave");
+    EXPECT_TRUE(paths_of(observed, "s c-m").empty());
+    EXPECT_TRUE(paths_of(observed, "strip").empty());
+
+    report_fixture g;
+    g.position(8760, station_record, outage);
+    const std::string out = panel_of(g.page(), "shortwave");
+    const std::vector<std::string> dashed = paths_of(out, "s c-m");
+    ASSERT_FALSE(dashed.empty());
+    const double day_w = 800.0 / 365.0;
+    for (const std::string& d : dashed) {
+        const auto [x0, x1] = x_extent(d);
+        // A modelled run is joined to the day before it.
+        EXPECT_GE(x0, 64.0 + 278.0 * day_w) << d;
+        EXPECT_LE(x1, 64.0 + 301.0 * day_w) << d;
+    }
+    const std::vector<std::string> strip = paths_of(out, "strip");
+    ASSERT_EQ(strip.size(), 1u);
+    const auto [s0, s1] = x_extent(strip[0]);
+    EXPECT_NEAR(s0, 64.0 + 279.0 * day_w, 0.11);
+    EXPECT_NEAR(s1, 64.0 + 300.0 * day_w, 0.11);
+}
+
+TEST(ReportPage, ThePrecipitationStripFollowsTheColumnTheBarsShow)
+{
+    // Prec observed but defaulted to 0 for five days from day 100; Prec2
+    // absent (default 0 throughout). The strip marks those five days
+    // only, and the bars elsewhere are not faded.
+    const auto make = [](int i) {
+        values v = station_record(i);
+        const int day = i / 24 + 1;
+        if (day >= 100 && day < 105) v[number(met_col::precip) - 1] = 0.0;
+        return v;
+    };
+    const auto code = [](int i) {
+        coded c;
+        const int day = i / 24 + 1;
+        c.set(met_col::precip2, prov::defaulted);
+        if (day >= 100 && day < 105) c.set(met_col::precip, prov::defaulted);
+        return std::optional<coded>(c);
+    };
+    report_fixture f;
+    f.position(8760, make, code);
+    const std::string wet = panel_of(f.page(), "precipitation");
+    const std::vector<std::string> strip = paths_of(wet, "strip");
+    ASSERT_EQ(strip.size(), 1u) << wet;
+    const double day_w = 800.0 / 365.0;
+    const auto [s0, s1] = x_extent(strip[0]);
+    EXPECT_NEAR(s0, 64.0 + 99.0 * day_w, 0.11);
+    EXPECT_NEAR(s1, 64.0 + 104.0 * day_w, 0.11);
+    EXPECT_NE(wet.find(">strip: d/p</text>"), std::string::npos);
+    EXPECT_TRUE(paths_of(wet, "bar n").empty());
+    EXPECT_FALSE(paths_of(wet, "bar").empty());
+}

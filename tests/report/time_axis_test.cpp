@@ -13,11 +13,13 @@ using namespace zarbet::page_parts;
 
 namespace {
 
-// A station whose buckets hold one record each, at the given times.
+// A station of hourly records, one per bucket, at the given times.
 station_report buckets_at(const std::vector<record_time>& times)
 {
     station_report s;
     s.nbuckets = static_cast<int>(times.size());
+    s.count = s.nbuckets;
+    s.step = 1.0;
     s.bucket_time = times;
     return s;
 }
@@ -79,8 +81,11 @@ TEST(TimeAxis, FinestUnitWithAtMostNineTicksOrAMonthEach)
 
 TEST(TimeAxis, TicksStandAtTheFirstBucketOfEachPeriod)
 {
-    // Three buckets over 800 units: ticks at a third and two thirds, each
-    // labelled with its hour rounded down to the step.
+    // Three records over 800 units, the plot spanning from a step before
+    // the first stamp to the last (a third of the width per step): each tick
+    // stands where a record stamped at the start of its period is drawn
+    // (03:00 one hour before the record of 04:00, 06:00 an hour and a half
+    // before the one of 07:30), labelled with that start.
     const station_report s = buckets_at({{2019, 1, 0, 0}, {2019, 1, 4, 0}, {2019, 32, 7, 30}});
     html_out h;
     put_time_axis(h, s, {time_unit::hour, 3});
@@ -88,8 +93,8 @@ TEST(TimeAxis, TicksStandAtTheFirstBucketOfEachPeriod)
               "<g class=\"x-axis\">"
               "<path class=\"grid\" d=\"M330.7 30v110\"/><path class=\"tick\" d=\"M330.7 145v5\"/>"
               "<text x=\"330.7\" y=\"159\" text-anchor=\"middle\">01-01 03:00</text>"
-              "<path class=\"grid\" d=\"M597.3 30v110\"/><path class=\"tick\" d=\"M597.3 145v5\"/>"
-              "<text x=\"597.3\" y=\"159\" text-anchor=\"middle\">02-01 06:00</text>"
+              "<path class=\"grid\" d=\"M464 30v110\"/><path class=\"tick\" d=\"M464 145v5\"/>"
+              "<text x=\"464\" y=\"159\" text-anchor=\"middle\">02-01 06:00</text>"
               "<text class=\"axis-label x\" x=\"864\" y=\"173\" text-anchor=\"end\">"
               "date (time of the records)</text></g>");
 }
@@ -97,7 +102,8 @@ TEST(TimeAxis, TicksStandAtTheFirstBucketOfEachPeriod)
 TEST(TimeAxis, LabelsNearTheEdgesEndAtTheirTickAndDaysGetSixHourlyTicks)
 {
     // Days at 1 and 799 of 800 buckets: the first label has room around its
-    // tick, the last ends there; the minor ticks are six-hourly.
+    // tick, the last (at the last stamp, the plot's right edge) ends there;
+    // the minor ticks are six-hourly.
     std::vector<record_time> t(800, record_time{2019, 1, 0, 0});
     t[1] = {2019, 2, 0, 0};
     for (int b = 2; b < 799; ++b) t[static_cast<std::size_t>(b)] = {2019, 2, 6, 0};
@@ -106,13 +112,13 @@ TEST(TimeAxis, LabelsNearTheEdgesEndAtTheirTickAndDaysGetSixHourlyTicks)
     html_out h;
     put_time_axis(h, s, {time_unit::day, 1});
     const std::string& x = h.str();
-    EXPECT_NE(x.find("<text x=\"65\" y=\"159\" text-anchor=\"middle\">2019-01-02</text>"),
+    EXPECT_NE(x.find("<text x=\"66\" y=\"159\" text-anchor=\"middle\">2019-01-02</text>"),
               std::string::npos)
         << x;
-    EXPECT_NE(x.find("<text x=\"863\" y=\"159\" text-anchor=\"end\">2019-01-03</text>"),
+    EXPECT_NE(x.find("<text x=\"864\" y=\"159\" text-anchor=\"end\">2019-01-03</text>"),
               std::string::npos)
         << x;
-    EXPECT_NE(x.find("<path class=\"tick minor\" d=\"M65 145v3M66 145v3M863 145v3\"/>"),
+    EXPECT_NE(x.find("<path class=\"tick minor\" d=\"M66 145v3M67 145v3M864 145v3\"/>"),
               std::string::npos)
         << x;
 }
