@@ -335,7 +335,8 @@ double station_report::bucket_at(int b) const noexcept
     if (nbuckets <= 0) return 0.0;
     if (daily) {
         const auto i = static_cast<std::size_t>(b);
-        const double place = bucket_records[i] > 0 ? static_cast<double>(bucket_place[i]) / bucket_records[i] : 0.5;
+        const double place =
+            bucket_records[i] > 0 ? static_cast<double>(bucket_place[i]) / bucket_records[i] : 0.5;
         return (b + place) / nbuckets;
     }
     return record_at(0.5 * static_cast<double>(first_record(b) + first_record(b + 1) - 1));
