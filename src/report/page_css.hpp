@@ -50,6 +50,11 @@ inline constexpr std::string_view page_css =
     "border-bottom:1px solid #e6e6e6}"
     "table.prov th:first-child,table.prov td:first-child{text-align:left}"
     "table.index td.flag{color:#B03A00;font-weight:700}"
+    // The index scrolls on its own; dates stay on one line.
+    ".index-scroll{overflow-x:auto;max-width:100%}"
+    "table.index td{white-space:nowrap}"
+    "table.index td:last-child{white-space:normal;min-width:14em}"
+    ".stretch{white-space:nowrap}"
     "table.index th{font-weight:600;vertical-align:bottom}"
     "p.key{font-size:11px;color:#333;margin:.2em 0}"
     "pre{font-size:11px;background:#f5f5f5;padding:4px 6px;overflow-x:auto;margin:.2em 0}"

@@ -349,6 +349,31 @@ double station_report::bucket_from(int b) const noexcept
     return record_at(static_cast<double>(first_record(b)) - 1.0);
 }
 
+double position_index::key_share(std::size_t k) const noexcept
+{
+    if (count <= 0) return 0.0;
+    const auto share = [this](long long n) {
+        return static_cast<double>(n) / static_cast<double>(count);
+    };
+    switch (key_columns[k]) {
+        case met_col::precip:
+            return share(not_observed[3] - precip_derived);
+        case met_col::sw_total:
+            return daylit > 0
+                       ? static_cast<double>(sw_day_not_observed) / static_cast<double>(daylit)
+                       : 0.0;
+        default:
+            return share(not_observed[k]);
+    }
+}
+
+double position_index::attention() const noexcept
+{
+    double sum = 0.0;
+    for (std::size_t k = 0; k < key_columns.size(); ++k) sum += key_share(k);
+    return sum / static_cast<double>(key_columns.size());
+}
+
 long long station_report::code_count(int k, int slot) const noexcept
 {
     const long long c = codes[static_cast<std::size_t>(k)][static_cast<std::size_t>(slot)];
@@ -393,6 +418,7 @@ void quick_look::end_position(text_writer& log) noexcept
     run_coded_ = false;
     if (entry_ != nullptr) {
         for (std::size_t k = 0; k < run_columns.size(); ++k) close_run(k, seen_);
+        for (std::size_t k = 0; k < key_columns.size(); ++k) close_default(k, seen_);
     }
     if (current_ != nullptr && entry_ != nullptr) {
         const station_report& s = *current_;
@@ -401,6 +427,14 @@ void quick_look::end_position(text_writer& log) noexcept
         }
         const auto r = code_index(prov::replaced);
         for (const auto& column : s.codes) entry_->replaced += column[r];
+        const auto column_of = [&s](met_col c) -> const auto&
+        {
+            return s.codes[static_cast<std::size_t>(number(c) - number(prov_first))];
+        };
+        entry_->night_rule = column_of(met_col::sw_total)[r];
+        entry_->replaced -= column_of(met_col::sw_total)[r] + column_of(met_col::sw_direct)[r] +
+                            column_of(met_col::sw_diffuse)[r];
+        entry_->precip_derived = column_of(met_col::precip)[code_index(prov::derived)];
     }
     if (current_ != nullptr && current_->count > 0) {
         station_report& s = *current_;
@@ -508,6 +542,24 @@ void quick_look::begin_block(long long count, const position_site& site)
     s.ingest_next = 0;
 }
 
+void quick_look::add_stretch(const long_stretch& st)
+{
+    if (entry_->stretches.size() < stretch_limit) {
+        entry_->stretches.push_back(st);
+    } else {
+        ++entry_->stretches_dropped;
+    }
+}
+
+// The stretch of defaulted values of key_columns[k] ends before record end.
+void quick_look::close_default(std::size_t k, long long end)
+{
+    const long long from = default_start_[k];
+    default_start_[k] = -1;
+    if (from < 0 || static_cast<double>(end - from) * step_ <= 24.0) return;
+    add_stretch({key_columns[k], true, default_from_[k], prev_time_, end - from});
+}
+
 // The run of run_columns[k] ends before record end.
 void quick_look::close_run(std::size_t k, long long end)
 {
@@ -515,6 +567,9 @@ void quick_look::close_run(std::size_t k, long long end)
     run_start_[k] = end;
     if (r.records() <= 1) return;
     if (r.records() > entry_->longest.records()) entry_->longest = r;
+    if (static_cast<double>(r.records()) * step_ > 24.0) {
+        add_stretch({r.col, false, run_from_[k], prev_time_, r.records()});
+    }
     if (current_ != nullptr && static_cast<double>(r.records()) * step_ > 24.0 &&
         current_->long_runs.size() < 200) {
         current_->long_runs.push_back(r);
@@ -527,8 +582,12 @@ void quick_look::record(const_met_row row, const_prov_row codes)
     position_index& e = *entry_;
     const long long i = seen_++;
     if (i >= e.count) return;
-    if (i == 0) e.first = time_of(row);
-    if (i + 1 == e.count) e.last = time_of(row);
+    const record_time now = time_of(row);
+    if (i == 0) {
+        e.first = now;
+        default_start_.fill(-1);
+    }
+    if (i + 1 == e.count) e.last = now;
     // Records with the same codes are counted as one run of codes.
     if (codes) {
         if (!run_coded_ ||
@@ -559,8 +618,27 @@ void quick_look::record(const_met_row row, const_prov_row codes)
         // Only a run of two records or more is worth a look.
         if (run_start_[k] + 1 < i) close_run(k, i);
         run_start_[k] = counts ? i : i + 1;
+        run_from_[k] = now;
         run_value_[k] = v;
     }
+    for (std::size_t k = 0; k < key_columns.size(); ++k) {
+        const prov c = code_at(codes, key_columns[k]);
+        const bool defaulted = c == prov::defaulted || c == prov::persisted;
+        if (defaulted && default_start_[k] < 0) {
+            default_start_[k] = i;
+            default_from_[k] = now;
+        } else if (!defaulted && default_start_[k] >= 0) {
+            close_default(k, i);
+        }
+    }
+    // The short-wave by day only: at night a modelled 0 is no outage.
+    const double zen = row[met_col::zenith];
+    if (is_missing(zen, flag_) || zen < 90.0) {
+        ++e.daylit;
+        const prov c = code_at(codes, met_col::sw_total);
+        if (c != prov::observed && c != prov::derived) ++e.sw_day_not_observed;
+    }
+    prev_time_ = now;
 
     if (current_ == nullptr) return;
     station_report& s = *current_;
@@ -595,7 +673,13 @@ void quick_look::count_code_run() noexcept
     for (std::size_t k = 0; k < index_columns.size(); ++k) {
         if (c[index_columns[k]] != prov::observed) entry_->not_observed[k] += n;
     }
-    entry_->replaced += n * std::count(run_codes_.begin(), run_codes_.end(), prov::replaced);
+    const auto sw_replaced = (c[met_col::sw_total] == prov::replaced ? 1 : 0) +
+                             (c[met_col::sw_direct] == prov::replaced ? 1 : 0) +
+                             (c[met_col::sw_diffuse] == prov::replaced ? 1 : 0);
+    entry_->replaced +=
+        n * (std::count(run_codes_.begin(), run_codes_.end(), prov::replaced) - sw_replaced);
+    if (c[met_col::sw_total] == prov::replaced) entry_->night_rule += n;
+    if (c[met_col::precip] == prov::derived) entry_->precip_derived += n;
 }
 
 void quick_look::replaced(int row, met_col col, double raw)

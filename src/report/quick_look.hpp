@@ -126,6 +126,24 @@ struct value_run {
     [[nodiscard]] long long records() const noexcept { return last - first + 1; }
 };
 
+// The quantities TALMO needs most, whose values not observed order the
+// index; and those whose defaulted or persisted stretches it lists.
+inline constexpr std::array<met_col, 5> key_columns{
+    met_col::temperature, met_col::humidity, met_col::wind_speed,
+    met_col::precip,      met_col::sw_total,
+};
+
+// A stretch longer than a day of one unchanged observed value, or of values
+// defaulted or persisted.
+struct long_stretch {
+    met_col col = met_col::temperature;
+    bool defaulted = false;
+    record_time from, to;
+    long long records = 0;
+};
+// Stretches kept per position; the rest are counted.
+inline constexpr std::size_t stretch_limit = 12;
+
 // The line of the index of one data position: shown or not.
 struct position_index {
     int position = 0;
@@ -134,9 +152,22 @@ struct position_index {
     record_time first, last;
     long long warnings = 0;
     std::array<long long, index_columns.size()> not_observed{};
-    long long replaced = 0;  // values coded r
-    value_run longest;       // the longest run of an unchanged value
-    bool shown = false;      // the page has a section for it
+    long long replaced = 0;        // values coded r by a range rule
+    long long night_rule = 0;      // short-wave set to 0 at night (STot coded r)
+    long long precip_derived = 0;  // Prec from a gauge's observed totals
+    // Records with the sun above the horizon, and of them those whose
+    // short-wave is not observed (a night 0 is no outage).
+    long long daylit = 0, sw_day_not_observed = 0;
+    value_run longest;  // the longest run of an unchanged value
+    std::vector<long_stretch> stretches;
+    long long stretches_dropped = 0;
+    bool shown = false;  // the page has a section for it
+
+    // The share of the key quantities' values not observed, as a mean of
+    // their shares: what orders the index.
+    [[nodiscard]] double attention() const noexcept;
+    // The share not observed of one key quantity.
+    [[nodiscard]] double key_share(std::size_t k) const noexcept;
 };
 
 // The mean day of a position by clock hour of the records.
@@ -322,6 +353,8 @@ public:
 
 private:
     void close_run(std::size_t k, long long end);
+    void close_default(std::size_t k, long long end);
+    void add_stretch(const long_stretch& st);
     void count_code_run() noexcept;
 
     int limit_;
@@ -337,6 +370,12 @@ private:
     // The run of each of run_columns now going on.
     std::array<double, run_columns.size()> run_value_{};
     std::array<long long, run_columns.size()> run_start_{};
+    std::array<record_time, run_columns.size()> run_from_{};
+    // The stretch of defaulted or persisted values of each key column now
+    // going on (-1: none).
+    std::array<long long, key_columns.size()> default_start_{};
+    std::array<record_time, key_columns.size()> default_from_{};
+    record_time prev_time_;  // of the record before
     // The codes of the records since their last change, counted once per
     // run; the class of each line series under them.
     std::array<prov, prov_ncol> run_codes_{};

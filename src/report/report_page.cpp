@@ -1,5 +1,7 @@
 #include "report/report_page.hpp"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -96,65 +98,192 @@ void put_station(html_out& h, const station_report& s, const report_context& ctx
     h.raw("</section>\n");
 }
 
-// A share of the records in whole percent; "&lt;1" for a few.
-void put_share(html_out& h, long long n, long long of)
+// A share in whole percent; "&lt;1" for a little.
+void put_share(html_out& h, double share)
 {
-    if (n == 0 || of <= 0) {
+    if (!(share > 0.0)) {
         h.raw("0");
-        return;
-    }
-    const double pct = 100.0 * static_cast<double>(n) / static_cast<double>(of);
-    if (pct < 0.5) {
+    } else if (share < 0.005) {
         h.raw("&lt;1");
     } else {
-        h.num(pct, 0);
+        h.num(100.0 * share, 0);
     }
 }
 
-void put_index_row(html_out& h, const position_index& e, double step)
+// The cells of a line of the index, and the columns they are in.
+enum index_column : std::uint8_t {
+    ix_position,
+    ix_station,
+    ix_attention,
+    ix_period,
+    ix_records,
+    ix_warnings,
+    ix_shares,  // one per index_columns
+    ix_replaced = ix_shares + index_columns.size(),
+    ix_night,
+    ix_longest,
+    ix_stretches,
+    n_index_columns
+};
+
+struct index_cell {
+    std::string html;
+    bool flag = false;
+};
+using index_line = std::array<index_cell, n_index_columns>;
+
+// A share of the key quantities that is worth a look.
+constexpr double attention_flag = 0.01;
+
+void put_stretch(html_out& h, const long_stretch& st, const position_index& e, double step)
 {
-    h.raw("<tr data-position=\"").integer(e.position).raw("\"><td>");
+    h.raw("<span class=\"stretch\">").text(title(st.col));
+    h.raw(st.defaulted ? " defaulted " : " unchanged ");
+    if (st.records == e.count) {
+        // A column the raw file lacks, or a sensor stuck for good.
+        h.raw("throughout</span>");
+        return;
+    }
+    put_date_time(h, st.from);
+    h.raw(" to ");
+    put_date_time(h, st.to);
+    h.raw(" (").num(static_cast<double>(st.records) * step, 0).raw(" h)</span>");
+}
+
+index_line index_cells(const position_index& e, double step)
+{
+    index_line line;
+    html_out h;
+    const auto cell = [&](index_column c, bool flag) {
+        line[c].html = h.str();
+        line[c].flag = flag;
+        h.clear();
+    };
     if (e.shown) h.raw("<a href=\"#position-").integer(e.position).raw("\">");
     h.integer(e.position);
     if (e.shown) h.raw("</a>");
-    h.raw("</td><td>").integer(e.station).raw("</td><td>");
+    cell(ix_position, false);
+    h.integer(e.station);
+    cell(ix_station, false);
+    const double attention = e.attention();
+    put_share(h, attention);
+    cell(ix_attention, attention >= attention_flag);
     if (e.count > 0) {
         put_date(h, e.first);
         h.raw(" to ");
         put_date(h, e.last);
     }
-    h.raw("</td><td>").integer(e.count).raw("</td><td");
-    h.raw(e.warnings > 0 ? " class=\"flag\">" : ">").integer(e.warnings).raw("</td>");
-    for (const long long n : e.not_observed) {
-        h.raw("<td>");
-        put_share(h, n, e.count);
-        h.raw("</td>");
+    cell(ix_period, false);
+    h.integer(e.count);
+    cell(ix_records, false);
+    h.integer(e.warnings);
+    cell(ix_warnings, false);
+    for (std::size_t k = 0; k < index_columns.size(); ++k) {
+        const met_col c = index_columns[k];
+        const auto key = static_cast<std::size_t>(
+            std::find(key_columns.begin(), key_columns.end(), c) - key_columns.begin());
+        const double share =
+            key < key_columns.size() ? e.key_share(key)
+            : e.count > 0 ? static_cast<double>(e.not_observed[k]) / static_cast<double>(e.count)
+                          : 0.0;
+        put_share(h, share);
+        cell(static_cast<index_column>(ix_shares + k), false);
     }
-    h.raw("<td").raw(e.replaced > 0 ? " class=\"flag\">" : ">").integer(e.replaced);
+    h.integer(e.replaced);
+    cell(ix_replaced, e.replaced > 0);
+    h.integer(e.night_rule);
+    cell(ix_night, false);
     const double hours = static_cast<double>(e.longest.records()) * step;
-    h.raw("</td><td").raw(hours > 24.0 ? " class=\"flag\">" : ">");
-    if (e.longest.records() > 1) {
-        h.text(title(e.longest.col)).raw(" ").num(hours, 0).raw(" h");
+    if (e.longest.records() > 1) h.text(title(e.longest.col)).raw(" ").num(hours, 0).raw(" h");
+    cell(ix_longest, hours > 24.0);
+    for (const long_stretch& st : e.stretches) {
+        if (h.size() > 0) h.raw("; ");
+        put_stretch(h, st, e, step);
     }
-    h.raw("</td></tr>");
+    if (e.stretches_dropped > 0) h.raw("; ").integer(e.stretches_dropped).raw(" more");
+    cell(ix_stretches, !e.stretches.empty());
+    return line;
 }
 
-// The index of every position written, shown or not.
+void put_index_head(html_out& h, const std::array<bool, n_index_columns>& shown)
+{
+    constexpr std::array<std::string_view, n_index_columns - index_columns.size()> heads{
+        "position",
+        "station",
+        "% not observed of ATemp, RH, WnSp, Prec, STot by day",
+        "period",
+        "records",
+        "warnings",
+        "replaced by a range rule",
+        "STot set to 0 at night",
+        "longest unchanged",
+        "longer than a day: unchanged or defaulted"};
+    h.raw("<thead><tr>");
+    for (int c = 0; c < n_index_columns; ++c) {
+        if (!shown[static_cast<std::size_t>(c)]) continue;
+        h.raw("<th>");
+        if (c >= ix_shares && c < ix_replaced) {
+            h.text(title(index_columns[static_cast<std::size_t>(c - ix_shares)]));
+            h.raw(" % not obs.");
+        } else {
+            h.raw(heads[static_cast<std::size_t>(c < ix_shares ? c : c - index_columns.size())]);
+        }
+        h.raw("</th>");
+    }
+    h.raw("</tr></thead>");
+}
+
+// The index of every position written, shown or not: the positions whose
+// key quantities are least observed first (in file order among equals);
+// a column that reads the same for every position is left out.
 void put_index(html_out& h, const quick_look& q)
 {
-    if (q.index().empty()) return;
+    const std::vector<position_index>& all = q.index();
+    if (all.empty()) return;
+    std::vector<std::size_t> order(all.size());
+    std::vector<double> attention(all.size());
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        order[k] = k;
+        attention[k] = all[k].attention();
+    }
+    std::stable_sort(order.begin(), order.end(), [&attention](std::size_t a, std::size_t b) {
+        return attention[a] > attention[b];
+    });
+    std::vector<index_line> lines;
+    lines.reserve(all.size());
+    for (const std::size_t k : order) lines.push_back(index_cells(all[k], q.time_step()));
+    std::array<bool, n_index_columns> shown{};
+    for (std::size_t c = 0; c < n_index_columns; ++c) {
+        shown[c] = c <= ix_station || lines.size() == 1;
+        for (const index_line& l : lines) {
+            if (l[c].html != lines[0][c].html) shown[c] = true;
+        }
+    }
     h.raw("<details class=\"index\" open=\"\"><summary>Index of the ");
-    h.integer(static_cast<long long>(q.index().size()));
-    h.raw(q.index().size() == 1 ? " data position" : " data positions");
-    h.raw("</summary><table class=\"index\"><thead><tr><th>position</th><th>station</th>");
-    h.raw("<th>period</th><th>records</th><th>warnings</th>");
-    for (const met_col c : index_columns) h.raw("<th>").text(title(c)).raw(" % not obs.</th>");
-    h.raw("<th>replaced</th><th>longest unchanged</th></tr></thead><tbody>");
-    for (const position_index& e : q.index()) put_index_row(h, e, q.time_step());
-    h.raw("</tbody></table><p class=\"key\">Share of each quantity&#39;s values that are not ");
-    h.raw("observed; values replaced (code r); the longest run of one unchanged observed value ");
-    h.raw("(marked beyond a day). A position links to its section when the page has one.</p>");
-    h.raw("</details>");
+    h.integer(static_cast<long long>(all.size()));
+    h.raw(all.size() == 1 ? " data position" : " data positions");
+    h.raw(
+        ", the least observed first</summary><div class=\"index-scroll\"><table class=\"index\">");
+    put_index_head(h, shown);
+    h.raw("<tbody>");
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        h.raw("<tr data-position=\"").integer(all[order[k]].position).raw("\">");
+        for (std::size_t c = 0; c < n_index_columns; ++c) {
+            if (!shown[c]) continue;
+            h.raw("<td").raw(lines[k][c].flag ? " class=\"flag\">" : ">");
+            h.raw(lines[k][c].html).raw("</td>");
+        }
+        h.raw("</tr>");
+    }
+    h.raw("</tbody></table></div><p class=\"key\">Positions in order of the share of the values ");
+    h.raw("of ATemp, RH, WnSp, Prec and STot that are not observed (their mean; Prec from a ");
+    h.raw("gauge&#39;s observed totals counts as observed, STot only with the sun above the ");
+    h.raw("horizon), then in file order. Per quantity the share not observed; values a range ");
+    h.raw("rule replaced (code r) and short-wave the night rule set to 0, apart; the longest run ");
+    h.raw("of one unchanged observed value, and every run of an unchanged or defaulted value ");
+    h.raw("longer than a day with its dates. Marked: what is worth a look. A column that reads ");
+    h.raw("the same for every position is omitted. A position links to its section when the ");
+    h.raw("page has one.</p></details>");
 }
 
 // The head with the style sheet, and the page's header: the files, the

@@ -1136,3 +1136,95 @@ TEST(ReportPage, ThePrecipitationStripFollowsTheColumnTheBarsShow)
     EXPECT_TRUE(paths_of(wet, "bar n").empty());
     EXPECT_FALSE(paths_of(wet, "bar").empty());
 }
+
+TEST(ReportPage, TheIndexLeadsToTheLeastObservedStation)
+{
+    // Four station-months of hourly records. 7: clean (short-wave modelled
+    // at night, a few dusk values the night rule set to 0); 8: humidity
+    // persisted for three days; 9: temperature and humidity defaulted for
+    // ten days, the most missing; 10: the wind stuck for 40 hours. A warning
+    // about the run stands once, above the index.
+    constexpr int n = 24 * 30;
+    const auto night = [](int i) { return station_record(i)[number(met_col::zenith) - 1] >= 90.0; };
+    const auto base = [&night](int i) {
+        coded c;
+        if (night(i)) {
+            c.set(met_col::sw_total, prov::modelled)
+                .set(met_col::sw_direct, prov::modelled)
+                .set(met_col::sw_diffuse, prov::modelled);
+        }
+        return c;
+    };
+    const auto clean = [&](int i) {
+        coded c = base(i);
+        if (night(i) && i % 24 == 20 && i < 24 * 5) c.set(met_col::sw_total, prov::replaced);
+        return std::optional<coded>(c);
+    };
+    const auto humid = [&](int i) {
+        coded c = base(i);
+        if (i >= 100 && i < 172) c.set(met_col::humidity, prov::persisted);
+        return std::optional<coded>(c);
+    };
+    const auto missing = [&](int i) {
+        coded c = base(i);
+        if (i >= 240 && i < 480) {
+            c.set(met_col::temperature, prov::defaulted).set(met_col::humidity, prov::defaulted);
+        }
+        return std::optional<coded>(c);
+    };
+    const auto varied = [](int i) {
+        values v = station_record(i);
+        v[number(met_col::pressure) - 1] = 1000.0 + 0.01 * i;
+        return v;
+    };
+    const auto stuck = [&varied](int i) {
+        values v = varied(i);
+        if (i >= 300 && i < 340) v[number(met_col::wind_speed) - 1] = 3.5;
+        return v;
+    };
+    report_fixture f;
+    f.warn_run("zarbet: warning: site.mta, line 3: about the run");
+    f.position(n, varied, clean, "", 7);
+    f.position(n, varied, humid, "", 8);
+    f.position(n, varied, missing, "", 9);
+    f.position(
+        n, stuck, [&](int i) { return std::optional<coded>(base(i)); }, "", 10);
+    const std::string page = f.page();
+    EXPECT_EQ(count_of(page, "site.mta, line 3"), 1);
+    EXPECT_LT(page.find("site.mta, line 3"), page.find("<table class=\"index\">"));
+
+    const std::size_t body = page.find("<tbody>", page.find("<table class=\"index\">"));
+    const std::string table = page.substr(body, page.find("</tbody>", body) - body);
+    std::vector<int> order;
+    for (std::size_t at = table.find("<tr data-position=\""); at != std::string::npos;
+         at = table.find("<tr data-position=\"", at + 1)) {
+        order.push_back(std::stoi(table.substr(at + 19)));
+    }
+    // Positions 3 (station 9), 2 (8), then the two whose key quantities
+    // are all observed by day, in file order.
+    EXPECT_EQ(order, (std::vector<int>{3, 2, 1, 4}));
+    const auto row = [&table](int position) {
+        const std::string key = "<tr data-position=\"" + std::to_string(position) + "\">";
+        const std::size_t at = table.find(key);
+        return table.substr(at, table.find("</tr>", at) - at);
+    };
+    EXPECT_EQ(row(1).find("class=\"flag\""), std::string::npos) << row(1);
+    EXPECT_NE(row(3).find("<span class=\"stretch\">ATemp defaulted 2019-01-11 00:00 to "
+                          "2019-01-20 23:00 (240 h)</span>"),
+              std::string::npos)
+        << row(3);
+    EXPECT_NE(row(2).find("RH defaulted 2019-01-05 04:00 to 2019-01-08 03:00 (72 h)"),
+              std::string::npos)
+        << row(2);
+    EXPECT_NE(row(4).find("WnSp unchanged 2019-01-13 12:00 to 2019-01-15 03:00 (40 h)"),
+              std::string::npos)
+        << row(4);
+    // Every position has as many records, the same period and no range
+    // rule replacement: those columns are omitted; the night rule's zeros
+    // have their own column.
+    EXPECT_EQ(page.find("<th>records</th>"), std::string::npos);
+    EXPECT_EQ(page.find("<th>period</th>"), std::string::npos);
+    EXPECT_EQ(page.find("<th>replaced by a range rule</th>"), std::string::npos);
+    EXPECT_NE(page.find("<th>STot set to 0 at night</th>"), std::string::npos);
+    EXPECT_EQ(f.collector().index().at(0).night_rule, 5);
+}

@@ -212,8 +212,8 @@ TEST(ReportRun, AClockSixHoursLateCarriesTheWarningAndShowsInTheMeanDay)
             const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
             EXPECT_NE(block.find("<li>" + line.substr(0, 60)), std::string::npos) << block;
         }
-        EXPECT_NE(index_row(read_file(dir / "page.html"), 1).find("<td class=\"flag\">1</td>"),
-                  std::string::npos);
+        // The warning is counted in the index, not marked there.
+        EXPECT_NE(index_row(read_file(dir / "page.html"), 1).find("<td>1</td>"), std::string::npos);
         const std::size_t clock = section.find("<p class=\"clock\">Observed short-wave peak at ");
         ASSERT_NE(clock, std::string::npos);
         const double peak = std::stod(section.substr(clock + 44));
@@ -291,8 +291,8 @@ TEST(ReportRun, ANightRadiometerIsCodedReplacedAndItsRawValuesMarked)
     ASSERT_NE(raw, std::string::npos);
     EXPECT_EQ(count_of(sw.substr(raw, sw.find("\"/>", raw) - raw), "M"), night);
     EXPECT_NE(sw.find(">raw value replaced</text>"), std::string::npos);
-    EXPECT_NE(index_row(page, 1).find("<td class=\"flag\">" + std::to_string(night) + "</td>"),
-              std::string::npos);
+    // The night rule's zeros are counted apart from replacements, unmarked.
+    EXPECT_NE(index_row(page, 1).find("<td>" + std::to_string(night) + "</td>"), std::string::npos);
 }
 
 TEST(ReportRun, RawValuesThatARangeRuleReplacedAreMarkedOnTheirPanel)
@@ -346,8 +346,10 @@ TEST(ReportRun, TheIndexNamesEveryPositionAlsoBeyondTheLimit)
                   std::string::npos)
             << row;
         EXPECT_EQ(row.find("href=\"#position-") != std::string::npos, p <= 5) << row;
-        EXPECT_NE(row.find("<td>48</td>"), std::string::npos) << row;
     }
+    // Every position has 48 records: the column says nothing and is left out.
+    EXPECT_EQ(page.find("<th>records</th>"), std::string::npos);
+    EXPECT_NE(page.find("<th>period</th>"), std::string::npos);
     EXPECT_NE(page.find("55 data positions of the met file left out"), std::string::npos);
 }
 
