@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/calendar.hpp"
 #include "common/missing.hpp"
 #include "radiation/module_radiation.hpp"
 #include "radiation/record_radiation.hpp"
@@ -268,6 +269,82 @@ void add_mean_day(station_report& s, const_met_row row, const_prov_row codes, do
     ++d.n_sw_model[h];
 }
 
+// The short-wave the model gives for the record's sun and clouds (0 at
+// night).
+double modelled_sw(const station_report& s, const_met_row row, double flag)
+{
+    const double zen = row[met_col::zenith];
+    if (is_missing(zen, flag) || zen >= 90.0) return 0.0;
+    std::array<double, met_ncol> copy{};
+    std::copy(row.data(), row.data() + met_ncol, copy.begin());
+    double tot = flag, dir = flag, dif = flag;
+    model_shortwave(met_row(copy.data()), zen, tot, dir, dif, s.site);
+    return tot;
+}
+
+// The strip class of the first not observed key quantity of the record, as
+// the fingerprint's codes keep it; the short-wave counts by day only, and a
+// value derived from observed ones (RH from the dew point, Prec from a
+// gauge's totals) is observed.
+std::uint8_t key_codes_cell(const_prov_row codes, bool day) noexcept
+{
+    if (!codes) return 1 + vc_observed;
+    std::uint8_t bits = 0;
+    for (const met_col c : key_columns) {
+        if (c == met_col::sw_total && !day) continue;
+        const value_class vc = class_at(codes, c);
+        if (vc != vc_derived) bits |= class_bit(vc);
+    }
+    for (const value_class c : {vc_replaced, vc_gap, vc_kept, vc_modelled, vc_default}) {
+        if ((bits & class_bit(c)) != 0) return static_cast<std::uint8_t>(1 + c);
+    }
+    return 1 + vc_observed;
+}
+
+// The fingerprint's cells of the record.
+void add_fingerprint(station_report& s, const_met_row row, const_prov_row codes,
+                     const record_time& t, double flag)
+{
+    fingerprint& f = s.print;
+    if (f.columns == 0) return;
+    if (s.seen == 1) f.first_day = day_number(t.year, t.day);
+    const double row_at = day_number(t.year, t.day) - f.first_day;
+    if (!(row_at >= 0.0 && row_at < f.rows)) return;
+    const double hours = std::clamp(t.hour + t.minute / 60.0, 0.0, 23.999);
+    const int col = std::min(f.columns - 1, static_cast<int>(hours * f.columns / 24.0));
+    const auto at = static_cast<std::size_t>(row_at) * static_cast<std::size_t>(f.columns) +
+                    static_cast<std::size_t>(col);
+    const double zen = row[met_col::zenith];
+    const bool day = is_missing(zen, flag) || zen < 90.0;
+    f.codes[at] = key_codes_cell(codes, day);
+    const double sw = row[met_col::sw_total];
+    if (is_missing(sw, flag)) {
+        f.sw[at] = fs_none;
+        return;
+    }
+    const prov code = code_at(codes, met_col::sw_total);
+    // What the radiometer read: before the night rule set it to 0.
+    const long long tr = table_row(s);
+    const auto r = static_cast<std::size_t>(tr - 1);
+    const bool read = tr > 0 && r < s.raw_sw.size() && s.raw_sw[r][0] > -1e29f;
+    const double raw = read ? static_cast<double>(s.raw_sw[r][0]) : sw;
+    const bool obs = code == prov::observed || code == prov::derived || read;
+    if (!obs) {
+        f.sw[at] = day ? fs_not_observed : fs_night;
+        return;
+    }
+    if (!day && !(raw > 20.0)) {
+        f.sw[at] = fs_night;
+        return;
+    }
+    const double d = raw - modelled_sw(s, row, flag);
+    f.sw[at] = d < -300.0   ? fs_low2
+               : d < -100.0 ? fs_low
+               : d <= 100.0 ? fs_match
+               : d <= 300.0 ? fs_high
+                            : fs_high2;
+}
+
 // The clock hour of the least modelled zenith on the middle day of the
 // block: the whole hour of it, then to two minutes around that hour.
 double modelled_noon(const station_report& s, const record_time& mid)
@@ -355,16 +432,14 @@ double position_index::key_share(std::size_t k) const noexcept
     const auto share = [this](long long n) {
         return static_cast<double>(n) / static_cast<double>(count);
     };
-    switch (key_columns[k]) {
-        case met_col::precip:
-            return share(not_observed[3] - precip_derived);
-        case met_col::sw_total:
-            return daylit > 0
-                       ? static_cast<double>(sw_day_not_observed) / static_cast<double>(daylit)
-                       : 0.0;
-        default:
-            return share(not_observed[k]);
+    if (key_columns[k] == met_col::sw_total) {
+        return daylit > 0 ? static_cast<double>(sw_day_not_observed) / static_cast<double>(daylit)
+                          : 0.0;
     }
+    const auto at = static_cast<std::size_t>(
+        std::find(index_columns.begin(), index_columns.end(), key_columns[k]) -
+        index_columns.begin());
+    return share(not_observed[at] - key_derived[k]);
 }
 
 double position_index::attention() const noexcept
@@ -434,7 +509,9 @@ void quick_look::end_position(text_writer& log) noexcept
         entry_->night_rule = column_of(met_col::sw_total)[r];
         entry_->replaced -= column_of(met_col::sw_total)[r] + column_of(met_col::sw_direct)[r] +
                             column_of(met_col::sw_diffuse)[r];
-        entry_->precip_derived = column_of(met_col::precip)[code_index(prov::derived)];
+        for (std::size_t k = 0; k < key_columns.size(); ++k) {
+            entry_->key_derived[k] = column_of(key_columns[k])[code_index(prov::derived)];
+        }
     }
     if (current_ != nullptr && current_->count > 0) {
         station_report& s = *current_;
@@ -534,6 +611,17 @@ void quick_look::begin_block(long long count, const position_site& site)
     s.night_edges.clear();
     s.marks.clear();
     s.long_runs.clear();
+    // The fingerprint: records a day across, when there are several.
+    fingerprint& f = s.print;
+    const double per_day = 24.0 / step_;
+    f.columns = per_day >= 1.5 ? static_cast<int>(std::lround(per_day)) : 0;
+    if (f.columns > fingerprint_most_columns || s.count == 0) f.columns = 0;
+    f.rows = f.columns > 0 ? static_cast<int>(std::min<double>(fingerprint_most_days,
+                                                               std::ceil(hours / 24.0) + 1.0))
+                           : 0;
+    const auto cells = static_cast<std::size_t>(f.columns) * static_cast<std::size_t>(f.rows);
+    f.sw.assign(cells, fs_none);
+    f.codes.assign(cells, 0);
     s.day = mean_day{};
     s.model_every = std::max(1LL, static_cast<long long>(hours / daily_after_hours));
     // The table's rows are the block's last records.
@@ -650,6 +738,7 @@ void quick_look::record(const_met_row row, const_prov_row codes)
     add_precipitation(s, b, row, codes, flag);
     if (!s.daily) add_night(s, row, step_);
     add_mean_day(s, row, codes, flag);
+    add_fingerprint(s, row, codes, t, flag);
     add_marks(s, b, codes);
     s.prev_time = t;
 }
@@ -679,7 +768,9 @@ void quick_look::count_code_run() noexcept
     entry_->replaced +=
         n * (std::count(run_codes_.begin(), run_codes_.end(), prov::replaced) - sw_replaced);
     if (c[met_col::sw_total] == prov::replaced) entry_->night_rule += n;
-    if (c[met_col::precip] == prov::derived) entry_->precip_derived += n;
+    for (std::size_t k = 0; k < key_columns.size(); ++k) {
+        if (c[key_columns[k]] == prov::derived) entry_->key_derived[k] += n;
+    }
 }
 
 void quick_look::replaced(int row, met_col col, double raw)

@@ -152,9 +152,12 @@ struct position_index {
     record_time first, last;
     long long warnings = 0;
     std::array<long long, index_columns.size()> not_observed{};
-    long long replaced = 0;        // values coded r by a range rule
-    long long night_rule = 0;      // short-wave set to 0 at night (STot coded r)
-    long long precip_derived = 0;  // Prec from a gauge's observed totals
+    long long replaced = 0;    // values coded r by a range rule
+    long long night_rule = 0;  // short-wave set to 0 at night (STot coded r)
+    // Values of the key quantities derived from observed ones (code a: RH
+    // from the dew point, Prec from a gauge's totals), which count as
+    // observed in the key shares.
+    std::array<long long, key_columns.size()> key_derived{};
     // Records with the sun above the horizon, and of them those whose
     // short-wave is not observed (a night 0 is no outage).
     long long daylit = 0, sw_day_not_observed = 0;
@@ -166,7 +169,8 @@ struct position_index {
     // The share of the key quantities' values not observed, as a mean of
     // their shares: what orders the index.
     [[nodiscard]] double attention() const noexcept;
-    // The share not observed of one key quantity.
+    // The share not observed of one key quantity (a value derived from
+    // observed ones counts as observed).
     [[nodiscard]] double key_share(std::size_t k) const noexcept;
 };
 
@@ -195,6 +199,34 @@ struct bucket_cell {
     // is styled by its daylit values.
     std::uint32_t nnight = 0;
     std::uint8_t cls = 0;  // class_bit of each class present
+};
+
+// The fingerprint of a block: one cell per record, the clock time of day
+// across and the days of the block down, for the short-wave observed minus
+// modelled and for the codes of the key quantities.
+inline constexpr int fingerprint_most_days = 3660;    // ten years; later days are left out
+inline constexpr int fingerprint_most_columns = 288;  // five-minute records
+// The short-wave cells: no record, night, by day a difference within
+// ±100 W/m², below -300, -300 to -100, 100 to 300, above 300, and not
+// observed by day.
+enum fingerprint_sw : std::uint8_t {
+    fs_none,
+    fs_night,
+    fs_match,
+    fs_low2,
+    fs_low,
+    fs_high,
+    fs_high2,
+    fs_not_observed,
+    n_fingerprint_sw
+};
+struct fingerprint {
+    int columns = 0, rows = 0;  // records a day, days
+    double first_day = 0.0;     // day number of the first record's day
+    // Per cell at row * columns + column: a fingerprint_sw, and the first
+    // class of strip_order among the key quantities not observed, plus 1
+    // (0: no record; 1 + vc_observed: all observed).
+    std::vector<std::uint8_t> sw, codes;
 };
 
 struct station_report {
@@ -243,6 +275,7 @@ struct station_report {
     double prev_zenith = 0.0;
     record_time prev_time;
     std::vector<replaced_mark> marks;
+    fingerprint print;
     // Runs of an unchanged value longer than a day, per series drawn.
     std::vector<value_run> long_runs;
     mean_day day;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "report/dates.hpp"
+#include "report/fingerprint.hpp"
 #include "report/html_out.hpp"
 #include "report/mean_day.hpp"
 #include "report/page_css.hpp"
@@ -86,6 +87,7 @@ void put_station(html_out& h, const station_report& s, const report_context& ctx
         put_time_axis(axis, s, pick_time_unit(s));
         h.raw("<div class=\"panels\">");
         put_mean_day(h, s);
+        put_fingerprint(h, s);
         for (const panel_def& p : panels) {
             if (p.snow && !s.any_snow) continue;
             put_panel(h, s, p, axis.str());
@@ -210,7 +212,7 @@ void put_index_head(html_out& h, const std::array<bool, n_index_columns>& shown)
     constexpr std::array<std::string_view, n_index_columns - index_columns.size()> heads{
         "position",
         "station",
-        "% not observed of ATemp, RH, WnSp, Prec, STot by day",
+        "key % not obs.",
         "period",
         "records",
         "warnings",
@@ -275,10 +277,13 @@ void put_index(html_out& h, const quick_look& q)
         }
         h.raw("</tr>");
     }
-    h.raw("</tbody></table></div><p class=\"key\">Positions in order of the share of the values ");
-    h.raw("of ATemp, RH, WnSp, Prec and STot that are not observed (their mean; Prec from a ");
-    h.raw("gauge&#39;s observed totals counts as observed, STot only with the sun above the ");
-    h.raw("horizon), then in file order. Per quantity the share not observed; values a range ");
+    h.raw(
+        "</tbody></table></div><p class=\"key\">Positions in order of key % not obs.: the share ");
+    h.raw("of the values ");
+    h.raw("of ATemp, RH, WnSp, Prec and STot that are not observed (their mean; a value ");
+    h.raw("derived from observed ones, such as RH from the dew point or Prec from a gauge&#39;s ");
+    h.raw("totals, counts as observed, and STot counts only with the sun above the horizon), ");
+    h.raw("then in file order. Per quantity the share not observed; values a range ");
     h.raw("rule replaced (code r) and short-wave the night rule set to 0, apart; the longest run ");
     h.raw("of one unchanged observed value, and every run of an unchanged or defaulted value ");
     h.raw("longer than a day with its dates. Marked: what is worth a look. A column that reads ");

@@ -14,7 +14,9 @@
 
 #include "common/text_io.hpp"
 #include "page_check.hpp"
+#include "radiation/record_radiation.hpp"
 #include "report/panel.hpp"
+#include "report/png_out.hpp"
 #include "report/quick_look.hpp"
 #include "report/report_page.hpp"
 #include "test_support.hpp"
@@ -1227,4 +1229,90 @@ TEST(ReportPage, TheIndexLeadsToTheLeastObservedStation)
     EXPECT_EQ(page.find("<th>replaced by a range rule</th>"), std::string::npos);
     EXPECT_NE(page.find("<th>STot set to 0 at night</th>"), std::string::npos);
     EXPECT_EQ(f.collector().index().at(0).night_rule, 5);
+}
+
+TEST(ReportCollect, TheFingerprintShowsAClockThatShiftsInJuly)
+{
+    // A year of hourly records whose short-wave is what the model gives,
+    // until the radiometer's clock runs three hours late from day 182. The
+    // short-wave cells of the first half match the model by day; from July
+    // each day has cells far off it. An October outage of the short-wave
+    // shows as modelled in the codes.
+    const auto modelled = [](int i) {
+        values v = station_record(i);
+        const met_row r(v.data());
+        double tot = flag, dir = flag, dif = flag;
+        model_shortwave(r, r[met_col::zenith], tot, dir, dif, site_of(7));
+        return r[met_col::zenith] < 90.0 ? tot : 0.0;
+    };
+    const auto make = [&modelled](int i) {
+        values v = station_record(i);
+        const int day = i / 24 + 1;
+        v[number(met_col::sw_total) - 1] = modelled(day >= 182 && i >= 3 ? i - 3 : i);
+        return v;
+    };
+    const auto code = [](int i) {
+        coded c;
+        const int day = i / 24 + 1;
+        if (day >= 280 && day < 301) c.set(met_col::sw_total, prov::modelled);
+        return std::optional<coded>(c);
+    };
+    report_fixture f;
+    f.position(8760, make, code);
+    const fingerprint& fp = f.collector().stations().at(0).print;
+    ASSERT_EQ(fp.columns, 24);
+    ASSERT_GE(fp.rows, 365);
+    const auto cells = [&fp](int row, auto pick) {
+        int n = 0;
+        for (int c = 0; c < fp.columns; ++c) {
+            const std::size_t at = static_cast<std::size_t>(row * fp.columns + c);
+            if (pick(fp.sw[at], fp.codes[at])) ++n;
+        }
+        return n;
+    };
+    const auto off = [](std::uint8_t sw, std::uint8_t) {
+        return sw == fs_low || sw == fs_low2 || sw == fs_high || sw == fs_high2;
+    };
+    const auto matched = [](std::uint8_t sw, std::uint8_t) { return sw == fs_match; };
+    for (int row = 0; row < 181; ++row) {
+        EXPECT_EQ(cells(row, off), 0) << row;
+        EXPECT_GT(cells(row, matched), 4) << row;
+    }
+    for (int row = 182; row < 279; ++row) EXPECT_GE(cells(row, off), 2) << row;
+    const auto outage = [](std::uint8_t sw, std::uint8_t codes) {
+        return sw == fs_not_observed && codes == 1 + vc_modelled;
+    };
+    EXPECT_GT(cells(285, outage), 4);
+    EXPECT_EQ(cells(100, outage), 0);
+
+    const std::string panel = panel_of(f.page(), "fingerprint");
+    EXPECT_EQ(count_of(panel, "<image "), 2);
+    EXPECT_EQ(count_of(panel, "href=\"data:image/png;base64,"), 2);
+    EXPECT_EQ(count_of(panel, "</title></image>"), 2);
+    EXPECT_LT(panel.size(), 16u * 1024u);
+}
+
+TEST(PngOut, RunsOfOneByteDeflateToTheirData)
+{
+    // The stream inflates back (checked by its length codes' arithmetic:
+    // a run of 300 zeros after a literal is one repeat of 258 and one of
+    // 41), and its Adler-32 stands at the end.
+    std::vector<std::uint8_t> data(301, 0);
+    data[0] = 7;
+    const std::vector<std::uint8_t> z = page_parts::zlib_runs(data);
+    ASSERT_GE(z.size(), 6u);
+    EXPECT_EQ(z[0], 0x78);
+    EXPECT_EQ(z[1], 0x01);
+    std::uint32_t a = 1, b = 0;
+    for (const std::uint8_t x : data) {
+        a = (a + x) % 65521U;
+        b = (b + a) % 65521U;
+    }
+    const std::uint32_t adler = (b << 16) | a;
+    const std::size_t n = z.size();
+    EXPECT_EQ((static_cast<std::uint32_t>(z[n - 4]) << 24) |
+                  (static_cast<std::uint32_t>(z[n - 3]) << 16) |
+                  (static_cast<std::uint32_t>(z[n - 2]) << 8) | z[n - 1],
+              adler);
+    EXPECT_LT(z.size(), 16u) << "runs, not literals";
 }

@@ -1,0 +1,193 @@
+#include "report/png_out.hpp"
+
+#include <array>
+#include <string_view>
+
+namespace zarbet::page_parts {
+
+namespace {
+
+// The bits of a deflate stream, least significant first.
+class bit_writer {
+public:
+    explicit bit_writer(std::vector<std::uint8_t>& out) : out_(out) {}
+    void bits(std::uint32_t v, int n)
+    {
+        acc_ |= v << used_;
+        used_ += n;
+        while (used_ >= 8) {
+            out_.push_back(static_cast<std::uint8_t>(acc_ & 0xFFU));
+            acc_ >>= 8;
+            used_ -= 8;
+        }
+    }
+    // A Huffman code goes most significant bit first.
+    void code(std::uint32_t c, int n)
+    {
+        std::uint32_t r = 0;
+        for (int k = 0; k < n; ++k) r |= ((c >> k) & 1U) << (n - 1 - k);
+        bits(r, n);
+    }
+    void flush()
+    {
+        if (used_ > 0) out_.push_back(static_cast<std::uint8_t>(acc_ & 0xFFU));
+        acc_ = 0;
+        used_ = 0;
+    }
+
+private:
+    std::vector<std::uint8_t>& out_;
+    std::uint32_t acc_ = 0;
+    int used_ = 0;
+};
+
+// The fixed literal/length codes (RFC 1951, 3.2.6).
+void put_symbol(bit_writer& w, int sym)
+{
+    const auto u = static_cast<std::uint32_t>(sym);
+    if (sym < 144) {
+        w.code(0x30U + u, 8);
+    } else if (sym < 256) {
+        w.code(0x190U + u - 144U, 9);
+    } else if (sym < 280) {
+        w.code(u - 256U, 7);
+    } else {
+        w.code(0xC0U + u - 280U, 8);
+    }
+}
+
+constexpr std::array<int, 29> length_base{3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                          15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                          67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<int, 29> length_extra{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                           2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+
+// A repeat of the byte before, len (3 to 258) times: distance 1.
+void put_repeat(bit_writer& w, int len)
+{
+    int k = 28;
+    while (length_base[static_cast<std::size_t>(k)] > len) --k;
+    put_symbol(w, 257 + k);
+    const auto x = static_cast<std::size_t>(k);
+    if (length_extra[x] > 0) {
+        w.bits(static_cast<std::uint32_t>(len - length_base[x]), length_extra[x]);
+    }
+    w.code(0, 5);  // distance code 0: one byte back
+}
+
+constexpr std::array<std::uint32_t, 256> crc_table = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1U) != 0 ? 0xEDB88320U ^ (c >> 1) : c >> 1;
+        t[n] = c;
+    }
+    return t;
+}();
+
+void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v)
+{
+    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>((v >> s) & 0xFFU));
+}
+
+// A PNG chunk: length, type, data and the CRC-32 of type and data.
+void put_chunk(std::vector<std::uint8_t>& out, std::string_view type,
+               const std::vector<std::uint8_t>& data)
+{
+    put_u32(out, static_cast<std::uint32_t>(data.size()));
+    const std::size_t from = out.size();
+    for (const char c : type) out.push_back(static_cast<std::uint8_t>(c));
+    out.insert(out.end(), data.begin(), data.end());
+    std::uint32_t crc = 0xFFFFFFFFU;
+    for (std::size_t i = from; i < out.size(); ++i) {
+        crc = crc_table[(crc ^ out[i]) & 0xFFU] ^ (crc >> 8);
+    }
+    put_u32(out, crc ^ 0xFFFFFFFFU);
+}
+
+void put_base64(html_out& h, const std::vector<std::uint8_t>& in)
+{
+    constexpr std::string_view digits =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((in.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < in.size(); i += 3) {
+        const std::size_t n = in.size() - i < 3 ? in.size() - i : 3;
+        std::uint32_t v = static_cast<std::uint32_t>(in[i]) << 16;
+        if (n > 1) v |= static_cast<std::uint32_t>(in[i + 1]) << 8;
+        if (n > 2) v |= in[i + 2];
+        out += digits[(v >> 18) & 63U];
+        out += digits[(v >> 12) & 63U];
+        out += n > 1 ? digits[(v >> 6) & 63U] : '=';
+        out += n > 2 ? digits[v & 63U] : '=';
+    }
+    h.raw(out);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> zlib_runs(const std::vector<std::uint8_t>& data)
+{
+    std::vector<std::uint8_t> out{0x78, 0x01};
+    bit_writer w(out);
+    w.bits(1, 1);  // the last block
+    w.bits(1, 2);  // fixed codes
+    for (std::size_t i = 0; i < data.size();) {
+        std::size_t run = 0;
+        if (i > 0) {
+            while (run < 258 && i + run < data.size() && data[i + run] == data[i - 1]) ++run;
+        }
+        if (run >= 3) {
+            put_repeat(w, static_cast<int>(run));
+            i += run;
+        } else {
+            put_symbol(w, data[i]);
+            ++i;
+        }
+    }
+    put_symbol(w, 256);
+    w.flush();
+    std::uint32_t a = 1, b = 0;
+    for (const std::uint8_t x : data) {
+        a = (a + x) % 65521U;
+        b = (b + a) % 65521U;
+    }
+    put_u32(out, (b << 16) | a);
+    return out;
+}
+
+void put_png_uri(html_out& h, const std::vector<std::uint8_t>& pixels, int width, int height,
+                 std::span<const rgba> palette)
+{
+    std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> head;
+    put_u32(head, static_cast<std::uint32_t>(width));
+    put_u32(head, static_cast<std::uint32_t>(height));
+    head.insert(head.end(), {8, 3, 0, 0, 0});  // 8-bit palette indices
+    put_chunk(png, "IHDR", head);
+    std::vector<std::uint8_t> colours, alpha;
+    for (const rgba& c : palette) {
+        colours.insert(colours.end(), {c.r, c.g, c.b});
+        alpha.push_back(c.a);
+    }
+    put_chunk(png, "PLTE", colours);
+    put_chunk(png, "tRNS", alpha);
+    // Each row after its filter byte: 2, each byte less the one above it,
+    // so that days alike give runs of 0.
+    std::vector<std::uint8_t> rows;
+    const auto w = static_cast<std::size_t>(width);
+    rows.reserve(static_cast<std::size_t>(height) * (w + 1));
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+        rows.push_back(2);
+        for (std::size_t x = 0; x < w; ++x) {
+            const std::uint8_t above = y > 0 ? pixels[(y - 1) * w + x] : 0;
+            rows.push_back(static_cast<std::uint8_t>(pixels[y * w + x] - above));
+        }
+    }
+    put_chunk(png, "IDAT", zlib_runs(rows));
+    put_chunk(png, "IEND", {});
+    h.raw("data:image/png;base64,");
+    put_base64(h, png);
+}
+
+}  // namespace zarbet::page_parts
