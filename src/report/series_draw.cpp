@@ -28,6 +28,62 @@ double stamp_x(const station_report& s, double r) noexcept
     return std::clamp(plot_x + s.record_at(r) * plot_w, plot_x, plot_x + plot_w);
 }
 
+// The points of a line in tenths of a unit: each subpath starts absolute,
+// later points are relative to the one before, which is exact since both
+// are rounded; a day's point then takes about two thirds of the bytes.
+class pen {
+public:
+    explicit pen(html_out& h) : h_(h) {}
+    void move(double x, double y)
+    {
+        x_ = tenths(x);
+        y_ = tenths(y);
+        h_.raw("M");
+        pair(x_, y_);
+    }
+    void line(double x, double y)
+    {
+        const long long nx = tenths(x), ny = tenths(y);
+        h_.raw("l");
+        pair(nx - x_, ny - y_);
+        x_ = nx;
+        y_ = ny;
+    }
+    void vertical(double y)
+    {
+        const long long ny = tenths(y);
+        h_.raw("v");
+        put(ny - y_);
+        y_ = ny;
+    }
+    void dot()
+    {
+        h_.raw("h0.1");
+        ++x_;
+    }
+
+private:
+    static long long tenths(double v) noexcept { return std::llround(v * 10.0); }
+    void pair(long long a, long long b)
+    {
+        put(a);
+        if (b >= 0) h_.raw(" ");  // a minus sign separates by itself
+        put(b);
+    }
+    void put(long long t)
+    {
+        if (t < 0) h_.raw("-");
+        const long long u = t < 0 ? -t : t;
+        h_.integer(u / 10);
+        if (u % 10 != 0) {
+            const char d[2] = {'.', static_cast<char>('0' + u % 10)};
+            h_.raw(std::string_view(d, 2));
+        }
+    }
+    html_out& h_;
+    long long x_ = 0, y_ = 0;
+};
+
 // Ends a path element whose d attribute starts at body and the element at
 // start: an element with no segment is dropped whole. True if kept.
 bool end_path(html_out& h, std::size_t start, std::size_t body)
@@ -93,36 +149,36 @@ bool put_series(html_out& h, const station_report& s, int k, value_class vc, con
     const std::size_t start = h.size();
     open_path(h, "s", vc, colour);
     const std::size_t body = h.size();
+    pen p(h);
     bool open = false;
     const auto y_of = [&](int b) {
         const std::size_t at = s.at(k, b);
         return s.daily ? a.y(static_cast<double>(s.cell[at].sum) / s.cell[at].n)
                        : a.y(s.cell[at].hi);
     };
+    const auto to = [&](double x, double y) { open ? p.line(x, y) : p.move(x, y); };
     for (int b = 0; b < s.nbuckets; ++b) {
         if (line_class(s, k, b) != vc) {
             open = false;
             continue;
         }
         if (!open && b > 0 && s.cell[s.at(k, b - 1)].n != 0) {
-            h.raw("M").coord(bucket_x(s, b - 1)).raw(" ").coord(y_of(b - 1));
+            p.move(bucket_x(s, b - 1), y_of(b - 1));
             open = true;
         }
         const std::size_t at = s.at(k, b);
         if (s.daily) {
-            h.raw(open ? "L" : "M").coord(bucket_x(s, b)).raw(" ").coord(y_of(b));
+            to(bucket_x(s, b), y_of(b));
             // A lone day is drawn as a dot.
-            if (!open) h.raw("h0.1");
+            if (!open) p.dot();
             open = true;
             continue;
         }
         const double ylo = a.y(s.cell[at].lo), yhi = a.y(s.cell[at].hi);
-        h.raw(open ? "L" : "M").coord(bucket_x(s, b)).raw(" ").coord(ylo);
+        to(bucket_x(s, b), ylo);
         // The first point of a run is drawn even alone (a dot); later
         // points only when the bucket spans a range.
-        if (!open || std::llround(ylo * 10.0) != std::llround(yhi * 10.0)) {
-            h.raw("V").coord(yhi);
-        }
+        if (!open || std::llround(ylo * 10.0) != std::llround(yhi * 10.0)) p.vertical(yhi);
         open = true;
     }
     return end_path(h, start, body);
@@ -168,13 +224,12 @@ void put_band(html_out& h, const station_report& s, int k, const value_axis& a,
         // the middle of each day, back through the minima.
         int e = b;
         while (e < s.nbuckets && s.cell[s.at(k, e)].n != 0) ++e;
+        pen p(h);
         for (int i = b; i < e; ++i) {
-            h.raw(i == b ? "M" : "L").coord(bucket_x(s, i)).raw(" ");
-            h.coord(a.y(s.cell[s.at(k, i)].hi));
+            const double y = a.y(s.cell[s.at(k, i)].hi);
+            i == b ? p.move(bucket_x(s, i), y) : p.line(bucket_x(s, i), y);
         }
-        for (int i = e - 1; i >= b; --i) {
-            h.raw("L").coord(bucket_x(s, i)).raw(" ").coord(a.y(s.cell[s.at(k, i)].lo));
-        }
+        for (int i = e - 1; i >= b; --i) p.line(bucket_x(s, i), a.y(s.cell[s.at(k, i)].lo));
         h.raw("z");
         b = e;
     }

@@ -171,18 +171,56 @@ std::vector<std::string> paths_of(const std::string& markup, std::string_view cl
     return out;
 }
 
-// The y coordinates of a path made of M, L and V commands.
+// The points of a path of M, L, H, V, h, l, v and z commands, absolute.
+std::vector<std::pair<double, double>> points_of(const std::string& d)
+{
+    std::vector<std::pair<double, double>> out;
+    double x = 0.0, y = 0.0;
+    std::size_t i = 0;
+    const auto number = [&d, &i] {
+        while (i < d.size() && (d[i] == ' ' || d[i] == ',')) ++i;
+        std::size_t used = 0;
+        const double v = std::stod(d.substr(i), &used);
+        i += used;
+        return v;
+    };
+    while (i < d.size()) {
+        const char c = d[i++];
+        switch (c) {
+            case 'M':
+            case 'L':
+                x = number();
+                y = number();
+                break;
+            case 'l':
+                x += number();
+                y += number();
+                break;
+            case 'H':
+                x = number();
+                break;
+            case 'h':
+                x += number();
+                break;
+            case 'V':
+                y = number();
+                break;
+            case 'v':
+                y += number();
+                break;
+            default:
+                continue;
+        }
+        out.emplace_back(x, y);
+    }
+    return out;
+}
+
+// The y coordinates of a path.
 std::vector<double> ys_of(const std::string& d)
 {
     std::vector<double> ys;
-    for (std::size_t i = 0; i < d.size(); ++i) {
-        if (d[i] == 'M' || d[i] == 'L') {
-            const std::size_t sp = d.find(' ', i);
-            ys.push_back(std::stod(d.substr(sp + 1)));
-        } else if (d[i] == 'V') {
-            ys.push_back(std::stod(d.substr(i + 1)));
-        }
-    }
+    for (const auto& [x, y] : points_of(d)) ys.push_back(y);
     return ys;
 }
 
@@ -815,7 +853,7 @@ TEST(ReportPage, ALongPeriodIsDrawnByDayWithAStripOfWhereTheValuesCameFrom)
     const std::string temp = panel_of(page, "temperature");
     const std::vector<std::string> line = paths_of(temp, "s c-o");
     ASSERT_EQ(line.size(), 1u);
-    EXPECT_EQ(count_of(line[0], "L") + count_of(line[0], "M"), 365);
+    EXPECT_EQ(count_of(line[0], "l") + count_of(line[0], "M"), 365);
     EXPECT_EQ(paths_of(temp, "band").size(), 1u);
     EXPECT_EQ(temp.find("class=\"strip\""), std::string::npos);
     EXPECT_EQ(paths_of(temp, "night").size(), 0u) << "no stripes of night in a year";
@@ -950,23 +988,6 @@ TEST(ReportPage, PrintKeepsAPagePerStationWithItsPanelsSideBySide)
 
 namespace {
 
-// The x and y of each point of a path of M, L and H commands (H keeps y).
-std::vector<std::pair<double, double>> points_of(const std::string& d)
-{
-    std::vector<std::pair<double, double>> out;
-    double y = 0.0;
-    for (std::size_t i = 0; i < d.size(); ++i) {
-        if (d[i] == 'M' || d[i] == 'L') {
-            const std::size_t sp = d.find(' ', i);
-            y = std::stod(d.substr(sp + 1));
-            out.emplace_back(std::stod(d.substr(i + 1)), y);
-        } else if (d[i] == 'H') {
-            out.emplace_back(std::stod(d.substr(i + 1)), y);
-        }
-    }
-    return out;
-}
-
 // The x of the tick labelled label in a panel's time axis.
 double tick_at(const std::string& panel, std::string_view label)
 {
@@ -978,18 +999,13 @@ double tick_at(const std::string& panel, std::string_view label)
     return std::stod(panel.substr(x));
 }
 
-// The left and right ends of the rectangles of a strip or band path (M x y
-// h w ... or M x0 ... H x1).
+// The left and right ends of a path.
 std::pair<double, double> x_extent(const std::string& d)
 {
     double lo = 1e9, hi = -1e9;
     for (const auto& [x, y] : points_of(d)) {
         lo = std::min(lo, x);
         hi = std::max(hi, x);
-    }
-    for (std::size_t i = d.find('h'); i != std::string::npos; i = d.find('h', i + 1)) {
-        const std::size_t m = d.rfind('M', i);
-        hi = std::max(hi, std::stod(d.substr(m + 1)) + std::stod(d.substr(i + 1)));
     }
     return {lo, hi};
 }
