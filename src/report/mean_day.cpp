@@ -29,8 +29,9 @@ double hour_x(double hour) noexcept
 // The path through the bins that have values.
 void put_curve(html_out& h, const mean_day& d, const std::array<double, 24>& sum,
                const std::array<int, 24>& n, const value_axis& a, std::string_view css,
-               std::string_view colour)
+               std::string_view colour, std::string_view what, std::string_view unit)
 {
+    int lo_at = -1, hi_at = -1;
     h.raw("<path class=\"s ").raw(css).raw("\" stroke=\"").raw(colour).raw("\" d=\"");
     bool open = false;
     for (std::size_t k = 0; k < 24; ++k) {
@@ -39,11 +40,26 @@ void put_curve(html_out& h, const mean_day& d, const std::array<double, 24>& sum
             continue;
         }
         h.raw(open ? "L" : "M").coord(hour_x(bin_hour(d, k))).raw(" ");
-        h.coord(a.y(mean_of(sum[k], n[k])));
+        const double m = mean_of(sum[k], n[k]);
+        h.coord(a.y(m));
         if (!open) h.raw("h0.1");
         open = true;
+        const auto at = static_cast<int>(k);
+        if (lo_at < 0 ||
+            m < mean_of(sum[static_cast<std::size_t>(lo_at)], n[static_cast<std::size_t>(lo_at)]))
+            lo_at = at;
+        if (hi_at < 0 ||
+            m > mean_of(sum[static_cast<std::size_t>(hi_at)], n[static_cast<std::size_t>(hi_at)]))
+            hi_at = at;
     }
-    h.raw("\"/>");
+    h.raw("\"><title>").text(what);
+    if (hi_at >= 0) {
+        const auto lo = static_cast<std::size_t>(lo_at), hi = static_cast<std::size_t>(hi_at);
+        h.raw(" by hour of day: lowest ").num(mean_of(sum[lo], n[lo]), 1).raw(" ").text(unit);
+        h.raw(" at ").two_digits(lo_at).raw(":00, highest ").num(mean_of(sum[hi], n[hi]), 1);
+        h.raw(" ").text(unit).raw(" at ").two_digits(hi_at).raw(":00");
+    }
+    h.raw("</title></path>");
 }
 
 void put_hour(html_out& h, double hour)
@@ -137,10 +153,13 @@ void put_mean_day(html_out& h, const station_report& s)
         h.raw("\" text-anchor=\"end\">").num(ta.hi, ta.decimals).raw("\u00b0</text><text x=\"");
         h.num(svg_w - 2.0, 0).raw("\" y=\"").coord(ta.y(ta.lo) - 2.0);
         h.raw("\" text-anchor=\"end\">").num(ta.lo, ta.decimals).raw("\u00b0</text></g>");
-        put_curve(h, d, d.temp, d.n_temp, ta, "c-o", c_vermillion);
+        put_curve(h, d, d.temp, d.n_temp, ta, "c-o", c_vermillion, "ATemp observed, mean",
+                  "\u00b0C");
     }
-    put_curve(h, d, d.sw_model, d.n_sw_model, sw, "c-m", c_orange);
-    put_curve(h, d, d.sw_obs, d.n_sw_obs, sw, "c-o", c_orange);
+    put_curve(h, d, d.sw_model, d.n_sw_model, sw, "c-m", c_orange, "short-wave modelled, mean",
+              "W/m\u00b2");
+    put_curve(h, d, d.sw_obs, d.n_sw_obs, sw, "c-o", c_orange, "short-wave observed, mean",
+              "W/m\u00b2");
     if (d.noon >= 0.0) put_hour_line(h, d.noon, "c-m", "modelled solar noon", 0.0);
     if (peak >= 0.0) put_hour_line(h, peak, "c-o", "observed peak", 11.0);
     h.raw("<g class=\"legend\"><path class=\"s c-o key\" stroke=\"").raw(c_orange);

@@ -651,7 +651,7 @@ void quick_look::close_default(std::size_t k, long long end)
 // The run of run_columns[k] ends before record end.
 void quick_look::close_run(std::size_t k, long long end)
 {
-    value_run r{run_columns[k], run_start_[k], end - 1};
+    value_run r{run_columns[k], run_start_[k], end - 1, run_from_[k], prev_time_, run_value_[k]};
     run_start_[k] = end;
     if (r.records() <= 1) return;
     if (r.records() > entry_->longest.records()) entry_->longest = r;

@@ -123,6 +123,8 @@ inline constexpr std::array<met_col, 7> run_columns{
 struct value_run {
     met_col col = met_col::temperature;
     long long first = 0, last = -1;
+    record_time from, to;  // times of the first and last record
+    double value = 0.0;
     [[nodiscard]] long long records() const noexcept { return last - first + 1; }
 };
 

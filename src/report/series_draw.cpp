@@ -1,9 +1,13 @@
 #include "report/series_draw.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "report/dates.hpp"
 
 namespace zarbet::page_parts {
 
@@ -85,15 +89,90 @@ private:
 };
 
 // Ends a path element whose d attribute starts at body and the element at
-// start: an element with no segment is dropped whole. True if kept.
-bool end_path(html_out& h, std::size_t start, std::size_t body)
+// start: an element with no segment is dropped whole. True if kept. With a
+// title, the element carries it: what its records are, readable without a
+// script.
+bool end_path(html_out& h, std::size_t start, std::size_t body, std::string_view title = {})
 {
     if (h.size() == body) {
         h.truncate(start);
         return false;
     }
-    h.raw("\"/>");
+    if (title.empty()) {
+        h.raw("\"/>");
+    } else {
+        h.raw("\"><title>").raw(title).raw("</title></path>");
+    }
     return true;
+}
+
+// The panel that draws line series k.
+const panel_def& panel_of_series(int k) noexcept
+{
+    for (const panel_def& p : panels) {
+        if (p.kind != panel_kind::precipitation && k >= p.first && k < p.first + p.nseries) {
+            return p;
+        }
+    }
+    return panels[0];
+}
+
+// A value in a title or label: to two decimals, without trailing zeros.
+void put_value(html_out& h, double v)
+{
+    const double r = std::round(v * 100.0) / 100.0;
+    const int d = r == std::round(r) ? 0 : r * 10.0 == std::round(r * 10.0) ? 1 : 2;
+    h.num(r, d);
+}
+
+// "first date to last date" of buckets b0 to b1.
+void put_dates(html_out& h, const station_report& s, int b0, int b1)
+{
+    const record_time& t0 = s.bucket_time[static_cast<std::size_t>(b0)];
+    if (s.daily) {
+        put_date(h, t0);
+    } else {
+        put_date_time(h, t0);
+    }
+    if (b1 == b0) return;
+    h.raw(" to ");
+    const record_time& t1 = s.bucket_time[static_cast<std::size_t>(b1)];
+    if (s.daily) {
+        put_date(h, t1);
+    } else {
+        put_date_time(h, t1);
+    }
+}
+
+// What a path of buckets drawn in one class says: the series, the class,
+// the span of dates, how many buckets and their range.
+struct path_summary {
+    int first = -1, last = -1, n = 0;
+    double lo = INFINITY, hi = -INFINITY;
+    void add(int b, double l, double u) noexcept
+    {
+        if (first < 0) first = b;
+        last = b;
+        ++n;
+        lo = std::min(lo, l);
+        hi = std::max(hi, u);
+    }
+};
+
+std::string series_title(const station_report& s, int k, value_class vc, const path_summary& m)
+{
+    if (m.n == 0) return {};
+    html_out t;
+    t.text(series_looks[static_cast<std::size_t>(k)].label).raw(", ");
+    t.text(class_looks[vc].label).raw(": ");
+    put_dates(t, s, m.first, m.last);
+    t.raw(", ").integer(m.n).raw(s.daily ? (m.n == 1 ? " day" : " days") : " points");
+    t.raw(", ");
+    put_value(t, m.lo);
+    t.raw(" to ");
+    put_value(t, m.hi);
+    t.raw(" ").text(panel_of_series(k).unit);
+    return t.str();
 }
 
 phase_group group_of(std::uint8_t phase) noexcept
@@ -157,10 +236,20 @@ bool put_series(html_out& h, const station_report& s, int k, value_class vc, con
                        : a.y(s.cell[at].hi);
     };
     const auto to = [&](double x, double y) { open ? p.line(x, y) : p.move(x, y); };
+    path_summary m;
     for (int b = 0; b < s.nbuckets; ++b) {
         if (line_class(s, k, b) != vc) {
             open = false;
             continue;
+        }
+        {
+            const bucket_cell& c = s.cell[s.at(k, b)];
+            if (s.daily) {
+                const double mean = static_cast<double>(c.sum) / c.n;
+                m.add(b, mean, mean);
+            } else {
+                m.add(b, c.lo, c.hi);
+            }
         }
         if (!open && b > 0 && s.cell[s.at(k, b - 1)].n != 0) {
             p.move(bucket_x(s, b - 1), y_of(b - 1));
@@ -181,7 +270,7 @@ bool put_series(html_out& h, const station_report& s, int k, value_class vc, con
         if (!open || std::llround(ylo * 10.0) != std::llround(yhi * 10.0)) p.vertical(yhi);
         open = true;
     }
-    return end_path(h, start, body);
+    return end_path(h, start, body, series_title(s, k, vc, m));
 }
 
 bool put_points(html_out& h, const station_report& s, int k, value_class vc, const value_axis& a,
@@ -192,9 +281,11 @@ bool put_points(html_out& h, const station_report& s, int k, value_class vc, con
     const std::size_t body = h.size();
     constexpr double to_deg = 180.0 / 3.141592653589793;
     const bool mean = s.daily && !s.dir_x.empty();
+    path_summary m;
     for (int b = 0; b < s.nbuckets; ++b) {
         if (line_class(s, k, b) != vc) continue;
         const std::size_t at = s.at(k, b);
+        m.add(b, s.cell[at].lo, s.cell[at].hi);
         double ylo = a.y(s.cell[at].lo), yhi = a.y(s.cell[at].hi);
         if (mean) {
             // By day a dot at the mean direction.
@@ -206,7 +297,7 @@ bool put_points(html_out& h, const station_report& s, int k, value_class vc, con
         h.raw("M").coord(bucket_x(s, b)).raw(" ").coord(ylo + 0.6).raw("V");
         h.coord(yhi - 0.6);
     }
-    return end_path(h, start, body);
+    return end_path(h, start, body, series_title(s, k, vc, m));
 }
 
 void put_band(html_out& h, const station_report& s, int k, const value_axis& a,
@@ -233,7 +324,9 @@ void put_band(html_out& h, const station_report& s, int k, const value_axis& a,
         h.raw("z");
         b = e;
     }
-    end_path(h, start, body);
+    html_out t;
+    t.raw("daily minimum to maximum of ").text(series_looks[static_cast<std::size_t>(k)].label);
+    end_path(h, start, body, t.str());
 }
 
 bool put_night(html_out& h, const station_report& s)
@@ -250,7 +343,7 @@ bool put_night(html_out& h, const station_report& s)
         from = edge;
     }
     if (night) column_rect(h, stamp_x(s, from), stamp_x(s, static_cast<double>(s.count) - 1.0));
-    return end_path(h, start, body);
+    return end_path(h, start, body, "night: the modelled sun below the horizon");
 }
 
 bar_look bar_look_of(std::uint8_t classes) noexcept
@@ -271,10 +364,12 @@ void put_bars(html_out& h, const station_report& s, const value_axis& a,
             h.raw("<path class=\"").raw(bar_css[look]).raw("\" fill=\"");
             h.raw(phase_looks[static_cast<std::size_t>(g)].colour).raw("\" d=\"");
             const std::size_t body = h.size();
+            path_summary m;
             for (int b = 0; b < s.nbuckets; ++b) {
                 const auto i = static_cast<std::size_t>(b);
                 if (!(s.precip[i] > 0.0f) || group_of(s.precip_phase[i]) != g) continue;
                 if (bar_look_of(s.bar_classes(b)) != look) continue;
+                m.add(b, s.precip[i], s.precip[i]);
                 // By day the amounts of a day's records fell in the steps
                 // up to their stamps: one step earlier than the day.
                 const double back =
@@ -284,7 +379,18 @@ void put_bars(html_out& h, const station_report& s, const value_axis& a,
                 h.coord(a.y(s.precip[i])).raw("H").coord(x1 - gap / 2.0).raw("V").coord(base);
                 h.raw("z");
             }
-            if (end_path(h, start, body)) {
+            html_out t;
+            if (m.n > 0) {
+                constexpr std::array<std::string_view, n_bar_looks> words{
+                    "observed", "from the gauge&#39;s observed totals (a)", "not observed"};
+                t.text(phase_looks[static_cast<std::size_t>(g)].label).raw(", ").raw(words[look]);
+                t.raw(": ").integer(m.n).raw(m.n == 1 ? " bar, " : " bars, ");
+                put_dates(t, s, m.first, m.last);
+                t.raw(", largest ");
+                put_value(t, m.hi);
+                t.raw(" mm");
+            }
+            if (end_path(h, start, body, t.str())) {
                 used[g] = true;
                 looks |= static_cast<std::uint8_t>(1U << look);
             }
@@ -299,6 +405,9 @@ std::uint8_t put_continuation(html_out& h, const station_report& s)
         const std::size_t start = h.size();
         h.raw("<path class=\"").raw(bit == bucket_gap ? "gap" : "kept").raw("\" d=\"");
         const std::size_t body = h.size();
+        html_out t;
+        t.raw(bit == bucket_gap ? "synthesised gap (continuation)"
+                                : "kept from the earlier met file");
         for (int b = 0; b < s.nbuckets;) {
             if ((s.bucket_bits[static_cast<std::size_t>(b)] & bit) == 0) {
                 ++b;
@@ -307,9 +416,11 @@ std::uint8_t put_continuation(html_out& h, const station_report& s)
             int e = b;
             while (e < s.nbuckets && (s.bucket_bits[static_cast<std::size_t>(e)] & bit) != 0) ++e;
             column_rect(h, from_x(s, b), from_x(s, e));
+            t.raw(t.size() > 40 ? "; " : ": ");
+            put_dates(t, s, b, e - 1);
             b = e;
         }
-        if (end_path(h, start, body)) drawn |= bit;
+        if (end_path(h, start, body, t.str())) drawn |= bit;
     }
     return drawn;
 }
@@ -348,6 +459,7 @@ std::uint8_t put_strip(html_out& h, const station_report& s, int k)
             h.raw("<path class=\"strip\" fill=\"").raw(class_colours[static_cast<std::size_t>(vc)]);
             h.raw("\" fill-opacity=\"").num(level / 3.0, 2).raw("\" d=\"");
             const std::size_t body = h.size();
+            path_summary m;
             for (int b = 0; b < s.nbuckets;) {
                 if (look[static_cast<std::size_t>(b)] != want) {
                     ++b;
@@ -355,13 +467,26 @@ std::uint8_t put_strip(html_out& h, const station_report& s, int k)
                 }
                 int e = b;
                 while (e < s.nbuckets && look[static_cast<std::size_t>(e)] == want) ++e;
+                for (int i = b; i < e; ++i) m.add(i, 0.0, 0.0);
                 const double x0 = from_x(s, b);
                 h.raw("M").coord(x0).raw(" ").num(y, 0).raw("h");
                 h.coord(std::max(from_x(s, e) - x0, 0.5)).raw("v").num(strip_h, 0).raw("H");
                 h.coord(x0).raw("z");
                 b = e;
             }
-            if (end_path(h, start, body)) shown |= class_bit(static_cast<value_class>(vc));
+            html_out t;
+            if (m.n > 0) {
+                constexpr std::array<std::string_view, 4> shares{
+                    "", "up to a third", "a third to two thirds", "over two thirds"};
+                t.raw("values ").text(class_looks[static_cast<std::size_t>(vc)].label).raw(", ");
+                t.raw(shares[static_cast<std::size_t>(level)]).raw(" of the ");
+                t.raw(s.daily ? "day" : "point").raw(": ").integer(m.n);
+                t.raw(s.daily ? (m.n == 1 ? " day, " : " days, ") : " points, ");
+                put_dates(t, s, m.first, m.last);
+            }
+            if (end_path(h, start, body, t.str())) {
+                shown |= class_bit(static_cast<value_class>(vc));
+            }
         }
     }
     return shown;
@@ -378,7 +503,15 @@ int put_runs(html_out& h, const station_report& s, const panel_def& p, double ho
         const double x0 = stamp_x(s, static_cast<double>(r.first));
         const double x1 = stamp_x(s, static_cast<double>(r.last));
         const double hours = static_cast<double>(r.records()) * hours_per_record;
-        h.raw("<g class=\"run\" data-hours=\"").num(hours, 0).raw("\"><path d=\"M").coord(x0);
+        h.raw("<g class=\"run\" data-hours=\"").num(hours, 0).raw("\"><title>");
+        h.text(title(r.col)).raw(" unchanged at ");
+        put_value(h, r.value);
+        h.raw(" ");
+        h.text(panel_of_series(k).unit).raw(", ");
+        put_date_time(h, r.from);
+        h.raw(" to ");
+        put_date_time(h, r.to);
+        h.raw(" (").num(hours, 0).raw(" h)</title><path d=\"M").coord(x0);
         h.raw(" ").num(plot_y + 9.0, 0).raw("v-5H").coord(x1).raw("v5\"/><text x=\"");
         h.coord(std::min(x0 + 2.0, plot_x + plot_w - 90.0)).raw("\" y=\"").num(plot_y + 2.0, 0);
         h.raw("\">").text(title(r.col)).raw(" unchanged ").num(hours, 0).raw(" h</text></g>");
@@ -389,18 +522,50 @@ int put_runs(html_out& h, const station_report& s, const panel_def& p, double ho
 
 int put_marks(html_out& h, const station_report& s, const panel_def& p, const value_axis& a)
 {
+    // Each cross its own element with its date and value, up to a number
+    // per panel; the rest in one path.
+    constexpr int titled_marks = 120;
     const std::size_t start = h.size();
-    h.raw("<path class=\"raw\" d=\"");
+    h.raw("<g class=\"marks\">");
     const std::size_t body = h.size();
+    html_out rest;
     int drawn = 0;
     for (const replaced_mark& m : s.marks) {
         if (m.series < p.first || m.series >= p.first + p.nseries) continue;
         if (p.kind == panel_kind::precipitation) continue;
         const double x = bucket_x(s, m.bucket), y = a.y(m.raw);
-        h.raw("M").coord(x - 2.0).raw(" ").coord(y - 2.0).raw("l4 4m0-4l-4 4");
+        const auto cross = [&](html_out& o) {
+            o.raw("M").coord(x - 2.0).raw(" ").coord(y - 2.0).raw("l4 4m0-4l-4 4");
+        };
         ++drawn;
+        if (drawn > titled_marks) {
+            cross(rest);
+            continue;
+        }
+        h.raw("<path class=\"raw\" d=\"");
+        cross(h);
+        h.raw("\"><title>");
+        put_dates(h, s, m.bucket, m.bucket);
+        h.raw(" ").text(series_looks[static_cast<std::size_t>(m.series)].label).raw(": raw value ");
+        put_value(h, m.raw);
+        h.raw(" ").text(p.unit).raw(", replaced (r)</title></path>");
+        // A value off the scale says what it was.
+        if (m.raw > a.hi || m.raw < a.lo) {
+            h.raw("<text class=\"off\" x=\"").coord(std::min(x + 4.0, plot_x + plot_w - 40.0));
+            h.raw("\" y=\"").coord(m.raw > a.hi ? y + 9.0 : y - 3.0).raw("\">");
+            put_value(h, m.raw);
+            h.raw(" ").text(p.unit).raw("</text>");
+        }
     }
-    end_path(h, start, body);
+    if (rest.size() > 0) {
+        h.raw("<path class=\"raw\" d=\"").raw(rest.str()).raw("\"><title>");
+        h.integer(drawn - titled_marks).raw(" more raw values replaced (r)</title></path>");
+    }
+    if (h.size() == body) {
+        h.truncate(start);
+    } else {
+        h.raw("</g>");
+    }
     return drawn;
 }
 

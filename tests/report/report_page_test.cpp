@@ -9,6 +9,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -109,6 +110,8 @@ public:
         q_.begin_position(positions_, log_);
         for (const std::string& w : next_warnings_) q_.warning(w);
         next_warnings_.clear();
+        for (const auto& [row, col, raw] : next_raw_) q_.replaced(row, col, raw);
+        next_raw_.clear();
         log_.write(log_text);
         q_.begin_block(n, site_of(station));
         for (int i = 0; i < n; ++i) {
@@ -127,6 +130,8 @@ public:
     // Warnings given while the next position is read, and outside any.
     void warn_next(std::string line) { next_warnings_.push_back(std::move(line)); }
     void warn_run(std::string_view line) { q_.warning(line); }
+    // A raw value a range rule replaced in the next position (row from 1).
+    void raw_next(int row, met_col col, double raw) { next_raw_.emplace_back(row, col, raw); }
     quick_look& collector() { return q_; }
 
     std::string page(std::string_view met_file = "station.met", double time_offset = 0.0)
@@ -147,6 +152,7 @@ private:
     text_writer log_;
     int positions_ = 0;
     std::vector<std::string> next_warnings_;
+    std::vector<std::tuple<int, met_col, double>> next_raw_;
 };
 
 // The markup of one panel of the first section.
@@ -802,7 +808,10 @@ TEST(ReportPage, RawValuesTheNightRuleReplacedAreMarked)
     EXPECT_FLOAT_EQ(s.marks[1].raw, 30.0f);
     html_out h;
     page_parts::put_panel(h, s, page_parts::panels[6], "");
-    EXPECT_EQ(paths_of(h.str(), "raw").size(), 2u);  // the marks and the legend's
+    // A cross per mark with its date and raw value, and the legend's.
+    EXPECT_EQ(paths_of(h.str(), "raw").size(), 3u);
+    EXPECT_NE(h.str().find("<title>2019-01-01 01:00 STot total: raw value 45"), std::string::npos)
+        << h.str();
     EXPECT_NE(h.str().find(">raw value replaced</text>"), std::string::npos);
     html_out t;
     page_parts::put_panel(t, s, page_parts::panels[0], "");
@@ -1331,4 +1340,56 @@ TEST(PngOut, RunsOfOneByteDeflateToTheirData)
                   (static_cast<std::uint32_t>(z[n - 2]) << 8) | z[n - 1],
               adler);
     EXPECT_LT(z.size(), 16u) << "runs, not literals";
+}
+
+TEST(ReportPage, EveryElementThatStandsForRecordsHasATitle)
+{
+    // A week and a year with every kind of mark: lines of several classes,
+    // the band, bars, strips, a continuation's bands, a run of an
+    // unchanged value and crosses at raw values, one far off the scale.
+    const auto make = [](int i) {
+        values v = station_record(i);
+        v[number(met_col::pressure) - 1] = 1000.0 + 0.01 * i;
+        if (i >= 40 && i < 80) v[number(met_col::wind_speed) - 1] = 3.5;
+        return v;
+    };
+    const auto code = [](int i) {
+        coded c;
+        if (i < 10) c.set(met_col::temperature, prov::kept);
+        if (i >= 10 && i < 20) c.set(met_col::temperature, prov::gap);
+        if (i % 17 == 0) c.set(met_col::humidity, prov::modelled);
+        if (i % 19 == 1) c.set(met_col::precip, prov::persisted);
+        if (i == 30 || i == 90) c.set(met_col::wind_speed, prov::replaced);
+        return std::optional<coded>(c);
+    };
+    for (const int n : {24 * 7, 8760}) {
+        report_fixture f;
+        f.raw_next(31, met_col::wind_speed, 120.0);
+        f.raw_next(91, met_col::wind_speed, 40.0);
+        f.position(n, make, code);
+        std::string page = f.page();
+        // Legends aside: their swatches stand for no record.
+        for (std::size_t at = page.find("<g class=\"legend\">"); at != std::string::npos;
+             at = page.find("<g class=\"legend\">", at)) {
+            page.erase(at, page.find("</g>", at) + 4 - at);
+        }
+        long long elements = 0;
+        for (const std::string_view open :
+             {"<path class=\"s ", "<path class=\"pt ", "<path class=\"band\"", "<path class=\"bar",
+              "<path class=\"strip\"", "<path class=\"raw\"", "<path class=\"gap\"",
+              "<path class=\"kept\"", "<g class=\"run\"", "<image "}) {
+            for (std::size_t at = page.find(open); at != std::string::npos;
+                 at = page.find(open, at + 1)) {
+                ++elements;
+                const std::size_t end = page.find('>', at);
+                EXPECT_NE(page[end - 1], '/') << page.substr(at, 120);
+                EXPECT_EQ(page.compare(end + 1, 7, "<title>"), 0) << page.substr(at, 120);
+            }
+        }
+        EXPECT_GT(elements, 20) << n;
+        const std::string wind = panel_of(page, "wind");
+        EXPECT_NE(wind.find(">120 m/s</text>"), std::string::npos) << "a cross off the scale";
+        EXPECT_NE(wind.find("<title>WnSp unchanged at 3.5 m/s, 2019-01-02 16:00 to "),
+                  std::string::npos);
+    }
 }

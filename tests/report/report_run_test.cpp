@@ -177,6 +177,14 @@ std::string section_of(const std::string& page, int position)
 }
 
 // The index row of a position.
+// The crosses at raw values a rule replaced, in a panel's plot.
+long long crosses_in(const std::string& panel)
+{
+    const std::size_t at = panel.find("<g class=\"marks\">");
+    if (at == std::string::npos) return 0;
+    return count_of(panel.substr(at, panel.find("</g>", at) - at), "l4 4m0-4l-4 4");
+}
+
 std::string index_row(const std::string& page, int position)
 {
     const std::size_t at = page.find("<tr data-position=\"" + std::to_string(position) + "\">");
@@ -287,9 +295,7 @@ TEST(ReportRun, ANightRadiometerIsCodedReplacedAndItsRawValuesMarked)
               std::string::npos);
     const std::string page = read_file(dir / "page.html");
     const std::string sw = page.substr(page.find("data-panel=\"shortwave\""));
-    const std::size_t raw = sw.find("<path class=\"raw\" d=\"");
-    ASSERT_NE(raw, std::string::npos);
-    EXPECT_EQ(count_of(sw.substr(raw, sw.find("\"/>", raw) - raw), "M"), night);
+    EXPECT_EQ(crosses_in(sw.substr(0, sw.find("</figure>"))), night);
     EXPECT_NE(sw.find(">raw value replaced</text>"), std::string::npos);
     // The night rule's zeros are counted apart from replacements, unmarked.
     EXPECT_NE(index_row(page, 1).find("<td>" + std::to_string(night) + "</td>"), std::string::npos);
@@ -316,11 +322,7 @@ TEST(ReportRun, RawValuesThatARangeRuleReplacedAreMarkedOnTheirPanel)
         const std::size_t at = page.find(key);
         ASSERT_NE(at, std::string::npos) << c.panel;
         const std::string panel = page.substr(at, page.find("</figure>", at) - at);
-        const std::size_t raw = panel.find("<path class=\"raw\" d=\"");
-        const long long n = raw == std::string::npos
-                                ? 0
-                                : count_of(panel.substr(raw, panel.find("\"/>", raw) - raw), "M");
-        EXPECT_EQ(n, c.marks) << c.panel;
+        EXPECT_EQ(crosses_in(panel), c.marks) << c.panel;
     }
 }
 
