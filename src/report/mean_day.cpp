@@ -116,8 +116,9 @@ void put_mean_day(html_out& h, const station_report& s)
     const value_axis ta = any_t ? nice_axis(t_lo, t_hi) : value_axis{};
     const double peak = observed_peak_hour(d);
 
-    h.raw("<figure class=\"panel mean-day\" data-panel=\"mean-day\"><figcaption>Mean day by hour ");
-    h.raw("of day (the records&#39; clock), W/m\u00b2 and \u00b0C</figcaption><p class=\"clock\">");
+    h.raw("<figure class=\"panel mean-day\" data-panel=\"mean-day\"><figcaption><h3>Mean day ");
+    h.raw("by hour of day (the records&#39; clock), W/m\u00b2 and \u00b0C</h3></figcaption>");
+    h.raw("<p class=\"clock\">");
     if (peak >= 0.0) {
         h.raw("Observed short-wave peak at ");
         put_hour(h, peak);

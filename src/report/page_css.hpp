@@ -15,9 +15,20 @@ inline constexpr std::string_view page_css =
     "p.site{margin:.2em 0 .6em;color:#333}"
     "nav a{margin-right:.8em}"
     "figure{margin:.5em 0;break-inside:avoid}"
-    "figcaption{font-weight:600;font-size:.95em}"
+    "figcaption h3{font-size:.95em;margin:0;display:inline}"
+    "figcaption .summary{font-size:11px;color:#333;margin-left:.6em}"
     "svg{display:block;width:100%;height:auto;max-width:880px}"
     "svg text{font-size:10px;fill:#222}"
+    "code,.warnings li,p.site{overflow-wrap:anywhere}"
+    // Wide: the panels in two columns over the width. Narrow: a panel keeps
+    // its drawing at full size, its text at 11 px, and scrolls on its own;
+    // the page does not.
+    "@media (min-width:1300px){body{max-width:1840px}"
+    ".panels{display:grid;grid-template-columns:repeat(2,minmax(0,1fr));column-gap:24px}"
+    "figure.fingerprint{grid-column:1/-1}}"
+    "@media (max-width:700px){body{margin:.6em auto;padding:0 .5em}"
+    "figure.panel{overflow-x:auto}figure.panel svg{width:880px;max-width:none}"
+    "svg text{font-size:11px}table.index,table.prov,p.key,.warnings ul,pre{font-size:11px}}"
     ".grid{stroke:#e2e2e2}"
     ".frame{fill:none;stroke:#888}"
     ".tick{stroke:#888}"

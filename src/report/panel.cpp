@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "report/dates.hpp"
 #include "report/series_draw.hpp"
 #include "report/value_axis.hpp"
 
@@ -146,11 +147,78 @@ void put_unit(html_out& h, const station_report& s, const panel_def& p)
     }
 }
 
-void put_figure_head(html_out& h, const station_report& s, const panel_def& p)
+// A value in a summary: to two decimals, without trailing zeros.
+void put_short(html_out& h, double v)
 {
-    h.raw("<figure class=\"panel\" data-panel=\"").raw(p.id).raw("\"><figcaption>").text(p.title);
-    h.raw(", ");
+    const double r = std::round(v * 100.0) / 100.0;
+    const int d = r == std::round(r) ? 0 : r * 10.0 == std::round(r * 10.0) ? 1 : 2;
+    h.num(r, d);
+}
+
+// The one-line summary under a panel's heading: the range, the share not
+// observed and the dates flagged (runs of an unchanged value); for
+// precipitation the total of the period and, over months, per month.
+void put_summary(html_out& h, const station_report& s, const panel_def& p, const value_span& v)
+{
+    h.raw("<span class=\"summary\">");
+    if (p.kind == panel_kind::precipitation) {
+        h.raw("total ");
+        put_short(h, s.precip_total);
+        h.raw(" mm");
+        if (s.precip_months.size() > 1) {
+            h.raw("; per month:");
+            constexpr std::array<std::string_view, 12> names{
+                "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+            for (const auto& [key, mm] : s.precip_months) {
+                h.raw(" ").raw(names[static_cast<std::size_t>(key % 12)]).raw(" ");
+                put_short(h, mm);
+            }
+        }
+        h.raw("</span>");
+        return;
+    }
+    if (!(v.hi >= v.lo)) {
+        h.raw("no values</span>");
+        return;
+    }
+    put_short(h, v.lo);
+    h.raw(" to ");
+    put_short(h, v.hi);
+    h.raw(" ").text(p.unit);
+    long long n = 0, obs = 0;
+    for (int b = 0; b < s.nbuckets; ++b) {
+        const bucket_cell& c = s.cell[s.at(p.first, b)];
+        n += c.n - c.nnight;
+        obs += c.nobs;
+    }
+    if (n > obs) {
+        const double pct = 100.0 * static_cast<double>(n - obs) / static_cast<double>(n);
+        h.raw(" &middot; ");
+        if (pct < 0.5) {
+            h.raw("&lt;1");
+        } else {
+            h.num(pct, 0);
+        }
+        h.raw(" % not observed");
+    }
+    for (const value_run& r : s.long_runs) {
+        const int k = series_of(r.col);
+        if (k < p.first || k >= p.first + p.nseries) continue;
+        h.raw(" &middot; ").text(title(r.col)).raw(" unchanged ");
+        put_date(h, r.from);
+        h.raw(" to ");
+        put_date(h, r.to);
+    }
+    h.raw("</span>");
+}
+
+void put_figure_head(html_out& h, const station_report& s, const panel_def& p, const value_span& v)
+{
+    h.raw("<figure class=\"panel\" data-panel=\"").raw(p.id).raw("\"><figcaption><h3>");
+    h.text(p.title).raw(", ");
     put_unit(h, s, p);
+    h.raw("</h3>");
+    put_summary(h, s, p, v);
     h.raw("</figcaption>");
     h.raw("<svg viewBox=\"0 0 ").num(svg_w, 0).raw(" ").num(svg_h, 0).raw("\" width=\"");
     h.num(svg_w, 0).raw("\" height=\"").num(svg_h, 0).raw("\" role=\"img\" aria-label=\"");
@@ -236,7 +304,7 @@ void put_panel(html_out& h, const station_report& s, const panel_def& p, std::st
     const bool empty = !(v.hi >= v.lo);
     const value_axis a = axis_of(p, v, empty);
 
-    put_figure_head(h, s, p);
+    put_figure_head(h, s, p, v);
     const std::uint8_t continuation = put_continuation(h, s);
     const bool night = p.night && put_night(h, s);
     html_out unit;

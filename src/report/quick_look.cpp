@@ -8,6 +8,7 @@
 #include "common/missing.hpp"
 #include "radiation/module_radiation.hpp"
 #include "radiation/record_radiation.hpp"
+#include "report/dates.hpp"
 
 namespace zarbet {
 
@@ -172,6 +173,15 @@ void add_precipitation(station_report& s, std::size_t b, const_met_row row, cons
     take(met_col::precip, met_col::precip_type, s.precip_cls[b], s.precip_wet[0]);
     take(met_col::precip2, met_col::precip2_type, s.precip2_cls[b], s.precip_wet[1]);
     if (wet > 0.0) {
+        s.precip_total += wet;
+        const record_time t = time_of(row);
+        int month = 1, dom = 1;
+        month_and_day(t.year, t.day, month, dom);
+        const int key = t.year * 12 + month - 1;
+        if (s.precip_months.empty() || s.precip_months.back().first != key) {
+            if (s.precip_months.size() < 1200) s.precip_months.emplace_back(key, 0.0);
+        }
+        if (s.precip_months.back().first == key) s.precip_months.back().second += wet;
         const float w = to_float(wet);
         if (s.daily) {
             s.precip[b] += w;
@@ -604,6 +614,8 @@ void quick_look::begin_block(long long count, const position_site& site)
     s.precip_cls.assign(nb, 0);
     s.precip2_cls.assign(nb, 0);
     s.precip_wet = {};
+    s.precip_total = 0.0;
+    s.precip_months.clear();
     s.bucket_bits.assign(nb, 0);
     s.bucket_time.assign(nb, record_time{});
     s.bucket_place.assign(s.daily ? nb : 0, 0.0f);

@@ -12,6 +12,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/diagnostics.hpp"
@@ -262,6 +263,10 @@ struct station_report {
     std::vector<float> precip;
     std::vector<std::uint8_t> precip_phase, precip_cls, precip2_cls;
     std::array<bool, 2> precip_wet{};
+    // The amount of the block, and per calendar month (year * 12 + month -
+    // 1) of the wet records.
+    double precip_total = 0.0;
+    std::vector<std::pair<int, double>> precip_months;
     std::vector<std::uint8_t> bucket_bits;
     // Time of the first record of each bucket; by day, the records'
     // places in their bucket (0 at its start to 1 at its end), summed, and

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -225,3 +226,88 @@ TEST(ReportBrowser, AWrongClockShowsItsWarningAndTwentyStationYearsPrintSmall)
 }
 
 }  // namespace
+
+namespace {
+
+// A page that shows page in a frame width pixels wide (the browser's
+// window has a least width of its own) and writes the frame's layout into
+// its body's data-probe attribute: the page's scroll width, the frame's
+// width, the smallest text as drawn (in CSS pixels) and the left, top and
+// width of two panels.
+std::string layout_probe(const std::string& page, int width)
+{
+    std::string doc;
+    for (const char c : page) {
+        if (c == '&') {
+            doc += "&amp;";
+        } else if (c == '"') {
+            doc += "&quot;";
+        } else {
+            doc += c;
+        }
+    }
+    return "<!DOCTYPE html><html><body style=\"margin:0\"><iframe id=\"f\" width=\"" +
+           std::to_string(width) + "\" height=\"900\" style=\"border:0\" srcdoc=\"" + doc +
+           "\"></iframe><script>" + R"(
+f.onload = () => {
+  const d = f.contentDocument, w = f.contentWindow;
+  let least = 1e9;
+  for (const t of d.querySelectorAll('svg text, td, th, li, p, summary')) {
+    if (!t.getClientRects().length) continue;
+    let scale = 1;
+    if (t.getScreenCTM) { const m = t.getScreenCTM(); if (m) scale = Math.hypot(m.a, m.b); }
+    least = Math.min(least, parseFloat(w.getComputedStyle(t).fontSize) * scale);
+  }
+  const a = d.querySelector('[data-panel="temperature"]').getBoundingClientRect();
+  const b = d.querySelector('[data-panel="humidity"]').getBoundingClientRect();
+  document.body.setAttribute('data-probe', [d.documentElement.scrollWidth, w.innerWidth,
+    least.toFixed(1), a.left.toFixed(0), a.top.toFixed(0), b.left.toFixed(0),
+    b.top.toFixed(0), a.width.toFixed(0)].join(' '));
+};
+</script></body></html>
+)";
+}
+
+}  // namespace
+
+TEST(ReportBrowser, ThePageFitsAPhoneAndUsesAWideScreen)
+{
+    // At 400 px the page does not scroll sideways, its text is at least
+    // 11 px and the panels stand one under the other; at 1400 px they
+    // stand two side by side over most of the width.
+    ZARBET_CHROMIUM_OR_SKIP(exe)
+    temp_dir work;
+    const browser b{exe, work / "profile"};
+    copy_example("hourly", work.path());
+    ASSERT_EQ(run_zarbet(work.path(), "-q --report page.html weather.inp").status, 0);
+    const std::string page = read_file(work / "page.html");
+    struct width_case {
+        int width;
+        bool side_by_side;
+    };
+    for (const width_case c : {width_case{400, false}, width_case{1400, true}}) {
+        SCOPED_TRACE(c.width);
+        write_file(work / "probe.html", layout_probe(page, c.width));
+        ASSERT_EQ(b.run(work / "probe.html", "--window-size=1600,1000 --dump-dom",
+                        work / "dom.html", work / "dom.err"),
+                  0)
+            << read_file(work / "dom.err");
+        const std::string dom = read_file(work / "dom.html");
+        const std::size_t at = dom.find("data-probe=\"");
+        ASSERT_NE(at, std::string::npos) << read_file(work / "dom.err");
+        std::istringstream probe(dom.substr(at + 12, dom.find('"', at + 12) - at - 12));
+        double scroll = 0, window = 0, least = 0, left_a = 0, top_a = 0, left_b = 0, top_b = 0,
+               panel = 0;
+        probe >> scroll >> window >> least >> left_a >> top_a >> left_b >> top_b >> panel;
+        ASSERT_TRUE(probe) << dom.substr(at, 80);
+        EXPECT_LE(scroll, window) << "the page scrolls sideways";
+        if (!c.side_by_side) {
+            EXPECT_GE(least, 11.0);
+        }
+        EXPECT_EQ(top_a == top_b && left_a != left_b, c.side_by_side)
+            << left_a << " " << top_a << " " << left_b << " " << top_b;
+        if (c.side_by_side) {
+            EXPECT_GT(2.0 * panel, 0.8 * c.width);
+        }
+    }
+}

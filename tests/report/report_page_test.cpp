@@ -873,7 +873,7 @@ TEST(ReportPage, ALongPeriodIsDrawnByDayWithAStripOfWhereTheValuesCameFrom)
     EXPECT_NE(rh.find(">strip: m</text>"), std::string::npos);
     EXPECT_EQ(paths_of(rh, "s c-m").size(), 1u);
     // Precipitation summed per day.
-    EXPECT_NE(panel_of(page, "precipitation").find("<figcaption>Precipitation, mm/day"),
+    EXPECT_NE(panel_of(page, "precipitation").find("<figcaption><h3>Precipitation, mm/day"),
               std::string::npos);
 }
 
@@ -976,7 +976,7 @@ TEST(ReportPage, PressureAndWindDirectionHaveTheirPanels)
         EXPECT_NE(dir.find(tick), std::string::npos) << tick;
     EXPECT_EQ(paths_of(dir, "pt c-o").size(), 1u);
     const std::string pres = panel_of(page, "pressure");
-    EXPECT_NE(pres.find("<figcaption>Air pressure, mbar</figcaption>"), std::string::npos);
+    EXPECT_NE(pres.find("<figcaption><h3>Air pressure, mbar</h3>"), std::string::npos);
     EXPECT_EQ(paths_of(pres, "s c-o").size(), 1u);
 }
 
