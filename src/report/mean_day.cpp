@@ -154,21 +154,21 @@ void put_mean_day(html_out& h, const station_report& s)
         h.raw("\" text-anchor=\"end\">").num(ta.hi, ta.decimals).raw("\u00b0</text><text x=\"");
         h.num(svg_w - 2.0, 0).raw("\" y=\"").coord(ta.y(ta.lo) - 2.0);
         h.raw("\" text-anchor=\"end\">").num(ta.lo, ta.decimals).raw("\u00b0</text></g>");
-        put_curve(h, d, d.temp, d.n_temp, ta, "c-o", c_vermillion, "ATemp observed, mean",
+        put_curve(h, d, d.temp, d.n_temp, ta, "c-o", c_mean_day_temp, "ATemp observed, mean",
                   "\u00b0C");
     }
-    put_curve(h, d, d.sw_model, d.n_sw_model, sw, "c-m", c_orange, "short-wave modelled, mean",
+    put_curve(h, d, d.sw_model, d.n_sw_model, sw, "c-m", c_mean_day_sw, "short-wave modelled, mean",
               "W/m\u00b2");
-    put_curve(h, d, d.sw_obs, d.n_sw_obs, sw, "c-o", c_orange, "short-wave observed, mean",
+    put_curve(h, d, d.sw_obs, d.n_sw_obs, sw, "c-o", c_mean_day_sw, "short-wave observed, mean",
               "W/m\u00b2");
     if (d.noon >= 0.0) put_hour_line(h, d.noon, "c-m", "modelled solar noon", 0.0);
     if (peak >= 0.0) put_hour_line(h, peak, "c-o", "observed peak", 11.0);
-    h.raw("<g class=\"legend\"><path class=\"s c-o key\" stroke=\"").raw(c_orange);
+    h.raw("<g class=\"legend\"><path class=\"s c-o key\" stroke=\"").raw(c_mean_day_sw);
     h.raw("\" d=\"M64 7h18\"/><text x=\"86\" y=\"11\">short-wave observed</text>");
-    h.raw("<path class=\"s c-m key\" stroke=\"").raw(c_orange);
+    h.raw("<path class=\"s c-m key\" stroke=\"").raw(c_mean_day_sw);
     h.raw("\" d=\"M220 7h18\"/><text x=\"242\" y=\"11\">short-wave modelled</text>");
     if (any_t) {
-        h.raw("<path class=\"s c-o key\" stroke=\"").raw(c_vermillion);
+        h.raw("<path class=\"s c-o key\" stroke=\"").raw(c_mean_day_temp);
         h.raw("\" d=\"M376 7h18\"/><text x=\"398\" y=\"11\">ATemp observed (right scale)</text>");
     }
     h.raw("</g></svg></figure>");

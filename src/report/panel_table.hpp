@@ -10,8 +10,12 @@
 
 namespace zarbet::page_parts {
 
-// Okabe-Ito colours: distinguishable with the common colour-vision
-// deficiencies, and in grey print by their lightness.
+// Okabe-Ito colours and black: distinguishable with the common
+// colour-vision deficiencies, and in grey print by their lightness. The
+// colours that must be told apart in one panel (global and direct
+// short-wave, air temperature and short-wave in the mean day, the m and r
+// strips, snow and mixed bars) are pairs at least 40 apart (CIE 1976 colour
+// difference) under protanopia, deuteranopia and tritanopia.
 inline constexpr std::string_view c_vermillion = "#D55E00";
 inline constexpr std::string_view c_green = "#009E73";
 inline constexpr std::string_view c_blue = "#0072B2";
@@ -19,6 +23,10 @@ inline constexpr std::string_view c_orange = "#E69F00";
 inline constexpr std::string_view c_sky = "#56B4E9";
 inline constexpr std::string_view c_purple = "#CC79A7";
 inline constexpr std::string_view c_grey = "#7F7F7F";
+inline constexpr std::string_view c_black = "#000000";
+// The mean day: the short-wave curves and the air temperature.
+inline constexpr std::string_view c_mean_day_sw = c_orange;
+inline constexpr std::string_view c_mean_day_temp = c_blue;
 
 struct series_look {
     std::string_view label;
@@ -33,8 +41,8 @@ inline constexpr std::array<series_look, nline_series> series_looks{{
     {"WDir", c_blue},
     {"APres", c_purple},
     {"STot total", c_orange},
-    {"SDir direct", c_vermillion},
-    {"SDif diffuse", c_blue},
+    {"SDir direct", c_blue},
+    {"SDif diffuse", c_black},
     {"IR", c_purple},
     {"LCAmt low", c_blue},
     {"MCAmt middle", c_green},
@@ -43,13 +51,13 @@ inline constexpr std::array<series_look, nline_series> series_looks{{
 }};
 static_assert(series_of(met_col::wind_direction) == 3 && series_of(met_col::snow_depth) == 12);
 
-// The phase group of a precipitation bucket. Rain and snow differ in hue,
-// not only in lightness, so that a faded bar keeps its phase.
+// The phase group of a precipitation bucket. Rain and snow differ in hue
+// and lightness, so that a faded bar keeps its phase.
 enum phase_group : std::uint8_t { g_rain, g_snow, g_mixed, g_other, n_phase_groups };
 inline constexpr std::array<series_look, n_phase_groups> phase_looks{{
     {"rain", c_blue},
-    {"snow", c_purple},
-    {"rain and snow in one bar", c_green},
+    {"snow", c_orange},
+    {"rain and snow in one bar", c_black},
     {"other type", c_grey},
 }};
 
@@ -79,7 +87,7 @@ inline constexpr std::array<class_look, n_value_classes> class_looks{{
 // The strip under a panel: the colour of each class, and which class a
 // bucket shows when it holds several (the first in this order).
 inline constexpr std::array<std::string_view, n_value_classes> class_colours{
-    "#FFFFFF", c_green, c_grey, c_orange, c_vermillion, c_purple, c_sky};
+    "#FFFFFF", c_green, c_grey, c_orange, c_black, c_purple, c_sky};
 inline constexpr std::array<value_class, 6> strip_order{vc_replaced, vc_gap,     vc_kept,
                                                         vc_modelled, vc_default, vc_derived};
 
@@ -98,7 +106,7 @@ struct panel_def {
 };
 
 // The panels of a station, in the order drawn.
-inline constexpr std::array<panel_def, 10> panels{{
+inline constexpr std::array<panel_def, 12> panels{{
     {"temperature", "Air temperature", "\u00b0C", panel_kind::lines, 0, 1, true, false, false, 0.0},
     {"humidity", "Relative humidity", "%", panel_kind::lines, 1, 1, false, false, true, 100.0},
     {"wind", "Wind speed", "m/s", panel_kind::lines, 2, 1, false, false, true, 0.0},
@@ -109,7 +117,14 @@ inline constexpr std::array<panel_def, 10> panels{{
     {"shortwave", "Short-wave radiation", "W/m\u00b2", panel_kind::lines, 5, 3, true, false, true,
      0.0},
     {"infrared", "Infrared down", "W/m\u00b2", panel_kind::lines, 8, 1, false, false, true, 0.0},
-    {"clouds", "Cloud amount", "fraction", panel_kind::lines, 9, 3, false, false, true, 1.0},
+    // The three cloud layers as small multiples: one panel each, on the
+    // same scale, so that none hides another.
+    {"clouds-low", "Low cloud amount", "fraction", panel_kind::lines, 9, 1, false, false, true,
+     1.0},
+    {"clouds-middle", "Middle cloud amount", "fraction", panel_kind::lines, 10, 1, false, false,
+     true, 1.0},
+    {"clouds-high", "High cloud amount", "fraction", panel_kind::lines, 11, 1, false, false, true,
+     1.0},
     {"snow", "Snow depth", "m", panel_kind::lines, 12, 1, false, true, true, 0.0},
 }};
 

@@ -104,7 +104,7 @@ std::string panels_without_axes(const std::string& dom, long long& figures)
 
 constexpr const char* panel_names[] = {"mean-day",  "temperature", "humidity",      "wind",
                                        "direction", "pressure",    "precipitation", "shortwave",
-                                       "infrared",  "clouds"};
+                                       "infrared",  "clouds-low",  "clouds-middle", "clouds-high"};
 
 // The browser, or an empty name when the test is to be skipped.
 #define ZARBET_CHROMIUM_OR_SKIP(exe)                                                               \

@@ -230,9 +230,10 @@ std::vector<double> ys_of(const std::string& d)
     return ys;
 }
 
-constexpr std::array<std::string_view, 11> all_panels{
-    "mean-day",      "temperature", "humidity", "wind",   "direction", "pressure",
-    "precipitation", "shortwave",   "infrared", "clouds", "snow"};
+constexpr std::array<std::string_view, 13> all_panels{
+    "mean-day",      "temperature",   "humidity",  "wind",     "direction",
+    "pressure",      "precipitation", "shortwave", "infrared", "clouds-low",
+    "clouds-middle", "clouds-high",   "snow"};
 
 TEST(ReportPage, StationYearIsWellFormedSmallAndComplete)
 {
@@ -494,9 +495,9 @@ TEST(ReportPage, PrecipitationBarsTakeTheirPhaseFromTheType)
     };
     const phase_case cases[] = {
         {"rain", 1.5, 2.0, 0.0, 1.0, "#0072B2", "rain"},
-        {"snow", 1.5, 3.0, 0.0, 1.0, "#CC79A7", "snow"},
-        {"second amount is snow", 0.0, 1.0, 2.0, 3.0, "#CC79A7", "snow"},
-        {"rain and snow", 1.0, 2.0, 0.5, 3.0, "#009E73", "rain and snow in one bar"},
+        {"snow", 1.5, 3.0, 0.0, 1.0, "#E69F00", "snow"},
+        {"second amount is snow", 0.0, 1.0, 2.0, 3.0, "#E69F00", "snow"},
+        {"rain and snow", 1.0, 2.0, 0.5, 3.0, "#000000", "rain and snow in one bar"},
         {"other code", 1.0, 5.0, 0.0, 1.0, "#7F7F7F", "other type"},
     };
     for (const phase_case& c : cases) {
@@ -930,7 +931,7 @@ TEST(ReportPage, PrecipitationLegendShowsFadedSwatchesAndAnAllDefaultColumnSaysS
     f.position(24 * 10, station_record, code);
     const std::string wet = panel_of(f.page(), "precipitation");
     EXPECT_EQ(count_of(wet, "<rect class=\"bar n\" fill=\"#0072B2\""), 1);
-    EXPECT_EQ(count_of(wet, "<rect class=\"bar n\" fill=\"#CC79A7\""), 1);
+    EXPECT_EQ(count_of(wet, "<rect class=\"bar n\" fill=\"#E69F00\""), 1);
     EXPECT_NE(wet.find(">faded: not observed</text>"), std::string::npos);
     EXPECT_NE(wet.find(">lighter: from the gauge&#39;s observed totals (a)</text>"),
               std::string::npos);
