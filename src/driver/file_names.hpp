@@ -20,7 +20,8 @@ int descriptor_named(const std::string& name);
 // identity (device and inode); names of files that do not exist yet by the
 // identity of their folder and their final name, links followed. Devices
 // and pipes are passed over: writing to them destroys no file. Two names of
-// one descriptor (standard output) are one file.
+// one descriptor (standard output) are one file, and a name of a
+// descriptor is the regular file that descriptor is connected to.
 bool same_file(const std::string& a, const std::string& b);
 
 }  // namespace zarbet

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "common/run_stop.hpp"
+#include "driver/beside_names.hpp"
 #include "driver/file_names.hpp"
 
 namespace zarbet {
@@ -11,11 +12,9 @@ namespace fs = std::filesystem;
 
 bool is_temporary_of(std::string_view entry, std::string_view name)
 {
-    constexpr std::string_view tag = ".tmp-";
-    constexpr std::size_t digits = 8;
-    if (entry.size() != name.size() + tag.size() + digits) return false;
-    if (!entry.starts_with(name) || entry.substr(name.size(), tag.size()) != tag) return false;
-    for (const char c : entry.substr(name.size() + tag.size())) {
+    const std::string stem = temporary_stem(name);
+    if (entry.size() != stem.size() + temporary_digits || !entry.starts_with(stem)) return false;
+    for (const char c : entry.substr(stem.size())) {
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
     }
     return true;

@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -141,10 +143,16 @@ struct safety_case {
     bool lock_log = false;                         // the log is locked as by another run
     // Files locked as another run holds them, once the folder has been read.
     std::vector<std::pair<std::string, zarbet::lock_kind>> locked;
-    std::string shell;         // a shell command instead of the plain run ("$ZARBET" names zarbet)
-    int signal = 0;            // sent once the run has written output
-    int year_positions = 0;    // inputs of this many positions of a year of hours
-    bool log_started = false;  // the stop comes after the log was emptied
+    std::string shell;       // a shell command instead of the plain run ("$ZARBET" names zarbet)
+    int signal = 0;          // sent once the run has written output
+    int year_positions = 0;  // inputs of this many positions of a year of hours
+    // The stop comes after the first position began: the run keeps what it
+    // logged as met_inferred.out.failed and names it on its stop line.
+    bool log_started = false;
+    std::string failed_log;  // its bytes, when the case knows them
+    // A folder (of the case's folder) whose lock the test holds as another
+    // run claiming names there; signal is sent while the run waits for it.
+    std::string held_folder;
     bool needs_permissions = false;  // not as the superuser
     bool needs_root = false;         // mounts a file system
     int status = 1;
@@ -596,11 +604,12 @@ std::vector<safety_case> safety_cases()
                      return no_hold();
                  }),
 
-        // An input without line ends.
-        after_log(with_control(stops("raw_file_without_line_ends",
-                                     "zarbet: raw met file '/dev/zero', line 1: the line is "
-                                     "longer than 64 MiB (expected a text file with line ends)"),
-                               "site.mta\n/dev/zero\nout.met\n0\n0.2 0.5\n")),
+        // An input without line ends, met while the first position's
+        // records are counted.
+        with_control(stops("raw_file_without_line_ends",
+                           "zarbet: raw met file '/dev/zero', line 1: the line is "
+                           "longer than 64 MiB (expected a text file with line ends)"),
+                     "site.mta\n/dev/zero\nout.met\n0\n0.2 0.5\n"),
 
         // Values that cannot describe a site or a file.
         with_control(stops("albedo_above_one",
@@ -684,7 +693,6 @@ std::vector<safety_case> safety_cases()
     read_only.err.clear();
     read_only.out = " Error opening output1, error= 13\n\n" + padded("out.met") + "\n";
     read_only.needs_permissions = true;
-    read_only.log_started = true;
     cases.push_back(read_only);
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -777,6 +785,8 @@ TEST_P(DataSafety, StopsWithOneLineAndChangesNothing)
     const held hold = c.prepare ? c.prepare(dir.path()) : nullptr;
     std::map<std::string, std::string> before = snapshot(dir.path());
     const held lock = c.lock_log ? log_locked_by_another_process(dir.path()) : nullptr;
+    std::optional<zarbet::folder_lock> claiming;
+    if (!c.held_folder.empty()) claiming.emplace(dir / c.held_folder);
     std::vector<held> locks;
     for (const auto& [name, kind] : c.locked) {
         locks.push_back(locked_by_another_process(dir / name, kind));
@@ -787,7 +797,16 @@ TEST_P(DataSafety, StopsWithOneLineAndChangesNothing)
         r = run_shell(dir.path(), c.shell);
     } else {
         background_run run(dir.path(), {c.args, 0, {}});
-        if (c.signal != 0) {
+        if (claiming) {
+            // The run has opened its inputs and goes on to claim its names.
+            EXPECT_TRUE(wait_until([&] { return run.holds_open("raw.txt"); }))
+                << "the run did not open its raw file";
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            run.send(c.signal);
+            // Released only should the signal not end the wait.
+            EXPECT_TRUE(wait_until([&] { return !run.holds_open("raw.txt"); }, 10'000));
+            claiming.reset();
+        } else if (c.signal != 0) {
             EXPECT_TRUE(wait_until([&] { return is_writing_output(dir.path()); }))
                 << "the run wrote no output";
             run.send(c.signal);
@@ -796,7 +815,7 @@ TEST_P(DataSafety, StopsWithOneLineAndChangesNothing)
     }
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.err, c.log_started ? with_failed_log(c.err) : c.err);
     // A temporary that another live run holds stays.
     for (const auto& e : fs::directory_iterator(dir.path())) {
         const std::string name = e.path().filename().string();
@@ -806,9 +825,18 @@ TEST_P(DataSafety, StopsWithOneLineAndChangesNothing)
             << name << " left behind";
     }
     std::map<std::string, std::string> after = snapshot(dir.path());
+    // The earlier log stays; what the run logged is beside it, replacing an
+    // earlier one.
     if (c.log_started) {
-        before.erase("met_inferred.out");
-        after.erase("met_inferred.out");
+        const auto kept = after.find("met_inferred.out.failed");
+        EXPECT_NE(kept, after.end()) << "the run kept no log";
+        if (kept != after.end()) {
+            if (!c.failed_log.empty()) {
+                EXPECT_EQ(kept->second, c.failed_log);
+            }
+            after.erase(kept);
+        }
+        before.erase("met_inferred.out.failed");
     }
     EXPECT_EQ(differences(before, after), std::vector<std::string>{});
 }
