@@ -396,13 +396,13 @@ thread_plan plan_threads(const position_pass& p, int jobs, int count, int nlines
         std::fputs(line.c_str(), stderr);
     };
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    if (cores > 0 && t.workers > cores) {
+    if (cores > 0 && jobs > cores) {
         if (tell) {
             notice("-j " + std::to_string(jobs) + " is more than the " + std::to_string(cores) +
-                   " cores of this machine; the positions are computed on " +
-                   std::to_string(cores) + " threads");
+                   " cores of this machine; at most " + std::to_string(cores) +
+                   " threads compute the positions");
         }
-        t.workers = cores;
+        t.workers = std::min(t.workers, cores);
     }
     const int wanted = std::min(2 * t.workers, count);
     t.slots = wanted;

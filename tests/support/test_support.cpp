@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -233,6 +234,14 @@ std::string with_failed_log(const std::string& err, const std::string& log)
     const std::size_t end = stop.find('\n');
     if (end == std::string::npos) return warnings + stop + "; " + note;
     return warnings + stop.substr(0, end) + "; " + note + stop.substr(end);
+}
+
+std::string without_thread_notice(const std::string& err)
+{
+    constexpr std::string_view notice = "zarbet: warning: -j ";
+    if (!err.starts_with(notice)) return err;
+    const std::size_t end = err.find('\n');
+    return end == std::string::npos ? std::string() : err.substr(end + 1);
 }
 
 std::string without_summary(const std::string& err)

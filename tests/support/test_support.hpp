@@ -54,6 +54,10 @@ std::string without_summary(const std::string& err);
 std::string with_failed_log(const std::string& err,
                             const std::string& log = "met_inferred.out.failed");
 
+// Standard error without the notice that -j was lowered to the cores of the
+// machine, which a run on fewer cores than it asks for prints first.
+std::string without_thread_notice(const std::string& err);
+
 // Path of a file under tests/data.
 fs::path data_path(const std::string& rel);
 
