@@ -43,8 +43,7 @@ inline constexpr option_spec option_table[] = {
     {option_id::report, '\0', "report", "FILE", "write a quick-look HTML page of the run to FILE"},
     {option_id::report_stations, '\0', "report-stations", "N",
      "give at most N positions a section on that page (50)"},
-    {option_id::jobs, 'j', "jobs", "N",
-     "compute the positions on N threads (0: every core; at most one per core)"},
+    {option_id::jobs, 'j', "jobs", "N", "compute the positions on N threads (0: every core)"},
     {option_id::help, 'h', "help", "", "print this help and exit"},
     {option_id::version, '\0', "version", "", "print the version and exit"},
 };
