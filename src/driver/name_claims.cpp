@@ -73,15 +73,15 @@ void held_inputs::claim(const std::string& name, std::string_view role, bool own
     const fs::path target = followed_name(name);
     const folder_lock lock(target.parent_path(), stop_);
     const std::string_view what = "wait for that run to end or name another file";
-    if (!own_output) {
-        if (const held_by h = check_temporaries(target, false); h != held_by::nobody) {
-            stop_held(role, name, h, what);
-        }
-    }
     file_ptr f(std::fopen(name.c_str(), "rb"));
     if (!f) return;  // its own open reports why
+    // The lock first: the log of another run is named as its log, not by
+    // the temporary it is written to.
     if (!own_output) {
         if (const held_by h = lock_or_holder(f.get(), lock_kind::shared); h != held_by::nobody) {
+            stop_held(role, name, h, what);
+        }
+        if (const held_by h = check_temporaries(target, false); h != held_by::nobody) {
             stop_held(role, name, h, what);
         }
     }
