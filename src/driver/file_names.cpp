@@ -56,6 +56,15 @@ fs::path followed_name(const fs::path& name)
     return p;
 }
 
+fs::path placed_name(const fs::path& name)
+{
+    const fs::path target = followed_name(name);
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::error_code ec;
+    const fs::path real = fs::canonical(folder, ec);
+    return ec ? target : real / target.filename();
+}
+
 int descriptor_named(const std::string& name)
 {
     if (name.empty()) return -1;

@@ -11,6 +11,11 @@ namespace zarbet {
 // names exists or not (at most 40, as the system follows).
 std::filesystem::path followed_name(const std::filesystem::path& name);
 
+// followed_name in its folder without links (canonical), when the folder
+// exists: the file a name will be put in place as, however links to its
+// folder change later.
+std::filesystem::path placed_name(const std::filesystem::path& name);
+
 // The open descriptor a name stands for: "-" and /dev/stdout are 1,
 // /dev/stderr 2, /dev/fd/N and /proc/self/fd/N are N, also through links;
 // -1 for any other name.

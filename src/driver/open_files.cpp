@@ -102,11 +102,9 @@ void run_log::open(const stop_flag& stop)
         if (const int err = file_.open(); err != 0) fail(err);
         return;
     }
-    fs::path target = followed_name(path_);
-    std::error_code ec;
-    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    if (fs::path real = fs::canonical(folder, ec); !ec) target = real / target.filename();
+    const fs::path target = placed_name(path_);
     {
+        std::error_code ec;
         const folder_lock lock(target.parent_path(), &stop);
         const bool existed = fs::exists(fs::status(target, ec));
         // Opened to append, which changes nothing in an earlier log.

@@ -93,9 +93,7 @@ int output_target::open(bool held_here)
     // folder is taken without links, so that the temporary is put in place
     // or removed in the folder it was created in, should a link to that
     // folder be changed during the run.
-    target_ = followed_name(path_);
-    const fs::path folder = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
-    if (fs::path real = fs::canonical(folder, ec); !ec) target_ = real / target_.filename();
+    target_ = placed_name(path_);
     const folder_lock lock(target_.parent_path(), stop_);
     std::optional<fs::perms> mode;
     if (fs::is_regular_file(st)) {

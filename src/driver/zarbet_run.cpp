@@ -410,8 +410,9 @@ thread_plan plan_threads(const position_pass& p, int jobs, int count, int nlines
     const auto rows = static_cast<std::uint64_t>(nlines);
     std::uint64_t slot_bytes = 0;
     if (!continues) slot_bytes += (rows + 3) * (record_width + 1);
-    if (continues || p.report != nullptr)
+    if (continues || p.report != nullptr) {
         slot_bytes += rows * (met_ncol * sizeof(double) + prov_ncol);
+    }
     std::error_code ec;
     const std::uintmax_t raw_size = fs::file_size(p.files.raw->path(), ec);
     if (!ec && p.g.ndatpos > 0) slot_bytes += raw_size / static_cast<std::uintmax_t>(p.g.ndatpos);
@@ -634,7 +635,8 @@ struct run_outputs {
     // Every file is complete and on the disk before the first is put in
     // place: the met file first, then the log, then the files of the
     // options; a signal from the first rename on no longer stops the run.
-    // The final name of the log stays held until all are in place.
+    // The earlier log stays locked until all are in place: a second run
+    // that opened it before the rename still finds it held.
     void commit()
     {
         output.finish();
