@@ -861,11 +861,12 @@ std::vector<safety_case> safety_cases()
 
     // An earlier output that may not be written: the output's open failure.
     safety_case read_only =
-        prepared(stops("earlier_output_not_writable", ""), [](const fs::path& d) {
-            fs::permissions(d / "out.met", fs::perms::owner_read);
-            return no_hold();
-        });
-    read_only.err.clear();
+        prepared(stops("earlier_output_not_writable",
+                       "zarbet: cannot open the output file 'out.met': Permission denied"),
+                 [](const fs::path& d) {
+                     fs::permissions(d / "out.met", fs::perms::owner_read);
+                     return no_hold();
+                 });
     read_only.out = " Error opening output1, error= 13\n\n" + padded("out.met") + "\n";
     read_only.needs_permissions = true;
     cases.push_back(read_only);
