@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "driver/beside_names.hpp"
 #include "driver/file_lock.hpp"
 #include "driver/name_claims.hpp"
 #include "driver/output_target.hpp"
@@ -1383,6 +1384,16 @@ TEST(LongNames, FilesOfNamesUpTo255BytesAreWritten)
         EXPECT_EQ(read_file(others), "another name's\n");
         fs::remove(others);
         EXPECT_FALSE(has_temporary_file(dir.path()));
+        // A stop at position 2 keeps the log under its name cut to fit.
+        const std::string log = read_file(dir / l);
+        write_file(dir / "raw.txt", raw_with_bad_latitude_at(2, 2));
+        const std::string kept = zarbet::name_beside(l, ".failed");
+        EXPECT_LE(kept.size(), 255u);
+        const run_result stopped = run_zarbet(dir.path(), "-q -o " + o + " --log " + l);
+        EXPECT_EQ(stopped.status, 1);
+        EXPECT_EQ(stopped.err, with_failed_log(site_error("latitude", "91", "90") + "\n", kept));
+        EXPECT_TRUE(read_file(dir / l) == log);
+        EXPECT_TRUE(read_file(dir / kept) == log_of_positions(2));
     }
 }
 
