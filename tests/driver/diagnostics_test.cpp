@@ -329,6 +329,28 @@ std::vector<meaning_case> meaning_mistakes()
         replaced(with_humidity, "3 EDCS_UNITS_DEGREE_CELSIUS", "3 EDCS_UNITS_DEGREE_FAHRENHEIT") +
             "EDCS_AC_RELATIVE_HUMIDITY 7\n",
         dry_fahrenheit);
+    // The warning names the key that was written.
+    const std::string mean_key =
+        replaced(three_days, "EDCS_AC_AIR_TEMPERATURE 3", "EDCS_AC_AIR_TEMPERATURE_MEAN 3");
+    add("mean_temperature_in_fahrenheit", mean_key, fahrenheit,
+        replaced(replaced(fahrenheit_warning, "(EDCS_AC_AIR_TEMPERATURE,",
+                          "(EDCS_AC_AIR_TEMPERATURE_MEAN,"),
+                 "'EDCS_AC_AIR_TEMPERATURE 3", "'EDCS_AC_AIR_TEMPERATURE_MEAN 3"),
+        replaced(mean_key, "3 EDCS_UNITS_DEGREE_CELSIUS", "3 EDCS_UNITS_DEGREE_FAHRENHEIT"),
+        fahrenheit);
+    // A dew point 5 C below the air temperature, in degrees Fahrenheit.
+    const std::string dew_points = hourly_raw(3, [](int h) {
+        return text_of(25 - from_warmest(h)) + " 840 2.0 0 " +
+               text_of(32.0 + 1.8 * (20 - from_warmest(h)));
+    });
+    add("dew_point_in_fahrenheit", with_humidity + "EDCS_AC_DEWPOINT_TEMPERATURE 7\n", dew_points,
+        raw_at +
+            "9: station 42: 54 of 72 values of dew point (EDCS_AC_DEWPOINT_TEMPERATURE, "
+            "column 7) are outside -90 to 50 (degrees Celsius), the first read as 41 to 68: "
+            "the unit or the column is probably wrong; in degrees Fahrenheit they fall in "
+            "range: write 'EDCS_AC_DEWPOINT_TEMPERATURE 7 EDCS_UNITS_DEGREE_FAHRENHEIT'",
+        with_humidity + "EDCS_AC_DEWPOINT_TEMPERATURE 7 EDCS_UNITS_DEGREE_FAHRENHEIT\n",
+        dew_points);
     // A week of wind in kilometres per hour; the twin is the column in
     // metres per second.
     add("wind_in_kilometres_per_hour", week_metadata(), week_of_wind(moderate_wind, 3.6),
