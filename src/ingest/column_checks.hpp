@@ -58,10 +58,8 @@ public:
             c.outside += out;
             c.above += x > c.typical && !missing;
             if (out && c.first_outside == 0) c.first_outside = icnt;
-            if (!missing) {
-                c.least = std::min(c.least, v);
-                c.most = std::max(c.most, v);
-            }
+            c.least = std::min(c.least, missing ? c.least : v);
+            c.most = std::max(c.most, missing ? c.most : v);
         }
     }
 
@@ -119,8 +117,9 @@ private:
     // The air temperature (t) and humidity (h) columns when each holds
     // values the other's quantity takes and not its own.
     [[nodiscard]] bool swapped(const column*& t, const column*& h) const noexcept;
-    // The humidity column when it may hold the air temperature t mostly
-    // outside its range holds, or nullptr.
+    // The humidity column when it could hold the temperatures and the air
+    // temperature column t, mostly outside its range, the humidities;
+    // otherwise nullptr.
     [[nodiscard]] const column* maybe_swapped_with(const column& t) const noexcept;
     [[nodiscard]] const column* column_of(metadata_keys::quantity q) const noexcept;
     void report_one(diagnostics& diag, const std::string& path, int station, const column& c,
