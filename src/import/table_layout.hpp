@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "import/import_options.hpp"
+#include "import/problems.hpp"
 #include "import/quantities.hpp"
 #include "import/stamps.hpp"
 #include "import/table_text.hpp"
@@ -63,9 +64,10 @@ struct table_layout {
     std::optional<std::string> zone;
 };
 
-// Reads the first lines of a table and tells its layout. What cannot be
-// told stops with exit status 2 and the option that supplies it.
+// Reads the first lines of a table and tells its layout. A table whose
+// names or time columns cannot be told stops with exit status 2 and the
+// option that supplies them; a unit that cannot be used joins found.
 table_layout read_layout(const std::string& path, const import_request& request,
-                         const unit_library& units, const number_rules& rules);
+                         const unit_library& units, const number_rules& rules, problems& found);
 
 }  // namespace zarbet::import
