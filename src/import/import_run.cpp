@@ -466,7 +466,11 @@ private:
     void check_values(const table_state& ts, const row_reader& row, long line, station& st,
                       std::int64_t utc, std::int64_t local);
     void tell_precipitation_kinds();
-    void check_calendar() const;
+    void check_calendar();
+    // A stop of the import that ends the reading: with every problem found
+    // so far, as a fault of the table or as what an option must tell.
+    [[noreturn]] void stop_now(const std::string& line);
+    [[noreturn]] void tell_now(const std::string& line);
     void finding(table_state& ts, long line, const std::string& what);
 
     const import_request& req_;
@@ -736,8 +740,8 @@ void importer::after_scan()
     daily_ = tables_.front().layout.dates_only;
     for (const table_state& ts : tables_) {
         if (ts.layout.dates_only != daily_) {
-            stop_import(ts.layout.path + ": dates without a time of day, unlike " +
-                        tables_.front().layout.path + "; import daily and sub-daily tables apart");
+            stop_now(ts.layout.path + ": dates without a time of day, unlike " +
+                     tables_.front().layout.path + "; import daily and sub-daily tables apart");
         }
     }
     if (all.empty()) {
@@ -748,12 +752,12 @@ void importer::after_scan()
                 })->first;
     }
     if (step_ <= 0) {
-        stop_import(tables_.front().layout.path +
-                    ": a single row tells no time step; a table needs two rows or more");
+        stop_now(tables_.front().layout.path +
+                 ": a single row tells no time step; a table needs two rows or more");
     }
     if (daily_ && step_ != 1440) {
-        stop_import(tables_.front().layout.path +
-                    ": dates without a time of day must be one day apart (a daily table)");
+        stop_now(tables_.front().layout.path +
+                 ": dates without a time of day must be one day apart (a daily table)");
     }
     // The run's clock: one offset for every position.
     bool any_naive = false;
@@ -771,9 +775,9 @@ void importer::after_scan()
         // them) are put on the smaller, standard one.
         run_offset_ = min_offset;
     } else {
-        cannot_tell(tables_.front().layout.path +
-                    ": the dates carry no UTC offset, and the run needs one; give --utc-offset H "
-                    "(hours east of UTC) or --timezone NAME");
+        tell_now(tables_.front().layout.path +
+                 ": the dates carry no UTC offset, and the run needs one; give --utc-offset H "
+                 "(hours east of UTC) or --timezone NAME");
     }
     if (daily_) {
         // Dates are on the run's clock; their stamps become UTC now.
@@ -791,18 +795,17 @@ void importer::after_scan()
     }
     for (const station& s : stations_) {
         if ((s.first - axis_first_) % step_ != 0) {
-            stop_import(tables_[static_cast<std::size_t>(s.table)].layout.path + ", line " +
-                        std::to_string(s.first_line) + ": station " + s.key +
-                        " starts off the time step of the others (" + std::to_string(step_) +
-                        " minutes)");
+            stop_now(tables_[static_cast<std::size_t>(s.table)].layout.path + ", line " +
+                     std::to_string(s.first_line) + ": station " + s.key +
+                     " starts off the time step of the others (" + std::to_string(step_) +
+                     " minutes)");
         }
     }
     check_calendar();
     nrec_ = (axis_last_ - axis_first_) / step_ + 1;
     if (nrec_ > max_records) {
-        stop_import("the tables span " + std::to_string(nrec_) + " records of " +
-                    std::to_string(step_) +
-                    " minutes per station; that is no table of observations");
+        stop_now("the tables span " + std::to_string(nrec_) + " records of " +
+                 std::to_string(step_) + " minutes per station; that is no table of observations");
     }
     // The site of each station.
     for (station& s : stations_) {
@@ -823,21 +826,26 @@ void importer::after_scan()
             s.out_elev = *t.elev;
             s.site_from = "the preamble";
         } else {
-            cannot_tell(t.path + ": no site (latitude, longitude and elevation) for station " +
-                        s.key + "; give --site LAT,LON,ELEV");
+            found_.add(problem::site,
+                       t.path + ": no site (latitude, longitude and elevation) for station " +
+                           s.key + "; give --site LAT,LON,ELEV",
+                       true);
+            continue;
         }
         if (std::fabs(s.out_lat) > 90.0 || std::fabs(s.out_lon) > 360.0) {
-            stop_import(t.path + ": station " + s.key + " has latitude " +
-                        fitted(s.out_lat, 12, 4) + " and longitude " + fitted(s.out_lon, 12, 4) +
-                        ", beyond 90 and 360 degrees");
+            found_.add(problem::site, t.path + ": station " + s.key + " has latitude " +
+                                          fitted(s.out_lat, 12, 4) + " and longitude " +
+                                          fitted(s.out_lon, 12, 4) + ", beyond 90 and 360 degrees");
+            continue;
         }
         const double gmt_local = -run_offset_ / 60.0;
         if (gmt_local * s.out_lon > 0.0) {
-            cannot_tell(t.path + ": station " + s.key + " at longitude " +
-                        fitted(s.out_lon, 12, 4) + " cannot keep the clock " +
-                        offset_text(run_offset_) +
-                        " (a run needs west longitudes with clocks behind UTC and east "
-                        "longitudes with clocks ahead); give --utc-offset H");
+            found_.add(problem::site,
+                       t.path + ": station " + s.key + " at longitude " + fitted(s.out_lon, 12, 4) +
+                           " cannot keep the clock " + offset_text(run_offset_) +
+                           " (a run needs west longitudes with clocks behind UTC and east "
+                           "longitudes with clocks ahead); give --utc-offset H",
+                       true);
         }
     }
     // The raw file's columns: those that some table feeds.
@@ -867,22 +875,39 @@ void importer::after_scan()
         }
     }
     if (!slot_used_[static_cast<std::size_t>(slot::temperature)]) {
-        cannot_tell(tables_.front().layout.path +
-                    ": no column was told for the air temperature, which the run needs; give "
-                    "--map 'HEADER=air_temperature[:UNIT]'");
+        tell_now(tables_.front().layout.path +
+                 ": no column was told for the air temperature, which the run needs; give "
+                 "--map 'HEADER=air_temperature[:UNIT]'");
     }
     for (const station& s : stations_) {
         if (!s.has_temperature) {
-            stop_import(tables_[static_cast<std::size_t>(s.table)].layout.path + ": station " +
-                        s.key + " has no air temperature in any row; the run needs one");
+            stop_now(tables_[static_cast<std::size_t>(s.table)].layout.path + ": station " + s.key +
+                     " has no air temperature in any row; the run needs one");
         }
     }
     ncols_ = 4;
     for (const bool u : slot_used_) ncols_ += u ? 1 : 0;
     if (ncols_ == 4) {
-        cannot_tell(tables_.front().layout.path +
-                    ": no column was told for a quantity; give --map 'HEADER=QUANTITY[:UNIT]'");
+        tell_now(tables_.front().layout.path +
+                 ": no column was told for a quantity; give --map 'HEADER=QUANTITY[:UNIT]'");
     }
+    found_.stop_if_any();
+}
+
+// A problem found before may be the cause of this one, which then is not
+// reported beside it.
+void importer::stop_now(const std::string& line)
+{
+    if (!found_.any()) found_.add(problem::table, line);
+    found_.stop_if_any();
+    stop_import(line);  // not reached
+}
+
+void importer::tell_now(const std::string& line)
+{
+    if (!found_.any()) found_.add(problem::table, line, true);
+    found_.stop_if_any();
+    cannot_tell(line);  // not reached
 }
 
 void importer::tell_precipitation_kinds()
@@ -944,7 +969,7 @@ void importer::tell_precipitation_kinds()
     }
 }
 
-void importer::check_calendar() const
+void importer::check_calendar()
 {
     // The tables' dates are Gregorian; the run counts every fourth year as
     // a leap year. From March 1 of a year divisible by 100 but not by 400
@@ -959,12 +984,13 @@ void importer::check_calendar() const
         const std::int64_t from = march * 1440 - run_offset_, to = next * 1440 - run_offset_;
         if (axis_last_ < from || axis_first_ >= to) continue;
         const std::string ys = std::to_string(y);
-        stop_import(tables_.front().layout.path + ": the records run through " + ys +
-                    "-03-01, and " + ys +
-                    " is no leap year in the calendar of the tables, but the run counts every "
-                    "fourth year as one: its days of the year from March 1 to the end of " +
-                    ys + " would be a day off. Import the rows before " + ys +
-                    "-03-01 and those from " + std::to_string(y + 1) + " on apart");
+        found_.add(problem::calendar,
+                   tables_.front().layout.path + ": the records run through " + ys +
+                       "-03-01, and " + ys +
+                       " is no leap year in the calendar of the tables, but the run counts every "
+                       "fourth year as one: its days of the year from March 1 to the end of " +
+                       ys + " would be a day off. Import the rows before " + ys +
+                       "-03-01 and those from " + std::to_string(y + 1) + " on apart");
     }
 }
 
@@ -1302,8 +1328,7 @@ std::string importer::run()
     }
     tell_clock();
     for (std::size_t k = 0; k < tables_.size(); ++k) scan(k);
-    found_.stop_if_any();
-    if (stations_.empty()) stop_import(tables_.front().layout.path + ": no data rows");
+    if (stations_.empty()) stop_now(tables_.front().layout.path + ": no data rows");
     after_scan();
 
     const fs::path dir(req_.directory);

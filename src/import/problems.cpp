@@ -18,6 +18,9 @@ constexpr std::array<const char*, static_cast<std::size_t>(problem::count_of_kin
     "columns whose unit cannot be used",
     "stamps without a clock",
     "values that look like a missing flag",
+    "stations without a usable site",
+    "years the run's calendar counts otherwise",
+    "problems",
 };
 
 }  // namespace

@@ -10,12 +10,15 @@
 namespace zarbet::import {
 
 enum class problem : unsigned char {
-    stamp,    // a row whose date and time cannot be read
-    fields,   // a row with more fields than the names row
-    order,    // a row earlier than the one before
-    unit,     // a unit that cannot be told or is not the quantity's
-    clock,    // stamps that need a clock the options do not give
-    missing,  // a value far outside its quantity's range: a missing flag
+    stamp,     // a row whose date and time cannot be read
+    fields,    // a row with more fields than the names row
+    order,     // a row earlier than the one before
+    unit,      // a unit that cannot be told or is not the quantity's
+    clock,     // stamps that need a clock the options do not give
+    missing,   // a value far outside its quantity's range: a missing flag
+    site,      // a station without a usable site
+    calendar,  // dates the run's calendar would count otherwise
+    table,     // anything else that ends the reading of the tables
     count_of_kinds
 };
 

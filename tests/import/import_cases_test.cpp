@@ -260,6 +260,16 @@ TEST(ImportCases, EveryProblemOfATableIsReportedInOneRun)
         << many.err;
     EXPECT_EQ(std::count(many.err.begin(), many.err.end(), '\n'), 5) << many.err;
 
+    // A row whose stamp cannot be read, and no site.
+    write_file(dir / "t.csv",
+               "time,temperature\n2023-05-02T00:00Z,12\n2023-05-02T1,12\n"
+               "2023-05-02T02:00Z,12\n");
+    const run_result two = run_zarbet(dir.path(), "import t.csv");
+    EXPECT_EQ(two.status, 1);
+    EXPECT_NE(two.err.find("line 3: no date and time"), std::string::npos) << two.err;
+    EXPECT_NE(two.err.find("give --site LAT,LON,ELEV"), std::string::npos) << two.err;
+    EXPECT_NE(two.err.find("2 problems in all"), std::string::npos) << two.err;
+
     // Only what an option supplies: status 2.
     write_file(
         dir / "t.csv",
