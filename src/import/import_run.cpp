@@ -109,8 +109,7 @@ struct clock_rule {
 // and drops to (near) 0 at about the same clock time each day.
 struct total_signs {
     std::optional<double> prev;  // the last value read
-    long positive_steps = 0;     // values above 0 after another value
-    long flat = 0;               // of them, equal to the value before
+    long flat = 0;               // values above 0 equal to the value before
     long rises = 0;
     long resets = 0;        // drops to near 0
     long other_drops = 0;   // drops that are no reset
@@ -419,13 +418,11 @@ void add_sign(total_signs& g, double v, std::int64_t utc, std::int64_t local)
     constexpr double same = 1e-9;
     if (g.prev) {
         const double before = *g.prev;
-        if (v > same) {
-            ++g.positive_steps;
-            if (std::fabs(v - before) <= same) ++g.flat;
-        }
+        if (v > same && std::fabs(v - before) <= same) ++g.flat;
         if (v > before + same) ++g.rises;
         if (v < before - same) {
-            if (v <= std::max(0.5, 0.1 * before)) {
+            // Near 0: what fell since the reset, little beside the day's total.
+            if (v <= std::max(0.5, 0.25 * before)) {
                 const auto minute = static_cast<int>(local - floor_div(local, 1440) * 1440);
                 if (g.resets == 0) {
                     g.reset_minute = minute;
@@ -930,7 +927,6 @@ void importer::tell_precipitation_kinds()
         for (const station& s : stations_) {
             if (s.table != static_cast<int>(table)) continue;
             const total_signs& g = s.signs;
-            all.positive_steps += g.positive_steps;
             all.flat += g.flat;
             all.rises += g.rises;
             all.other_drops += g.other_drops;

@@ -103,15 +103,15 @@ TEST(ImportCases, EveryAmountOfTheTableReachesTheMetFileTheFirstIncluded)
     }
 }
 
-// An hourly export of a home station over three days: a total since
-// midnight in inches, which rises in steps, stays flat and drops to 0 at
-// midnight; 0.25 + 0.15, 0.1 and 0.07 inches of rain.
-std::string since_midnight_table()
+// An hourly export of a home station over three days: a total since the
+// reset hour in inches, which rises in steps, stays flat and drops to 0 at
+// that hour each day; 0.25 + 0.15, 0.1 and 0.07 inches of rain.
+std::string daily_total_table(int reset_hour)
 {
     std::string t = "Time,Temperature - °F,Rain - in\n";
     double total = 0.0;
     for (int h = 0; h < 72; ++h) {
-        if (h % 24 == 0) total = 0.0;
+        if (h % 24 == reset_hour) total = 0.0;
         if (h == 5) total += 0.25;
         if (h == 6) total += 0.15;
         if (h == 30) total += 0.1;
@@ -139,10 +139,12 @@ TEST(ImportCases, TheKindOfAPrecipitationColumnIsToldFromItsValues)
         const char* words;  // of the column table
         double sum_mm;      // of the met file's amounts
     } cases[] = {
-        {"a total reset each day", since_midnight_table(),
+        {"a total since midnight", daily_total_table(0),
          "a total reset each day at about 00:00 (it rises in steps, stays flat between them and "
          "drops to 0 then): read as a running total, the drop a reset",
          0.57 * 25.4},
+        {"a total reset at nine each day", daily_total_table(9),
+         "a total reset each day at about 09:00", 0.57 * 25.4},
         {"a running total", never, "a running total (it only rises, in steps, flat between them)",
          1.0},
     };
