@@ -945,7 +945,9 @@ void importer::tell_precipitation_kinds()
                                  all.reset_times_agree &&
                                  (all.resets >= 2 || clock_distance(all.reset_minute, 0) <= 90);
         const bool running = stepwise && all.resets == 0 && all.rises >= 3;
-        if (daily_reset) {
+        // A --map names the kind; the values never overrule it.
+        const bool mapped = c.told_by.rfind("--map", 0) == 0;
+        if (daily_reset && !mapped) {
             char at[16];
             std::snprintf(at, sizeof at, "%02d:%02d", all.reset_minute / 60, all.reset_minute % 60);
             c.what = field::precipitation_total;
@@ -953,7 +955,7 @@ void importer::tell_precipitation_kinds()
             c.note = std::string("a total reset each day at about ") + at +
                      " (it rises in steps, stays flat between them and drops to 0 then): read as "
                      "a running total, the drop a reset";
-        } else if (running) {
+        } else if (running && !mapped) {
             c.what = field::precipitation_total;
             c.told_by += "; kind from the values";
             c.note =

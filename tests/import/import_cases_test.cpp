@@ -160,6 +160,13 @@ TEST(ImportCases, TheKindOfAPrecipitationColumnIsToldFromItsValues)
         for (const std::string& rec : r.records) sum += met_precipitation(rec);
         EXPECT_NEAR(sum, c.sum_mm, 0.01);
     }
+    // A --map names the kind, whatever the values look like.
+    temp_dir dir;
+    const imported r = import_and_run(dir, daily_total_table(0),
+                                      "--site 45,10,300 --utc-offset 0 --map "
+                                      "'Rain - in=precipitation:in'");
+    ASSERT_EQ(r.import.status, 0) << r.import.err;
+    EXPECT_EQ(r.import.out.find("precipitation_total"), std::string::npos) << r.import.out;
 }
 
 TEST(ImportCases, AmountsThatRiseAndFallStayAmounts)
