@@ -48,7 +48,15 @@ int guarded_main(std::string_view name, Body&& body, const std::string* stop_not
         const std::string& text = stop.stderr_text();
         const bool hint_only = text.starts_with(prefix + ": hint: ");
         const std::size_t first_end = hint_only ? 0 : std::min(text.find('\n'), text.size());
-        std::fwrite(text.data(), 1, first_end, stderr);
+        // A line of the shared code names the program "zarbet"; under
+        // another name (zarbet import) it carries that one.
+        constexpr std::string_view shared = "zarbet: ";
+        std::size_t from = 0;
+        if (first_end > 0 && text.starts_with(shared) && prefix != "zarbet") {
+            std::fprintf(stderr, "%s: ", prefix.c_str());
+            from = shared.size();
+        }
+        std::fwrite(text.data() + from, 1, first_end - from, stderr);
         end_line(first_end > 0);
         if (first_end < text.size()) {
             std::fputs(text.c_str() + first_end + (hint_only ? 0 : 1), stderr);

@@ -6,8 +6,10 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/text_io.hpp"
 
@@ -40,6 +42,10 @@ public:
     void watch(const stop_flag& stop) noexcept { stop_ = &stop; }
     // What the stop of a name held by another run advises; before open.
     void advise(std::string what_to_do) { what_to_do_ = std::move(what_to_do); }
+    // A file under the final name is not replaced: open finds it in the
+    // same step as it claims the name (EEXIST), and put_together again
+    // at the rename. Before open.
+    void keep_existing() noexcept { keep_existing_ = true; }
     text_writer& writer() noexcept { return *writer_; }
     [[nodiscard]] bool is_stream() const noexcept { return !temp_.has_value(); }
     // Completes the file: all written and synced. A failure stops the run
@@ -60,7 +66,18 @@ public:
     // be kept (the temporary is then dropped).
     std::string keep_beside(std::string_view suffix) noexcept;
 
+    // Puts finished targets in place together, one after another in the
+    // order given, while their folders are locked, so that no other run
+    // claims one of the names in between. A target that keeps an existing
+    // file and finds one under its name is returned before anything is
+    // renamed; else nullptr, and folders holds the folders to sync. A
+    // failed rename stops the run: the targets before it are in place.
+    static output_target* put_together(std::span<output_target* const> targets,
+                                       std::vector<std::filesystem::path>& folders);
+
 private:
+    // The rename, while the folder is locked.
+    std::filesystem::path rename_into_place();
     // The writer of name, watching the stop flag if one is set.
     text_writer& new_writer(const std::string& name);
     int open_stream(int fd);
@@ -76,6 +93,7 @@ private:
     std::optional<std::filesystem::path> temp_;  // none: written in place
     std::optional<text_writer> writer_;
     const stop_flag* stop_ = nullptr;
+    bool keep_existing_ = false;
 };
 
 }  // namespace zarbet
