@@ -10,9 +10,11 @@ namespace zarbet {
 
 namespace fs = std::filesystem;
 
-bool is_temporary_of(std::string_view entry, std::string_view name)
+namespace {
+
+// Whether entry is the stem of a temporary and its eight digits.
+bool has_stem(std::string_view entry, std::string_view stem)
 {
-    const std::string stem = temporary_stem(name);
     if (entry.size() != stem.size() + temporary_digits || !entry.starts_with(stem)) return false;
     for (const char c : entry.substr(stem.size())) {
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
@@ -20,16 +22,23 @@ bool is_temporary_of(std::string_view entry, std::string_view name)
     return true;
 }
 
+}  // namespace
+
+bool is_temporary_of(std::string_view entry, std::string_view name)
+{
+    return has_stem(entry, temporary_stem(name));
+}
+
 held_by check_temporaries(const fs::path& target, bool remove)
 {
-    const std::string name = target.filename().string();
+    const std::string stem = temporary_stem(target.filename().string());
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     std::error_code ec;
     held_by found = held_by::nobody;
     std::vector<fs::path> debris;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& p = it->path();
-        if (!is_temporary_of(p.filename().string(), name)) continue;
+        if (!has_stem(p.filename().string(), stem)) continue;
         std::error_code sec;
         if (!fs::is_regular_file(fs::symlink_status(p, sec))) continue;
         const file_ptr f(std::fopen(p.c_str(), "rb"));
