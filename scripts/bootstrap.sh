@@ -21,6 +21,9 @@ fi
 if [ "${ZARBET_NEED_CLANG_FORMAT:-0}" = 1 ] && ! command -v clang-format >/dev/null 2>&1; then
   need+=(clang-format)
 fi
+if [ "${ZARBET_NEED_CLANG_TIDY:-0}" = 1 ] && ! command -v clang-tidy >/dev/null 2>&1; then
+  need+=(clang-tidy)
+fi
 # The browser test of the quick-look report renders it in Debian's chromium.
 if [ "${ZARBET_NEED_CHROMIUM:-0}" = 1 ] && ! command -v chromium >/dev/null 2>&1 &&
   ! command -v chromium-browser >/dev/null 2>&1; then
