@@ -25,6 +25,8 @@ struct table_column {
     linear_map map;       // to the target unit of the field
     bool energy = false;  // radiation as energy per record
     bool used = false;    // feeds a column of the raw file
+    bool mapped = false;  // told by --map, which wins over a name
+    bool level_told = false;  // a pressure whose name or --map says its level
     std::string note;     // why not used, or what is done to it
 };
 
