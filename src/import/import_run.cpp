@@ -140,8 +140,10 @@ double number_in(const table_state& ts, const row_reader& row, int col, bool& ok
     ok = false;
     if (col < 0 || static_cast<std::size_t>(col) >= row.cells.size()) return 0.0;
     double v = 0.0;
-    ok = read_cell(row.cells[static_cast<std::size_t>(col)], ts.rules, v, comma) ==
-         cell_value::number;
+    cell_kind kind = cell_kind::number;
+    ok = read_column_cell(ts.layout.columns[static_cast<std::size_t>(col)],
+                          row.cells[static_cast<std::size_t>(col)], ts.rules, v, comma,
+                          kind) == cell_value::number;
     return v;
 }
 
@@ -312,6 +314,7 @@ private:
     int station_of(std::size_t table, std::string_view key);
     std::int64_t utc_of(table_state& ts, const row_time& rt, std::int64_t prev, long line);
     void finding(table_state& ts, long line, const std::string& what);
+    void warn(const std::string& what) const;
 
     const import_request& req_;
     unit_library units_;
@@ -352,12 +355,16 @@ void importer::tell_clock()
     }
 }
 
+void importer::warn(const std::string& what) const
+{
+    // Strict: a stop as any other, so that no file is put in place.
+    if (req_.strict) stop_import("error: " + what + " (--strict)");
+    std::fprintf(stderr, "zarbet import: warning: %s\n", what.c_str());
+}
+
 void importer::finding(table_state& ts, long line, const std::string& what)
 {
-    if (ts.shown < shown_findings) {
-        std::fprintf(stderr, "zarbet import: warning: %s, line %ld: %s\n", ts.layout.path.c_str(),
-                     line, what.c_str());
-    }
+    if (ts.shown < shown_findings) warn(ts.layout.path + ", line " + std::to_string(line) + ": " + what);
     ++ts.shown;
 }
 
@@ -616,6 +623,18 @@ void importer::after_scan()
                         "longitudes with clocks ahead); give --utc-offset H");
         }
     }
+    // A pressure whose name does not say its level is told by its values
+    // at the elevation of the table's stations.
+    for (std::size_t k = 0; k < tables_.size(); ++k) {
+        double elevation = 0.0;
+        long rows = 0;
+        for (const station& s : stations_) {
+            if (s.table != static_cast<int>(k)) continue;
+            elevation += s.out_elev * static_cast<double>(s.rows);
+            rows += s.rows;
+        }
+        if (rows > 0) tell_pressure_level(tables_[k].layout, elevation / static_cast<double>(rows));
+    }
     // The raw file's columns: those that some table feeds.
     for (const table_state& ts : tables_) {
         for (int k = 0; k < slot_count; ++k) {
@@ -716,12 +735,11 @@ void importer::write_record(text_writer& w, std::int64_t utc, const table_state*
             !(ok && std::isfinite(v))) {
             v = stations_[st].first_temperature;
             ok = true;
-            std::fprintf(stderr,
-                         "zarbet import: warning: station %s has no air temperature at %s, the "
-                         "first record the run needs one in; its first one, of %s, is written "
-                         "there\n",
-                         stations_[st].key.c_str(), stamp_text(utc + run_offset_).c_str(),
-                         stamp_text(stations_[st].first_temperature_at + run_offset_).c_str());
+            warn("station " + stations_[st].key + " has no air temperature at " +
+                 stamp_text(utc + run_offset_) +
+                 ", the first record the run needs one in; its first one, of " +
+                 stamp_text(stations_[st].first_temperature_at + run_offset_) +
+                 ", is written there");
         }
         line_.push_back(' ');
         append_number(line_, ok && std::isfinite(v) ? v : missing_flag);
@@ -979,9 +997,20 @@ std::string importer::run()
     for (const std::string& path : req_.tables) {
         table_state ts;
         ts.rules.missing_words = req_.missing;
+        for (const std::string& w : req_.missing) {
+            double v = 0.0;
+            bool comma = false;
+            if (read_cell(w, number_rules{}, v, comma) == cell_value::number) {
+                ts.rules.missing_numbers.push_back(v);
+            }
+        }
         ts.layout = read_layout(path, req_, units_, ts.rules);
         ts.rules.decimal_comma = ts.layout.delimiter != ',';
+        survey_cells(ts.layout, ts.rules);
         tables_.push_back(std::move(ts));
+    }
+    for (const table_state& ts : tables_) {
+        for (const std::string& w : cell_warnings(ts.layout)) warn(w);
     }
     tell_clock();
     for (std::size_t k = 0; k < tables_.size(); ++k) scan(k);

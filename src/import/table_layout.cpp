@@ -534,6 +534,23 @@ table_layout read_layout(const std::string& path, const import_request& request,
         if (c.what == field::ignored) c.note = "ignored";
         t.columns.push_back(std::move(c));
     }
+    for (const column_value& m : request.column_missing) {
+        bool found = false;
+        for (table_column& c : t.columns) {
+            if (c.header != m.header && normalized(c.header) != normalized(m.header)) continue;
+            found = true;
+            c.missing.words.push_back(m.value);
+            double v = 0.0;
+            bool comma = false;
+            if (read_cell(m.value, number_rules{}, v, comma) == cell_value::number) {
+                c.missing.numbers.push_back(v);
+            }
+        }
+        if (!found && request.tables.size() == 1) {
+            stop_import_usage("option --missing: no column " + in_quotes(m.header) + " in " +
+                              path);
+        }
+    }
     for (const column_map& m : request.maps) {
         bool found = false;
         for (const table_column& c : t.columns) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "import/column_cells.hpp"
 #include "import/import_options.hpp"
 #include "import/quantities.hpp"
 #include "import/stamps.hpp"
@@ -28,6 +29,8 @@ struct table_column {
     bool mapped = false;  // told by --map, which wins over a name
     bool level_told = false;  // a pressure whose name or --map says its level
     std::string note;     // why not used, or what is done to it
+    column_missing missing;
+    cell_counts counts;   // what a pass over the rows found
 };
 
 // Where the time of a row comes from.

@@ -94,6 +94,9 @@ cell_value read_cell(std::string_view cell, const number_rules& rules, double& v
     if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(value)) {
         return cell_value::text;
     }
+    for (const double m : rules.missing_numbers) {
+        if (value == m) return cell_value::missing;
+    }
     return cell_value::number;
 }
 

@@ -39,10 +39,12 @@ enum class cell_value : unsigned char { number, missing, text };
 struct number_rules {
     bool decimal_comma = false;              // the delimiter is not a comma
     std::vector<std::string> missing_words;  // --missing VALUE
+    std::vector<double> missing_numbers;     // those that are numbers
 };
 
 // Empty cells, NA, NaN, NAN, nan, null, NULL and the --missing words are
-// missing; comma_seen is set when a decimal comma was read.
+// missing, and so is a number equal to a --missing number (-999.0 when -999
+// is missing); comma_seen is set when a decimal comma was read.
 cell_value read_cell(std::string_view cell, const number_rules& rules, double& value,
                      bool& comma_seen);
 
