@@ -29,17 +29,17 @@ bool same_letters(std::string_view a, std::string_view b) noexcept
 // apart (the 16 points are every second one), and the words for the four
 // and the eight.
 constexpr std::string_view points[] = {
-    "N",  "NbE", "NNE", "NEbN", "NE", "NEbE", "ENE", "EbN", "E",  "EbS", "ESE",
-    "SEbE", "SE", "SEbS", "SSE", "SbE", "S",  "SbW", "SSW", "SWbS", "SW", "SWbW",
-    "WSW", "WbS", "W",  "WbN", "WNW", "NWbW", "NW", "NWbN", "NNW", "NbW",
+    "N",    "NbE", "NNE",  "NEbN", "NE",  "NEbE", "ENE", "EbN",  "E",    "EbS", "ESE",
+    "SEbE", "SE",  "SEbS", "SSE",  "SbE", "S",    "SbW", "SSW",  "SWbS", "SW",  "SWbW",
+    "WSW",  "WbS", "W",    "WbN",  "WNW", "NWbW", "NW",  "NWbN", "NNW",  "NbW",
 };
 struct compass_word {
     std::string_view word;
     double degrees;
 };
 constexpr compass_word compass_words[] = {
-    {"north", 0.0},       {"northeast", 45.0},  {"east", 90.0},  {"southeast", 135.0},
-    {"south", 180.0},     {"southwest", 225.0}, {"west", 270.0}, {"northwest", 315.0},
+    {"north", 0.0},   {"northeast", 45.0},  {"east", 90.0},  {"southeast", 135.0},
+    {"south", 180.0}, {"southwest", 225.0}, {"west", 270.0}, {"northwest", 315.0},
 };
 
 bool compass_degrees(std::string_view cell, double& deg)
@@ -257,9 +257,8 @@ void note_cells(table_column& c)
 
 }  // namespace
 
-cell_value read_column_cell(const table_column& c, std::string_view cell,
-                            const number_rules& rules, double& value, bool& comma_seen,
-                            cell_kind& kind)
+cell_value read_column_cell(const table_column& c, std::string_view cell, const number_rules& rules,
+                            double& value, bool& comma_seen, cell_kind& kind)
 {
     cell = trimmed(cell);
     kind = cell_kind::missing;

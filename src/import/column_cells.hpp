@@ -19,24 +19,24 @@ struct table_layout;
 // What a cell was read as.
 enum class cell_kind : unsigned char {
     number,
-    missing,     // empty, NA, a --missing value, a missing flag
-    compass,     // a compass point, as degrees
-    calm,        // Calm: no direction (missing), or a speed of 0
-    variable,    // Var: a direction that varies, missing
-    trace,       // T: a trace of precipitation, 0
-    qualified,   // a value with a quality code that passes
-    suspect,     // a value with a quality code that marks it suspect: missing
-    not_visible, // a cloud amount of -1, the sky not visible: missing
-    flag,        // a missing flag that the column's values show
-    unreadable,  // none of these: missing, and counted
+    missing,      // empty, NA, a --missing value, a missing flag
+    compass,      // a compass point, as degrees
+    calm,         // Calm: no direction (missing), or a speed of 0
+    variable,     // Var: a direction that varies, missing
+    trace,        // T: a trace of precipitation, 0
+    qualified,    // a value with a quality code that passes
+    suspect,      // a value with a quality code that marks it suspect: missing
+    not_visible,  // a cloud amount of -1, the sky not visible: missing
+    flag,         // a missing flag that the column's values show
+    unreadable,   // none of these: missing, and counted
 };
 inline constexpr int cell_kinds = static_cast<int>(cell_kind::unreadable) + 1;
 
 // The common missing flags of tables; a column's flag is one of them that
 // lies far outside the quantity's range and stands in two cells or more.
 inline constexpr std::array<double, 16> common_flags{
-    -99.0, -99.9, -99.99, -999.0, -999.9, -999.99, -9999.0, -9999.9,
-    -99999.0, 99.0, 99.9, 999.0, 999.9, 9999.0, 9999.9, 99999.0,
+    -99.0,    -99.9, -99.99, -999.0, -999.9, -999.99, -9999.0, -9999.9,
+    -99999.0, 99.0,  99.9,   999.0,  999.9,  9999.0,  9999.9,  99999.0,
 };
 
 // What one pass over a table found in a column.
@@ -58,9 +58,8 @@ struct column_missing {
 
 // Reads a cell of column c: a number, missing, or text that cannot be read
 // (kind says what it was taken for).
-cell_value read_column_cell(const table_column& c, std::string_view cell,
-                            const number_rules& rules, double& value, bool& comma_seen,
-                            cell_kind& kind);
+cell_value read_column_cell(const table_column& c, std::string_view cell, const number_rules& rules,
+                            double& value, bool& comma_seen, cell_kind& kind);
 
 // One pass over the data rows: counts what each quantity's column holds,
 // takes the common flags its values show for missing, and notes in the

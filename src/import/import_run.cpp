@@ -364,7 +364,8 @@ void importer::warn(const std::string& what) const
 
 void importer::finding(table_state& ts, long line, const std::string& what)
 {
-    if (ts.shown < shown_findings) warn(ts.layout.path + ", line " + std::to_string(line) + ": " + what);
+    if (ts.shown < shown_findings)
+        warn(ts.layout.path + ", line " + std::to_string(line) + ": " + what);
     ++ts.shown;
 }
 

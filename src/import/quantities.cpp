@@ -110,10 +110,10 @@ constexpr name_entry names[] = {
     {"qn_9", field::ignored, ""},
     {"qn_592", field::ignored, ""},
     {"qn_952", field::ignored, ""},
-    {"rs_ind", field::ignored, ""},   // whether it rained, 0 or 1
-    {"wrtr", field::ignored, ""},     // a weather code
-    {"v_n_i", field::ignored, ""},    // how the cloud was observed
-    {"sd_lberg", field::ignored, ""}, // sunshine minutes
+    {"rs_ind", field::ignored, ""},    // whether it rained, 0 or 1
+    {"wrtr", field::ignored, ""},      // a weather code
+    {"v_n_i", field::ignored, ""},     // how the cloud was observed
+    {"sd_lberg", field::ignored, ""},  // sunshine minutes
     {"quality", field::ignored, ""},
     {"eor", field::ignored, ""},
     // air temperature
@@ -438,11 +438,20 @@ constexpr name_entry names[] = {
 
 // Pressures whose names say they are measured at the station.
 constexpr std::string_view station_level_names[] = {
-    "surface_air_pressure", "surface_pressure", "station_pressure",
-    "stn_pressure",         "ps",               "pp_10",
-    "p0",                   "stationsdruck",    "luftdruck_stationshöhe",
-    "pression_station",     "absolute_pressure", "abs_pressure",
-    "pressure_absolute",    "abs_press",
+    "surface_air_pressure",
+    "surface_pressure",
+    "station_pressure",
+    "stn_pressure",
+    "ps",
+    "pp_10",
+    "p0",
+    "stationsdruck",
+    "luftdruck_stationshöhe",
+    "pression_station",
+    "absolute_pressure",
+    "abs_pressure",
+    "pressure_absolute",
+    "abs_press",
 };
 
 // Quantity names that --map takes besides the field names.
@@ -621,8 +630,8 @@ std::string unit_in_header(std::string_view cell, field f, const unit_library& u
             return std::string(trimmed(cell.substr(a + 1, cell.size() - a - 2)));
         }
     }
-    for (const std::string_view sep : {std::string_view(" in "), std::string_view(", "),
-                                       std::string_view(" - ")}) {
+    for (const std::string_view sep :
+         {std::string_view(" in "), std::string_view(", "), std::string_view(" - ")}) {
         const std::size_t a = cell.rfind(sep);
         if (a != std::string_view::npos && fits(units, trimmed(cell.substr(a + sep.size())), f)) {
             return std::string(trimmed(cell.substr(a + sep.size())));

@@ -244,7 +244,6 @@ class unit_library;
 // The unit a header cell writes for a column taken for f (by --map): in
 // brackets, after " in ", ", " or " - ", or a last word that is a unit of
 // f ("Outdoor Temperature - °F", "Sol Rad (MJ/m2)"); empty when none.
-[[nodiscard]] std::string unit_in_header(std::string_view cell, field f,
-                                         const unit_library& units);
+[[nodiscard]] std::string unit_in_header(std::string_view cell, field f, const unit_library& units);
 
 }  // namespace zarbet::import

@@ -222,13 +222,13 @@ void tell_units(table_layout& t, const unit_library& units)
 // record, then a gauge's running total, then a rate, which is an
 // instantaneous reading); else the earlier column.
 constexpr field preference[] = {
-    field::air_temperature,     field::dew_point,          field::relative_humidity,
-    field::air_pressure,        field::sea_level_pressure, field::wind_speed,
-    field::wind_direction,      field::precipitation,      field::precipitation_total,
-    field::precipitation_rate,  field::snowfall,           field::snow_depth,
-    field::shortwave_global,    field::shortwave_direct,   field::shortwave_diffuse,
-    field::longwave_down,       field::cloud_low,          field::cloud_total,
-    field::cloud_middle,        field::cloud_high,         field::visibility,
+    field::air_temperature,    field::dew_point,          field::relative_humidity,
+    field::air_pressure,       field::sea_level_pressure, field::wind_speed,
+    field::wind_direction,     field::precipitation,      field::precipitation_total,
+    field::precipitation_rate, field::snowfall,           field::snow_depth,
+    field::shortwave_global,   field::shortwave_direct,   field::shortwave_diffuse,
+    field::longwave_down,      field::cloud_low,          field::cloud_total,
+    field::cloud_middle,       field::cloud_high,         field::visibility,
 };
 
 int rank_of(field f) noexcept
@@ -246,8 +246,9 @@ std::string not_used_note(const table_layout& t, const table_column& c, int w)
     const std::string n = "not used: column " + std::to_string(w + 1);
     if (winner.mapped && !c.mapped) return n + " is taken for it by --map";
     if (winner.what == field::precipitation_total && c.what == field::precipitation_rate) {
-        return n + ", a gauge's running total, is read instead of a rate (an instantaneous "
-                   "reading)";
+        return n +
+               ", a gauge's running total, is read instead of a rate (an instantaneous "
+               "reading)";
     }
     if (winner.what == c.what) return n + " gives the same";
     return n + " (" + std::string(info(winner.what).name) + ") gives the same";
@@ -297,8 +298,9 @@ void assign_slots(table_layout& t)
                 c.note = "not used: a depth of new snow, not water; the precipitation of column " +
                          std::to_string(precipitation + 1) + " holds its water";
             } else {
-                c.note = "not used: a depth of new snow, not water, and the table gives no water "
-                         "equivalent";
+                c.note =
+                    "not used: a depth of new snow, not water, and the table gives no water "
+                    "equivalent";
             }
             continue;
         }
@@ -547,8 +549,7 @@ table_layout read_layout(const std::string& path, const import_request& request,
             }
         }
         if (!found && request.tables.size() == 1) {
-            stop_import_usage("option --missing: no column " + in_quotes(m.header) + " in " +
-                              path);
+            stop_import_usage("option --missing: no column " + in_quotes(m.header) + " in " + path);
         }
     }
     for (const column_map& m : request.maps) {

@@ -73,11 +73,10 @@ using converter_ptr = std::unique_ptr<cv_converter, converter_deleter>;
 // "HPA", "KM/H"): each run of letters is looked up without its case. No
 // two of them differ in case alone, so the lookup is never ambiguous.
 constexpr std::string_view canonical_words[] = {
-    "W",    "kW",   "Wh",   "kWh",  "J",     "kJ",    "MJ",     "m",     "cm",      "mm",
-    "km",   "mi",   "ft",   "in",   "inch",  "inHg",  "mmHg",   "s",     "h",       "hr",
-    "min",  "d",    "Pa",   "hPa",  "kPa",   "mbar",  "bar",    "K",     "degC",    "degF",
-    "deg",  "degree", "degrees", "knot", "knots", "kt", "mph",  "kph",   "percent", "okta",
-    "oktas", "ly",  "C",    "F",
+    "W",    "kW",    "Wh",  "kWh",  "J",    "kJ",      "MJ",   "m",     "cm",  "mm",     "km",
+    "mi",   "ft",    "in",  "inch", "inHg", "mmHg",    "s",    "h",     "hr",  "min",    "d",
+    "Pa",   "hPa",   "kPa", "mbar", "bar",  "K",       "degC", "degF",  "deg", "degree", "degrees",
+    "knot", "knots", "kt",  "mph",  "kph",  "percent", "okta", "oktas", "ly",  "C",      "F",
 };
 
 bool is_letter(char c) noexcept
