@@ -1,5 +1,6 @@
 #include "driver/clock_check.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -112,6 +113,12 @@ clock_check::radiation_sums clock_check::sum_radiation(const met_table& met, int
                                                        Zenith zenith_of) const
 {
     radiation_sums s;
+    // A day's moments of the observed values and of the modelled sun's
+    // cosine, in hours from the first row of the day, over the rows with an
+    // observation.
+    struct moments {
+        double observed = 0.0, observed_at = 0.0, sun = 0.0, sun_at = 0.0;
+    } m;
     const auto day_done = [&](int first, int last, int at_peak, int at_noon) {
         if (!full_day(first, last, g_->timstep)) return;
         if (at_peak == 0 || !(sw_[static_cast<std::size_t>(at_peak - 1)] > peak_sw)) return;
@@ -122,10 +129,14 @@ clock_check::radiation_sums clock_check::sum_radiation(const met_table& met, int
         s.peak += p;
         s.noon += n;
         ++s.days;
+        if (m.observed > 0.0 && m.sun > 0.0) {
+            s.centre_shift += m.observed_at / m.observed - m.sun_at / m.sun;
+        }
     };
     if (nlines <= 0) return s;
     int first = 1, at_peak = 0, at_noon = 1;
     double day = met(1, met_col::day), peak = 0.0, noon = zenith_of(1);
+    double day_start = clock_hours(met.record(1));
     for (int i = 1; i <= nlines; ++i) {
         const const_met_row row = met.record(i);
         const double zenith = zenith_of(i);
@@ -136,6 +147,8 @@ clock_check::radiation_sums clock_check::sum_radiation(const met_table& met, int
             at_peak = 0;
             at_noon = i;
             noon = zenith;
+            m = moments{};
+            day_start = clock_hours(row);
         }
         const double sw = sw_[static_cast<std::size_t>(i - 1)];
         if (sw > positive_sw && !is_missing(sw, g_->mflag)) {
@@ -150,9 +163,35 @@ clock_check::radiation_sums clock_check::sum_radiation(const met_table& met, int
             at_noon = i;
             noon = zenith;
         }
+        if (!is_missing(sw, g_->mflag)) {
+            const double t = clock_hours(row) - day_start;
+            const double observed = std::max(sw, 0.0);
+            const double sun = zenith < 90.0 ? std::cos(zenith * (std::numbers::pi / 180.0)) : 0.0;
+            m.observed += observed;
+            m.observed_at += observed * t;
+            m.sun += sun;
+            m.sun_at += sun * t;
+        }
     }
     day_done(first, nlines, at_peak, at_noon);
     return s;
+}
+
+double clock_check::radiation_sums::mean_centre_shift() const noexcept
+{
+    return days > 0 ? centre_shift / days : 0.0;
+}
+
+// Only steps whose half is told apart from a whole hour of a wrong offset
+// and from the day-to-day scatter of the centre: 30 to 60 minutes.
+int clock_check::half_step_side(const radiation_sums& s, double parts) const noexcept
+{
+    constexpr int least_days = 2;
+    const double step = g_->timstep;
+    if (s.days < least_days || step < 0.5 || step > 1.0) return 0;
+    const double shift = s.mean_centre_shift();
+    if (std::fabs(std::fabs(shift) - step / 2.0) > step / parts) return 0;
+    return shift > 0.0 ? 1 : -1;
 }
 
 bool clock_check::radiation_sums::mismatched() const noexcept
@@ -166,7 +205,11 @@ void clock_check::check_radiation(const met_table& met, int nlines, const positi
 {
     const radiation_sums s =
         sum_radiation(met, nlines, [&](int i) { return met(i, met_col::zenith); });
-    if (!s.mismatched()) return;
+    // Of a clock that does not match otherwise, a centre within a quarter
+    // step of half a step tells the intervals; alone, within a sixth.
+    const bool mismatched = s.mismatched();
+    const int half = half_step_side(s, mismatched ? 4.0 : 6.0);
+    if (!mismatched && half == 0) return;
     const bool night =
         s.positive >= least_positive && static_cast<double>(s.at_night) > night_share * s.positive;
     const double mean_shift = s.days > 0 ? s.shift / s.days : 0.0;
@@ -174,6 +217,26 @@ void clock_check::check_radiation(const met_table& met, int nlines, const positi
     if (night) {
         what += std::to_string(s.at_night) + " of " + std::to_string(s.positive) +
                 " clearly positive values fall at modelled night";
+    }
+    if (half != 0) {
+        // A whole offset is not the fault: the values are means over
+        // intervals that the stamps end (or start).
+        const std::string minutes =
+            shortest_text(std::round(std::fabs(s.mean_centre_shift()) * 60.0));
+        const std::string half_step = shortest_text(std::round(g_->timstep * 30.0));
+        what += std::string(night ? "; " : "") + "its daily centre lies " + minutes + " minutes " +
+                (half > 0 ? "after" : "before") +
+                " the modelled sun's, about half the time step of " +
+                shortest_text(std::round(g_->timstep * 60.0)) + " minutes";
+        mismatch(site, what, g_->timeoffset,
+                 std::string("the stamps look like the ") + (half > 0 ? "ends" : "starts") +
+                     " of averaging intervals, while the sun is taken at the stamp (so " +
+                     (half > 0 ? "dusk" : "dawn") +
+                     " values are set to 0 at modelled night): give each record the time of its "
+                     "interval's middle, " +
+                     half_step + " minutes " + (half > 0 ? "earlier" : "later") +
+                     " (with a minute column)");
+        return;
     }
     if (s.days > 0) {
         what += std::string(night ? "; " : "") + "the daily peak is at " +
@@ -258,17 +321,24 @@ std::string clock_check::site_advice(const position_site& site, Fits fits) const
 }
 
 void clock_check::mismatch(const position_site& site, const std::string& what, double fit,
-                           const std::string& site_fix)
+                           const std::string& advice)
 {
     const std::string station = "station " + std::to_string(site.station) + ": " + what + "; ";
     const double half_hours = std::round(fit * 2.0) / 2.0;
-    const std::string text =
-        site_fix.empty()
-            ? station + "GMT-LOCAL_TIME is " + shortest_text(g_->timeoffset) + ", about " +
-                  shortest_text(half_hours + 0.0) +
-                  " would fit: check its sign and value, daylight-saving time and the sign of "
-                  "the longitude"
-            : station + site_fix;
+    std::string text;
+    if (!advice.empty()) {
+        text = station + advice;
+    } else if (half_hours == g_->timeoffset) {
+        // The offset given is the one that fits: no other to suggest.
+        text = station + "GMT-LOCAL_TIME " + shortest_text(g_->timeoffset) +
+               " fits the daily peak: check the site line and that the column holds short-wave "
+               "radiation";
+    } else {
+        text = station + "GMT-LOCAL_TIME is " + shortest_text(g_->timeoffset) + ", about " +
+               shortest_text(half_hours + 0.0) +
+               " would fit: check its sign and value, daylight-saving time and the sign of "
+               "the longitude";
+    }
     if (deferred_ != nullptr) {
         deferred_->push_back(text);
         return;

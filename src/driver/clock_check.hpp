@@ -43,7 +43,13 @@ private:
         // peak and of the modelled solar noon, and their distance.
         double shift = 0.0, peak = 0.0, noon = 0.0;
         int days = 0;
+        // Over the same days: how far the observed values' centre in time
+        // lies after that of the modelled sun's cosine at the same records
+        // (hours), summed.
+        double centre_shift = 0.0;
         [[nodiscard]] bool mismatched() const noexcept;
+        // The mean centre shift in hours; 0 without days.
+        [[nodiscard]] double mean_centre_shift() const noexcept;
     };
     // zenith_of(i): the zenith angle of row i.
     template <class Zenith>
@@ -54,8 +60,14 @@ private:
     [[nodiscard]] std::string site_advice(const position_site& site, Fits fits) const;
     void check_radiation(const met_table& met, int nlines, const position_site& site);
     void check_temperature(const met_table& met, int nlines, const position_site& site);
+    // advice: what to check when it is not the offset (empty: the offset
+    // that fits, fit, is suggested).
     void mismatch(const position_site& site, const std::string& what, double fit,
-                  const std::string& site_fix);
+                  const std::string& advice);
+    // Stamps at the ends (+1) or the starts (-1) of averaging intervals: the
+    // observed values centred half a step after or before the sun, within
+    // the step divided by parts; 0 else.
+    [[nodiscard]] int half_step_side(const radiation_sums& s, double parts) const noexcept;
 
     const met_config* g_;
     diagnostics* diag_;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "common/diagnostics.hpp"
 #include "common/run_stop.hpp"
 #include "driver/options.hpp"
+#include "radiation/module_radiation.hpp"
 #include "test_support.hpp"
 
 using namespace zarbet_test;
@@ -158,6 +161,41 @@ std::string sunny_raw(bool radiation,
         }
     }
     return raw;
+}
+
+// The sunny days with the short-wave radiation of a clear sky (1000 W/m^2
+// times the cosine of the sun's zenith, from a minute model of the sun) as
+// the mean over the hour that ends at each stamp (side +1) or starts there
+// (side -1), as loggers and services write means.
+std::string interval_means_raw(int side)
+{
+    zarbet::position_site site;
+    site.lat = 40.01;
+    site.mlong = -105.27;
+    site.timeoffset = 7.0;
+    std::string raw = sunny_raw(false);
+    std::string out;
+    std::size_t from = 0;
+    int record = -2;  // the file header and the site line come first
+    while (from < raw.size()) {
+        const std::size_t nl = raw.find('\n', from);
+        out.append(raw, from, nl - from);
+        if (record >= 0) {
+            const int day = 172 + record / 24, hour = record % 24;
+            double sum = 0.0;
+            for (int k = 0; k < 60; ++k) {
+                const double at = hour + side * -k / 60.0;
+                double zenith = 0.0, azimuth = 0.0;
+                zarbet::sol_zen(2005, day, at, 0, zenith, azimuth, site);
+                sum += std::max(0.0, 1000.0 * std::cos(zenith * std::numbers::pi / 180.0));
+            }
+            out.append(" ").append(std::to_string(static_cast<int>(std::lround(sum / 60.0))));
+        }
+        out.append("\n");
+        ++record;
+        from = nl + 1;
+    }
+    return out;
 }
 
 // A gauge total of three showers, 25.4 mm in all, and its hourly rates.
@@ -481,6 +519,25 @@ std::vector<mistake> mistakes()
         "the sun: 15 of 33 clearly positive values fall at modelled night; the daily peak is at 12 "
         "h, modelled solar noon at 19 h on the records' clock; GMT-LOCAL_TIME is 0, about 7 would "
         "fit: check its sign and value, daylight-saving time and the sign of the longitude"));
+    // Means over the hour that ends (starts) at the stamp: their daily
+    // centre lies half an hour after (before) the sun's, which no offset
+    // mends.
+    for (const int side : {1, -1}) {
+        all.push_back(in_metadata_of(
+            side > 0 ? "clock_of_interval_ends" : "clock_of_interval_starts", sunny_metadata(true),
+            "GMT-LOCAL_TIME 7", "GMT-LOCAL_TIME 7", interval_means_raw(side),
+            std::string("zarbet: warning: raw.txt: station 42: the observed short-wave radiation "
+                        "does not match the sun: its daily centre lies ") +
+                (side > 0 ? "29 minutes after" : "30 minutes before") +
+                " the modelled sun's, about half the time step of 60 minutes; the stamps look "
+                "like the " +
+                (side > 0 ? "ends" : "starts") +
+                " of averaging intervals, while the sun is taken at the stamp (so " +
+                (side > 0 ? "dusk" : "dawn") +
+                " values are set to 0 at modelled night): give each record the time of its "
+                "interval's middle, 30 minutes " +
+                (side > 0 ? "earlier" : "later") + " (with a minute column)"));
+    }
     // Without radiation the warmest hour of the day gives a weaker sign.
     all.push_back(in_metadata_of(
         "clock_without_its_offset_and_radiation", sunny_metadata(false), "GMT-LOCAL_TIME 7",
