@@ -314,13 +314,13 @@ void survey_cells(table_layout& t, const number_rules& rules)
                     c.counts.texts.end()) {
                 c.counts.texts.emplace_back(cells[k]);
             }
+            ++c.counts.kinds[static_cast<std::size_t>(kind)];
             const auto flag = std::find(common_flags.begin(), common_flags.end(), v);
             const bool numeric = kind == cell_kind::number || kind == cell_kind::qualified;
             if (numeric && flag != common_flags.end()) {
                 ++c.counts.flags[static_cast<std::size_t>(flag - common_flags.begin())];
-                continue;  // counted when it proves no flag
+                continue;  // in the sum when it proves no flag
             }
-            ++c.counts.kinds[static_cast<std::size_t>(kind)];
             if (numeric) {
                 c.counts.sum += c.map(v);
                 ++c.counts.numbers;
@@ -335,9 +335,7 @@ void survey_cells(table_layout& t, const number_rules& rules)
             if (n == 0) continue;
             if (!own && n >= 2 && far_outside(c, common_flags[k])) {
                 c.missing.flags.push_back(common_flags[k]);
-                c.counts.kinds[static_cast<std::size_t>(cell_kind::flag)] += n;
             } else {
-                c.counts.kinds[static_cast<std::size_t>(cell_kind::number)] += n;
                 c.counts.sum += c.map(common_flags[k]) * static_cast<double>(n);
                 c.counts.numbers += n;
             }

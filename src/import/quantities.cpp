@@ -137,6 +137,7 @@ constexpr name_entry names[] = {
     {"temp_avg", field::air_temperature, ""},
     {"tt_tu", field::air_temperature, "degC"},
     {"tt_10", field::air_temperature, "degC"},
+    {"tt", field::air_temperature, ""},
     {"lufttemperatur", field::air_temperature, ""},
     {"temperatur", field::air_temperature, ""},
     {"température", field::air_temperature, ""},

@@ -231,12 +231,17 @@ constexpr field preference[] = {
     field::cloud_middle,       field::cloud_high,         field::visibility,
 };
 
-int rank_of(field f) noexcept
+// A pressure whose name says it is the station's comes before one whose
+// name does not say its level.
+int rank_of(const table_column& c) noexcept
 {
     for (std::size_t k = 0; k < std::size(preference); ++k) {
-        if (preference[k] == f) return static_cast<int>(k);
+        if (preference[k] == c.what) {
+            return 2 * static_cast<int>(k) +
+                   (c.what == field::air_pressure && !c.level_told ? 1 : 0);
+        }
     }
-    return static_cast<int>(std::size(preference));
+    return 2 * static_cast<int>(std::size(preference));
 }
 
 // Why a column is not used when column w feeds its raw column.
@@ -251,7 +256,7 @@ std::string not_used_note(const table_layout& t, const table_column& c, int w)
                "reading)";
     }
     if (winner.what == c.what) return n + " gives the same";
-    return n + " (" + std::string(info(winner.what).name) + ") gives the same";
+    return n + " is read instead";
 }
 
 void assign_slots(table_layout& t)
@@ -276,7 +281,7 @@ void assign_slots(table_layout& t)
             continue;
         }
         const table_column& h = t.columns[static_cast<std::size_t>(held)];
-        if (c.mapped != h.mapped ? c.mapped : rank_of(c.what) < rank_of(h.what)) {
+        if (c.mapped != h.mapped ? c.mapped : rank_of(c) < rank_of(h)) {
             t.slot_column[s] = static_cast<int>(k);
         }
     }

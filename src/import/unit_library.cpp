@@ -227,13 +227,14 @@ unit_result unit_library::conversion(std::string_view text, std::string_view tar
     if (!cv) return unit_result::other_dimension;
     const double y0 = cv_convert_double(cv.get(), 0.0);
     const double y1 = cv_convert_double(cv.get(), 1.0);
-    // Scale, then the unit's own conversion with its offset.
-    map = {(y1 - y0) * factor, y0};
+    map = {y1 - y0, y0};
     // Only affine conversions are taken (a logarithmic unit is not one).
     const double y10 = cv_convert_double(cv.get(), 10.0);
     if (!std::isfinite(y10) || std::fabs(map(10.0) - y10) > 1e-9 * (1.0 + std::fabs(y10))) {
         return unit_result::other_dimension;
     }
+    // Scale, then the unit's own conversion with its offset.
+    map.scale *= factor;
     return unit_result::ok;
 }
 
