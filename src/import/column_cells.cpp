@@ -251,7 +251,7 @@ void note_cells(table_column& c)
                         std::string(info(c.what).name));
     }
     if (n(cell_kind::unreadable) > 0) {
-        add_note(c, count_text(n(cell_kind::unreadable)) + " not numbers, written missing");
+        add_note(c, count_text(n(cell_kind::unreadable)) + " not read, written missing");
     }
 }
 
@@ -356,8 +356,9 @@ std::vector<std::string> cell_warnings(const table_layout& t)
         }
         w.push_back(t.path + ": column " + in_quotes(c.header) + " (" +
                     std::string(info(c.what).name) + "): " + count_text(n) +
-                    " that are not numbers, written missing: " + texts +
-                    (n > static_cast<long>(c.counts.texts.size()) ? ", ..." : ""));
+                    (n == 1 ? " that is not a number, written missing: "
+                            : " that are not numbers, written missing: ") +
+                    texts + (n > static_cast<long>(c.counts.texts.size()) ? ", ..." : ""));
     }
     return w;
 }
