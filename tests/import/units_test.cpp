@@ -38,6 +38,14 @@ TEST(ImportUnits, ConvertsTheSpellingsOfTablesIntoTheTargetUnit)
         {"W/m^2", "W/m2", false, 500.0, 500.0},  {"kW/m2", "W/m2", false, 0.5, 500.0},
         {"MJ/m2/d", "W/m2", false, 8.64, 100.0}, {"degrees", "degree", false, 270.0, 270.0},
         {"ft", "m", false, 1000.0, 304.8},
+        // A scaled temperature: the scale first, then the offset.
+        {"0.1 degC", "degC", true, 259.0, 25.9},  {"degC/10", "degC", true, -15.0, -1.5},
+        {"0.1 degF", "degC", true, 770.0, 25.0},  {"0.1 K", "degC", true, 2731.5, 0.0},
+        {"10 mm", "mm", false, 2.0, 20.0},
+        // Spellings in another case.
+        {"w/m²", "W/m2", false, 300.0, 300.0},   {"HPA", "hPa", false, 1000.0, 1000.0},
+        {"KM/H", "m/s", false, 36.0, 10.0},      {"DEG C", "degC", true, 5.0, 5.0},
+        {"J/cm2", "J/m2", false, 1.0, 10000.0},
     };
     for (const conversion_case& c : cases) {
         SCOPED_TRACE(c.text);
