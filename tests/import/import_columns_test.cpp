@@ -313,6 +313,34 @@ TEST(ImportColumns, EachCaseGivesTheMetFileItsValuesAndSaysHowInTheColumnTable)
     }
 }
 
+TEST(ImportColumns, UnderStrictEveryWarningStopsTheImportAndNothingIsWritten)
+{
+    // A lacking record, and a station's first air temperature later than
+    // the first record: warnings, which --strict makes errors.
+    const std::string tables[] = {
+        "time,temp\n2023-05-02T10:00Z,12\n2023-05-02T11:00Z,12\n2023-05-02T13:00Z,12\n",
+        "station,time,temp\nA,2023-05-02T10:00Z,1\nA,2023-05-02T11:00Z,2\n"
+        "B,2023-05-02T11:00Z,3\n",
+    };
+    for (const std::string& table : tables) {
+        temp_dir dir;
+        write_file(dir / "t.csv", table);
+        const run_result warned = run_zarbet(dir.path(), "import --site 45,10,300 t.csv");
+        EXPECT_EQ(warned.status, 0) << warned.err;
+        EXPECT_NE(warned.err.find("zarbet import: warning: "), std::string::npos) << warned.err;
+        temp_dir strict_dir;
+        write_file(strict_dir / "t.csv", table);
+        const run_result strict =
+            run_zarbet(strict_dir.path(), "import --strict --site 45,10,300 t.csv");
+        EXPECT_EQ(strict.status, 1);
+        EXPECT_EQ(strict.err.rfind("zarbet import: error: ", 0), 0U) << strict.err;
+        EXPECT_NE(strict.err.find(" (--strict)\n"), std::string::npos) << strict.err;
+        EXPECT_FALSE(fs::exists(strict_dir / "weather.inp"));
+        EXPECT_FALSE(fs::exists(strict_dir / "t.mta"));
+        EXPECT_FALSE(fs::exists(strict_dir / "t_raw.txt"));
+    }
+}
+
 TEST(ImportColumns, UsageErrorsOfMissingNameTheOption)
 {
     temp_dir dir;
