@@ -13,18 +13,6 @@ namespace zarbet::import {
 
 namespace {
 
-bool same_letters(std::string_view a, std::string_view b) noexcept
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 // The points of a 32-point compass, clockwise from north, 11.25 degrees
 // apart (the 16 points are every second one), and the words for the four
 // and the eight.

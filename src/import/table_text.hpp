@@ -23,6 +23,19 @@ namespace zarbet::import {
     return s;
 }
 
+// Whether a and b are the same text but for the case of ASCII letters.
+[[nodiscard]] constexpr bool same_letters(std::string_view a, std::string_view b) noexcept
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
 // ' ' stands for runs of blanks and tabs.
 inline constexpr char blank_delimiter = ' ';
 

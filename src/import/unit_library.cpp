@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/run_stop.hpp"
+#include "import/table_text.hpp"
 
 namespace zarbet::import {
 
@@ -82,18 +83,6 @@ constexpr std::string_view canonical_words[] = {
 bool is_letter(char c) noexcept
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool same_letters(std::string_view a, std::string_view b) noexcept
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
 }
 
 std::string case_fixed(std::string_view text)
