@@ -997,14 +997,7 @@ std::string importer::run()
 {
     for (const std::string& path : req_.tables) {
         table_state ts;
-        ts.rules.missing_words = req_.missing;
-        for (const std::string& w : req_.missing) {
-            double v = 0.0;
-            bool comma = false;
-            if (read_cell(w, number_rules{}, v, comma) == cell_value::number) {
-                ts.rules.missing_numbers.push_back(v);
-            }
-        }
+        for (const std::string& w : req_.missing) add_missing(ts.rules, w);
         ts.layout = read_layout(path, req_, units_, ts.rules);
         ts.rules.decimal_comma = ts.layout.delimiter != ',';
         survey_cells(ts.layout, ts.rules);

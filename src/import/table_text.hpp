@@ -55,6 +55,9 @@ struct number_rules {
     std::vector<double> missing_numbers;     // those that are numbers
 };
 
+// Adds a --missing word to rules, and its number when it is one.
+void add_missing(number_rules& rules, std::string_view word);
+
 // Empty cells, NA, NaN, NAN, nan, null, NULL and the --missing words are
 // missing, and so is a number equal to a --missing number (-999.0 when -999
 // is missing); comma_seen is set when a decimal comma was read.
