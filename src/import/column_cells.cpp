@@ -257,6 +257,10 @@ cell_value read_column_cell(const table_column& c, std::string_view cell, const 
     if (r == cell_value::missing) return r;
     kind = cell_kind::number;
     if (r == cell_value::text) {
+        if (!is_quantity(c.what)) {  // a stamp's parts are numbers only
+            kind = cell_kind::unreadable;
+            return r;
+        }
         r = text_value(c.what, cell, value, kind);
         if (r != cell_value::number) return r;
     }
