@@ -537,6 +537,14 @@ table_layout read_layout(const std::string& path, const import_request& request,
             c.unit = std::string(unit_cells[k]);
             c.told_by += ", unit in the units row";
         }
+        // Weather services give the water of snowfall in mm or kg/m2; a
+        // snowfall in centimetres or inches is the depth of the new snow.
+        if (c.what == field::snowfall && !c.mapped &&
+            (same_letters(c.unit, "cm") || same_letters(c.unit, "in") ||
+             same_letters(c.unit, "inch") || same_letters(c.unit, "inches"))) {
+            c.what = field::fresh_snow;
+            c.told_by += ", a depth in " + c.unit;
+        }
         if (c.what == field::unknown) c.note = "not told: ignored";
         if (c.what == field::ignored) c.note = "ignored";
         t.columns.push_back(std::move(c));

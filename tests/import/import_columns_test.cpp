@@ -244,6 +244,13 @@ TEST(ImportColumns, EachCaseGivesTheMetFileItsValuesAndSaysHowInTheColumnTable)
          {"not used: a depth of new snow; column 4 gives its water"},
          "Prec2",
          {"0.000", "0.500"}},
+        {"a snowfall in centimetres is new snow",
+         hourly("time,temp,precipitation (mm),snowfall (cm)", {"-2,1.4,2.0", "-2,0.7,1.0"}),
+         site,
+         0,
+         {"fresh_snow", "a depth in cm", "not used: a depth of new snow, not water"},
+         "Prec2",
+         {"0.000", "0.000"}},
         // Names and units of other sources.
         {"a range and a unit in another case",
          hourly("time,temp,Wind Dir (0-360),Solar (w/m²)", {"12,200,300", "12,210,310"}),
