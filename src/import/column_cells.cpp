@@ -8,6 +8,7 @@
 #include "common/text_io.hpp"
 #include "import/import_stop.hpp"
 #include "import/table_layout.hpp"
+#include "import/table_source.hpp"
 
 namespace zarbet::import {
 
@@ -285,8 +286,8 @@ cell_value read_column_cell(const table_column& c, std::string_view cell, const 
 
 void survey_cells(table_layout& t, const number_rules& rules)
 {
-    text_reader in("table", t.path);
-    open_table(in);
+    table_pass pass(*t.source);
+    text_reader& in = pass.reader();
     std::string_view line;
     std::vector<std::string_view> cells;
     std::string scratch;

@@ -13,13 +13,17 @@
 #include <optional>
 #include <unordered_map>
 
+#include "common/file_sync.hpp"
 #include "common/guarded_main.hpp"
 #include "common/run_files.hpp"
 #include "common/run_stop.hpp"
+#include "common/stop_flag.hpp"
 #include "common/text_io.hpp"
 #include "driver/output_target.hpp"
+#include "driver/stop_signals.hpp"
 #include "import/import_stop.hpp"
 #include "import/table_layout.hpp"
+#include "import/table_source.hpp"
 #include "import/zone_clock.hpp"
 
 namespace zarbet::import {
@@ -62,17 +66,18 @@ void append_padded(std::string& out, std::string_view s, std::size_t width)
 }
 
 // A number in at most width characters, with a decimal point and as many
-// decimals as fit (the metadata reads some values from 8 characters).
+// decimals as fit (the metadata reads some values from 8 characters). The
+// values written are checked against their ranges first, so that one
+// always fits; else the shortest text that reads back as the number.
 std::string fitted(double v, int width, int max_decimals)
 {
+    char buf[64];
     for (int d = max_decimals; d >= 1; --d) {
-        char buf[48];
-        const int n = std::snprintf(buf, sizeof buf, "%.*f", d, v);
-        if (n > 0 && n <= width) return std::string(buf, static_cast<std::size_t>(n));
+        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, d);
+        if (r.ec == std::errc() && r.ptr - buf <= width) return std::string(buf, r.ptr);
     }
-    char buf[48];
-    const int n = std::snprintf(buf, sizeof buf, "%.1f", v);
-    return std::string(buf, static_cast<std::size_t>(n > 0 ? n : 0));
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ec == std::errc() ? r.ptr : buf);
 }
 
 std::string stamp_text(std::int64_t local_minutes)
@@ -157,27 +162,28 @@ struct row_time {
 // lines before the first data line and blank lines are passed over.
 class table_rows {
 public:
-    explicit table_rows(const table_layout& t) : t_(&t), in_("table", t.path) { open_table(in_); }
+    explicit table_rows(const table_layout& t) : t_(&t), pass_(*t.source) {}
 
     // The next data row; false at the end.
     bool next()
     {
-        while (in_.read_line(line_)) {
-            if (in_.line_number() < t_->first_data_line) continue;
+        text_reader& in = pass_.reader();
+        while (in.read_line(line_)) {
+            if (in.line_number() < t_->first_data_line) continue;
             if (line_.find_first_not_of(" \t") == std::string_view::npos) continue;
             split_fields(line_, t_->delimiter, row.cells, row.scratch);
             return true;
         }
         return false;
     }
-    [[nodiscard]] long line_number() const noexcept { return in_.line_number(); }
+    [[nodiscard]] long line_number() noexcept { return pass_.reader().line_number(); }
     [[nodiscard]] std::string_view line() const noexcept { return line_; }
 
     row_reader row;  // the cells of the row read last
 
 private:
     const table_layout* t_;
-    text_reader in_;
+    table_pass pass_;
     std::string_view line_;
 };
 
@@ -286,6 +292,35 @@ bool at_clock_change(std::int64_t local) noexcept
     return weekday == 0 && local - days * 1440 < 4 * 60;
 }
 
+// The ranges of a site's values, as the run checks them (an elevation
+// beyond these is no station's).
+struct site_limit {
+    const char* what;
+    double low, high;
+    const char* unit;
+};
+constexpr site_limit site_limits[] = {
+    {"latitude", -90.0, 90.0, " degrees"},
+    {"longitude", -360.0, 360.0, " degrees"},
+    {"elevation", min_elevation, max_elevation, " m"},
+};
+
+std::string limit_text(const site_limit& l)
+{
+    return fitted(l.low, 8, 0) + " to " + fitted(l.high, 8, 0) + l.unit;
+}
+
+// A site value of a row's column outside its range stops the import.
+void check_site_cell(const table_layout& t, const row_reader& row, long line, int col,
+                     const std::optional<double>& v, const site_limit& l)
+{
+    if (col < 0 || !v || (*v >= l.low && *v <= l.high)) return;
+    stop_import(t.path + ", line " + std::to_string(line) + ": the " + l.what + " " +
+                in_quotes(cell_at(row, col)) + " in column " +
+                in_quotes(t.columns[static_cast<std::size_t>(col)].header) + " is outside " +
+                limit_text(l) + "; correct the table or give --site LAT,LON,ELEV");
+}
+
 [[noreturn]] void stop_with_dst(const table_state& ts, const row_time& rt, long line,
                                 std::string_view what)
 {
@@ -295,9 +330,28 @@ bool at_clock_change(std::int64_t local) noexcept
                 "tell these stamps: give --timezone NAME");
 }
 
+// A name with a line end in it cannot be a line of the control file (nor of
+// the column table the metadata file carries).
+void check_name_text(const std::string& name, const std::string& what)
+{
+    if (name.find_first_of("\n\r") == std::string::npos) return;
+    std::string shown;
+    for (const char c : name) {
+        if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\r') {
+            shown += "\\r";
+        } else {
+            shown += c;
+        }
+    }
+    stop_import("the " + what + " " + in_quotes(shown) +
+                " holds a line end, which the files the import writes cannot hold; rename it");
+}
+
 class importer {
 public:
-    explicit importer(const import_request& r) : req_(r) {}
+    importer(const import_request& r, const stop_flag& stop) : req_(r), stop_(stop) {}
     std::string run();
 
 private:
@@ -317,6 +371,8 @@ private:
     void warn(const std::string& what) const;
 
     const import_request& req_;
+    const stop_flag& stop_;
+    std::vector<std::unique_ptr<table_source>> sources_;
     unit_library units_;
     std::vector<table_state> tables_;
     std::vector<station> stations_;
@@ -464,6 +520,9 @@ void importer::scan(std::size_t table)
             site(t.c_lat, st.lat, false);
             site(t.c_lon, st.lon, false);
             site(t.c_elev, st.elev, true);
+            check_site_cell(t, row, ln, t.c_lat, st.lat, site_limits[0]);
+            check_site_cell(t, row, ln, t.c_lon, st.lon, site_limits[1]);
+            check_site_cell(t, row, ln, t.c_elev, st.elev, site_limits[2]);
         } else {
             const std::int64_t diff = utc - st.prev;
             const bool dst_hint =
@@ -606,6 +665,12 @@ void importer::after_scan()
             s.out_lon = *t.lon;
             s.out_elev = *t.elev;
             s.site_from = "the preamble";
+            const site_limit& l = site_limits[2];
+            if (!(s.out_elev >= l.low && s.out_elev <= l.high)) {
+                stop_import(t.path + ": the preamble's elevation " + fitted(s.out_elev, 1, 1) +
+                            " is outside " + limit_text(l) +
+                            "; correct the table or give --site LAT,LON,ELEV");
+            }
         } else {
             cannot_tell(t.path + ": no site (latitude, longitude and elevation) for station " +
                         s.key + "; give --site LAT,LON,ELEV");
@@ -995,10 +1060,30 @@ std::string importer::metadata_text() const
 
 std::string importer::run()
 {
+    for (const std::string& path : req_.tables) check_name_text(path, "table name");
+    check_name_text(req_.directory, "folder name given by -d");
+    const fs::path dir(req_.directory);
+    const std::string stem = fs::path(req_.tables.front()).stem().string();
+    const fs::path names[3] = {dir / "weather.inp", dir / (stem + ".mta"),
+                               dir / (stem + "_raw.txt")};
+    const char* const labels[3] = {"control file", "metadata file", "raw file"};
+    // A file written is never one of the tables, by any name (a link, the
+    // tables' folder through -d), with or without --force.
+    for (int k = 0; k < 3; ++k) {
+        for (const std::string& path : req_.tables) {
+            std::error_code ec;
+            if (fs::equivalent(names[k], path, ec) && !ec) {
+                stop_import("the " + std::string(labels[k]) + " " + in_quotes(names[k].string()) +
+                            " that the import writes is the table " + in_quotes(path) +
+                            "; rename the table or give -d another folder");
+            }
+        }
+    }
     for (const std::string& path : req_.tables) {
+        sources_.push_back(std::make_unique<table_source>(path, &stop_));
         table_state ts;
         for (const std::string& w : req_.missing) add_missing(ts.rules, w);
-        ts.layout = read_layout(path, req_, units_, ts.rules);
+        ts.layout = read_layout(*sources_.back(), req_, units_, ts.rules);
         ts.rules.decimal_comma = ts.layout.delimiter != ',';
         survey_cells(ts.layout, ts.rules);
         tables_.push_back(std::move(ts));
@@ -1011,27 +1096,26 @@ std::string importer::run()
     if (stations_.empty()) stop_import(tables_.front().layout.path + ": no data rows");
     after_scan();
 
-    const fs::path dir(req_.directory);
-    const std::string stem = fs::path(req_.tables.front()).stem().string();
-    const fs::path names[3] = {dir / "weather.inp", dir / (stem + ".mta"),
-                               dir / (stem + "_raw.txt")};
-    if (!req_.force) {
-        for (const fs::path& p : names) {
-            std::error_code ec;
-            if (fs::exists(fs::symlink_status(p, ec))) {
-                stop_import("'" + p.string() + "' exists; give --force to replace it");
-            }
-        }
-    }
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) stop_import("cannot make the folder '" + dir.string() + "': " + ec.message());
 
-    output_target raw(names[2].string(), random_temp_name, "raw file");
-    output_target meta(names[1].string(), random_temp_name, "metadata file");
-    output_target control(names[0].string(), random_temp_name, "control file");
-    for (output_target* o : {&raw, &meta, &control}) {
-        if (const int err = o->open(); err != 0) {
+    const auto exists_stop = [&](int k) {
+        stop_import("'" + names[k].string() + "' exists; give --force to replace it");
+    };
+    // Without --force a file that exists is refused in the same step as
+    // its name is claimed, so that of two imports into one folder the
+    // second stops.
+    output_target control(names[0].string(), random_temp_name, labels[0]);
+    output_target meta(names[1].string(), random_temp_name, labels[1]);
+    output_target raw(names[2].string(), random_temp_name, labels[2]);
+    output_target* const opened[3] = {&control, &meta, &raw};
+    for (int k = 0; k < 3; ++k) {
+        output_target& o = *opened[k];
+        o.watch(stop_);
+        if (!req_.force) o.keep_existing();
+        if (const int err = o.open(); err != 0) {
+            if (err == EEXIST && !req_.force) exists_stop(k);
             stop_import("cannot write into '" + dir.string() + "': " + std::strerror(err));
         }
     }
@@ -1043,18 +1127,35 @@ std::string importer::run()
                   fitted(req_.rain_snow, 10, 2).c_str());
     control.writer().write(names[1].filename().string() + "\n" + names[2].filename().string() +
                            "\n" + stem + ".met\n0\n" + buf);
-    raw.commit();
-    meta.commit();
-    control.commit();
+    // All three are written and on the disk before the first is put in
+    // place; a signal from then on no longer stops the import. The control
+    // file goes last, so that a run never finds it beside older files.
+    for (output_target* o : {&raw, &meta, &control}) o->finish();
+    stop_.stop_if_raised();
+    std::vector<fs::path> folders;
+    output_target* const order[3] = {&raw, &meta, &control};
+    if (const output_target* taken = output_target::put_together(order, folders)) {
+        exists_stop(taken == &raw ? 2 : taken == &meta ? 1 : 0);
+    }
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        if (std::find(folders.begin(), folders.begin() + static_cast<std::ptrdiff_t>(i),
+                      folders[i]) != folders.begin() + static_cast<std::ptrdiff_t>(i)) {
+            continue;
+        }
+        if (const int err = sync_folder(folders[i]); err != 0) {
+            stop_import("cannot sync the folder '" + folders[i].string() +
+                        "' after the files were put in place: " + std::strerror(err));
+        }
+    }
     return table + "wrote " + names[0].string() + ", " + names[1].string() + ", " +
            names[2].string() + "\n";
 }
 
 }  // namespace
 
-std::string run_import(const import_request& request)
+std::string run_import(const import_request& request, const stop_flag& stop)
 {
-    importer im(request);
+    importer im(request, stop);
     return im.run();
 }
 
@@ -1066,7 +1167,9 @@ int import_main(int argc, char** argv)
             console_write(import_help_text());
             return 0;
         }
-        console_write(run_import(r));
+        stop_flag stop;
+        const stop_signals signals(stop);
+        console_write(run_import(r, stop));
         return 0;
     });
 }
