@@ -200,7 +200,9 @@ std::string_view unit_of_range(field f, std::string_view unit)
     return {};
 }
 
-void tell_units(table_layout& t, const unit_library& units)
+// A unit that cannot be used is a problem of the table; its column is then
+// left out of the raw file.
+void tell_units(table_layout& t, const unit_library& units, problems& found)
 {
     for (table_column& c : t.columns) {
         if (!is_quantity(c.what) && c.what != field::elevation) continue;
@@ -224,12 +226,19 @@ void tell_units(table_layout& t, const unit_library& units)
         if (r == unit_result::ok) continue;
         const std::string fix = "give --map '" + c.header + "=" + std::string(fi.name) + ":UNIT'";
         if (r == unit_result::unknown) {
-            cannot_tell(t.path + ": the unit " + in_quotes(c.unit) + " of column " +
-                        in_quotes(c.header) + " cannot be told; " + fix);
+            found.add(problem::unit,
+                      t.path + ": the unit " + in_quotes(c.unit) + " of column " +
+                          in_quotes(c.header) + " cannot be told; " + fix,
+                      true);
+        } else {
+            found.add(problem::unit,
+                      t.path + ": column " + in_quotes(c.header) + " is taken for " +
+                          std::string(fi.name) + ", but its unit " + in_quotes(unit) +
+                          " is not one of that quantity; " + fix,
+                      true);
         }
-        cannot_tell(t.path + ": column " + in_quotes(c.header) + " is taken for " +
-                    std::string(fi.name) + ", but its unit " + in_quotes(unit) +
-                    " is not one of that quantity; " + fix);
+        c.what = field::unknown;
+        c.note = "unit not usable";
     }
 }
 
@@ -474,7 +483,8 @@ void tell_time(table_layout& t, std::string_view full_row, long line_number)
 }  // namespace
 
 table_layout read_layout(table_source& source, const import_request& request,
-                         const unit_library& units, const number_rules& rules)
+                         const unit_library& units, const number_rules& rules,
+                         problems& problems_found)
 {
     table_layout t;
     t.path = source.path();
@@ -613,7 +623,7 @@ table_layout read_layout(table_source& source, const import_request& request,
     }
     read_preamble(lines, t.header_line, t.delimiter, t);
     tell_time(t, lines[full_line], static_cast<long>(full_line) + 1);
-    tell_units(t, units);
+    tell_units(t, units, problems_found);
     assign_slots(t);
     (void)rules;
     return t;

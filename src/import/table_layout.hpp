@@ -11,6 +11,7 @@
 
 #include "import/column_cells.hpp"
 #include "import/import_options.hpp"
+#include "import/problems.hpp"
 #include "import/quantities.hpp"
 #include "import/stamps.hpp"
 #include "import/table_source.hpp"
@@ -70,9 +71,10 @@ struct table_layout {
     std::optional<std::string> zone;
 };
 
-// Reads the first lines of a table and tells its layout. What cannot be
-// told stops with exit status 2 and the option that supplies it.
+// Reads the first lines of a table and tells its layout. A table whose
+// names or time columns cannot be told stops with exit status 2 and the
+// option that supplies them; a unit that cannot be used joins found.
 table_layout read_layout(table_source& source, const import_request& request,
-                         const unit_library& units, const number_rules& rules);
+                         const unit_library& units, const number_rules& rules, problems& found);
 
 }  // namespace zarbet::import

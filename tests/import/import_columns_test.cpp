@@ -243,7 +243,7 @@ TEST(ImportColumns, EachCaseGivesTheMetFileItsValuesAndSaysHowInTheColumnTable)
          0,
          {"not used: a depth of new snow; column 4 gives its water"},
          "Prec2",
-         {"0.000", "0.500"}},
+         {"0.071", "0.021"}},  // the water equivalent, as mm/h over the day
         {"a snowfall in centimetres is new snow",
          hourly("time,temp,precipitation (mm),snowfall (cm)", {"-2,1.4,2.0", "-2,0.7,1.0"}),
          site,
