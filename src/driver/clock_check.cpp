@@ -250,10 +250,9 @@ void clock_check::check_radiation(const met_table& met, int nlines, const positi
         const site_latitude latitude = latitude_of(other);
         const radiation_sums o = sum_radiation(met, nlines, [&](int i) {
             const const_met_row row = met.record(i);
-            double zenith = 0.0, azimuth = 0.0;
-            sol_zen(row[met_col::year], row[met_col::day], row[met_col::hour], row[met_col::minute],
-                    zenith, azimuth, other, latitude);
-            return zenith;
+            return sol_zen(row[met_col::year], row[met_col::day], row[met_col::hour],
+                           row[met_col::minute], other, latitude)
+                .zenith;
         });
         return (o.days > 0 || o.positive >= least_positive) && !o.mismatched();
     };

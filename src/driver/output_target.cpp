@@ -185,6 +185,7 @@ output_target* output_target::put_together(std::span<output_target* const> targe
     }
     std::sort(locked.begin(), locked.end());
     std::vector<std::unique_ptr<folder_lock>> locks;
+    locks.reserve(locked.size());
     for (const fs::path& f : locked) locks.push_back(std::make_unique<folder_lock>(f));
     for (output_target* t : targets) {
         std::error_code ec;

@@ -186,8 +186,7 @@ std::string interval_means_raw(int side)
             double sum = 0.0;
             for (int k = 0; k < 60; ++k) {
                 const double at = hour + side * -k / 60.0;
-                double zenith = 0.0, azimuth = 0.0;
-                zarbet::sol_zen(2005, day, at, 0, zenith, azimuth, site);
+                const double zenith = zarbet::sol_zen(2005, day, at, 0, site).zenith;
                 sum += std::max(0.0, 1000.0 * std::cos(zenith * std::numbers::pi / 180.0));
             }
             out.append(" ").append(std::to_string(static_cast<int>(std::lround(sum / 60.0))));
