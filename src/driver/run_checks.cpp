@@ -156,7 +156,7 @@ void check_sizes(const text_reader& meta, const met_config& g, int nhrd_lines, i
     for (const metadata_keys::quantity q :
          {metadata_keys::quantity::day, metadata_keys::quantity::hour}) {
         const metadata_keys::quantity_row& r = metadata_keys::row_of(q);
-        const int col = g.*r.raw;
+        const int col = g.col(r.id);
         if (col != absent_col && (col < 1 || col > g.mxcol)) bad(r.key, col, within);
     }
 }
