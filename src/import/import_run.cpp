@@ -22,6 +22,7 @@
 #include "driver/output_target.hpp"
 #include "driver/stop_signals.hpp"
 #include "import/import_stop.hpp"
+#include "import/problems.hpp"
 #include "import/table_layout.hpp"
 #include "import/table_source.hpp"
 #include "import/zone_clock.hpp"
@@ -107,12 +108,30 @@ struct clock_rule {
     std::string told_by;
 };
 
+// What the values of a precipitation column look like, in time order: an
+// amount per record rises and falls; a running total only rises, in steps,
+// and stays flat between them; a total with a daily reset does the same
+// and drops to (near) 0 at about the same clock time each day.
+struct total_signs {
+    std::optional<double> prev;  // the last value read
+    long flat = 0;               // values above 0 equal to the value before
+    long rises = 0;
+    long resets = 0;        // drops to near 0
+    long other_drops = 0;   // drops that are no reset
+    int reset_minute = -1;  // of the day, on the table's clock, of the first reset
+    bool reset_times_agree = true;
+    std::int64_t last_reset = 0;  // UTC minutes
+};
+
 struct station {
     std::string key;
     int table = 0;
     std::optional<double> lat, lon, elev;  // from site columns
+    // The first and last stamps (UTC minutes, negative before 1970) and the
+    // latest one so far; they hold a value once rows > 0.
     std::int64_t first = 0, last = 0, prev = 0;
     long rows = 0;
+    total_signs signs;  // of the precipitation column
     long first_line = 0;
     // a few time differences between rows and how often each occurs
     std::array<std::pair<std::int64_t, long>, 8> diffs{};
@@ -133,6 +152,8 @@ struct table_state {
     bool naive = false;
     long duplicates = 0, gaps = 0;
     int shown = 0;
+    bool newest_first = false;  // its rows run backward in time
+    bool clock_told = false;    // a stamp without a clock was reported
 };
 
 struct row_reader {
@@ -145,8 +166,10 @@ double number_in(const table_state& ts, const row_reader& row, int col, bool& ok
     ok = false;
     if (col < 0 || static_cast<std::size_t>(col) >= row.cells.size()) return 0.0;
     double v = 0.0;
-    ok = read_cell(row.cells[static_cast<std::size_t>(col)], ts.rules, v, comma) ==
-         cell_value::number;
+    cell_kind kind = cell_kind::number;
+    ok = read_column_cell(ts.layout.columns[static_cast<std::size_t>(col)],
+                          row.cells[static_cast<std::size_t>(col)], ts.rules, v, comma,
+                          kind) == cell_value::number;
     return v;
 }
 
@@ -158,31 +181,65 @@ struct row_time {
 
 // One pass over the data rows of a table, each split into its cells;
 // lines before the first data line and blank lines are passed over.
+// backward: the rows from the last to the first (a table whose rows run
+// newest first), for which the data lines are held in memory.
 class table_rows {
 public:
-    explicit table_rows(const table_layout& t) : t_(&t), pass_(*t.source) {}
+    table_rows(const table_layout& t, bool backward) : t_(&t), pass_(*t.source)
+    {
+        if (!backward) return;
+        backward_ = true;
+        while (next_in_file()) {
+            held_.push_back({text_.size(), line_.size(), pass_.reader().line_number()});
+            text_.append(line_);
+        }
+        at_ = held_.size();
+    }
 
     // The next data row; false at the end.
     bool next()
     {
-        text_reader& in = pass_.reader();
-        while (in.read_line(line_)) {
-            if (in.line_number() < t_->first_data_line) continue;
-            if (line_.find_first_not_of(" \t") == std::string_view::npos) continue;
-            split_fields(line_, t_->delimiter, row.cells, row.scratch);
-            return true;
-        }
-        return false;
+        if (!backward_) return next_in_file();
+        if (at_ == 0) return false;
+        const held_line& h = held_[--at_];
+        line_ = std::string_view(text_).substr(h.offset, h.size);
+        number_ = h.number;
+        split_fields(line_, t_->delimiter, row.cells, row.scratch);
+        return true;
     }
-    [[nodiscard]] long line_number() noexcept { return pass_.reader().line_number(); }
+    [[nodiscard]] long line_number() noexcept
+    {
+        return backward_ ? number_ : pass_.reader().line_number();
+    }
     [[nodiscard]] std::string_view line() const noexcept { return line_; }
 
     row_reader row;  // the cells of the row read last
 
 private:
+    bool next_in_file()
+    {
+        text_reader& in = pass_.reader();
+        while (in.read_line(line_)) {
+            if (in.line_number() < t_->first_data_line) continue;
+            if (line_.find_first_not_of(" \t") == std::string_view::npos) continue;
+            if (!backward_) split_fields(line_, t_->delimiter, row.cells, row.scratch);
+            return true;
+        }
+        return false;
+    }
+
+    struct held_line {
+        std::size_t offset, size;
+        long number;
+    };
     const table_layout* t_;
     table_pass pass_;
     std::string_view line_;
+    bool backward_ = false;
+    std::string text_;  // the data lines, when backward
+    std::vector<held_line> held_;
+    std::size_t at_ = 0;
+    long number_ = 0;
 };
 
 std::string_view cell_at(const row_reader& row, int col)
@@ -308,24 +365,117 @@ std::string limit_text(const site_limit& l)
     return fitted(l.low, 8, 0) + " to " + fitted(l.high, 8, 0) + l.unit;
 }
 
-// A site value of a row's column outside its range stops the import.
+// A site value of a row's column outside its range is a problem of the
+// table.
 void check_site_cell(const table_layout& t, const row_reader& row, long line, int col,
-                     const std::optional<double>& v, const site_limit& l)
+                     const std::optional<double>& v, const site_limit& l, problems& found)
 {
     if (col < 0 || !v || (*v >= l.low && *v <= l.high)) return;
-    stop_import(t.path + ", line " + std::to_string(line) + ": the " + l.what + " " +
-                in_quotes(cell_at(row, col)) + " in column " +
-                in_quotes(t.columns[static_cast<std::size_t>(col)].header) + " is outside " +
-                limit_text(l) + "; correct the table or give --site LAT,LON,ELEV");
+    found.add(problem::site, t.path + ", line " + std::to_string(line) + ": the " + l.what + " " +
+                                 in_quotes(cell_at(row, col)) + " in column " +
+                                 in_quotes(t.columns[static_cast<std::size_t>(col)].header) +
+                                 " is outside " + limit_text(l) +
+                                 "; correct the table or give --site LAT,LON,ELEV");
 }
 
-[[noreturn]] void stop_with_dst(const table_state& ts, const row_time& rt, long line,
-                                std::string_view what)
+std::string dst_text(const table_state& ts, const row_time& rt, long line, std::string_view what)
 {
-    cannot_tell(ts.layout.path + ", line " + std::to_string(line) + ": the stamp " +
-                stamp_text(rt.local) + " " + std::string(what) +
-                ", as local time does when daylight saving changes; an offset alone cannot "
-                "tell these stamps: give --timezone NAME");
+    return ts.layout.path + ", line " + std::to_string(line) + ": the stamp " +
+           stamp_text(rt.local) + " " + std::string(what) +
+           ", as local time does when daylight saving changes; an offset alone cannot "
+           "tell these stamps: give --timezone NAME";
+}
+
+// Bounds far outside what each raw column can hold, in its unit: a value
+// beyond them is no observation.
+struct physical_bounds {
+    slot which;
+    double low, high;
+};
+constexpr physical_bounds bounds_table[] = {
+    {slot::temperature, -100.0, 70.0},
+    {slot::dew_point, -100.0, 70.0},
+    {slot::humidity, -1.0, 150.0},
+    {slot::pressure, 100.0, 1300.0},
+    {slot::wind_speed, -1.0, 150.0},
+    {slot::wind_direction, -1.0, 400.0},
+    {slot::precipitation, -1.0, 1e6},
+    {slot::snow, -1.0, 1e6},
+    {slot::snow_depth, -1.0, 50.0},
+    {slot::shortwave_global, -100.0, 2000.0},
+    {slot::shortwave_direct, -100.0, 2000.0},
+    {slot::shortwave_diffuse, -100.0, 2000.0},
+    {slot::longwave_down, -100.0, 2000.0},
+    {slot::cloud_low, -1.0, 2.0},
+    {slot::cloud_middle, -1.0, 2.0},
+    {slot::cloud_high, -1.0, 2.0},
+    {slot::visibility, -1.0, 1e5},
+};
+static_assert(std::size(bounds_table) == slot_count);
+static_assert([] {
+    for (std::size_t i = 0; i < std::size(bounds_table); ++i) {
+        if (static_cast<std::size_t>(bounds_table[i].which) != i) return false;
+    }
+    return true;
+}());
+
+// A cell written as a run of nines, as missing flags are (-999, -99.9,
+// 9999.0): at least three nines, nothing else but a sign, a point and
+// trailing zeros.
+bool nines(std::string_view cell) noexcept
+{
+    while (!cell.empty() && (cell.front() == ' ' || cell.front() == '"')) cell.remove_prefix(1);
+    while (!cell.empty() && (cell.back() == ' ' || cell.back() == '"')) cell.remove_suffix(1);
+    if (!cell.empty() && (cell.front() == '-' || cell.front() == '+')) cell.remove_prefix(1);
+    const std::size_t dot = cell.find_first_of(".,");
+    if (dot != std::string_view::npos) {
+        while (cell.size() > dot + 1 && cell.back() == '0') cell.remove_suffix(1);
+        if (cell.size() == dot + 1) cell.remove_suffix(1);
+    }
+    int n = 0;
+    for (const char c : cell) {
+        if (c == '9') {
+            ++n;
+        } else if (c != '.' && c != ',') {
+            return false;
+        }
+    }
+    return n >= 3;
+}
+
+// Minutes between two times of day, around midnight.
+int clock_distance(int a, int b) noexcept
+{
+    const int d = a > b ? a - b : b - a;
+    return d > 720 ? 1440 - d : d;
+}
+
+// A value of a precipitation column in time order (mm).
+void add_sign(total_signs& g, double v, std::int64_t utc, std::int64_t local)
+{
+    constexpr double same = 1e-9;
+    if (g.prev) {
+        const double before = *g.prev;
+        if (v > same && std::fabs(v - before) <= same) ++g.flat;
+        if (v > before + same) ++g.rises;
+        if (v < before - same) {
+            // Near 0: what fell since the reset, little beside the day's total.
+            if (v <= std::max(0.5, 0.25 * before)) {
+                const auto minute = static_cast<int>(local - floor_div(local, 1440) * 1440);
+                if (g.resets == 0) {
+                    g.reset_minute = minute;
+                } else if (clock_distance(minute, g.reset_minute) > 90 ||
+                           utc - g.last_reset < 18 * 60) {
+                    g.reset_times_agree = false;
+                }
+                g.last_reset = utc;
+                ++g.resets;
+            } else {
+                ++g.other_drops;
+            }
+        }
+    }
+    g.prev = v;
 }
 
 // A name with a line end in it cannot be a line of the control file (nor of
@@ -364,13 +514,25 @@ private:
     std::string metadata_text() const;
     std::string column_table() const;
     int station_of(std::size_t table, std::string_view key);
-    std::int64_t utc_of(table_state& ts, const row_time& rt, std::int64_t prev, long line);
+    std::int64_t utc_of(table_state& ts, const row_time& rt, std::optional<std::int64_t> prev,
+                        long line);
+    bool runs_backward(table_state& ts);
+    void check_values(const table_state& ts, const row_reader& row, long line, station& st,
+                      std::int64_t utc, std::int64_t local);
+    void tell_precipitation_kinds();
+    void check_calendar();
+    // A stop of the import that ends the reading: with every problem found
+    // so far, as a fault of the table or as what an option must tell.
+    [[noreturn]] void stop_now(const std::string& line);
+    [[noreturn]] void tell_now(const std::string& line);
     void finding(table_state& ts, long line, const std::string& what);
+    void warn(const std::string& what) const;
 
     const import_request& req_;
     const stop_flag& stop_;
     std::vector<std::unique_ptr<table_source>> sources_;
     unit_library units_;
+    problems found_;
     std::vector<table_state> tables_;
     std::vector<station> stations_;
     std::unordered_map<std::string, int> station_index_;  // table + '\n' + key
@@ -408,12 +570,17 @@ void importer::tell_clock()
     }
 }
 
+void importer::warn(const std::string& what) const
+{
+    // Strict: a stop as any other, so that no file is put in place.
+    if (req_.strict) stop_import("error: " + what + " (--strict)");
+    std::fprintf(stderr, "zarbet import: warning: %s\n", what.c_str());
+}
+
 void importer::finding(table_state& ts, long line, const std::string& what)
 {
-    if (ts.shown < shown_findings) {
-        std::fprintf(stderr, "zarbet import: warning: %s, line %ld: %s\n", ts.layout.path.c_str(),
-                     line, what.c_str());
-    }
+    if (ts.shown < shown_findings)
+        warn(ts.layout.path + ", line " + std::to_string(line) + ": " + what);
     ++ts.shown;
 }
 
@@ -434,7 +601,8 @@ int importer::station_of(std::size_t table, std::string_view key)
     return it->second;
 }
 
-std::int64_t importer::utc_of(table_state& ts, const row_time& rt, std::int64_t prev, long line)
+std::int64_t importer::utc_of(table_state& ts, const row_time& rt, std::optional<std::int64_t> prev,
+                              long line)
 {
     if (rt.has_offset) {
         ts.min_offset = std::min(ts.min_offset, rt.offset);
@@ -448,45 +616,81 @@ std::int64_t importer::utc_of(table_state& ts, const row_time& rt, std::int64_t 
         case clock_rule::kind::zone: {
             const zone_clock::reading r = clock_.zone->at(rt.local);
             if (r.how == zone_clock::kind::skipped) {
-                stop_import(ts.layout.path + ", line " + std::to_string(line) + ": " +
-                            stamp_text(rt.local) + " does not exist in that time zone " +
-                            "(the clock skips it when daylight saving starts)");
+                found_.add(problem::stamp, ts.layout.path + ", line " + std::to_string(line) +
+                                               ": " + stamp_text(rt.local) +
+                                               " does not exist in that time zone " +
+                                               "(the clock skips it when daylight saving starts)");
+                return clock_.zone->at(rt.local - 60).utc_earlier + 60;
             }
             // Of a repeated hour, the first pass is the earlier one.
-            return r.how == zone_clock::kind::repeated && prev != 0 && r.utc_earlier <= prev
+            return r.how == zone_clock::kind::repeated && prev && r.utc_earlier <= *prev
                        ? r.utc_later
                        : r.utc_earlier;
         }
         case clock_rule::kind::none:
             break;
     }
-    cannot_tell(ts.layout.path + ", line " + std::to_string(line) + ": the stamp " +
-                in_quotes(stamp_text(rt.local)) +
-                " carries no UTC offset; give --utc-offset H (hours east of UTC) or "
-                "--timezone NAME");
+    if (!ts.clock_told) {
+        ts.clock_told = true;
+        found_.add(problem::clock,
+                   ts.layout.path + ", line " + std::to_string(line) + ": the stamp " +
+                       in_quotes(stamp_text(rt.local)) +
+                       " carries no UTC offset; give --utc-offset H (hours east of UTC) or "
+                       "--timezone NAME",
+                   true);
+    }
+    return rt.local;
+}
+
+// Whether a table's rows run newest first: the first two rows of its first
+// station go backward in time.
+bool importer::runs_backward(table_state& ts)
+{
+    const table_layout& t = ts.layout;
+    table_rows rows(t, false);
+    const row_reader& row = rows.row;
+    std::string first_key;
+    std::optional<std::int64_t> first;
+    while (rows.next()) {
+        row_time rt;
+        if (!time_of_row(ts, row, rt)) continue;
+        const std::int64_t at = rt.local - (rt.has_offset ? rt.offset : 0);
+        const std::string_view key = cell_at(row, t.c_station);
+        if (!first) {
+            first = at;
+            first_key = key;
+        } else if (key == first_key && at != *first) {
+            return at < *first;
+        }
+    }
+    return false;
 }
 
 void importer::scan(std::size_t table)
 {
     table_state& ts = tables_[table];
     const table_layout& t = ts.layout;
-    table_rows rows(t);
+    ts.newest_first = runs_backward(ts);
+    table_rows rows(t, ts.newest_first);
     const row_reader& row = rows.row;
     int current = -1;
     std::vector<bool> finished;  // stations of this table whose rows ended
     const std::size_t ncells = t.columns.size();
+    const auto at_line = [&](long ln) { return t.path + ", line " + std::to_string(ln) + ": "; };
     while (rows.next()) {
         const long ln = rows.line_number();
         if (row.cells.size() > ncells) {
-            stop_import(t.path + ", line " + std::to_string(ln) + ": " +
-                        std::to_string(row.cells.size()) + " fields, but the names row has " +
-                        std::to_string(ncells));
+            found_.add(problem::fields, at_line(ln) + std::to_string(row.cells.size()) +
+                                            " fields, but the names row has " +
+                                            std::to_string(ncells));
+            continue;
         }
         row_time rt;
         if (!time_of_row(ts, row, rt)) {
-            stop_import(t.path + ", line " + std::to_string(ln) + ": no " +
-                        (t.dates_only ? "date" : "date and time") + " can be read from " +
-                        in_quotes(rows.line().substr(0, 60)));
+            found_.add(problem::stamp,
+                       at_line(ln) + "no " + (t.dates_only ? "date" : "date and time") +
+                           " can be read from " + in_quotes(rows.line().substr(0, 60)));
+            continue;
         }
         const int si = station_of(table, cell_at(row, t.c_station));
         if (si != current) {
@@ -497,9 +701,10 @@ void importer::scan(std::size_t table)
             current = si;
         }
         station& st = stations_[static_cast<std::size_t>(si)];
-        const std::int64_t utc = utc_of(ts, rt, st.rows > 0 ? st.prev : 0, ln);
+        const std::int64_t utc =
+            utc_of(ts, rt, st.rows > 0 ? std::optional(st.prev) : std::nullopt, ln);
         if (st.rows == 0) {
-            st.first = utc;
+            st.first = st.last = st.prev = utc;
             st.first_line = ln;
             bool ok = false, comma = false;
             const auto site = [&](int col, std::optional<double>& v, bool elevation) {
@@ -512,25 +717,26 @@ void importer::scan(std::size_t table)
             site(t.c_lat, st.lat, false);
             site(t.c_lon, st.lon, false);
             site(t.c_elev, st.elev, true);
-            check_site_cell(t, row, ln, t.c_lat, st.lat, site_limits[0]);
-            check_site_cell(t, row, ln, t.c_lon, st.lon, site_limits[1]);
-            check_site_cell(t, row, ln, t.c_elev, st.elev, site_limits[2]);
+            check_site_cell(t, row, ln, t.c_lat, st.lat, site_limits[0], found_);
+            check_site_cell(t, row, ln, t.c_lon, st.lon, site_limits[1], found_);
+            check_site_cell(t, row, ln, t.c_elev, st.elev, site_limits[2], found_);
         } else {
             const std::int64_t diff = utc - st.prev;
             const bool dst_hint =
                 ts.naive && clock_.how == clock_rule::kind::fixed && !t.dates_only;
             if (diff <= 0 && dst_hint && at_clock_change(rt.local)) {
-                stop_with_dst(ts, rt, ln, "repeats an earlier hour");
+                found_.add(problem::clock, dst_text(ts, rt, ln, "repeats an earlier hour"), true);
+                continue;
             }
             if (diff < 0) {
-                stop_import(t.path + ", line " + std::to_string(ln) + ": the stamp " +
-                            stamp_text(rt.local) +
-                            " is earlier than the row before; the rows of a station must be "
-                            "in time order");
+                found_.add(problem::order, at_line(ln) + "the stamp " + stamp_text(rt.local) +
+                                               " is earlier than the row before; the rows of a "
+                                               "station must be in time order");
+                continue;
             }
             if (diff > 0 && dst_hint && st.ndiffs > 0 && diff == st.diffs[0].first + 60 &&
                 at_clock_change(rt.local)) {
-                stop_with_dst(ts, rt, ln, "follows a missing hour");
+                found_.add(problem::clock, dst_text(ts, rt, ln, "follows a missing hour"), true);
             }
             if (diff > 0) {
                 int k = 0;
@@ -542,14 +748,41 @@ void importer::scan(std::size_t table)
                 }
             }
         }
+        check_values(ts, row, ln, st, utc, rt.local);
         if (!st.has_temperature && temperature_of(ts, row, st.first_temperature)) {
             st.has_temperature = true;
             st.first_temperature_at = utc;
         }
         st.prev = std::max(st.prev, utc);
         st.last = std::max(st.last, utc);
-        if (st.rows == 0) st.prev = utc;
         ++st.rows;
+    }
+}
+
+void importer::check_values(const table_state& ts, const row_reader& row, long line, station& st,
+                            std::int64_t utc, std::int64_t local)
+{
+    const table_layout& t = ts.layout;
+    bool ok = false, comma = false;
+    for (int k = 0; k < slot_count; ++k) {
+        const int col = t.slot_column[static_cast<std::size_t>(k)];
+        if (col < 0) continue;
+        const table_column& c = t.columns[static_cast<std::size_t>(col)];
+        const double x = number_in(ts, row, col, ok, comma);
+        if (!ok) continue;
+        const double v = c.map(x);
+        const physical_bounds& b = bounds_table[static_cast<std::size_t>(k)];
+        if (!c.energy && (v < b.low || v > b.high) && nines(cell_at(row, col))) {
+            const std::string cell(cell_at(row, col));
+            found_.add(problem::missing,
+                       t.path + ", line " + std::to_string(line) + ": " + in_quotes(cell) +
+                           " in column " + in_quotes(c.header) + " is no " +
+                           std::string(info(c.what).name) +
+                           "; if it marks a missing value, give --missing '" + cell + "'",
+                       true);
+            continue;
+        }
+        if (k == static_cast<int>(slot::precipitation)) add_sign(st.signs, v, utc, local);
     }
 }
 
@@ -572,8 +805,8 @@ void importer::after_scan()
     daily_ = tables_.front().layout.dates_only;
     for (const table_state& ts : tables_) {
         if (ts.layout.dates_only != daily_) {
-            stop_import(ts.layout.path + ": dates without a time of day, unlike " +
-                        tables_.front().layout.path + "; import daily and sub-daily tables apart");
+            stop_now(ts.layout.path + ": dates without a time of day, unlike " +
+                     tables_.front().layout.path + "; import daily and sub-daily tables apart");
         }
     }
     if (all.empty()) {
@@ -584,12 +817,12 @@ void importer::after_scan()
                 })->first;
     }
     if (step_ <= 0) {
-        stop_import(tables_.front().layout.path +
-                    ": a single row tells no time step; a table needs two rows or more");
+        stop_now(tables_.front().layout.path +
+                 ": a single row tells no time step; a table needs two rows or more");
     }
     if (daily_ && step_ != 1440) {
-        stop_import(tables_.front().layout.path +
-                    ": dates without a time of day must be one day apart (a daily table)");
+        stop_now(tables_.front().layout.path +
+                 ": dates without a time of day must be one day apart (a daily table)");
     }
     // The run's clock: one offset for every position.
     bool any_naive = false;
@@ -607,9 +840,9 @@ void importer::after_scan()
         // them) are put on the smaller, standard one.
         run_offset_ = min_offset;
     } else {
-        cannot_tell(tables_.front().layout.path +
-                    ": the dates carry no UTC offset, and the run needs one; give --utc-offset H "
-                    "(hours east of UTC) or --timezone NAME");
+        tell_now(tables_.front().layout.path +
+                 ": the dates carry no UTC offset, and the run needs one; give --utc-offset H "
+                 "(hours east of UTC) or --timezone NAME");
     }
     if (daily_) {
         // Dates are on the run's clock; their stamps become UTC now.
@@ -627,17 +860,17 @@ void importer::after_scan()
     }
     for (const station& s : stations_) {
         if ((s.first - axis_first_) % step_ != 0) {
-            stop_import(tables_[static_cast<std::size_t>(s.table)].layout.path + ", line " +
-                        std::to_string(s.first_line) + ": station " + s.key +
-                        " starts off the time step of the others (" + std::to_string(step_) +
-                        " minutes)");
+            stop_now(tables_[static_cast<std::size_t>(s.table)].layout.path + ", line " +
+                     std::to_string(s.first_line) + ": station " + s.key +
+                     " starts off the time step of the others (" + std::to_string(step_) +
+                     " minutes)");
         }
     }
+    check_calendar();
     nrec_ = (axis_last_ - axis_first_) / step_ + 1;
     if (nrec_ > max_records) {
-        stop_import("the tables span " + std::to_string(nrec_) + " records of " +
-                    std::to_string(step_) +
-                    " minutes per station; that is no table of observations");
+        stop_now("the tables span " + std::to_string(nrec_) + " records of " +
+                 std::to_string(step_) + " minutes per station; that is no table of observations");
     }
     // The site of each station.
     for (station& s : stations_) {
@@ -659,27 +892,48 @@ void importer::after_scan()
             s.site_from = "the preamble";
             const site_limit& l = site_limits[2];
             if (!(s.out_elev >= l.low && s.out_elev <= l.high)) {
-                stop_import(t.path + ": the preamble's elevation " + fitted(s.out_elev, 1, 1) +
-                            " is outside " + limit_text(l) +
-                            "; correct the table or give --site LAT,LON,ELEV");
+                found_.add(problem::site, t.path + ": the preamble's elevation " +
+                                              fitted(s.out_elev, 1, 1) + " is outside " +
+                                              limit_text(l) +
+                                              "; correct the table or give --site LAT,LON,ELEV");
+                continue;
             }
         } else {
-            cannot_tell(t.path + ": no site (latitude, longitude and elevation) for station " +
-                        s.key + "; give --site LAT,LON,ELEV");
+            found_.add(problem::site,
+                       t.path + ": no site (latitude, longitude and elevation) for station " +
+                           s.key + "; give --site LAT,LON,ELEV",
+                       true);
+            continue;
         }
-        if (std::fabs(s.out_lat) > 90.0 || std::fabs(s.out_lon) > 360.0) {
-            stop_import(t.path + ": station " + s.key + " has latitude " +
-                        fitted(s.out_lat, 12, 4) + " and longitude " + fitted(s.out_lon, 12, 4) +
-                        ", beyond 90 and 360 degrees");
+        // Site columns were checked row by row.
+        const bool checked = s.site_from == "site columns";
+        if (!checked && (std::fabs(s.out_lat) > 90.0 || std::fabs(s.out_lon) > 360.0)) {
+            found_.add(problem::site, t.path + ": station " + s.key + " has latitude " +
+                                          fitted(s.out_lat, 12, 4) + " and longitude " +
+                                          fitted(s.out_lon, 12, 4) + ", beyond 90 and 360 degrees");
+            continue;
         }
         const double gmt_local = -run_offset_ / 60.0;
         if (gmt_local * s.out_lon > 0.0) {
-            cannot_tell(t.path + ": station " + s.key + " at longitude " +
-                        fitted(s.out_lon, 12, 4) + " cannot keep the clock " +
-                        offset_text(run_offset_) +
-                        " (a run needs west longitudes with clocks behind UTC and east "
-                        "longitudes with clocks ahead); give --utc-offset H");
+            found_.add(problem::site,
+                       t.path + ": station " + s.key + " at longitude " + fitted(s.out_lon, 12, 4) +
+                           " cannot keep the clock " + offset_text(run_offset_) +
+                           " (a run needs west longitudes with clocks behind UTC and east "
+                           "longitudes with clocks ahead); give --utc-offset H",
+                       true);
         }
+    }
+    // A pressure whose name does not say its level is told by its values
+    // at the elevation of the table's stations.
+    for (std::size_t k = 0; k < tables_.size(); ++k) {
+        double elevation = 0.0;
+        long rows = 0;
+        for (const station& s : stations_) {
+            if (s.table != static_cast<int>(k)) continue;
+            elevation += s.out_elev * static_cast<double>(s.rows);
+            rows += s.rows;
+        }
+        if (rows > 0) tell_pressure_level(tables_[k].layout, elevation / static_cast<double>(rows));
     }
     // The raw file's columns: those that some table feeds.
     for (const table_state& ts : tables_) {
@@ -695,9 +949,10 @@ void importer::after_scan()
     // A daily temperature, given or the mean of a minimum and a maximum,
     // stands for the whole day.
     if (daily_ && slot_used_[static_cast<std::size_t>(slot::temperature)]) mean_temperature_ = true;
+    tell_precipitation_kinds();
     for (const slot p : {slot::precipitation, slot::snow}) {
         const auto sk = static_cast<std::size_t>(p);
-        as_rate_[sk] = step_ == 60;
+        as_rate_[sk] = true;
         for (const table_state& ts : tables_) {
             const int col = ts.layout.slot_column[sk];
             if (col >= 0 && ts.layout.columns[static_cast<std::size_t>(col)].what ==
@@ -707,21 +962,130 @@ void importer::after_scan()
         }
     }
     if (!slot_used_[static_cast<std::size_t>(slot::temperature)]) {
-        cannot_tell(tables_.front().layout.path +
-                    ": no column was told for the air temperature, which the run needs; give "
-                    "--map 'HEADER=air_temperature[:UNIT]'");
+        tell_now(tables_.front().layout.path +
+                 ": no column was told for the air temperature, which the run needs; give "
+                 "--map 'HEADER=air_temperature[:UNIT]'");
     }
     for (const station& s : stations_) {
         if (!s.has_temperature) {
-            stop_import(tables_[static_cast<std::size_t>(s.table)].layout.path + ": station " +
-                        s.key + " has no air temperature in any row; the run needs one");
+            stop_now(tables_[static_cast<std::size_t>(s.table)].layout.path + ": station " + s.key +
+                     " has no air temperature in any row; the run needs one");
         }
     }
     ncols_ = 4;
     for (const bool u : slot_used_) ncols_ += u ? 1 : 0;
     if (ncols_ == 4) {
-        cannot_tell(tables_.front().layout.path +
-                    ": no column was told for a quantity; give --map 'HEADER=QUANTITY[:UNIT]'");
+        tell_now(tables_.front().layout.path +
+                 ": no column was told for a quantity; give --map 'HEADER=QUANTITY[:UNIT]'");
+    }
+    found_.stop_if_any();
+}
+
+// A problem found before may be the cause of this one, which then is not
+// reported beside it.
+void importer::stop_now(const std::string& line)
+{
+    if (!found_.any()) found_.add(problem::table, line);
+    found_.stop_if_any();
+    stop_import(line);  // not reached
+}
+
+void importer::tell_now(const std::string& line)
+{
+    if (!found_.any()) found_.add(problem::table, line, true);
+    found_.stop_if_any();
+    cannot_tell(line);  // not reached
+}
+
+void importer::tell_precipitation_kinds()
+{
+    const auto sk = static_cast<std::size_t>(slot::precipitation);
+    for (std::size_t table = 0; table < tables_.size(); ++table) {
+        table_layout& t = tables_[table].layout;
+        const int col = t.slot_column[sk];
+        if (col < 0) continue;
+        table_column& c = t.columns[static_cast<std::size_t>(col)];
+        // What the pass over the cells noted follows the kind.
+        const std::string cells = c.note.empty() ? std::string() : "; " + c.note;
+        if (c.what == field::precipitation_rate) {
+            c.note = std::string(step_ == 60 ? "a rate, written as it is"
+                                             : "a rate, written as the amount of each record "
+                                               "(the rate times the step)") +
+                     cells;
+            continue;
+        }
+        if (c.what == field::precipitation_total) {
+            c.note = "a running total: the run counts its rises, a drop as a reset" + cells;
+            continue;
+        }
+        total_signs all;
+        for (const station& s : stations_) {
+            if (s.table != static_cast<int>(table)) continue;
+            const total_signs& g = s.signs;
+            all.flat += g.flat;
+            all.rises += g.rises;
+            all.other_drops += g.other_drops;
+            all.reset_times_agree = all.reset_times_agree && g.reset_times_agree;
+            if (g.resets > 0) {
+                if (all.resets > 0 && clock_distance(g.reset_minute, all.reset_minute) > 90) {
+                    all.reset_times_agree = false;
+                }
+                if (all.resets == 0) all.reset_minute = g.reset_minute;
+                all.resets += g.resets;
+            }
+        }
+        // A total stays flat between its rises; amounts seldom repeat.
+        const bool stepwise = all.other_drops == 0 && all.flat >= 3 && all.flat >= 2 * all.rises;
+        const bool daily_reset = stepwise && step_ < 1440 && all.resets > 0 &&
+                                 all.reset_times_agree &&
+                                 (all.resets >= 2 || clock_distance(all.reset_minute, 0) <= 90);
+        const bool running = stepwise && all.resets == 0 && all.rises >= 3;
+        // A --map names the kind; the values never overrule it.
+        const bool mapped = c.told_by.rfind("--map", 0) == 0;
+        if (daily_reset && !mapped) {
+            char at[16];
+            std::snprintf(at, sizeof at, "%02d:%02d", all.reset_minute / 60, all.reset_minute % 60);
+            c.what = field::precipitation_total;
+            c.told_by += "; kind from the values";
+            c.note = std::string("a total reset each day at about ") + at +
+                     " (it rises in steps, stays flat between them and drops to 0 then): read as "
+                     "a running total, the drop a reset" +
+                     cells;
+        } else if (running && !mapped) {
+            c.what = field::precipitation_total;
+            c.told_by += "; kind from the values";
+            c.note =
+                "a running total (it only rises, in steps, flat between them): the run counts "
+                "its rises" +
+                cells;
+        } else {
+            c.note = "amounts per record, written as the amount of each record" + cells;
+        }
+    }
+}
+
+void importer::check_calendar()
+{
+    // The tables' dates are Gregorian; the run counts every fourth year as
+    // a leap year. From March 1 of a year divisible by 100 but not by 400
+    // to its end, the two differ by a day.
+    int y0 = 0, y1 = 0, m = 0, d = 0, doy = 0;
+    civil_of(floor_div(axis_first_ + run_offset_, 1440), y0, m, d, doy);
+    civil_of(floor_div(axis_last_ + run_offset_, 1440), y1, m, d, doy);
+    for (int y = y0; y <= y1; ++y) {
+        if (y % 100 != 0 || y % 400 == 0) continue;
+        std::int64_t march = 0, next = 0;
+        if (!days_of(y, 3, 1, march) || !days_of(y + 1, 1, 1, next)) continue;
+        const std::int64_t from = march * 1440 - run_offset_, to = next * 1440 - run_offset_;
+        if (axis_last_ < from || axis_first_ >= to) continue;
+        const std::string ys = std::to_string(y);
+        found_.add(problem::calendar,
+                   tables_.front().layout.path + ": the records run through " + ys +
+                       "-03-01, and " + ys +
+                       " is no leap year in the calendar of the tables, but the run counts every "
+                       "fourth year as one: its days of the year from March 1 to the end of " +
+                       ys + " would be a day off. Import the rows before " + ys +
+                       "-03-01 and those from " + std::to_string(y + 1) + " on apart");
     }
 }
 
@@ -758,20 +1122,27 @@ void importer::write_record(text_writer& w, std::int64_t utc, const table_state*
                         // standard atmosphere (ICAO): p = p0 (1 - 2.25577e-5 h)^5.25588.
                         v *= std::pow(1.0 - 2.25577e-5 * stations_[st].out_elev, 5.25588);
                     }
-                    if (c.what == field::precipitation_rate) v *= step_hours;
                 }
             } else if (k == static_cast<int>(slot::temperature)) {
                 ok = temperature_of(*ts, *row, v);
             }
-            // The met file's precipitation is mm per step. With an hourly
-            // step the amount per record is a rate in mm/h; with another
-            // step amounts become a running total, which the run turns back
-            // into amounts per step (a missing amount keeps the total).
+            // The met file's precipitation is mm per step. An amount per
+            // record is written as itself under the rate key, which the run
+            // takes as it stands, the first record included; a rate in mm/h
+            // as its amount over the step. Beside a gauge's running total in
+            // another table, amounts and rates become a running total too (a
+            // missing amount keeps it).
+            const field what =
+                col >= 0 ? t.columns[static_cast<std::size_t>(col)].what : field::unknown;
             if ((k == static_cast<int>(slot::precipitation) || k == static_cast<int>(slot::snow)) &&
-                col >= 0 && !as_rate_[sk] &&
-                t.columns[static_cast<std::size_t>(col)].what != field::precipitation_total && ok) {
-                totals_[sk] += std::max(v, 0.0);
-                v = totals_[sk];
+                col >= 0 && ok) {
+                if (as_rate_[sk]) {
+                    if (what == field::precipitation_rate) v *= step_hours;
+                } else if (what != field::precipitation_total) {
+                    if (what == field::precipitation_rate) v *= step_hours;
+                    totals_[sk] += std::max(v, 0.0);
+                    v = totals_[sk];
+                }
             }
         }
         // The run needs an air temperature in the first record of every
@@ -781,12 +1152,11 @@ void importer::write_record(text_writer& w, std::int64_t utc, const table_state*
             !(ok && std::isfinite(v))) {
             v = stations_[st].first_temperature;
             ok = true;
-            std::fprintf(stderr,
-                         "zarbet import: warning: station %s has no air temperature at %s, the "
-                         "first record the run needs one in; its first one, of %s, is written "
-                         "there\n",
-                         stations_[st].key.c_str(), stamp_text(utc + run_offset_).c_str(),
-                         stamp_text(stations_[st].first_temperature_at + run_offset_).c_str());
+            warn("station " + stations_[st].key + " has no air temperature at " +
+                 stamp_text(utc + run_offset_) +
+                 ", the first record the run needs one in; its first one, of " +
+                 stamp_text(stations_[st].first_temperature_at + run_offset_) +
+                 ", is written there");
         }
         line_.push_back(' ');
         append_number(line_, ok && std::isfinite(v) ? v : missing_flag);
@@ -806,10 +1176,12 @@ void importer::write_pass(text_writer& w, std::size_t table, int only_station)
 {
     table_state& ts = tables_[table];
     const table_layout& t = ts.layout;
-    table_rows rows(t);
+    table_rows rows(t, ts.newest_first);
     const row_reader& row = rows.row;
     int current = -1;
+    // The stamp of the row before in this station, when there is one.
     std::int64_t prev_utc = 0;
+    bool has_prev = false;
     const auto start_station = [&](int si) {
         const station& s = stations_[static_cast<std::size_t>(si)];
         char buf[160];
@@ -819,7 +1191,7 @@ void importer::write_pass(text_writer& w, std::size_t table, int only_station)
         w.write_line(std::string_view(buf, static_cast<std::size_t>(n)));
         cursor_ = axis_first_;
         totals_.fill(0.0);
-        prev_utc = 0;
+        has_prev = false;
     };
     while (rows.next()) {
         const long ln = rows.line_number();
@@ -832,9 +1204,10 @@ void importer::write_pass(text_writer& w, std::size_t table, int only_station)
         }
         row_time rt;
         time_of_row(ts, row, rt);
-        std::int64_t utc = utc_of(ts, rt, prev_utc, ln);
+        std::int64_t utc = utc_of(ts, rt, has_prev ? std::optional(prev_utc) : std::nullopt, ln);
         if (t.dates_only) utc -= run_offset_;
         prev_utc = utc;
+        has_prev = true;
         if ((utc - axis_first_) % step_ != 0) {
             stop_import(t.path + ", line " + std::to_string(ln) + ": the stamp " +
                         stamp_text(rt.local) + " is off the time step of " + std::to_string(step_) +
@@ -880,7 +1253,8 @@ void importer::write_raw(text_writer& w)
         names += ' ';
         names += slot_table[static_cast<std::size_t>(k)].shown;
         if ((k == static_cast<int>(slot::precipitation) || k == static_cast<int>(slot::snow))) {
-            names += as_rate_[static_cast<std::size_t>(k)] ? "/h" : "_total";
+            names +=
+                as_rate_[static_cast<std::size_t>(k)] ? (step_ == 60 ? "/h" : "/step") : "_total";
         }
     }
     w.write_line(names);
@@ -913,6 +1287,7 @@ std::string importer::column_table() const
             l.units_line != 0 ? (", units in line " + std::to_string(l.units_line)).c_str() : "",
             l.first_data_line, ts.comma_seen ? ", decimal comma" : "");
         t += buf;
+        if (ts.newest_first) t += "  rows newest first: read in time order, oldest first\n";
         const auto row = [&](std::string_view col, std::string_view header, std::string_view what,
                              std::string_view unit, std::string_view told) {
             t += "  ";
@@ -1063,14 +1438,18 @@ std::string importer::run()
     for (const std::string& path : req_.tables) {
         sources_.push_back(std::make_unique<table_source>(path, &stop_));
         table_state ts;
-        ts.rules.missing_words = req_.missing;
-        ts.layout = read_layout(*sources_.back(), req_, units_, ts.rules);
+        for (const std::string& w : req_.missing) add_missing(ts.rules, w);
+        ts.layout = read_layout(*sources_.back(), req_, units_, ts.rules, found_);
         ts.rules.decimal_comma = ts.layout.delimiter != ',';
+        survey_cells(ts.layout, ts.rules);
         tables_.push_back(std::move(ts));
+    }
+    for (const table_state& ts : tables_) {
+        for (const std::string& w : cell_warnings(ts.layout)) warn(w);
     }
     tell_clock();
     for (std::size_t k = 0; k < tables_.size(); ++k) scan(k);
-    if (stations_.empty()) stop_import(tables_.front().layout.path + ": no data rows");
+    if (stations_.empty()) stop_now(tables_.front().layout.path + ": no data rows");
     after_scan();
 
     std::error_code ec;

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "import/column_cells.hpp"
 #include "import/import_options.hpp"
+#include "import/problems.hpp"
 #include "import/quantities.hpp"
 #include "import/stamps.hpp"
 #include "import/table_source.hpp"
@@ -21,12 +23,16 @@ namespace zarbet::import {
 struct table_column {
     std::string header;
     field what = field::unknown;
-    std::string unit;     // as read; empty: none
-    std::string told_by;  // how the field and unit were told
-    linear_map map;       // to the target unit of the field
-    bool energy = false;  // radiation as energy per record
-    bool used = false;    // feeds a column of the raw file
-    std::string note;     // why not used, or what is done to it
+    std::string unit;         // as read; empty: none
+    std::string told_by;      // how the field and unit were told
+    linear_map map;           // to the target unit of the field
+    bool energy = false;      // radiation as energy per record
+    bool used = false;        // feeds a column of the raw file
+    bool mapped = false;      // told by --map, which wins over a name
+    bool level_told = false;  // a pressure whose name or --map says its level
+    std::string note;         // why not used, or what is done to it
+    column_missing missing;
+    cell_counts counts;  // what a pass over the rows found
 };
 
 // Where the time of a row comes from.
@@ -65,9 +71,10 @@ struct table_layout {
     std::optional<std::string> zone;
 };
 
-// Reads the first lines of a table and tells its layout. What cannot be
-// told stops with exit status 2 and the option that supplies it.
+// Reads the first lines of a table and tells its layout. A table whose
+// names or time columns cannot be told stops with exit status 2 and the
+// option that supplies them; a unit that cannot be used joins found.
 table_layout read_layout(table_source& source, const import_request& request,
-                         const unit_library& units, const number_rules& rules);
+                         const unit_library& units, const number_rules& rules, problems& found);
 
 }  // namespace zarbet::import

@@ -194,9 +194,11 @@ TEST(ImportCommand, ListsAColumnItCannotTellAndUsesWhatMapAssigns)
                    "--map 'mystery=ignore' t.csv");
     ASSERT_EQ(mapped.status, 0) << mapped.err;
     EXPECT_NE(mapped.out.find("--map"), std::string::npos) << mapped.out;
+    EXPECT_NE(mapped.out.find("not used: column 5 is taken for it by --map"), std::string::npos)
+        << mapped.out;
     const std::vector<std::string> recs = raw_records(read_file(dir / "t_raw.txt"));
     ASSERT_EQ(recs.size(), 6U);
-    EXPECT_EQ(recs[0], "2023 122 0 0 10 60");  // the first temperature column feeds it
+    EXPECT_EQ(recs[0], "2023 122 0 0 100 60");  // the mapped column, not the first one
     const run_result over =
         run_zarbet(dir.path(),
                    "import -f --site 45,10,300 --map 'temperature (degC)=ignore' "
@@ -330,16 +332,15 @@ std::vector<std::string> met_precipitation(const std::string& met)
 
 TEST(ImportCommand, PrecipitationAmountsPerRecordAreTheRunsAmountsPerStep)
 {
-    // Hourly: a rate in mm/h is the amount of the record, the first one
-    // included. Three-hourly: a running total, whose first amount the run
-    // takes for the gauge's total before the period; a missing amount
-    // keeps the total.
+    // The met file's precipitation is mm per step: each record holds the
+    // table's amount, the first one included, hourly and three-hourly
+    // alike. A missing amount is none.
     const struct {
         int step_hours;
         std::vector<std::string> want;
     } cases[] = {
         {1, {"0.500", "1.000", "0.000", "2.000", "0.000"}},
-        {3, {"0.000", "1.000", "0.000", "2.000", "0.000"}},
+        {3, {"0.500", "1.000", "0.000", "2.000", "0.000"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step_hours);
