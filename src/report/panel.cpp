@@ -29,6 +29,15 @@ public:
         put_box(cls, colour, x_);
         label_at(label);
     }
+    // A swatch of a colour at an opacity.
+    void shade(std::string_view colour, double opacity, std::string_view label)
+    {
+        place(label);
+        h_.raw("<rect fill=\"").raw(colour).raw("\" fill-opacity=\"").num(opacity, 1);
+        h_.raw("\" x=\"").coord(x_ + 10.0).raw("\" y=\"").num(y_ - 9.0, 0);
+        h_.raw("\" width=\"8\" height=\"8\"/>");
+        label_at(label);
+    }
     // A solid and a faded swatch of one colour.
     void pair(std::string_view colour, std::string_view label)
     {
@@ -319,7 +328,21 @@ void put_panel(html_out& h, const station_report& s, const panel_def& p, std::st
     if (p.kind == panel_kind::precipitation) {
         put_precipitation(h, s, a, legend);
     } else {
-        put_lines(h, s, p, a, legend);
+        if (p.kind == panel_kind::points && s.daily && !s.dir_months.empty()) {
+            const std::uint8_t shades = put_direction_months(h, s, a);
+            for (std::size_t k = 0; k < direction_shares.size(); ++k) {
+                if ((shades & (1U << k)) == 0) continue;
+                html_out label;
+                label.num(100.0 * direction_shares[k], 0)
+                    .raw(k + 1 < direction_shares.size() ? "-" : "+");
+                if (k + 1 < direction_shares.size()) label.num(100.0 * direction_shares[k + 1], 0);
+                label.raw(" % of the month");
+                legend.shade(series_looks[3].colour, 0.2 + 0.2 * static_cast<double>(k),
+                             label.str());
+            }
+        } else {
+            put_lines(h, s, p, a, legend);
+        }
     }
     if (put_marks(h, s, p, a) > 0) legend.mark("raw value replaced");
     put_runs(h, s, p, s.step);

@@ -142,12 +142,25 @@ void add_lines(station_report& s, std::size_t b, const_met_row row, const_prov_r
     const double snow = row[met_col::snow_depth];
     if (!is_missing(snow, flag) && snow != 0.0) s.any_snow = true;
     const double wd = row[met_col::wind_direction];
-    if (s.daily && !is_missing(wd, flag)) {
+    if (s.daily && !is_missing(wd, flag) && wd >= 0.0 && wd <= 360.0) {
         // Whole degrees are enough for the mean of a day.
-        const long deg = wd >= 0.0 && wd <= 360.0 ? std::lround(wd) : 0;
+        const long deg = std::lround(wd);
         const std::array<float, 2>& u = s.dir_unit[static_cast<std::size_t>(deg)];
         s.dir_x[b] += u[0];
         s.dir_y[b] += u[1];
+        const record_time t = time_of(row);
+        int month = 1, dom = 1;
+        month_and_day(t.year, t.day, month, dom);
+        const int key = t.year * 12 + month - 1;
+        if (s.dir_first_month < 0) s.dir_first_month = key;
+        const int m = key - s.dir_first_month;
+        if (m >= 0 && m < wind_months) {
+            const auto sector = static_cast<int>(std::fmod(wd + 11.25, 360.0) / 22.5);
+            const auto at = static_cast<std::size_t>(m * wind_sectors + sector);
+            if (at >= s.dir_months.size())
+                s.dir_months.resize(at / wind_sectors * wind_sectors + wind_sectors, 0);
+            ++s.dir_months[at];
+        }
     }
     const prov whole_record = code_at(codes, met_col::temperature);
     if (whole_record == prov::gap) s.bucket_bits[b] |= bucket_gap;
@@ -604,6 +617,8 @@ void quick_look::begin_block(long long count, const position_site& site)
                              static_cast<float>(std::cos(static_cast<double>(d) * to_rad))};
         }
     }
+    s.dir_first_month = -1;
+    s.dir_months.clear();
     s.dir_x.assign(s.daily ? nb : 0, 0.0f);
     s.dir_y.assign(s.daily ? nb : 0, 0.0f);
     s.precip_phase.assign(nb, 0);

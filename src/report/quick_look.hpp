@@ -35,6 +35,9 @@ inline constexpr std::size_t report_log_limit = 24 * 1024;
 inline constexpr std::size_t report_warning_limit = 40;
 // Marks of replaced raw values kept per position.
 inline constexpr std::size_t report_mark_limit = 4000;
+// The direction sectors of the wind by month, and the months kept.
+inline constexpr int wind_sectors = 16;
+inline constexpr int wind_months = 120;
 
 // The series drawn as lines: their columns, in the order of the panels.
 inline constexpr std::array<met_col, 13> line_series{
@@ -256,6 +259,11 @@ struct station_report {
     // direction is drawn at its mean, which a plain mean gets wrong near
     // north.
     std::vector<float> dir_x, dir_y;
+    // By day, the wind directions of each calendar month in sectors of
+    // 22.5 degrees (north first), at (month - dir_first_month) * 16 +
+    // sector; months beyond ten years are left out.
+    int dir_first_month = -1;
+    std::vector<std::uint32_t> dir_months;
     std::vector<std::array<float, 2>> dir_unit;  // sine and cosine of whole degrees
     // Precipitation (Prec + Prec2 of a record): largest per bucket (by
     // day: the sum), its phase bits and the classes of the values of each

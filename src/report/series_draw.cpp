@@ -300,6 +300,74 @@ bool put_points(html_out& h, const station_report& s, int k, value_class vc, con
     return end_path(h, start, body, series_title(s, k, vc, m));
 }
 
+std::uint8_t put_direction_months(html_out& h, const station_report& s, const value_axis& a)
+{
+    const int months = static_cast<int>(s.dir_months.size()) / wind_sectors;
+    if (months == 0) return 0;
+    // The x span of each month: from its first bucket to its last.
+    std::vector<std::array<double, 2>> span(static_cast<std::size_t>(months), {1e9, -1e9});
+    for (int b = 0; b < s.nbuckets; ++b) {
+        const record_time& t = s.bucket_time[static_cast<std::size_t>(b)];
+        int month = 1, dom = 1;
+        month_and_day(t.year, t.day, month, dom);
+        const int m = t.year * 12 + month - 1 - s.dir_first_month;
+        if (m < 0 || m >= months) continue;
+        auto& x = span[static_cast<std::size_t>(m)];
+        x[0] = std::min(x[0], from_x(s, b));
+        x[1] = std::max(x[1], to_x(s, b));
+    }
+    std::uint8_t drawn = 0;
+    for (std::size_t level = 0; level < direction_shares.size(); ++level) {
+        const std::size_t start = h.size();
+        h.raw("<path class=\"dir-cell\" fill-opacity=\"").num(0.2 + 0.2 * static_cast<double>(level), 1);
+        h.raw("\" fill=\"").raw(series_looks[3].colour).raw("\" d=\"");
+        const std::size_t body = h.size();
+        int cells = 0;
+        for (int m = 0; m < months; ++m) {
+            const auto& x = span[static_cast<std::size_t>(m)];
+            if (x[1] <= x[0]) continue;
+            std::uint64_t total = 0;
+            for (int k = 0; k < wind_sectors; ++k) {
+                total += s.dir_months[static_cast<std::size_t>(m * wind_sectors + k)];
+            }
+            for (int k = 0; k < wind_sectors; ++k) {
+                const double share =
+                    static_cast<double>(
+                        s.dir_months[static_cast<std::size_t>(m * wind_sectors + k)]) /
+                    static_cast<double>(total);
+                const bool here =
+                    share >= direction_shares[level] &&
+                    (level + 1 == direction_shares.size() || share < direction_shares[level + 1]);
+                if (!here) continue;
+                // North (the first sector) is split over both ends of the axis.
+                const double lo = k * 22.5 - 11.25, hi = lo + 22.5;
+                const auto cell = [&](double from, double to) {
+                    h.raw("M").coord(x[0]).raw(" ").coord(a.y(to)).raw("H").coord(x[1]).raw("V");
+                    h.coord(a.y(from)).raw("H").coord(x[0]).raw("z");
+                };
+                if (k == 0) {
+                    cell(0.0, hi);
+                    cell(360.0 + lo, 360.0);
+                } else {
+                    cell(lo, hi);
+                }
+                ++cells;
+            }
+        }
+        html_out t;
+        t.raw("WDir by month: ").integer(cells).raw(" sectors holding ");
+        t.num(100.0 * direction_shares[level], 0);
+        if (level + 1 < direction_shares.size()) {
+            t.raw(" to ").num(100.0 * direction_shares[level + 1], 0);
+        } else {
+            t.raw(" or more");
+        }
+        t.raw(" % of the month&#39;s values");
+        if (end_path(h, start, body, t.str())) drawn |= static_cast<std::uint8_t>(1U << level);
+    }
+    return drawn;
+}
+
 void put_band(html_out& h, const station_report& s, int k, const value_axis& a,
               std::string_view colour)
 {

@@ -4,6 +4,8 @@
 // value and the raw values a rule replaced.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "report/html_out.hpp"
@@ -28,6 +30,12 @@ bool put_series(html_out& h, const station_report& s, int k, value_class vc, con
 // short stroke, without joining buckets.
 bool put_points(html_out& h, const station_report& s, int k, value_class vc, const value_axis& a,
                 std::string_view colour);
+
+// By day, the wind direction by month as a heat map: per month and sector
+// of 22.5 degrees a cell shaded by the share of the month's values in it,
+// so that a stuck vane or a regime shows. Bits of the shades drawn.
+std::uint8_t put_direction_months(html_out& h, const station_report& s, const value_axis& a);
+inline constexpr std::array<double, 4> direction_shares{0.05, 0.1, 0.2, 0.4};
 
 // The daily band: each day's minimum to maximum of series k.
 void put_band(html_out& h, const station_report& s, int k, const value_axis& a,

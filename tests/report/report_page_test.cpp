@@ -1394,3 +1394,26 @@ TEST(ReportPage, EveryElementThatStandsForRecordsHasATitle)
                   std::string::npos);
     }
 }
+
+TEST(ReportPage, TheYearViewShowsAStuckVaneInTheWindDirectionByMonth)
+{
+    // The direction turns through every sector until day 200, then reads
+    // 200 degrees: from July on one sector of each month holds 40 % of its
+    // values or more, and none before.
+    const auto make = [](int i) {
+        values v = station_record(i);
+        v[number(met_col::wind_direction) - 1] = i / 24 < 199 ? std::fmod(i * 37.0, 360.0) : 200.0;
+        return v;
+    };
+    report_fixture f;
+    f.position(8760, make, [](int) { return std::optional<coded>{}; });
+    const std::string dir = panel_of(f.page(), "direction");
+    EXPECT_TRUE(paths_of(dir, "pt c-o").empty()) << "no daily points";
+    EXPECT_NE(dir.find("<title>WDir by month: 6 sectors holding 40 or more % of the month"),
+              std::string::npos)
+        << dir.substr(0, 3000);
+    const station_report& s = f.collector().stations().at(0);
+    ASSERT_EQ(s.dir_months.size(), 12u * wind_sectors);
+    // Sector 9 (191.25 to 213.75 degrees) in December: every value.
+    EXPECT_EQ(s.dir_months[11 * wind_sectors + 9], 31u * 24u);
+}
