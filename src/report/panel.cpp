@@ -86,7 +86,13 @@ private:
 
 // The legend of the strip under the plot, per class.
 constexpr std::array<std::string_view, n_value_classes> strip_labels{
-    "", "strip: a", "strip: d/p", "strip: m", "strip: r", "strip: g", "strip: k"};
+    "",
+    "strip: a derived",
+    "strip: d/p default or persisted",
+    "strip: m modelled",
+    "strip: r replaced",
+    "strip: g synthesised gap",
+    "strip: k kept earlier records"};
 
 // What a panel's values span: lo > hi when it has none.
 struct value_span {

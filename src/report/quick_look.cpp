@@ -163,7 +163,12 @@ void add_lines(station_report& s, std::size_t b, const_met_row row, const_prov_r
         }
     }
     const prov whole_record = code_at(codes, met_col::temperature);
-    if (whole_record == prov::gap) s.bucket_bits[b] |= bucket_gap;
+    if (whole_record == prov::gap) {
+        s.bucket_bits[b] |= bucket_gap;
+        const record_time t = time_of(row);
+        if (s.gap_records++ == 0) s.gap_from = t;
+        s.gap_to = t;
+    }
     if (whole_record == prov::kept) s.bucket_bits[b] |= bucket_kept;
 }
 
@@ -628,6 +633,7 @@ void quick_look::begin_block(long long count, const position_site& site)
     s.precip_total = 0.0;
     s.precip_months.clear();
     s.bucket_bits.assign(nb, 0);
+    s.gap_records = 0;
     s.bucket_time.assign(nb, record_time{});
     s.bucket_place.assign(s.daily ? nb : 0, 0.0f);
     s.bucket_records.assign(s.daily ? nb : 0, 0);

@@ -276,6 +276,9 @@ struct station_report {
     double precip_total = 0.0;
     std::vector<std::pair<int, double>> precip_months;
     std::vector<std::uint8_t> bucket_bits;
+    // The first and last record synthesised in a continuation's gap.
+    record_time gap_from, gap_to;
+    long long gap_records = 0;
     // Time of the first record of each bucket; by day, the records'
     // places in their bucket (0 at its start to 1 at its end), summed, and
     // their count.

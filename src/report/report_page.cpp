@@ -62,7 +62,15 @@ void put_station_head(html_out& h, const station_report& s, const report_context
     h.raw(" &middot; ").integer(s.count).raw(s.count == 1 ? " record" : " records");
     h.raw(" &middot; <span class=\"tz\">");
     put_time_zone(h, ctx.time_offset);
-    h.raw("</span></p>");
+    h.raw("</span>");
+    if (s.gap_records > 0) {
+        h.raw(" &middot; synthesised gap ");
+        put_date_time(h, s.gap_from);
+        h.raw(" to ");
+        put_date_time(h, s.gap_to);
+        h.raw(" (").integer(s.gap_records).raw(s.gap_records == 1 ? " record)" : " records)");
+    }
+    h.raw("</p>");
 }
 
 // The warnings zarbet gave for the position, as standard error has them.
@@ -86,7 +94,14 @@ void put_station(html_out& h, const station_report& s, const report_context& ctx
         html_out axis;
         put_time_axis(axis, s, pick_time_unit(s));
         h.raw("<div class=\"panels\">");
-        put_mean_day(h, s);
+        if (ctx.time_step >= 24.0) {
+            // A day per record has no hours to average.
+            h.raw("<div class=\"panel note\" data-panel=\"mean-day\"><p>The records are daily ");
+            h.raw("or coarser: there is no mean day by hour; the clock cannot be checked ");
+            h.raw("against the sun.</p></div>");
+        } else {
+            put_mean_day(h, s);
+        }
         put_fingerprint(h, s);
         for (const panel_def& p : panels) {
             if (p.snow && !s.any_snow) continue;

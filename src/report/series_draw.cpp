@@ -319,7 +319,8 @@ std::uint8_t put_direction_months(html_out& h, const station_report& s, const va
     std::uint8_t drawn = 0;
     for (std::size_t level = 0; level < direction_shares.size(); ++level) {
         const std::size_t start = h.size();
-        h.raw("<path class=\"dir-cell\" fill-opacity=\"").num(0.2 + 0.2 * static_cast<double>(level), 1);
+        h.raw("<path class=\"dir-cell\" fill-opacity=\"")
+            .num(0.2 + 0.2 * static_cast<double>(level), 1);
         h.raw("\" fill=\"").raw(series_looks[3].colour).raw("\" d=\"");
         const std::size_t body = h.size();
         int cells = 0;

@@ -871,7 +871,7 @@ TEST(ReportPage, ALongPeriodIsDrawnByDayWithAStripOfWhereTheValuesCameFrom)
     const std::vector<std::string> strip = paths_of(rh, "strip");
     ASSERT_EQ(strip.size(), 1u);
     EXPECT_EQ(count_of(strip[0], "M"), 1);  // one rectangle over the summer
-    EXPECT_NE(rh.find(">strip: m</text>"), std::string::npos);
+    EXPECT_NE(rh.find(">strip: m modelled</text>"), std::string::npos);
     EXPECT_EQ(paths_of(rh, "s c-m").size(), 1u);
     // Precipitation summed per day.
     EXPECT_NE(panel_of(page, "precipitation").find("<figcaption><h3>Precipitation, mm/day"),
@@ -1160,7 +1160,7 @@ TEST(ReportPage, ThePrecipitationStripFollowsTheColumnTheBarsShow)
     const auto [s0, s1] = x_extent(strip[0]);
     EXPECT_NEAR(s0, 64.0 + 99.0 * day_w, 0.11);
     EXPECT_NEAR(s1, 64.0 + 104.0 * day_w, 0.11);
-    EXPECT_NE(wet.find(">strip: d/p</text>"), std::string::npos);
+    EXPECT_NE(wet.find(">strip: d/p default or persisted</text>"), std::string::npos);
     EXPECT_TRUE(paths_of(wet, "bar n").empty());
     EXPECT_FALSE(paths_of(wet, "bar").empty());
 }
@@ -1416,4 +1416,31 @@ TEST(ReportPage, TheYearViewShowsAStuckVaneInTheWindDirectionByMonth)
     ASSERT_EQ(s.dir_months.size(), 12u * wind_sectors);
     // Sector 9 (191.25 to 213.75 degrees) in December: every value.
     EXPECT_EQ(s.dir_months[11 * wind_sectors + 9], 31u * 24u);
+}
+
+TEST(ReportPage, DailyRecordsSayThereIsNoMeanDayAndAGapHasItsDatesInTheHeading)
+{
+    const auto daily = [](int i) {
+        values v = station_record(0);
+        v[number(met_col::day) - 1] = i + 1;
+        return v;
+    };
+    report_fixture f(50, 24.0);
+    f.position(30, daily, [](int) { return std::optional<coded>{}; });
+    const std::string page = f.page();
+    EXPECT_NE(page.find("there is no mean day by hour"), std::string::npos);
+    EXPECT_EQ(page.find("<figure class=\"panel mean-day\""), std::string::npos);
+
+    const auto gap = [](int i) {
+        coded c;
+        if (i >= 30 && i < 54) c.c.fill(prov::gap);
+        return std::optional<coded>(c);
+    };
+    report_fixture g;
+    g.position(24 * 4, station_record, gap);
+    const std::string continued = g.page();
+    const std::size_t site = continued.find("<p class=\"site\">");
+    EXPECT_NE(continued.substr(site, continued.find("</p>", site) - site)
+                  .find("synthesised gap 2019-01-02 06:00 to 2019-01-03 05:00 (24 records)"),
+              std::string::npos);
 }
