@@ -161,13 +161,20 @@ void put_fingerprint(html_out& h, const station_report& s)
                     sw_swatches[k].label, at);
         }
     }
-    double at = 0.0;
-    put_key(h, right_x, legend_y, class_colours[vc_observed], "all observed", at);
-    for (std::size_t k = 0; k < strip_order.size(); ++k) {
-        const value_class vc = strip_order[k];
-        if (k == 3) at = 0.0;
-        put_key(h, right_x, legend_y + (k >= 3 ? 12.0 : 0.0), class_colours[vc],
-                class_looks[vc].label, at);
+    // A value derived from observed ones counts as observed here.
+    struct code_key {
+        value_class vc;
+        std::string_view label;
+    };
+    constexpr std::array<std::array<code_key, 3>, 2> code_rows{
+        {{{{vc_observed, "all observed"}, {vc_replaced, "r replaced"}, {vc_gap, "g gap"}}},
+         {{{vc_kept, "k kept"}, {vc_modelled, "m modelled"}, {vc_default, "d/p default"}}}}};
+    for (std::size_t row = 0; row < code_rows.size(); ++row) {
+        double at = 0.0;
+        for (const code_key& k : code_rows[row]) {
+            put_key(h, right_x, legend_y + 12.0 * static_cast<double>(row), class_colours[k.vc],
+                    k.label, at);
+        }
     }
     h.raw("</g></svg></figure>");
 }

@@ -64,7 +64,8 @@ inline constexpr std::string_view page_css =
     // The index scrolls on its own; dates stay on one line.
     ".index-scroll{overflow-x:auto;max-width:100%}"
     "table.index td{white-space:nowrap}"
-    "table.index td:last-child{white-space:normal;min-width:14em}"
+    "table.index td:last-child{white-space:normal;min-width:22em;text-align:left}"
+    "table.index th{min-width:4.5em}"
     ".stretch{white-space:nowrap}"
     "table.index th{font-weight:600;vertical-align:bottom}"
     "p.key{font-size:11px;color:#333;margin:.2em 0}"

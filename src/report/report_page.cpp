@@ -161,9 +161,9 @@ void put_stretch(html_out& h, const long_stretch& st, const position_index& e, d
         h.raw("throughout</span>");
         return;
     }
-    put_date_time(h, st.from);
+    put_date(h, st.from);
     h.raw(" to ");
-    put_date_time(h, st.to);
+    put_date(h, st.to);
     h.raw(" (").num(static_cast<double>(st.records) * step, 0).raw(" h)</span>");
 }
 
@@ -183,7 +183,12 @@ index_line index_cells(const position_index& e, double step)
     h.integer(e.station);
     cell(ix_station, false);
     const double attention = e.attention();
-    put_share(h, attention);
+    // To a tenth below 10 %: the order is read from it.
+    if (attention > 0.0 && attention < 0.1) {
+        h.num(100.0 * attention, 1);
+    } else {
+        put_share(h, attention);
+    }
     cell(ix_attention, attention >= attention_flag);
     if (e.count > 0) {
         put_date(h, e.first);

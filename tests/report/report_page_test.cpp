@@ -1237,15 +1237,13 @@ TEST(ReportPage, TheIndexLeadsToTheLeastObservedStation)
         return table.substr(at, table.find("</tr>", at) - at);
     };
     EXPECT_EQ(row(1).find("class=\"flag\""), std::string::npos) << row(1);
-    EXPECT_NE(row(3).find("<span class=\"stretch\">ATemp defaulted 2019-01-11 00:00 to "
-                          "2019-01-20 23:00 (240 h)</span>"),
+    EXPECT_NE(row(3).find("<span class=\"stretch\">ATemp defaulted 2019-01-11 to 2019-01-20 "
+                          "(240 h)</span>"),
               std::string::npos)
         << row(3);
-    EXPECT_NE(row(2).find("RH defaulted 2019-01-05 04:00 to 2019-01-08 03:00 (72 h)"),
-              std::string::npos)
+    EXPECT_NE(row(2).find("RH defaulted 2019-01-05 to 2019-01-08 (72 h)"), std::string::npos)
         << row(2);
-    EXPECT_NE(row(4).find("WnSp unchanged 2019-01-13 12:00 to 2019-01-15 03:00 (40 h)"),
-              std::string::npos)
+    EXPECT_NE(row(4).find("WnSp unchanged 2019-01-13 to 2019-01-15 (40 h)"), std::string::npos)
         << row(4);
     // Every position has as many records, the same period and no range
     // rule replacement: those columns are omitted; the night rule's zeros
