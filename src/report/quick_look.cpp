@@ -74,6 +74,12 @@ bool observed(const_prov_row codes, met_col c) noexcept
 long long next_bucket(station_report& s, const record_time& t) noexcept
 {
     const long long i = s.seen++;
+    if (i == 0 || t.day != s.prev_time.day || t.year != s.prev_time.year) {
+        // The calendar month of the record, worked out once a day.
+        int month = 1, dom = 1;
+        month_and_day(t.year, t.day, month, dom);
+        s.month_key = t.year * 12 + month - 1;
+    }
     bool starts = false;
     if (s.daily) {
         if (i == 0) {
@@ -148,10 +154,7 @@ void add_lines(station_report& s, std::size_t b, const_met_row row, const_prov_r
         const std::array<float, 2>& u = s.dir_unit[static_cast<std::size_t>(deg)];
         s.dir_x[b] += u[0];
         s.dir_y[b] += u[1];
-        const record_time t = time_of(row);
-        int month = 1, dom = 1;
-        month_and_day(t.year, t.day, month, dom);
-        const int key = t.year * 12 + month - 1;
+        const int key = s.month_key;
         if (s.dir_first_month < 0) s.dir_first_month = key;
         const int m = key - s.dir_first_month;
         if (m >= 0 && m < wind_months) {
@@ -192,10 +195,7 @@ void add_precipitation(station_report& s, std::size_t b, const_met_row row, cons
     take(met_col::precip2, met_col::precip2_type, s.precip2_cls[b], s.precip_wet[1]);
     if (wet > 0.0) {
         s.precip_total += wet;
-        const record_time t = time_of(row);
-        int month = 1, dom = 1;
-        month_and_day(t.year, t.day, month, dom);
-        const int key = t.year * 12 + month - 1;
+        const int key = s.month_key;
         if (s.precip_months.empty() || s.precip_months.back().first != key) {
             if (s.precip_months.size() < 1200) s.precip_months.emplace_back(key, 0.0);
         }

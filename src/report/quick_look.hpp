@@ -263,6 +263,7 @@ struct station_report {
     // 22.5 degrees (north first), at (month - dir_first_month) * 16 +
     // sector; months beyond ten years are left out.
     int dir_first_month = -1;
+    int month_key = 0;  // year * 12 + month - 1 of the record seen last
     std::vector<std::uint32_t> dir_months;
     std::vector<std::array<float, 2>> dir_unit;  // sine and cosine of whole degrees
     // Precipitation (Prec + Prec2 of a record): largest per bucket (by
