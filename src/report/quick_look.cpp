@@ -245,6 +245,19 @@ long long table_row(const station_report& s) noexcept
     return r >= 1 ? r : 0;
 }
 
+// The short-wave the model gives for the record's sun and clouds (0 at
+// night).
+double modelled_sw(const station_report& s, const_met_row row, double flag)
+{
+    const double zen = row[met_col::zenith];
+    if (is_missing(zen, flag) || zen >= 90.0) return 0.0;
+    std::array<double, met_ncol> copy{};
+    std::copy(row.data(), row.data() + met_ncol, copy.begin());
+    double tot = flag, dir = flag, dif = flag;
+    model_shortwave(met_row(copy.data()), zen, tot, dir, dif, s.site);
+    return tot;
+}
+
 // The mean day: observed short-wave and air temperature by clock hour, and
 // the short-wave the model gives for the record's sun and clouds.
 void add_mean_day(station_report& s, const_met_row row, const_prov_row codes, double flag)
@@ -282,30 +295,12 @@ void add_mean_day(station_report& s, const_met_row row, const_prov_row codes, do
     // as such a block and give the same curve.
     const auto day = static_cast<long long>(static_cast<double>(s.seen - 1) * s.step / 24.0);
     if (day % s.model_every != 0) return;
-    const double zen = row[met_col::zenith];
-    double model = 0.0;
-    if (!is_missing(zen, flag) && zen < 90.0) {
-        std::array<double, met_ncol> copy{};
-        std::copy(row.data(), row.data() + met_ncol, copy.begin());
-        double tot = flag, dir = flag, dif = flag;
-        model_shortwave(met_row(copy.data()), zen, tot, dir, dif, s.site);
-        model = tot;
-    }
+    const double model = modelled_sw(s, row, flag);
+    // The fingerprint of the same record takes it too.
+    s.model_of = s.seen;
+    s.model = model;
     d.sw_model[h] += model;
     ++d.n_sw_model[h];
-}
-
-// The short-wave the model gives for the record's sun and clouds (0 at
-// night).
-double modelled_sw(const station_report& s, const_met_row row, double flag)
-{
-    const double zen = row[met_col::zenith];
-    if (is_missing(zen, flag) || zen >= 90.0) return 0.0;
-    std::array<double, met_ncol> copy{};
-    std::copy(row.data(), row.data() + met_ncol, copy.begin());
-    double tot = flag, dir = flag, dif = flag;
-    model_shortwave(met_row(copy.data()), zen, tot, dir, dif, s.site);
-    return tot;
 }
 
 // The strip class of the first not observed key quantity of the record, as
@@ -363,7 +358,7 @@ void add_fingerprint(station_report& s, const_met_row row, const_prov_row codes,
         f.sw[at] = fs_night;
         return;
     }
-    const double d = raw - modelled_sw(s, row, flag);
+    const double d = raw - (s.model_of == s.seen ? s.model : modelled_sw(s, row, flag));
     f.sw[at] = d < -300.0   ? fs_low2
                : d < -100.0 ? fs_low
                : d <= 100.0 ? fs_match
@@ -634,6 +629,7 @@ void quick_look::begin_block(long long count, const position_site& site)
     s.precip_months.clear();
     s.bucket_bits.assign(nb, 0);
     s.gap_records = 0;
+    s.model_of = 0;
     s.bucket_time.assign(nb, record_time{});
     s.bucket_place.assign(s.daily ? nb : 0, 0.0f);
     s.bucket_records.assign(s.daily ? nb : 0, 0);
@@ -760,7 +756,7 @@ void quick_look::record(const_met_row row, const_prov_row codes)
     if (current_ == nullptr) return;
     station_report& s = *current_;
     if (s.seen >= s.count) return;
-    const record_time t = time_of(row);
+    const record_time& t = now;
     const auto b = static_cast<std::size_t>(next_bucket(s, t));
     const double flag = s.site.mflag;
     add_lines(s, b, row, codes, series_class_, flag);

@@ -295,6 +295,10 @@ struct station_report {
     record_time prev_time;
     std::vector<replaced_mark> marks;
     fingerprint print;
+    // The modelled short-wave of the record model_of (1-based), when the
+    // mean day worked it out.
+    long long model_of = 0;
+    double model = 0.0;
     // Runs of an unchanged value longer than a day, per series drawn.
     std::vector<value_run> long_runs;
     mean_day day;
