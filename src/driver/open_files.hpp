@@ -45,9 +45,10 @@ void begin_log(text_writer& log, const log_claim& claim);
 void drop_created_log(text_writer& log, const log_claim& claim) noexcept;
 
 // A file named by an option, opened to be written beside its final name;
-// it watches stop.
+// it watches stop. through: the library that writes it through its name,
+// if one does.
 void open_option_output(std::optional<output_target>& target,
                         const std::optional<std::string>& name, std::string_view option,
-                        const stop_flag& stop);
+                        const stop_flag& stop, path_file* through = nullptr);
 
 }  // namespace zarbet

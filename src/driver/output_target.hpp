@@ -16,6 +16,22 @@ namespace zarbet {
 // eight random hexadecimal digits.
 std::string random_temp_name(const std::string& target);
 
+// A file that a library writes through its name rather than through a
+// stream: created at the temporary's path and closed, each while the
+// folder's lock keeps other runs from the temporary (the library locks the
+// file while it has it open where it does, the target after).
+class path_file {
+public:
+    virtual void create(const std::string& path) = 0;
+    virtual void close() = 0;
+
+protected:
+    path_file() = default;
+    path_file(const path_file&) = default;
+    path_file& operator=(const path_file&) = default;
+    ~path_file() = default;
+};
+
 class output_target {
 public:
     using temp_namer = std::string (*)(const std::string& target);
@@ -33,6 +49,10 @@ public:
     // the name; removes the temporaries of the name that no run holds.
     // read_by_this_run: the run reads the earlier file (continuing in place).
     int open(bool read_by_this_run = false);
+    // The same for a file that through writes: a name that is not a regular
+    // file (a stream, a device) stops the run, for such a library cannot
+    // write to one.
+    int open_through(path_file& through);
     // Its waits for a folder and its writer poll stop; before open.
     void watch(const stop_flag& stop) noexcept { stop_ = &stop; }
     text_writer& writer() noexcept { return *writer_; }
@@ -62,6 +82,7 @@ private:
     std::optional<std::filesystem::path> temp_;  // none: written in place
     std::optional<text_writer> writer_;
     const stop_flag* stop_ = nullptr;
+    path_file* through_ = nullptr;  // the library that writes the temporary
 };
 
 }  // namespace zarbet

@@ -1,8 +1,11 @@
 #include "driver/zarbet_run.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -42,6 +45,8 @@
 #include "metadata/datatrans.hpp"
 #include "output/met_block.hpp"
 #include "output/met_out.hpp"
+#include "output/netcdf_file.hpp"
+#include "output/netcdf_out.hpp"
 #include "output/provenance_out.hpp"
 #include "radiation/completion.hpp"
 #include "report/quick_look.hpp"
@@ -214,6 +219,7 @@ struct position_slot {
     position_site site;
     std::string out, log, provenance;
     block_counts counts;
+    netcdf_block netcdf;
     std::vector<held_warning> warnings;
     std::vector<std::string> mismatches;  // of its clock with the sun
     // For the page: the raw values replaced and the short-wave values read.
@@ -228,6 +234,7 @@ struct threaded_outputs {
     text_writer& met_text;
     provenance_out* sink;
     bool csv_rows;
+    netcdf_out* netcdf;
 };
 
 // A worker's own files and checks: its raw text read from memory, its log,
@@ -241,6 +248,7 @@ struct position_worker {
     clock_check clock;
     met_writer met_file;
     provenance_out sink;
+    netcdf_columns netcdf;
     record_fanout blocks;
     replacement_record replaced;
     met_table met;
@@ -252,7 +260,8 @@ struct position_worker {
           diag(p.diag.holding(held)),
           clock(p.files.raw->path(), p.g, nlines, diag, mismatches),
           met_file(out, p.g),
-          sink(to.csv_rows ? &csv : nullptr, false)
+          sink(to.csv_rows ? &csv : nullptr, false),
+          netcdf(p.g)
     {
         raw.set_hint(p.files.raw->hint());
         files.raw = &raw;
@@ -263,6 +272,7 @@ struct position_worker {
         if (!continues) {
             blocks.add(met_file);
             if (to.sink != nullptr) blocks.add(sink);
+            if (to.netcdf != nullptr) blocks.add(netcdf);
             files.blocks = &blocks;
         }
         // The table is the slot's when the writer needs it after the worker.
@@ -278,6 +288,7 @@ public:
     threaded_positions(const position_pass& p, const threaded_outputs& to, int nlines, int workers)
         : p_(p),
           counted_(to.sink != nullptr),
+          netcdf_(to.netcdf != nullptr),
           nlines_(nlines),
           continues_(p.files.initmet != nullptr),
           paged_(p.report != nullptr)
@@ -331,6 +342,8 @@ public:
         compute_position(p_, {w.files, w.diag, w.clock, nullptr, paged_ ? &s.short_wave : nullptr},
                          pos, met, codes, s.site);
         if (counted_ && !continues_) s.counts = w.sink.take_last_block();
+        // The memory of the slot's earlier block goes to the worker's next.
+        if (netcdf_ && !continues_) std::swap(s.netcdf, w.netcdf.block());
         s.warnings.swap(w.held);
         s.mismatches.swap(w.mismatches);
         s.replaced.swap(w.replaced.values);
@@ -340,6 +353,7 @@ public:
 private:
     const position_pass& p_;
     bool counted_;
+    bool netcdf_;
     int nlines_;
     bool continues_;
     bool paged_;
@@ -367,6 +381,7 @@ void write_position(const position_pass& p, const threaded_outputs& to, int pos,
     } else {
         to.met_text.write(s.out);
         if (to.sink != nullptr) to.sink->add_block(s.counts, s.provenance);
+        if (to.netcdf != nullptr) to.netcdf->add_block(s.netcdf);
         if (page != nullptr) send_block(*page, {nlines, p.g.ndatpos, &s.site}, s.met, s.codes);
     }
     if (page != nullptr) page->end_position(*files.log);
@@ -486,7 +501,7 @@ void check_names(const run_plan& p, const command_line& cl)
     check_not_blank(p.log_path, "the log file name given by --log");
     for (const auto& [option, name] :
          {std::pair{"--provenance", &cl.provenance}, std::pair{"--summary", &cl.summary},
-          std::pair{"--report", &cl.report}}) {
+          std::pair{"--report", &cl.report}, std::pair{"--netcdf", &cl.netcdf}}) {
         if (*name) check_not_blank(**name, std::string("the file name given by ") + option);
     }
     const bool continues = p.cv.infer_test == 1;
@@ -502,7 +517,8 @@ void check_names(const run_plan& p, const command_line& cl)
     check_distinct_files(names);
     check_option_outputs(names, {{"--provenance", cl.provenance.value_or(std::string())},
                                  {"--summary", cl.summary.value_or(std::string())},
-                                 {"--report", cl.report.value_or(std::string())}});
+                                 {"--report", cl.report.value_or(std::string())},
+                                 {"--netcdf", cl.netcdf.value_or(std::string())}});
 }
 
 // The folders that received a file, synced once each.
@@ -543,7 +559,16 @@ struct run_outputs {
     text_writer& log;
     output_target output;
     std::optional<text_reader> initmet;
-    std::optional<output_target> provenance, summary, report;
+    std::optional<output_target> provenance, summary, report, netcdf;
+    // The NetCDF file, which the library writes through the temporary's
+    // name.
+    struct netcdf_path final : public path_file {
+        netcdf_file file;
+        explicit netcdf_path(const std::string& shown) : file(shown) {}
+        void create(const std::string& path) override { file.create(path); }
+        void close() override { file.close(); }
+    };
+    std::optional<netcdf_path> netcdf_data;
     held_inputs inputs;
 
     run_outputs(const run_plan& p, const command_line& cl, const stop_flag& stop)
@@ -566,6 +591,10 @@ struct run_outputs {
         open_option_output(provenance, cl.provenance, "--provenance", stop);
         open_option_output(summary, cl.summary, "--summary", stop);
         open_option_output(report, cl.report, "--report", stop);
+        if (cl.netcdf) {
+            netcdf_data.emplace(*cl.netcdf);
+            open_option_output(netcdf, cl.netcdf, "--netcdf", stop, &*netcdf_data);
+        }
         inputs.watch(stop);
         inputs.claim(p.control_name, "control file", false);
         inputs.claim(p.cv.meta_file_name, "metadata file", false);
@@ -588,7 +617,7 @@ struct run_outputs {
     {
         log.sync();
         output.finish();
-        for (auto* o : {&provenance, &summary, &report}) {
+        for (auto* o : {&provenance, &summary, &report, &netcdf}) {
             if (*o) (*o)->finish();
         }
         std::vector<fs::path> folders;
@@ -597,7 +626,7 @@ struct run_outputs {
             if (!folder.empty()) folders.push_back(folder);
         };
         put(output);
-        for (auto* o : {&provenance, &summary, &report}) {
+        for (auto* o : {&provenance, &summary, &report, &netcdf}) {
             if (*o) put(**o);
         }
         sync_folders(folders);
@@ -624,6 +653,20 @@ void tell_end_of_run(const command_line& cl, const met_config& g, const position
     }
     const std::string summary = summary_text(sink.blocks()) + diag.count_line();
     std::fwrite(summary.data(), 1, summary.size(), stderr);
+}
+
+// When the NetCDF file says it was written: SOURCE_DATE_EPOCH when it is set
+// (seconds since 1970), so that a build or a test can make the same file
+// again, else now.
+long long history_time()
+{
+    if (const char* e = std::getenv("SOURCE_DATE_EPOCH"); e != nullptr && *e != '\0') {
+        long long v = 0;
+        const std::string_view s(e);
+        const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (r.ec == std::errc() && r.ptr == s.data() + s.size()) return v;
+    }
+    return static_cast<long long>(std::time(nullptr));
 }
 
 // The page lists the warnings of each position: while it is collected, the
@@ -683,6 +726,13 @@ void run(const command_line& cl, const stop_flag& stop, diagnostics& diag)
     const bool counted = out.provenance || out.summary || !cl.quiet;
     if (counted) blocks.add(sink);
     if (report) blocks.add(*report);
+    std::optional<netcdf_out> netcdf;
+    if (out.netcdf) {
+        netcdf.emplace(out.netcdf_data->file, g,
+                       netcdf_run_info{history_line(history_time(), cl.invocation), p.control_name,
+                                       p.cv.meta_file_name, p.cv.met_file_name, p.cv.output1});
+        blocks.add(*netcdf);
+    }
     run_files files{&raw, &out.log, out.initmet ? &*out.initmet : nullptr, &blocks};
     if (report) files.replaced = &*report;
     clock_check clock(p.cv.met_file_name, g, met.rows(), diag);
@@ -690,7 +740,8 @@ void run(const command_line& cl, const stop_flag& stop, diagnostics& diag)
     run_positions({g, p.h, first, p.cv.t_rain_snow, stop, diag, files, report ? &*report : nullptr,
                    progress, clock},
                   range, met, codes, cl.jobs,
-                  {out.output.writer(), counted ? &sink : nullptr, out.provenance.has_value()});
+                  {out.output.writer(), counted ? &sink : nullptr, out.provenance.has_value(),
+                   netcdf ? &*netcdf : nullptr});
     progress.clear();
     clock.end_of_run();
     if (out.summary) write_summary_csv(sink.blocks(), out.summary->writer(), csv_header);

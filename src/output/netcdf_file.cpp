@@ -1,0 +1,132 @@
+#include "output/netcdf_file.hpp"
+
+#include <netcdf.h>
+
+#include <utility>
+
+#include "common/run_stop.hpp"
+
+namespace zarbet {
+
+namespace {
+
+nc_type nc_type_of(netcdf_file::type t) noexcept
+{
+    switch (t) {
+        case netcdf_file::type::byte:
+            return NC_BYTE;
+        case netcdf_file::type::int32:
+            return NC_INT;
+        case netcdf_file::type::float32:
+            return NC_FLOAT;
+        case netcdf_file::type::float64:
+            return NC_DOUBLE;
+    }
+    return NC_DOUBLE;
+}
+
+int var_id(int var) noexcept
+{
+    return var == netcdf_file::global ? NC_GLOBAL : var;
+}
+
+}  // namespace
+
+netcdf_file::netcdf_file(std::string shown) : shown_(std::move(shown)) {}
+
+netcdf_file::~netcdf_file()
+{
+    if (id_ >= 0) (void)nc_abort(id_);
+}
+
+void netcdf_file::check(int status) const
+{
+    if (status == NC_NOERR) return;
+    stop_with_error("cannot write the NetCDF file '" + shown_ + "': " + nc_strerror(status));
+}
+
+void netcdf_file::create(const std::string& path)
+{
+    int id = -1;
+    check(nc_create(path.c_str(), NC_NETCDF4 | NC_CLOBBER, &id));
+    id_ = id;
+    // Every value is written: nothing need be filled first.
+    int old = 0;
+    check(nc_set_fill(id_, NC_NOFILL, &old));
+}
+
+void netcdf_file::close()
+{
+    if (id_ < 0) return;
+    const int id = id_;
+    id_ = -1;
+    check(nc_close(id));
+}
+
+int netcdf_file::dimension(std::string_view name, std::size_t length)
+{
+    int d = -1;
+    check(nc_def_dim(id_, std::string(name).c_str(), length == 0 ? NC_UNLIMITED : length, &d));
+    return d;
+}
+
+int netcdf_file::variable(std::string_view name, type t, int dim, std::size_t chunk, int deflate)
+{
+    int v = -1;
+    check(nc_def_var(id_, std::string(name).c_str(), nc_type_of(t), 1, &dim, &v));
+    check(nc_def_var_chunking(id_, v, NC_CHUNKED, &chunk));
+    if (deflate > 0) check(nc_def_var_deflate(id_, v, 1, 1, deflate));
+    return v;
+}
+
+void netcdf_file::attribute(int var, std::string_view name, std::string_view text)
+{
+    check(nc_put_att_text(id_, var_id(var), std::string(name).c_str(), text.size(), text.data()));
+}
+
+void netcdf_file::attribute(int var, std::string_view name, const double* v, std::size_t n)
+{
+    check(nc_put_att_double(id_, var_id(var), std::string(name).c_str(), NC_DOUBLE, n, v));
+}
+
+void netcdf_file::attribute(int var, std::string_view name, const float* v, std::size_t n)
+{
+    check(nc_put_att_float(id_, var_id(var), std::string(name).c_str(), NC_FLOAT, n, v));
+}
+
+void netcdf_file::attribute(int var, std::string_view name, const int* v, std::size_t n)
+{
+    check(nc_put_att_int(id_, var_id(var), std::string(name).c_str(), NC_INT, n, v));
+}
+
+void netcdf_file::attribute(int var, std::string_view name, const signed char* v, std::size_t n)
+{
+    check(nc_put_att_schar(id_, var_id(var), std::string(name).c_str(), NC_BYTE, n, v));
+}
+
+void netcdf_file::end_definitions()
+{
+    check(nc_enddef(id_));
+}
+
+void netcdf_file::put(int var, std::size_t start, std::size_t count, const double* v)
+{
+    if (count > 0) check(nc_put_vara_double(id_, var, &start, &count, v));
+}
+
+void netcdf_file::put(int var, std::size_t start, std::size_t count, const float* v)
+{
+    if (count > 0) check(nc_put_vara_float(id_, var, &start, &count, v));
+}
+
+void netcdf_file::put(int var, std::size_t start, std::size_t count, const int* v)
+{
+    if (count > 0) check(nc_put_vara_int(id_, var, &start, &count, v));
+}
+
+void netcdf_file::put(int var, std::size_t start, std::size_t count, const signed char* v)
+{
+    if (count > 0) check(nc_put_vara_schar(id_, var, &start, &count, v));
+}
+
+}  // namespace zarbet
