@@ -7,6 +7,7 @@
 
 #include "common/diagnostics.hpp"
 #include "common/missing.hpp"
+#include "ingest/column_checks.hpp"
 #include "radiation/completion.hpp"
 #include "radiation/module_radiation.hpp"
 
@@ -263,6 +264,11 @@ void clock_check::check_radiation(const met_table& met, int nlines, const positi
 // sign.
 void clock_check::check_temperature(const met_table& met, int nlines, const position_site& site)
 {
+    // A column that holds no air temperatures in degrees Celsius (the
+    // column check names it) tells nothing of the clock.
+    int hot = 0;
+    for (int i = 1; i <= nlines; ++i) hot += met(i, met_col::temperature) > hot_air_limit;
+    if (2 * hot > nlines) return;
     const double offset = g_->timeoffset;
     double sx = 0.0, sy = 0.0;
     int days = 0;
