@@ -17,6 +17,15 @@ fi
 [ -e /usr/include/udunits2.h ] || [ -e /usr/include/udunits2/udunits2.h ] || need+=(libudunits2-dev)
 [ -e /usr/include/date/tz.h ] || need+=(libhowardhinnant-date-dev)
 [ -e /usr/share/zoneinfo/Europe/Berlin ] || need+=(tzdata)
+# --netcdf writes its file with netCDF-C; its tests read the file back
+# with ncdump (netcdf-bin) and with xarray over netCDF4, which Debian
+# installs for its own /usr/bin/python3.
+[ -e /usr/include/netcdf.h ] || need+=(libnetcdf-dev)
+if [ "${ZARBET_NEED_NETCDF_TOOLS:-0}" = 1 ]; then
+  command -v ncdump >/dev/null 2>&1 || need+=(netcdf-bin)
+  /usr/bin/python3 -c 'import xarray' >/dev/null 2>&1 || need+=(python3-xarray)
+  /usr/bin/python3 -c 'import netCDF4' >/dev/null 2>&1 || need+=(python3-netcdf4)
+fi
 if [ "${ZARBET_NEED_CLANG_FORMAT:-0}" = 1 ] && ! command -v clang-format >/dev/null 2>&1; then
   need+=(clang-format)
 fi

@@ -749,6 +749,7 @@ void run(const command_line& cl, const stop_flag& stop, diagnostics& diag)
         write_report_page(out.report->writer(), *report,
                           {p.cv.output1, p.log_path, g.timstep, g.timeoffset});
     }
+    if (netcdf) netcdf->finish();
     out.commit();
     tell_end_of_run(cl, g, range, sink, diag);
 }

@@ -75,6 +75,13 @@ int netcdf_file::variable(std::string_view name, type t, int dim, std::size_t ch
     int v = -1;
     check(nc_def_var(id_, std::string(name).c_str(), nc_type_of(t), 1, &dim, &v));
     check(nc_def_var_chunking(id_, v, NC_CHUNKED, &chunk));
+    // The values come in order: a cache of a few chunks writes each chunk
+    // (compressed) once it is full, so that memory does not grow with the
+    // file, where the library's default cache would hold megabytes of every
+    // variable until the file is closed.
+    std::size_t size = 0;
+    check(nc_inq_type(id_, nc_type_of(t), nullptr, &size));
+    check(nc_set_var_chunk_cache(id_, v, 4 * chunk * size, 7, 1.0F));
     if (deflate > 0) check(nc_def_var_deflate(id_, v, 1, 1, deflate));
     return v;
 }

@@ -76,24 +76,26 @@ constexpr bool columns_in_order()
 }
 static_assert(columns_in_order());
 
-enum class kind : unsigned char { f32, f64, i32 };
+enum class kind : unsigned char { packed, i32, f64 };
 
 constexpr const field_edit& edit_of(std::size_t k)
 {
     return record_layout[static_cast<std::size_t>(number(prov_first)) - 1 + k];
 }
 
+// A field of w characters prints fewer than 10^(w-1) as its digits.
 constexpr kind kind_of(std::size_t k)
 {
     const field_edit& e = edit_of(k);
-    return e.d < 0 ? kind::i32 : e.w <= 8 ? kind::f32 : kind::f64;
+    return e.d < 0 ? kind::i32 : e.w - 1 <= 9 ? kind::packed : kind::f64;
 }
 
-// The column's place among the columns of its type.
+// The column's place among the columns of its type: the integer columns
+// (packed or not) and the double columns.
 constexpr std::array<std::size_t, prov_ncol> slots = [] {
     std::array<std::size_t, prov_ncol> s{};
-    std::size_t n[3] = {0, 0, 0};
-    for (std::size_t k = 0; k < prov_ncol; ++k) s[k] = n[static_cast<int>(kind_of(k))]++;
+    std::size_t ints = 0, doubles = 0;
+    for (std::size_t k = 0; k < prov_ncol; ++k) s[k] = kind_of(k) == kind::f64 ? doubles++ : ints++;
     return s;
 }();
 
@@ -103,9 +105,20 @@ constexpr std::size_t count_of(kind t)
     for (std::size_t k = 0; k < prov_ncol; ++k) n += kind_of(k) == t ? 1 : 0;
     return n;
 }
-static_assert(count_of(kind::f32) == netcdf_float_cols);
+static_assert(count_of(kind::packed) + count_of(kind::i32) == netcdf_int_cols);
 static_assert(count_of(kind::f64) == netcdf_double_cols);
-static_assert(count_of(kind::i32) == netcdf_int_cols);
+
+// The fill of the integer columns when the missing flag is no integer of
+// their digits.
+constexpr int int_fill_default = -2147483647;
+
+// What a whole number in a 4-byte integer: the value, else nothing.
+bool to_int(double v, int& out) noexcept
+{
+    if (!(v > -2147483649.0 && v < 2147483648.0)) return false;
+    out = static_cast<int>(static_cast<long long>(v));
+    return true;
+}
 
 // The codes in the order of the summaries, each flagged by its character,
 // with the word of the provenance file's table.
@@ -144,6 +157,34 @@ double printed(double v, int d) noexcept
     double r = v;
     (void)std::from_chars(p, field + sizeof field, r);
     return r;
+}
+
+// The digits a Fw.d field prints, as a whole number (the value times
+// 10^d); false when they do not fit a 4-byte integer.
+bool printed_digits(double v, int d, int& out) noexcept
+{
+    const double scale = fixed_detail::pow10[d];
+    const double a = std::fabs(v);
+    if (a < 2147483647.0 / scale) {
+        const double s = a * scale;
+        const auto t = static_cast<long long>(s);
+        const double frac = s - static_cast<double>(t);
+        if (std::fabs(frac - 0.5) > s * 8.9e-16 + 1e-300) {
+            const long long n = t + (frac > 0.5 ? 1 : 0);
+            out = static_cast<int>(std::signbit(v) ? -n : n);
+            return true;
+        }
+    }
+    return to_int(std::nearbyint(printed(v, d) * scale), out);
+}
+
+// The missing flag as the integer of a field's digits (d < 0: an integer
+// field).
+int int_fill(double mflag, int d) noexcept
+{
+    int v = 0;
+    if (d < 0) return to_int(mflag, v) ? v : int_fill_default;
+    return printed_digits(mflag, d, v) ? v : int_fill_default;
 }
 
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar
@@ -214,15 +255,7 @@ std::string time_units(long long minutes)
 
 netcdf_file::type file_type(kind t) noexcept
 {
-    switch (t) {
-        case kind::f32:
-            return netcdf_file::type::float32;
-        case kind::f64:
-            return netcdf_file::type::float64;
-        case kind::i32:
-            return netcdf_file::type::int32;
-    }
-    return netcdf_file::type::float64;
+    return t == kind::f64 ? netcdf_file::type::float64 : netcdf_file::type::int32;
 }
 
 }  // namespace
@@ -230,21 +263,13 @@ netcdf_file::type file_type(kind t) noexcept
 void netcdf_block::clear() noexcept
 {
     minutes.clear();
-    for (auto& v : f32) v.clear();
-    for (auto& v : f64) v.clear();
     for (auto& v : i32) v.clear();
+    for (auto& v : f64) v.clear();
     for (auto& v : codes) v.clear();
 }
 
-netcdf_fill fill_values(double mflag) noexcept
-{
-    const bool whole_int = mflag > -2147483649.0 && mflag < 2147483648.0;
-    return {static_cast<float>(mflag), mflag,
-            whole_int ? static_cast<int>(mflag) : std::numeric_limits<int>::min() + 1};
-}
-
 netcdf_columns::netcdf_columns(const met_config& g) noexcept
-    : offset_minutes_(std::llround(g.timeoffset * 60.0)), fill_(fill_values(g.mflag))
+    : offset_minutes_(std::llround(g.timeoffset * 60.0)), mflag_(g.mflag)
 {
 }
 
@@ -259,9 +284,8 @@ void netcdf_columns::begin_block(const block_head& head)
     block_mflag_ = s.mflag;
     const auto n = static_cast<std::size_t>(head.count > 0 ? head.count : 0);
     block_.minutes.reserve(n);
-    for (auto& v : block_.f32) v.reserve(n);
-    for (auto& v : block_.f64) v.reserve(n);
     for (auto& v : block_.i32) v.reserve(n);
+    for (auto& v : block_.f64) v.reserve(n);
     for (auto& v : block_.codes) v.reserve(n);
 }
 
@@ -273,20 +297,26 @@ void netcdf_columns::record(const_met_row row, const_prov_row codes)
                              whole(row[met_col::minute]) + offset_minutes_);
     for (std::size_t k = 0; k < prov_ncol; ++k) {
         const double v = row[columns[k].col];
+        // The block's missing flag, or what no field can print, is the
+        // file's missing value.
         const bool missing = v == block_mflag_ || !std::isfinite(v);
+        const int d = edit_of(k).d;
         const std::size_t slot = slots[k];
         switch (kind_of(k)) {
-            case kind::f32:
-                block_.f32[slot].push_back(missing ? fill_.f32
-                                                   : static_cast<float>(printed(v, edit_of(k).d)));
+            case kind::packed: {
+                int n = 0;
+                if (missing || !printed_digits(v, d, n)) n = int_fill(mflag_, d);
+                block_.i32[slot].push_back(n);
                 break;
+            }
+            case kind::i32: {
+                int n = 0;
+                if (missing || !to_int(v, n)) n = int_fill(mflag_, d);
+                block_.i32[slot].push_back(n);
+                break;
+            }
             case kind::f64:
-                block_.f64[slot].push_back(missing ? fill_.f64 : printed(v, edit_of(k).d));
-                break;
-            case kind::i32:
-                block_.i32[slot].push_back(missing || !(v > -2147483649.0 && v < 2147483648.0)
-                                               ? fill_.i32
-                                               : static_cast<int>(static_cast<long long>(v)));
+                block_.f64[slot].push_back(missing ? mflag_ : printed(v, d));
                 break;
         }
         block_.codes[k].push_back(static_cast<signed char>(
@@ -371,7 +401,6 @@ netcdf_out::netcdf_out(netcdf_file& file, const met_config& g, const netcdf_run_
         if (i > 0) flag_meanings.push_back(' ');
         flag_meanings.append(code_words[i]);
     }
-    const netcdf_fill fill = fill_values(g.mflag);
     for (std::size_t k = 0; k < prov_ncol; ++k) {
         const column_meta& c = columns[k];
         const std::string name(title(c.col));
@@ -381,17 +410,13 @@ netcdf_out::netcdf_out(netcdf_file& file, const met_config& g, const netcdf_run_
         if (!c.standard_name.empty()) f.attribute(v, "standard_name", c.standard_name);
         f.attribute(v, "long_name", c.long_name);
         if (!c.units.empty()) f.attribute(v, "units", c.units);
-        switch (kind_of(k)) {
-            case kind::f32:
-                f.attribute(v, "_FillValue", fill.f32);
-                break;
-            case kind::f64:
-                f.attribute(v, "_FillValue", fill.f64);
-                break;
-            case kind::i32:
-                f.attribute(v, "_FillValue", fill.i32);
-                break;
+        const int d = edit_of(k).d;
+        if (kind_of(k) == kind::f64) {
+            f.attribute(v, "_FillValue", g.mflag);
+        } else {
+            f.attribute(v, "_FillValue", int_fill(g.mflag, d));
         }
+        if (kind_of(k) == kind::packed) f.attribute(v, "scale_factor", 1.0 / fixed_detail::pow10[d]);
         if (!c.cell_methods.empty()) f.attribute(v, "cell_methods", c.cell_methods);
         if (!c.comment.empty()) f.attribute(v, "comment", c.comment);
         f.attribute(v, "coordinates", "time latitude longitude altitude station_id");
@@ -410,9 +435,119 @@ netcdf_out::netcdf_out(netcdf_file& file, const met_config& g, const netcdf_run_
                     "(o a m p d r g k -)");
     }
     f.end_definitions();
+    writer_ = std::thread([this] { write_blocks(); });
 }
 
-void netcdf_out::add_block(const netcdf_block& b)
+netcdf_out::~netcdf_out()
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ending_ = true;
+        dropping_ = true;
+    }
+    changed_.notify_all();
+    if (writer_.joinable()) writer_.join();
+}
+
+void netcdf_out::rethrow_failure()
+{
+    if (failure_) std::rethrow_exception(failure_);
+}
+
+void netcdf_out::hand_over(const std::function<void(queued_block&)>& fill)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return queued_ < ring_size || failure_; });
+    rethrow_failure();
+    fill(ring_[(head_ + queued_) % ring_size]);
+    ++queued_;
+    lock.unlock();
+    changed_.notify_all();
+}
+
+void netcdf_out::add_block(netcdf_block& b)
+{
+    hand_over([&b](queued_block& q) {
+        q.gathered = true;
+        std::swap(b, q.block);
+    });
+}
+
+void netcdf_out::begin_block(const block_head& head)
+{
+    pending_.site = *head.site;
+    pending_.met.clear();
+    pending_.codes.clear();
+    const auto n = static_cast<std::size_t>(head.count > 0 ? head.count : 0);
+    pending_.met.reserve(n * met_ncol);
+    pending_.codes.reserve(n * prov_ncol);
+}
+
+void netcdf_out::record(const_met_row row, const_prov_row codes)
+{
+    pending_.met.insert(pending_.met.end(), row.data(), row.data() + met_ncol);
+    if (codes) {
+        pending_.codes.insert(pending_.codes.end(), codes.data(), codes.data() + prov_ncol);
+    } else {
+        pending_.codes.insert(pending_.codes.end(), prov_ncol, prov::observed);
+    }
+}
+
+void netcdf_out::end_block()
+{
+    hand_over([this](queued_block& q) {
+        q.gathered = false;
+        std::swap(pending_, q.rows);
+    });
+}
+
+void netcdf_out::finish()
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ending_ = true;
+    }
+    changed_.notify_all();
+    if (writer_.joinable()) writer_.join();
+    rethrow_failure();
+}
+
+// The writer thread: each block in turn, until no block follows; a failure
+// is kept for the run's thread, which stops the run with it.
+void netcdf_out::write_blocks()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return queued_ > 0 || ending_; });
+        if (dropping_ || queued_ == 0) return;
+        queued_block& q = ring_[head_];
+        lock.unlock();
+        try {
+            if (q.gathered) {
+                write_block(q.block);
+            } else {
+                const std::size_t n = q.rows.codes.size() / prov_ncol;
+                columns_.begin_block({static_cast<long long>(n), 0, &q.rows.site});
+                for (std::size_t r = 0; r < n; ++r) {
+                    columns_.record(const_met_row(q.rows.met.data() + r * met_ncol),
+                                    const_prov_row(q.rows.codes.data() + r * prov_ncol));
+                }
+                write_block(columns_.block());
+            }
+        } catch (...) {
+            lock.lock();
+            failure_ = std::current_exception();
+            changed_.notify_all();
+            return;
+        }
+        lock.lock();
+        head_ = (head_ + 1) % ring_size;
+        --queued_;
+        changed_.notify_all();
+    }
+}
+
+void netcdf_out::write_block(const netcdf_block& b)
 {
     const std::size_t s = stations_++;
     const int row_size = static_cast<int>(b.size());
@@ -438,16 +573,10 @@ void netcdf_out::add_block(const netcdf_block& b)
     file_.put(time_, records_, n, times_.data());
     for (std::size_t k = 0; k < prov_ncol; ++k) {
         const std::size_t slot = slots[k];
-        switch (kind_of(k)) {
-            case kind::f32:
-                file_.put(value_vars_[k], records_, n, b.f32[slot].data());
-                break;
-            case kind::f64:
-                file_.put(value_vars_[k], records_, n, b.f64[slot].data());
-                break;
-            case kind::i32:
-                file_.put(value_vars_[k], records_, n, b.i32[slot].data());
-                break;
+        if (kind_of(k) == kind::f64) {
+            file_.put(value_vars_[k], records_, n, b.f64[slot].data());
+        } else {
+            file_.put(value_vars_[k], records_, n, b.i32[slot].data());
         }
         file_.put(flag_vars_[k], records_, n, b.codes[k].data());
     }

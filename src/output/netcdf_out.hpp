@@ -4,6 +4,11 @@
 #pragma once
 
 #include <array>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -11,43 +16,35 @@
 
 #include "common/met_columns.hpp"
 #include "common/met_config.hpp"
+#include "common/position_site.hpp"
 #include "common/provenance.hpp"
 #include "common/record_sink.hpp"
 #include "output/netcdf_file.hpp"
 
 namespace zarbet {
 
-// How many value columns the file holds of each type: the fields of up to
-// 8 characters as 4-byte floats (which keep every value such a field prints
-// to its last decimal), the wider ones as doubles, the integer fields as
-// integers.
-inline constexpr std::size_t netcdf_float_cols = 22;
-inline constexpr std::size_t netcdf_double_cols = 2;
-inline constexpr std::size_t netcdf_int_cols = 6;
-static_assert(netcdf_float_cols + netcdf_double_cols + netcdf_int_cols == prov_ncol);
+// How many value columns the file holds of each type: the fixed-point
+// fields as integers of their printed digits (packed, with a scale_factor of
+// 10^-d: exactly the printed value, and integers deflate far better and
+// faster than binary fractions), the integer fields as integers, and the
+// one field too wide for a 4-byte integer of its digits as doubles.
+inline constexpr std::size_t netcdf_int_cols = 29;
+inline constexpr std::size_t netcdf_double_cols = 1;
+static_assert(netcdf_int_cols + netcdf_double_cols == prov_ncol);
 
 // One block as the file holds it.
 struct netcdf_block {
     int station = 0;
     double lat = 0.0, lon = 0.0, alt = 0.0;  // as the block header prints them
     std::vector<long long> minutes;          // UTC, minutes since 1970-01-01
-    std::array<std::vector<float>, netcdf_float_cols> f32;
-    std::array<std::vector<double>, netcdf_double_cols> f64;
     std::array<std::vector<int>, netcdf_int_cols> i32;
+    std::array<std::vector<double>, netcdf_double_cols> f64;
     std::array<std::vector<signed char>, prov_ncol> codes;  // the code characters
 
     [[nodiscard]] std::size_t size() const noexcept { return minutes.size(); }
     // Empty, keeping the memory for the next block.
     void clear() noexcept;
 };
-
-// The values that stand for the missing flag in the file.
-struct netcdf_fill {
-    float f32;
-    double f64;
-    int i32;
-};
-netcdf_fill fill_values(double mflag) noexcept;
 
 // Gathers each block into a netcdf_block: on a worker thread for the
 // writer, or inside netcdf_out.
@@ -63,9 +60,17 @@ public:
 
 private:
     long long offset_minutes_;  // GMT minus local time
-    netcdf_fill fill_;
+    double mflag_;
     double block_mflag_ = 0.0;
     netcdf_block block_;
+};
+
+// One block as the record stream gives it: its site and its rows, copied
+// on the run's thread for the writer thread to gather.
+struct netcdf_rows {
+    position_site site;
+    std::vector<double> met;  // met_ncol values a record
+    std::vector<prov> codes;  // prov_ncol codes a record
 };
 
 // What the file says of the run that wrote it.
@@ -78,26 +83,46 @@ struct netcdf_run_info {
 // the command line.
 std::string history_line(long long unix_seconds, std::string_view command);
 
-// The file's sink: defines the file on construction, writes each block as
-// it ends (or as a worker gathered it) and nothing else: the file is closed
-// by its owner.
+// The file's sink: defines the file on construction; each block, as it
+// ends or as a worker gathered it, is handed to a thread of its own, which
+// writes and compresses it while the run computes the next ones (only that
+// thread calls the library until finish). The file is closed by its owner.
 class netcdf_out final : public record_sink {
 public:
     netcdf_out(netcdf_file& file, const met_config& g, const netcdf_run_info& info);
+    // A run that stops drops the blocks not yet written.
+    ~netcdf_out();
+    netcdf_out(const netcdf_out&) = delete;
+    netcdf_out& operator=(const netcdf_out&) = delete;
 
-    void begin_block(const block_head& head) override { columns_.begin_block(head); }
-    void record(const_met_row row, const_prov_row codes) override
-    {
-        columns_.record(row, codes);
-    }
-    void end_block() override { add_block(columns_.block()); }
+    // The blocks of the run's thread are copied as they come and gathered
+    // by the writer thread.
+    void begin_block(const block_head& head) override;
+    void record(const_met_row row, const_prov_row codes) override;
+    void end_block() override;
 
-    // A block gathered by another netcdf_columns, after the blocks so far.
-    void add_block(const netcdf_block& b);
+    // A block gathered by another netcdf_columns, after the blocks so far;
+    // b is left with the memory of an earlier block. A failure to write an
+    // earlier one stops the run here.
+    void add_block(netcdf_block& b);
+    // Every block written; a failure stops the run.
+    void finish();
 
 private:
+    // One block handed over: gathered already, or its rows.
+    struct queued_block {
+        bool gathered = false;
+        netcdf_block block;
+        netcdf_rows rows;
+    };
+    void hand_over(const std::function<void(queued_block&)>& fill);
+    void write_block(const netcdf_block& b);
+    void write_blocks();
+    void rethrow_failure();
+
     netcdf_file& file_;
-    netcdf_columns columns_;
+    netcdf_columns columns_;  // the writer thread's
+    netcdf_rows pending_;     // the run's thread's block
     int station_id_, lat_, lon_, alt_, row_size_, time_;
     std::array<int, prov_ncol> value_vars_{};  // in column order
     std::array<int, prov_ncol> flag_vars_{};
@@ -105,6 +130,17 @@ private:
     bool time_origin_set_ = false;
     long long origin_ = 0;
     std::vector<int> times_;
+
+    // The blocks handed over and not yet written: ring_[head_] onwards.
+    static constexpr std::size_t ring_size = 2;
+    std::array<queued_block, ring_size> ring_;
+    std::size_t head_ = 0, queued_ = 0;
+    bool ending_ = false;    // no block follows
+    bool dropping_ = false;  // the run stopped: write nothing more
+    std::exception_ptr failure_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::thread writer_;
 };
 
 }  // namespace zarbet

@@ -223,6 +223,21 @@ TEST(NetcdfOutput, NamesStreamsAndStops)
     }
 }
 
+// doc/netcdf-example.cdl is the header of the hourly example's file.
+TEST(NetcdfOutput, DocumentedHeaderIsTheHourlyExamples)
+{
+    ZARBET_NETCDF_TOOLS_OR_SKIP()
+    temp_dir dir;
+    copy_example("hourly", dir.path());
+    const run_result r = run_shell(dir.path(),
+                                   "PATH=\"$(dirname \"$ZARBET\")\":\"$PATH\" SOURCE_DATE_EPOCH=1767225600 "
+                                   "zarbet -q --netcdf hourly.nc weather.inp && ncdump -h hourly.nc");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, read_file(fs::path(ZARBET_EXAMPLES).parent_path() / "doc" /
+                               "netcdf-example.cdl"))
+        << "rewrite doc/netcdf-example.cdl as the test's command does";
+}
+
 // A completed run replaces the earlier file with the permission bits it had.
 TEST(NetcdfOutput, ReplacesTheEarlierFileKeepingItsMode)
 {
