@@ -55,6 +55,7 @@ void read_site(import_request& r, std::string_view value, const std::string& opt
     r.lat = v[0];
     r.lon = v[1];
     r.elev = v[2];
+    r.sites.push_back({v[0], v[1], v[2]});
 }
 
 void read_map(import_request& r, std::string_view value, const std::string& opt)

@@ -61,12 +61,17 @@ struct column_map {
     std::string unit;  // empty: from the header or the default
 };
 
+struct import_site {
+    double lat = 0, lon = 0, elev = 0;
+};
+
 struct import_request {
     bool help = false;
     bool force = false;
     std::string directory = ".";
     std::vector<std::string> tables;
-    std::optional<double> lat, lon, elev;  // --site
+    std::optional<double> lat, lon, elev;  // --site, the last one given
+    std::vector<import_site> sites;        // every --site, for a NetCDF grid
     std::optional<double> utc_offset;      // hours east of UTC
     std::optional<std::string> timezone;
     std::vector<column_map> maps;
