@@ -51,6 +51,7 @@ constexpr name_rule standard_names[] = {
     {"eastward_wind", field::wind_speed, role::eastward},
     {"northward_wind", field::wind_speed, role::northward},
     {"precipitation_amount", field::precipitation},
+    {"precipitation_flux", field::precipitation_rate},
     {"lwe_thickness_of_precipitation_amount", field::precipitation},
     {"snowfall_amount", field::snowfall},
     {"lwe_thickness_of_snowfall_amount", field::snowfall},
@@ -142,6 +143,7 @@ struct drop_signs {
     long drops = 0, rises = 0;
     std::vector<int> minutes;       // of the day, of the values after a drop
     bool close_drops = false;       // two drops less than 6 hours apart
+    bool small_drops = false;       // a drop to more than half the value before
 };
 
 // The minute of a CF time unit and the epoch, from "UNIT since DATE".
@@ -584,6 +586,16 @@ void netcdf_source::impl::take_column(nc_column& c)
         r = unit_result::ok;
         c.energy = true;
     }
+    // Water as a mass per area: 1 kg/m2 is 1 mm (of density 1000 kg/m3).
+    const bool water = c.what == field::precipitation || c.what == field::precipitation_total ||
+                       c.what == field::snowfall || c.what == field::precipitation_rate;
+    if (r != unit_result::ok && water) {
+        const std::string mass = c.what == field::precipitation_rate ? "kg/m2/h" : "kg/m2";
+        if (units_.conversion(unit, mass, false, m) == unit_result::ok) {
+            r = unit_result::ok;
+            c.note = "water, 1 kg/m2 taken as 1 mm";
+        }
+    }
     if (r != unit_result::ok) {
         found_.add(problem::unit,
                    path_ + ": the variable '" + c.name + "' has the units '" + c.unit_text +
@@ -919,6 +931,7 @@ void netcdf_source::impl::scan()
                                 g.minutes.push_back(minute);
                             }
                             if (at - last_drop < 6 * 60) g.close_drops = true;
+                            if (x > 0.5 * prev) g.small_drops = true;
                             last_drop = at;
                         } else if (x > prev + 1e-9 * (1.0 + std::fabs(prev))) {
                             ++g.rises;
@@ -939,15 +952,18 @@ void netcdf_source::impl::decide_accumulations()
         if (!c.used || !(is_accumulable(c.what) || c.energy)) continue;
         const drop_signs& g = signs_[ci];
         // Accumulated since a start (of the day, of a forecast): the values
-        // only rise, but for drops at one or two times of day, never close
-        // together. Amounts per step rise and fall at any time.
+        // only rise, but for resets (drops to less than half the value) at
+        // one or two times of day, never close together. Amounts per step
+        // rise and fall at any time; a series without a reset is read as
+        // amounts per step unless --map says otherwise.
         bool since = false;
         if (c.what == field::precipitation_total) {
             since = true;
         } else if (c.what == field::precipitation && c.told_rank == 0) {
             since = false;
         } else {
-            since = g.rises >= 3 && !g.close_drops && g.minutes.size() <= 2;
+            since = g.rises >= 3 && g.drops > 0 && !g.close_drops && !g.small_drops &&
+                    g.minutes.size() <= 2;
         }
         const std::string per = c.energy ? "energy" : "amount";
         if (since) {
