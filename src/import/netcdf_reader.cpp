@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "import/import_stop.hpp"
 
@@ -154,6 +155,10 @@ std::vector<std::string> netcdf_reader::strings(int var) const
 
 bool has_netcdf_signature(const std::string& path)
 {
+    // A pipe or a device is not read here: its first bytes would be gone
+    // for the table reader.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) return false;
     unsigned char b[8] = {};

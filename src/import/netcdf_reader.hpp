@@ -62,7 +62,8 @@ private:
     std::vector<std::size_t> dim_lengths_;
 };
 
-// Whether a file begins with the bytes of a NetCDF classic or HDF5 file.
+// Whether a regular file begins with the bytes of a NetCDF classic or HDF5
+// file.
 [[nodiscard]] bool has_netcdf_signature(const std::string& path);
 
 }  // namespace zarbet::import
