@@ -38,7 +38,7 @@ inline constexpr import_option import_option_table[] = {
     {import_option_id::directory, 'd', "directory", "DIR",
      "write the files into DIR (default: the working folder)"},
     {import_option_id::site, '\0', "site", "LAT,LON,ELEV",
-     "the site: degrees north, degrees east, metres"},
+     "the site: degrees N, E and metres; repeatable for NetCDF"},
     {import_option_id::utc_offset, '\0', "utc-offset", "H",
      "stamps without an offset are H hours east of UTC"},
     {import_option_id::timezone, '\0', "timezone", "NAME",

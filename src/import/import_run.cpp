@@ -1064,8 +1064,7 @@ void importer::check_calendar()
         if (axis_last_ < from || axis_first_ >= to) continue;
         const std::string ys = std::to_string(y);
         found_.add(problem::calendar,
-                   source_name() + ": the records run through " + ys +
-                       "-03-01, and " + ys +
+                   source_name() + ": the records run through " + ys + "-03-01, and " + ys +
                        " is no leap year in the calendar of the tables, but the run counts every "
                        "fourth year as one: its days of the year from March 1 to the end of " +
                        ys + " would be a day off. Import the rows before " + ys +
@@ -1126,8 +1125,7 @@ void importer::write_record(text_writer& w, std::int64_t utc, const table_state*
 
 // A record of the raw file: its time on the run's clock, then each used
 // column's value (NaN: the missing flag).
-void importer::put_record(text_writer& w, std::int64_t utc, const nc_values& values,
-                          std::size_t st)
+void importer::put_record(text_writer& w, std::int64_t utc, const nc_values& values, std::size_t st)
 {
     const std::int64_t local = utc + run_offset_;
     const std::int64_t days = floor_div(local, 1440);
@@ -1145,8 +1143,7 @@ void importer::put_record(text_writer& w, std::int64_t utc, const nc_values& val
         // The run needs an air temperature in the first record of every
         // position: a station whose first record has none starts from its
         // first observed one.
-        if (k == static_cast<int>(slot::temperature) && utc == axis_first_ &&
-            !std::isfinite(v)) {
+        if (k == static_cast<int>(slot::temperature) && utc == axis_first_ && !std::isfinite(v)) {
             v = stations_[st].first_temperature;
             std::fprintf(stderr,
                          "zarbet import: warning: station %s has no air temperature at %s, the "

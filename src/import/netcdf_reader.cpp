@@ -164,7 +164,8 @@ bool has_netcdf_signature(const std::string& path)
     unsigned char b[8] = {};
     const std::size_t n = std::fread(b, 1, sizeof b, f);
     std::fclose(f);
-    if (n >= 4 && b[0] == 'C' && b[1] == 'D' && b[2] == 'F' && (b[3] == 1 || b[3] == 2 || b[3] == 5))
+    if (n >= 4 && b[0] == 'C' && b[1] == 'D' && b[2] == 'F' &&
+        (b[3] == 1 || b[3] == 2 || b[3] == 5))
         return true;
     static constexpr unsigned char hdf5[8] = {0x89, 'H', 'D', 'F', '\r', '\n', 0x1a, '\n'};
     return n == 8 && std::memcmp(b, hdf5, 8) == 0;

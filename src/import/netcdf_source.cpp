@@ -111,8 +111,7 @@ std::string trimmed(std::string_view s)
 
 bool is_accumulable(field f) noexcept
 {
-    return f == field::precipitation || f == field::precipitation_total ||
-           f == field::snowfall;
+    return f == field::precipitation || f == field::precipitation_total || f == field::snowfall;
 }
 
 // How an accumulated field's values relate to the amount of each step.
@@ -141,9 +140,9 @@ struct nc_column {
 // What the scan learns of an accumulated field's values, all positions.
 struct drop_signs {
     long drops = 0, rises = 0;
-    std::vector<int> minutes;       // of the day, of the values after a drop
-    bool close_drops = false;       // two drops less than 6 hours apart
-    bool small_drops = false;       // a drop to more than half the value before
+    std::vector<int> minutes;  // of the day, of the values after a drop
+    bool close_drops = false;  // two drops less than 6 hours apart
+    bool small_drops = false;  // a drop to more than half the value before
 };
 
 // The minute of a CF time unit and the epoch, from "UNIT since DATE".
@@ -379,8 +378,9 @@ void netcdf_source::impl::find_time()
         if (time_var_ < 0) time_var_ = nc_.find(name);
     }
     if (time_var_ < 0 || nc_.variables()[static_cast<std::size_t>(time_var_)].dims.size() != 1) {
-        stop_here("no time variable (one with standard_name \"time\" or axis \"T\", or named "
-                  "time or valid_time, of one dimension)");
+        stop_here(
+            "no time variable (one with standard_name \"time\" or axis \"T\", or named "
+            "time or valid_time, of one dimension)");
     }
     const std::string tname = nc_.variables()[static_cast<std::size_t>(time_var_)].name;
     calendar_ = lower(trimmed(nc_.text(time_var_, "calendar").value_or("standard")));
@@ -405,7 +405,8 @@ void netcdf_source::impl::find_geometry()
     const auto by = [&](std::initializer_list<const char*> standard,
                         std::initializer_list<const char*> names) {
         for (std::size_t k = 0; k < vars.size(); ++k) {
-            const std::string sn = lower(nc_.text(static_cast<int>(k), "standard_name").value_or(""));
+            const std::string sn =
+                lower(nc_.text(static_cast<int>(k), "standard_name").value_or(""));
             for (const char* s : standard) {
                 if (sn == s) return static_cast<int>(k);
             }
@@ -418,14 +419,16 @@ void netcdf_source::impl::find_geometry()
     lat_var_ = by({"latitude"}, {"latitude", "lat"});
     lon_var_ = by({"longitude"}, {"longitude", "lon"});
     if (lat_var_ < 0 || lon_var_ < 0) {
-        stop_here("no latitude or longitude variable (standard_name latitude and longitude, or "
-                  "named lat and lon)");
+        stop_here(
+            "no latitude or longitude variable (standard_name latitude and longitude, or "
+            "named lat and lon)");
     }
     const auto& lat = vars[static_cast<std::size_t>(lat_var_)];
     const auto& lon = vars[static_cast<std::size_t>(lon_var_)];
     if (lat.dims.size() != 1 || lon.dims.size() != 1) {
-        stop_here("the latitude and longitude variables must have one dimension each (a "
-                  "regular grid, or one value per station)");
+        stop_here(
+            "the latitude and longitude variables must have one dimension each (a "
+            "regular grid, or one value per station)");
     }
     if (!stations_) {
         dim_y_ = lat.dims[0];
@@ -438,8 +441,8 @@ void netcdf_source::impl::find_geometry()
         return;
     }
     dim_station_ = lat.dims[0];
-    alt_var_ = by({"altitude", "surface_altitude", "height"},
-                  {"alt", "altitude", "elevation", "height"});
+    alt_var_ =
+        by({"altitude", "surface_altitude", "height"}, {"alt", "altitude", "elevation", "height"});
     for (std::size_t k = 0; k < vars.size(); ++k) {
         const int v = static_cast<int>(k);
         if (lower(nc_.text(v, "cf_role").value_or("")) == "timeseries_id") id_var_ = v;
@@ -543,8 +546,9 @@ void netcdf_source::impl::take_column(nc_column& c)
     const bool placed = stations_ ? c.d_time >= 0 && (ragged_ || c.d_station >= 0)
                                   : c.d_time >= 0 && c.d_y >= 0 && c.d_x >= 0;
     if (!placed) {
-        c.note = stations_ ? "not read: no series of the stations" : "not read: no field of time, "
-                                                                     "latitude and longitude";
+        c.note = stations_ ? "not read: no series of the stations"
+                           : "not read: no field of time, "
+                             "latitude and longitude";
         c.what = field::unknown;
         return;
     }
@@ -597,13 +601,14 @@ void netcdf_source::impl::take_column(nc_column& c)
         }
     }
     if (r != unit_result::ok) {
-        found_.add(problem::unit,
-                   path_ + ": the variable '" + c.name + "' has the units '" + c.unit_text +
-                       "', which are " +
-                       (r == unit_result::unknown ? "no unit known"
-                                                  : "no unit of " + std::string(info(c.what).name)) +
-                       "; give --map '" + c.name + "=" + std::string(info(c.what).name) + ":UNIT'",
-                   true);
+        found_.add(
+            problem::unit,
+            path_ + ": the variable '" + c.name + "' has the units '" + c.unit_text +
+                "', which are " +
+                (r == unit_result::unknown ? "no unit known"
+                                           : "no unit of " + std::string(info(c.what).name)) +
+                "; give --map '" + c.name + "=" + std::string(info(c.what).name) + ":UNIT'",
+            true);
         c.what = field::unknown;
         return;
     }
@@ -657,6 +662,7 @@ void netcdf_source::impl::choose_columns()
         slots_[wd] = true;
     }
     for (nc_column& c : columns_) {
+        if (c.used && c.what == field::cloud_total) c.note = "total amount taken as the low layer";
         if (is_quantity(c.what) && !c.used && c.note.empty()) {
             c.note = "not used: another variable gives the same";
         }
@@ -705,10 +711,10 @@ void netcdf_source::impl::place_grid_positions()
     };
     if (alt_var_ >= 0) {
         const std::string units = lower(nc_.text(alt_var_, "units").value_or("m"));
-        elevation_from_ = units.find("s") != std::string::npos && units != "m"
-                              ? "the geopotential '" + nc_.variables()[alt_var_].name +
-                                    "' over 9.80665 m/s2"
-                              : "the orography '" + nc_.variables()[alt_var_].name + "'";
+        elevation_from_ =
+            units.find("s") != std::string::npos && units != "m"
+                ? "the geopotential '" + nc_.variables()[alt_var_].name + "' over 9.80665 m/s2"
+                : "the orography '" + nc_.variables()[alt_var_].name + "'";
     }
     const auto cell_key = [&](std::size_t iy, std::size_t ix) {
         return "cell " + number_text(lat[iy], 4) + "," + number_text(east_of_greenwich(lon[ix]), 4);
@@ -754,8 +760,8 @@ void netcdf_source::impl::place_grid_positions()
         p.key = "site " + number_text(s.lat, 4) + "," + number_text(s.lon, 4);
         p.lat = s.lat;
         p.lon = east_of_greenwich(s.lon);
-        p.site_from = "--site; nearest " + cell_key(by, bx) + ", " + number_text(best, 1) +
-                      " km away";
+        p.site_from =
+            "--site; nearest " + cell_key(by, bx) + ", " + number_text(best, 1) + " km away";
         const std::optional<double> h = cell_height(by, bx);
         if (h) {
             p.elev = *h;
@@ -775,8 +781,9 @@ void netcdf_source::impl::place_grid_positions()
 void netcdf_source::impl::place_station_positions()
 {
     if (req_.sites.size() > 1) {
-        cannot_tell(path_ + ": a station file gives its stations' sites; --site is given once at "
-                            "most, for every station");
+        cannot_tell(path_ +
+                    ": a station file gives its stations' sites; --site is given once at "
+                    "most, for every station");
     }
     const std::size_t ns = nc_.dimension_length(dim_station_);
     std::vector<double> lat, lon, alt, rows;
@@ -792,8 +799,8 @@ void netcdf_source::impl::place_station_positions()
         const std::string u = nc_.text(alt_var_, "units").value_or("m");
         if (units_.conversion(u, "m", false, alt_map) != unit_result::ok) {
             found_.add(problem::unit, path_ + ": the altitude variable '" +
-                                          nc_.variables()[alt_var_].name + "' has the units '" +
-                                          u + "', which are no length");
+                                          nc_.variables()[alt_var_].name + "' has the units '" + u +
+                                          "', which are no length");
         }
     }
     if (ragged_) nc_.read(row_size_var_, &zero, &ns, rows);
@@ -803,7 +810,8 @@ void netcdf_source::impl::place_station_positions()
     for (std::size_t s = 0; s < ns; ++s) {
         nc_position p;
         p.station = s;
-        p.key = s < names.size() && !names[s].empty() ? names[s] : "station " + std::to_string(s + 1);
+        p.key =
+            s < names.size() && !names[s].empty() ? names[s] : "station " + std::to_string(s + 1);
         if (ragged_) {
             p.obs_start = at;
             p.obs_count = static_cast<std::size_t>(std::max(0.0, rows[s]));
@@ -968,7 +976,8 @@ void netcdf_source::impl::decide_accumulations()
         const std::string per = c.energy ? "energy" : "amount";
         if (since) {
             c.acc = accumulation::since_start;
-            if (!g.minutes.empty()) c.reset_minute = *std::min_element(g.minutes.begin(), g.minutes.end());
+            if (!g.minutes.empty())
+                c.reset_minute = *std::min_element(g.minutes.begin(), g.minutes.end());
             std::string when;
             for (const int m : g.minutes) {
                 char buf[40];
@@ -976,14 +985,12 @@ void netcdf_source::impl::decide_accumulations()
                               m % 60);
                 when += buf;
             }
-            c.note += (c.note.empty() ? "" : "; ") +
-                      std::string("accumulated since a start") +
-                      (when.empty() ? "" : " (reset before " + when + " UTC)") +
-                      ": the " + per + " of each step is its rise, a drop a reset";
+            c.note += (c.note.empty() ? "" : "; ") + std::string("accumulated since a start") +
+                      (when.empty() ? "" : " (reset before " + when + " UTC)") + ": the " + per +
+                      " of each step is its rise, a drop a reset";
         } else {
             c.acc = accumulation::per_step;
-            c.note += (c.note.empty() ? "" : "; ") + std::string("the ") + per +
-                      " of each step";
+            c.note += (c.note.empty() ? "" : "; ") + std::string("the ") + per + " of each step";
         }
         if (c.energy) {
             c.note += ", written as the mean flux over the step (W/m2)";
@@ -1039,8 +1046,8 @@ void netcdf_source::impl::check_axis()
     found_.stop_if_any();
 }
 
-void netcdf_source::impl::emit(std::size_t position,
-                               const std::function<void(std::int64_t, const nc_values&)>& sink) const
+void netcdf_source::impl::emit(
+    std::size_t position, const std::function<void(std::int64_t, const nc_values&)>& sink) const
 {
     const nc_position& p = positions_[position];
     std::vector<std::int64_t> times;
@@ -1092,8 +1099,9 @@ void netcdf_source::impl::emit(std::size_t position,
                     const bool after_reset = static_cast<int>(at - day * 1440) == c.reset_minute;
                     if (std::isfinite(x) && follows && std::isfinite(r.prev)) {
                         // A drop is a reset: the value is what fell since.
-                        x = x < r.prev - 1e-9 * (1.0 + std::fabs(r.prev)) ? x
-                                                                           : std::max(0.0, x - r.prev);
+                        x = x < r.prev - 1e-9 * (1.0 + std::fabs(r.prev))
+                                ? x
+                                : std::max(0.0, x - r.prev);
                     } else if (!after_reset) {
                         x = nan;
                     }

@@ -27,7 +27,7 @@ class problems;
 struct nc_position {
     std::string key;  // the station's name, or the cell or site
     double lat = 0, lon = 0, elev = 0;
-    std::string site_from;  // how its site was told, for the printed table
+    std::string site_from;             // how its site was told, for the printed table
     std::int64_t first = 0, last = 0;  // its first and last stamps, UTC minutes
     bool has_temperature = false;
     double first_temperature = 0;

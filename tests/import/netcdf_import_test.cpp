@@ -26,9 +26,9 @@ bool have_ncgen()
 // The NetCDF file NAME.nc in dir from its CDL text.
 void make_nc(const temp_dir& dir, const std::string& name)
 {
-    const run_result r = run_shell(dir.path(), "ncgen -o " + name + ".nc '" +
-                                                   data_path("import_netcdf/" + name + ".cdl").string() +
-                                                   "'");
+    const run_result r =
+        run_shell(dir.path(), "ncgen -o " + name + ".nc '" +
+                                  data_path("import_netcdf/" + name + ".cdl").string() + "'");
     ASSERT_EQ(r.status, 0) << r.err;
 }
 
@@ -92,8 +92,16 @@ std::string fixed(double v, int decimals)
 }
 
 // Columns of the met file.
-enum met_col { m_hour = 2, m_pres = 4, m_temp = 5, m_speed = 7, m_dir = 8, m_prec = 9,
-               m_stot = 22, m_ir = 26 };
+enum met_col {
+    m_hour = 2,
+    m_pres = 4,
+    m_temp = 5,
+    m_speed = 7,
+    m_dir = 8,
+    m_prec = 9,
+    m_stot = 22,
+    m_ir = 26
+};
 
 // The hourly single-level extract: its values at hour k of the cell at
 // row iy, column ix (tp.cdl and era_single.cdl say the same).
@@ -104,8 +112,8 @@ era_hour era_single_at(int k, int iy, int ix)
 {
     static constexpr double u[] = {3.0, 0.0, -2.0, 0.0}, v[] = {0.0, 4.0, 0.0, -1.5};
     static constexpr double speed[] = {3.0, 4.0, 2.0, 1.5}, dir[] = {270, 180, 90, 360};
-    static constexpr double p[] = {0,      0,      0.4, 1.2, 0.2, 0,   0,   3.1, 0.5, 0,   0,   0,
-                                   0.1,    0.7,    2.2, 0.9, 0,   0,   0,   0.3, 0,   0,   1.5, 0.1};
+    static constexpr double p[] = {0,   0,   0.4, 1.2, 0.2, 0, 0, 3.1, 0.5, 0, 0,   0,
+                                   0.1, 0.7, 2.2, 0.9, 0,   0, 0, 0.3, 0,   0, 1.5, 0.1};
     static constexpr double s[] = {0,       0,       0,       0,       0,       18000,
                                    180000,  540000,  900000,  1260000, 1620000, 1800000,
                                    1800000, 1620000, 1260000, 900000,  540000,  180000,
@@ -189,10 +197,10 @@ TEST(NetcdfImport, ALandExtractAccumulatedSinceMidnightGivesTheAmountOfEachHour)
     if (!have_ncgen()) GTEST_SKIP() << "ncgen (netcdf-bin) is not installed";
     // The amounts (mm) and energies (J/m2) of the hours that end at each
     // stamp; the file holds their sums since 00 UTC.
-    static constexpr double p[] = {0.6, 0,   0,   0.4, 1.2, 0.2, 0,   0,   3.1, 0.5, 0,   0,
-                                   0,   0.1, 0.7, 2.2, 0.9, 0,   0,   0,   0.3, 0,   0,   1.5,
-                                   0.1, 0.2, 0,   0,   0,   0,   0.8, 0.4, 0,   0,   0,   0,
-                                   1.6, 0.3, 0,   0,   0,   0,   0,   0.5, 0.5, 0,   0,   0.2};
+    static constexpr double p[] = {0.6, 0,   0,   0.4, 1.2, 0.2, 0,   0,   3.1, 0.5, 0, 0,
+                                   0,   0.1, 0.7, 2.2, 0.9, 0,   0,   0,   0.3, 0,   0, 1.5,
+                                   0.1, 0.2, 0,   0,   0,   0,   0.8, 0.4, 0,   0,   0, 0,
+                                   1.6, 0.3, 0,   0,   0,   0,   0,   0.5, 0.5, 0,   0, 0.2};
     static constexpr double s[] = {0,       0,       0,       0,       0,       18000,
                                    180000,  540000,  900000,  1260000, 1620000, 1800000,
                                    1800000, 1620000, 1260000, 900000,  540000,  180000,
@@ -243,7 +251,8 @@ TEST(NetcdfImport, TheClockOfAnOptionShiftsTheRecordsFromUtc)
         SCOPED_TRACE(clock);
         temp_dir dir;
         make_nc(dir, "era_land");
-        const run_result r = run_zarbet(dir.path(), std::string("import ") + clock + " era_land.nc");
+        const run_result r =
+            run_zarbet(dir.path(), std::string("import ") + clock + " era_land.nc");
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NE(read_file(dir / "era_land.mta").find("GMT-LOCAL_TIME -1.0000\n"),
                   std::string::npos);
@@ -267,11 +276,14 @@ TEST(NetcdfImport, PackedValuesAreUnpackedAndTheirFillAndMissingValuesAreMissing
     ASSERT_EQ(raw[0].size(), 8U);
     // temperature C, pressure hPa, speed, direction, precipitation mm/h
     const char* const want[8][5] = {
-        {"4.7", "1000", "3", "270", "0"},        {"5.85", "1000.02", "4", "180", "0.4"},
-        {"6.85", "1000.04", "2", "90", "1.2"},   {"-9999", "1000.06", "1.5", "360", "0.2"},
+        {"4.7", "1000", "3", "270", "0"},
+        {"5.85", "1000.02", "4", "180", "0.4"},
+        {"6.85", "1000.04", "2", "90", "1.2"},
+        {"-9999", "1000.06", "1.5", "360", "0.2"},
         {"8", "1000.08", "2.12132034356", "225", "0"},
         {"-9999", "1000.1", "-9999", "-9999", "3.1"},
-        {"19.19", "1000.12", "0", "0", "0.05"},  {"20", "1000.14", "2.5", "343.739795292", "0"},
+        {"19.19", "1000.12", "0", "0", "0.05"},
+        {"20", "1000.14", "2.5", "343.739795292", "0"},
     };
     for (std::size_t k = 0; k < 8; ++k) {
         SCOPED_TRACE("record " + std::to_string(k));
@@ -324,13 +336,16 @@ TEST(NetcdfImport, StationsOfDifferentLengthsAreOnePositionEachRaggedOrOrthogona
     // temperature, humidity, speed (km/h to m/s), direction, precipitation
     // (kg/m2 per hour as mm/h)
     const std::vector<std::vector<std::string>> alpha = {
-        {"4.5", "80", "5", "90", "0"},     {"5", "82", "10", "180", "0.2"},
-        {"5.5", "84", "2", "270", "1.4"},  {"6", "86", "0", "360", "-9999"},
-        {"6.5", "88", "1", "45", "0.6"},   {"7", "90", "3", "225", "0"}};
+        {"4.5", "80", "5", "90", "0"},    {"5", "82", "10", "180", "0.2"},
+        {"5.5", "84", "2", "270", "1.4"}, {"6", "86", "0", "360", "-9999"},
+        {"6.5", "88", "1", "45", "0.6"},  {"7", "90", "3", "225", "0"}};
     const std::vector<std::vector<std::string>> bravo = {
-        {"-1.5", "-9999", "-9999", "-9999", "-9999"}, {"-9999", "-9999", "-9999", "-9999", "-9999"},
-        {"-1.5", "70", "20", "300", "2.5"},           {"-1", "71", "15", "310", "0.1"},
-        {"-0.5", "72", "10", "320", "0"},             {"-9999", "-9999", "-9999", "-9999", "-9999"}};
+        {"-1.5", "-9999", "-9999", "-9999", "-9999"},
+        {"-9999", "-9999", "-9999", "-9999", "-9999"},
+        {"-1.5", "70", "20", "300", "2.5"},
+        {"-1", "71", "15", "310", "0.1"},
+        {"-0.5", "72", "10", "320", "0"},
+        {"-9999", "-9999", "-9999", "-9999", "-9999"}};
     for (std::size_t s = 0; s < 2; ++s) {
         const auto& want = s == 0 ? alpha : bravo;
         ASSERT_EQ(pos[s].size(), 6U);
@@ -348,8 +363,8 @@ TEST(NetcdfImport, EachSiteOnAGridIsAPositionAtItsNearestCell)
     if (!have_ncgen()) GTEST_SKIP() << "ncgen (netcdf-bin) is not installed";
     temp_dir dir;
     make_nc(dir, "era_single");
-    const run_result r = run_zarbet(
-        dir.path(), "import --site 45.95,10.05,1200 --site 45.7,10.3,400 era_single.nc");
+    const run_result r =
+        run_zarbet(dir.path(), "import --site 45.95,10.05,1200 --site 45.7,10.3,400 era_single.nc");
     ASSERT_EQ(r.status, 0) << r.err;
     // The first site lies 300 m below its cell: the table says so.
     EXPECT_NE(r.out.find("station 1: site 45.9500,10.0500, latitude 45.95000, longitude 10.05000, "
@@ -396,8 +411,8 @@ TEST(NetcdfImport, RefusesWhatItCannotReadWithTheLineThatSaysWhy)
          "n.nc", 1, "calendar 'noleap'"},
         {"a NetCDF file beside a table", "printf 'time,t\\n' > t.csv", "packed.nc t.csv", 2,
          "imported alone"},
-        {"a --map of a variable it lacks", "", "--site 52.5,13.4,35 --map nothing=air_temperature packed.nc",
-         2, "no variable 'nothing'"},
+        {"a --map of a variable it lacks", "",
+         "--site 52.5,13.4,35 --map nothing=air_temperature packed.nc", 2, "no variable 'nothing'"},
         {"a grid without orography or site", "", "packed.nc", 2, "--site"},
     };
     for (const refusal& c : cases) {
