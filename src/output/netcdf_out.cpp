@@ -31,8 +31,8 @@ constexpr std::array<column_meta, prov_ncol> columns{{
     {met_col::wind_speed, "wind_speed", "m s-1", "wind speed", "", ""},
     {met_col::wind_direction, "wind_from_direction", "degree", "direction the wind comes from", "",
      ""},
-    {met_col::precip, "precipitation_amount", "kg m-2", "precipitation in the time step", "time: sum",
-     "millimetres of water per time step"},
+    {met_col::precip, "precipitation_amount", "kg m-2", "precipitation in the time step",
+     "time: sum", "millimetres of water per time step"},
     {met_col::precip_type, "", "", "precipitation type", "", "1 none, 2 rain, 3 snow"},
     {met_col::precip2, "snowfall_amount", "kg m-2", "snow precipitation in the time step",
      "time: sum", "millimetres of water per time step"},
@@ -123,7 +123,8 @@ bool to_int(double v, int& out) noexcept
 // The codes in the order of the summaries, each flagged by its character,
 // with the word of the provenance file's table.
 constexpr std::array<std::string_view, prov_codes.size()> code_words{
-    "observed", "derived", "modelled", "persisted", "default", "replaced", "gap", "kept", "missing"};
+    "observed", "derived", "modelled", "persisted", "default",
+    "replaced", "gap",     "kept",     "missing"};
 static_assert(prov_codes[0] == prov::observed && prov_codes[8] == prov::missing);
 
 // Records per chunk of the record dimension, stations per chunk of the
@@ -319,8 +320,8 @@ void netcdf_columns::record(const_met_row row, const_prov_row codes)
                 block_.f64[slot].push_back(missing ? mflag_ : printed(v, d));
                 break;
         }
-        block_.codes[k].push_back(static_cast<signed char>(
-            codes ? code_char(codes.data()[k]) : code_char(prov::observed)));
+        block_.codes[k].push_back(static_cast<signed char>(codes ? code_char(codes.data()[k])
+                                                                 : code_char(prov::observed)));
     }
 }
 
@@ -361,7 +362,8 @@ netcdf_out::netcdf_out(netcdf_file& file, const met_config& g, const netcdf_run_
     f.attribute(global, "metadata_file", info.metadata_file);
     f.attribute(global, "raw_met_file", info.raw_file);
     f.attribute(global, "met_file", info.met_file);
-    f.attribute(global, "gmt_offset", printed(g.timeoffset, header_edit(header_field::gmt_offset).d));
+    f.attribute(global, "gmt_offset",
+                printed(g.timeoffset, header_edit(header_field::gmt_offset).d));
     f.attribute(global, "gmt_offset_comment",
                 "hours, GMT minus the local time of the met file's stamps; the times here are UTC");
 
@@ -416,7 +418,8 @@ netcdf_out::netcdf_out(netcdf_file& file, const met_config& g, const netcdf_run_
         } else {
             f.attribute(v, "_FillValue", int_fill(g.mflag, d));
         }
-        if (kind_of(k) == kind::packed) f.attribute(v, "scale_factor", 1.0 / fixed_detail::pow10[d]);
+        if (kind_of(k) == kind::packed)
+            f.attribute(v, "scale_factor", 1.0 / fixed_detail::pow10[d]);
         if (!c.cell_methods.empty()) f.attribute(v, "cell_methods", c.cell_methods);
         if (!c.comment.empty()) f.attribute(v, "comment", c.comment);
         f.attribute(v, "coordinates", "time latitude longitude altitude station_id");
@@ -566,9 +569,10 @@ void netcdf_out::write_block(const netcdf_block& b)
     times_.resize(n);
     for (std::size_t r = 0; r < n; ++r) {
         const long long m = b.minutes[r] - origin_;
-        times_[r] = static_cast<int>(m > std::numeric_limits<int>::max()   ? std::numeric_limits<int>::max()
-                                     : m < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
-                                                                           : m);
+        times_[r] =
+            static_cast<int>(m > std::numeric_limits<int>::max()   ? std::numeric_limits<int>::max()
+                             : m < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
+                                                                   : m);
     }
     file_.put(time_, records_, n, times_.data());
     for (std::size_t k = 0; k < prov_ncol; ++k) {

@@ -5,13 +5,13 @@
 
 #include <array>
 #include <condition_variable>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <thread>
-#include <cstddef>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "common/met_columns.hpp"
