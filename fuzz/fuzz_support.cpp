@@ -207,6 +207,30 @@ int positions_of_run()
 
 }  // namespace
 
+int run_in_scratch(int (*entry)(int, char**), const std::vector<std::string>& args)
+{
+    std::vector<std::string> text = args;
+    std::vector<char*> argv;
+    for (std::string& a : text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int status = -1;
+    {
+        in_scratch here;
+        status = entry(static_cast<int>(text.size()), argv.data());
+    }
+    std::fflush(stdout);
+    return status;
+}
+
+void check_no_temporary()
+{
+    for (const auto& e : fs::directory_iterator(state().scratch)) {
+        if (e.path().filename().string().find(".tmp-") != std::string::npos) {
+            violation("temporary file left behind", e.path().filename().string());
+        }
+    }
+}
+
 void run_and_check(std::string_view unchanged)
 {
     static char prog[] = "zarbet";

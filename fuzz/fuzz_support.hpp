@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zarbet_fuzz {
 
@@ -32,6 +33,14 @@ std::string path_of(std::string_view name);
 // completes (an empty one when there is no data position), and the input
 // named unchanged left as it was.
 void run_and_check(std::string_view unchanged = {});
+
+// Runs a program's entry (zarbet_main, import_main) with args (args[0]
+// its name) in the scratch folder; returns its exit status.
+int run_in_scratch(int (*entry)(int, char**), const std::vector<std::string>& args);
+
+// Stops with a violation when a temporary file (".tmp-") is left in the
+// scratch folder.
+void check_no_temporary();
 
 // Control file of the run: metadata site.mta, raw file raw.txt, output
 // out.met; with initmet the earlier met file earlier.met is continued.

@@ -12,7 +12,7 @@ corpus="$root/fuzz/corpus"
 fixed="$root/fuzz/fixed"
 e2e="$root/tests/data/e2e"
 rm -rf "$corpus"
-mkdir -p "$corpus"/{fuzz_metadata,fuzz_free_format,fuzz_run_raw,fuzz_run_metadata,fuzz_initmet}
+mkdir -p "$corpus"/{fuzz_metadata,fuzz_free_format,fuzz_run_raw,fuzz_run_metadata,fuzz_initmet,fuzz_import}
 
 # Inputs of every fixture and example: name, metadata file, raw file.
 cases=()
@@ -90,5 +90,24 @@ printf 'site.mta\nraw.txt\nout.met\n0\n0.2 0.5\n' >"$work/weather.inp"
 cp "$work/out.met" "$corpus/fuzz_initmet/whole_day.met"
 # Another station: no earlier block is continued.
 earlier other_station '/^LAT/ { sub(/MET [0-9]+/, "MET 7") } /^2006 / { $2 = 44 } { print }'
+
+# The import's seeds: the first byte chooses what the rest is (0 stamps,
+# 1 fields, 2 headers, 3 a whole table, 4 the options and values of a
+# generated table).
+seed() {  # mode out, the rest from standard input
+  { printf "\\$(printf '%03o' "$1")"; cat; } >"$corpus/fuzz_import/$2"
+}
+imports="$root/tests/data/import"
+printf '2023-05-02T13:45Z\n2023-05-02 13:45:10+02:00\n05/02/2023\n02.05.2023\n20230502\n13:45\n2400\n' |
+  seed 0 stamps
+for t in "$imports"/*/*.csv "$imports"/*/*.dat; do
+  head -c 4096 "$t" | seed 1 "fields_$(basename "$t")"
+  head -n 1 "$t" | tr ',;\t' '\n\n\n' | seed 2 "headers_$(basename "$t")"
+  head -c 16384 "$t" | seed 3 "table_$(basename "$t")"
+done
+for k in 0 1 2 3 4 5 6 7; do
+  LC_ALL=C awk -v k="$k" 'BEGIN { for (i = 0; i < 600; i++) printf "%c", 1 + (i * 37 + k * 11) % 255 }' |
+    seed 4 "generated_$k"
+done
 
 echo "seeds: $(find "$corpus" -type f | wc -l) files in $corpus"

@@ -25,8 +25,16 @@ int guarded_main(std::string_view name, Body&& body)
     } catch (const run_stop& stop) {
         console_write_unchecked(stop.stdout_text());
         if (!stop.stderr_text().empty()) {
-            std::fputs(stop.stderr_text().c_str(), stderr);
-            std::fputc('\n', stderr);
+            // A line of the shared code names the program "zarbet"; under
+            // another name (zarbet import) it carries that one.
+            constexpr std::string_view shared = "zarbet: ";
+            const std::string& line = stop.stderr_text();
+            if (line.starts_with(shared) && prefix != "zarbet") {
+                std::fprintf(stderr, "%s: %s\n", prefix.c_str(), line.c_str() + shared.size());
+            } else {
+                std::fputs(line.c_str(), stderr);
+                std::fputc('\n', stderr);
+            }
         }
         return stop.exit_status();
     } catch (const std::bad_alloc&) {

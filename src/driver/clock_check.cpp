@@ -7,6 +7,7 @@
 
 #include "common/diagnostics.hpp"
 #include "common/missing.hpp"
+#include "ingest/column_checks.hpp"
 #include "radiation/completion.hpp"
 #include "radiation/module_radiation.hpp"
 
@@ -249,10 +250,9 @@ void clock_check::check_radiation(const met_table& met, int nlines, const positi
         const site_latitude latitude = latitude_of(other);
         const radiation_sums o = sum_radiation(met, nlines, [&](int i) {
             const const_met_row row = met.record(i);
-            double zenith = 0.0, azimuth = 0.0;
-            sol_zen(row[met_col::year], row[met_col::day], row[met_col::hour], row[met_col::minute],
-                    zenith, azimuth, other, latitude);
-            return zenith;
+            return sol_zen(row[met_col::year], row[met_col::day], row[met_col::hour],
+                           row[met_col::minute], other, latitude)
+                .zenith;
         });
         return (o.days > 0 || o.positive >= least_positive) && !o.mismatched();
     };
@@ -263,6 +263,11 @@ void clock_check::check_radiation(const met_table& met, int nlines, const positi
 // sign.
 void clock_check::check_temperature(const met_table& met, int nlines, const position_site& site)
 {
+    // A column that holds no air temperatures in degrees Celsius (the
+    // column check names it) tells nothing of the clock.
+    int hot = 0;
+    for (int i = 1; i <= nlines; ++i) hot += met(i, met_col::temperature) > hot_air_limit;
+    if (2 * hot > nlines) return;
     const double offset = g_->timeoffset;
     double sx = 0.0, sy = 0.0;
     int days = 0;

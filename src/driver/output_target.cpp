@@ -1,7 +1,9 @@
 #include "driver/output_target.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <system_error>
 
@@ -102,6 +104,7 @@ int output_target::open(bool read_by_this_run)
     if (const held_by h = check_temporaries(target_, true); h != held_by::nobody) {
         stop_held(label_, path_, h, what_to_do);
     }
+    if (keep_existing_ && fs::exists(fs::symlink_status(fs::path(path_), ec))) return EEXIST;
     std::optional<fs::perms> mode;
     if (fs::is_regular_file(st)) {
         if (const int err = check_writable(target_, label_, path_, read_by_this_run); err != 0) {
@@ -174,14 +177,17 @@ fs::path output_target::put_in_place()
         if (writer_) writer_->close();
         return {};
     }
+    const folder_lock lock(target_.parent_path());
+    return rename_into_place();
+}
+
+// Closed (and so unlocked) while no other run may claim the name. No
+// signal stops the run here: the files before it are in place.
+fs::path output_target::rename_into_place()
+{
     std::error_code ec;
-    {
-        // Closed (and so unlocked) while no other run may claim the name.
-        // No signal stops the run here: the files before it are in place.
-        const folder_lock lock(target_.parent_path());
-        writer_->close();
-        fs::rename(*temp_, target_, ec);
-    }
+    writer_->close();
+    fs::rename(*temp_, target_, ec);
     if (ec) {
         const std::string reason = ec.message();
         discard();
@@ -189,6 +195,39 @@ fs::path output_target::put_in_place()
     }
     temp_.reset();
     return target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
+}
+
+output_target* output_target::put_together(std::span<output_target* const> targets,
+                                           std::vector<fs::path>& folders)
+{
+    // Each folder locked once (a second lock of it would wait for the
+    // first), in one order for every run.
+    std::vector<fs::path> locked;
+    for (const output_target* t : targets) {
+        if (!t->temp_) continue;
+        std::error_code ec;
+        const fs::path folder =
+            t->target_.parent_path().empty() ? fs::path(".") : t->target_.parent_path();
+        fs::path key = fs::weakly_canonical(folder, ec);
+        if (ec) key = folder;
+        if (std::find(locked.begin(), locked.end(), key) == locked.end()) locked.push_back(key);
+    }
+    std::sort(locked.begin(), locked.end());
+    std::vector<std::unique_ptr<folder_lock>> locks;
+    locks.reserve(locked.size());
+    for (const fs::path& f : locked) locks.push_back(std::make_unique<folder_lock>(f));
+    for (output_target* t : targets) {
+        std::error_code ec;
+        if (t->keep_existing_ && fs::exists(fs::symlink_status(fs::path(t->path_), ec))) return t;
+    }
+    for (output_target* t : targets) {
+        if (!t->temp_) {
+            if (t->writer_) t->writer_->close();
+            continue;
+        }
+        folders.push_back(t->rename_into_place());
+    }
+    return nullptr;
 }
 
 void output_target::commit()

@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "common/text_io.hpp"
 
@@ -55,6 +57,10 @@ public:
     int open_through(path_file& through);
     // Its waits for a folder and its writer poll stop; before open.
     void watch(const stop_flag& stop) noexcept { stop_ = &stop; }
+    // A file under the final name is not replaced: open finds it in the
+    // same step as it claims the name (EEXIST), and put_together again
+    // at the rename. Before open.
+    void keep_existing() noexcept { keep_existing_ = true; }
     text_writer& writer() noexcept { return *writer_; }
     [[nodiscard]] bool is_stream() const noexcept { return !temp_.has_value(); }
     // Completes the file: all written and synced. A failure stops the run
@@ -69,7 +75,18 @@ public:
     // Drops what was written (the run stopped).
     void discard() noexcept;
 
+    // Puts finished targets in place together, one after another in the
+    // order given, while their folders are locked, so that no other run
+    // claims one of the names in between. A target that keeps an existing
+    // file and finds one under its name is returned before anything is
+    // renamed; else nullptr, and folders holds the folders to sync. A
+    // failed rename stops the run: the targets before it are in place.
+    static output_target* put_together(std::span<output_target* const> targets,
+                                       std::vector<std::filesystem::path>& folders);
+
 private:
+    // The rename, while the folder is locked.
+    std::filesystem::path rename_into_place();
     // The writer of name, watching the stop flag if one is set.
     text_writer& new_writer(const std::string& name);
     int open_stream(int fd);
@@ -83,6 +100,7 @@ private:
     std::optional<text_writer> writer_;
     const stop_flag* stop_ = nullptr;
     path_file* through_ = nullptr;  // the library that writes the temporary
+    bool keep_existing_ = false;
 };
 
 }  // namespace zarbet

@@ -48,6 +48,10 @@ void read_site(import_request& r, std::string_view value, const std::string& opt
                           ": latitude beyond 90 or longitude beyond 360 degrees " + "in " +
                           quoted_arg(value));
     }
+    if (v[2] < min_elevation || v[2] > max_elevation) {
+        stop_import_usage("option " + opt + ": an elevation outside -500 to 9000 m in " +
+                          quoted_arg(value));
+    }
     r.lat = v[0];
     r.lon = v[1];
     r.elev = v[2];
@@ -101,6 +105,10 @@ void take_value(import_request& r, const import_option& o, const std::string& op
             break;
         case import_option_id::height:
             r.height = number_of(value, opt, "a height in metres");
+            if (r.height < min_height || r.height > max_height) {
+                stop_import_usage("option " + opt + " needs a height from 0 to 100 m, found " +
+                                  quoted_arg(value));
+            }
             break;
         case import_option_id::albedo:
             r.albedo = number_of(value, opt, "an albedo from 0 to 1");
@@ -111,6 +119,11 @@ void take_value(import_request& r, const import_option& o, const std::string& op
             break;
         case import_option_id::rain_snow:
             r.rain_snow = number_of(value, opt, "a temperature in C");
+            if (r.rain_snow < min_rain_snow || r.rain_snow > max_rain_snow) {
+                stop_import_usage("option " + opt +
+                                  " needs a temperature from -10 to 10 C, found " +
+                                  quoted_arg(value));
+            }
             break;
         case import_option_id::force:
         case import_option_id::help:

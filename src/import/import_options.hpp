@@ -27,6 +27,13 @@ enum class import_option_id : unsigned char {
 
 using import_option = option_row<import_option_id>;
 
+// The ranges of the values the import writes, beyond which they describe
+// no station: the site's elevation, the instrument height (m) and the
+// rain/snow threshold (°C).
+inline constexpr double min_elevation = -500.0, max_elevation = 9000.0;
+inline constexpr double min_height = 0.0, max_height = 100.0;
+inline constexpr double min_rain_snow = -10.0, max_rain_snow = 10.0;
+
 inline constexpr import_option import_option_table[] = {
     {import_option_id::directory, 'd', "directory", "DIR",
      "write the files into DIR (default: the working folder)"},

@@ -13,13 +13,18 @@
 #include <optional>
 #include <unordered_map>
 
+#include "common/file_sync.hpp"
 #include "common/guarded_main.hpp"
 #include "common/run_files.hpp"
 #include "common/run_stop.hpp"
+#include "common/stop_flag.hpp"
 #include "common/text_io.hpp"
 #include "driver/output_target.hpp"
+#include "driver/stop_signals.hpp"
 #include "import/import_stop.hpp"
+#include "import/problems.hpp"
 #include "import/table_layout.hpp"
+#include "import/table_source.hpp"
 #include "import/zone_clock.hpp"
 
 namespace zarbet::import {
@@ -62,17 +67,18 @@ void append_padded(std::string& out, std::string_view s, std::size_t width)
 }
 
 // A number in at most width characters, with a decimal point and as many
-// decimals as fit (the metadata reads some values from 8 characters).
+// decimals as fit (the metadata reads some values from 8 characters). The
+// values written are checked against their ranges first, so that one
+// always fits; else the shortest text that reads back as the number.
 std::string fitted(double v, int width, int max_decimals)
 {
+    char buf[64];
     for (int d = max_decimals; d >= 1; --d) {
-        char buf[48];
-        const int n = std::snprintf(buf, sizeof buf, "%.*f", d, v);
-        if (n > 0 && n <= width) return std::string(buf, static_cast<std::size_t>(n));
+        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, d);
+        if (r.ec == std::errc() && r.ptr - buf <= width) return std::string(buf, r.ptr);
     }
-    char buf[48];
-    const int n = std::snprintf(buf, sizeof buf, "%.1f", v);
-    return std::string(buf, static_cast<std::size_t>(n > 0 ? n : 0));
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ec == std::errc() ? r.ptr : buf);
 }
 
 std::string stamp_text(std::int64_t local_minutes)
@@ -102,12 +108,30 @@ struct clock_rule {
     std::string told_by;
 };
 
+// What the values of a precipitation column look like, in time order: an
+// amount per record rises and falls; a running total only rises, in steps,
+// and stays flat between them; a total with a daily reset does the same
+// and drops to (near) 0 at about the same clock time each day.
+struct total_signs {
+    std::optional<double> prev;  // the last value read
+    long flat = 0;               // values above 0 equal to the value before
+    long rises = 0;
+    long resets = 0;        // drops to near 0
+    long other_drops = 0;   // drops that are no reset
+    int reset_minute = -1;  // of the day, on the table's clock, of the first reset
+    bool reset_times_agree = true;
+    std::int64_t last_reset = 0;  // UTC minutes
+};
+
 struct station {
     std::string key;
     int table = 0;
     std::optional<double> lat, lon, elev;  // from site columns
+    // The first and last stamps (UTC minutes, negative before 1970) and the
+    // latest one so far; they hold a value once rows > 0.
     std::int64_t first = 0, last = 0, prev = 0;
     long rows = 0;
+    total_signs signs;  // of the precipitation column
     long first_line = 0;
     // a few time differences between rows and how often each occurs
     std::array<std::pair<std::int64_t, long>, 8> diffs{};
@@ -128,6 +152,8 @@ struct table_state {
     bool naive = false;
     long duplicates = 0, gaps = 0;
     int shown = 0;
+    bool newest_first = false;  // its rows run backward in time
+    bool clock_told = false;    // a stamp without a clock was reported
 };
 
 struct row_reader {
@@ -153,30 +179,65 @@ struct row_time {
 
 // One pass over the data rows of a table, each split into its cells;
 // lines before the first data line and blank lines are passed over.
+// backward: the rows from the last to the first (a table whose rows run
+// newest first), for which the data lines are held in memory.
 class table_rows {
 public:
-    explicit table_rows(const table_layout& t) : t_(&t), in_("table", t.path) { open_table(in_); }
+    table_rows(const table_layout& t, bool backward) : t_(&t), pass_(*t.source)
+    {
+        if (!backward) return;
+        backward_ = true;
+        while (next_in_file()) {
+            held_.push_back({text_.size(), line_.size(), pass_.reader().line_number()});
+            text_.append(line_);
+        }
+        at_ = held_.size();
+    }
 
     // The next data row; false at the end.
     bool next()
     {
-        while (in_.read_line(line_)) {
-            if (in_.line_number() < t_->first_data_line) continue;
-            if (line_.find_first_not_of(" \t") == std::string_view::npos) continue;
-            split_fields(line_, t_->delimiter, row.cells, row.scratch);
-            return true;
-        }
-        return false;
+        if (!backward_) return next_in_file();
+        if (at_ == 0) return false;
+        const held_line& h = held_[--at_];
+        line_ = std::string_view(text_).substr(h.offset, h.size);
+        number_ = h.number;
+        split_fields(line_, t_->delimiter, row.cells, row.scratch);
+        return true;
     }
-    [[nodiscard]] long line_number() const noexcept { return in_.line_number(); }
+    [[nodiscard]] long line_number() noexcept
+    {
+        return backward_ ? number_ : pass_.reader().line_number();
+    }
     [[nodiscard]] std::string_view line() const noexcept { return line_; }
 
     row_reader row;  // the cells of the row read last
 
 private:
+    bool next_in_file()
+    {
+        text_reader& in = pass_.reader();
+        while (in.read_line(line_)) {
+            if (in.line_number() < t_->first_data_line) continue;
+            if (line_.find_first_not_of(" \t") == std::string_view::npos) continue;
+            if (!backward_) split_fields(line_, t_->delimiter, row.cells, row.scratch);
+            return true;
+        }
+        return false;
+    }
+
+    struct held_line {
+        std::size_t offset, size;
+        long number;
+    };
     const table_layout* t_;
-    text_reader in_;
+    table_pass pass_;
     std::string_view line_;
+    bool backward_ = false;
+    std::string text_;  // the data lines, when backward
+    std::vector<held_line> held_;
+    std::size_t at_ = 0;
+    long number_ = 0;
 };
 
 std::string_view cell_at(const row_reader& row, int col)
@@ -284,18 +345,159 @@ bool at_clock_change(std::int64_t local) noexcept
     return weekday == 0 && local - days * 1440 < 4 * 60;
 }
 
-[[noreturn]] void stop_with_dst(const table_state& ts, const row_time& rt, long line,
-                                std::string_view what)
+// The ranges of a site's values, as the run checks them (an elevation
+// beyond these is no station's).
+struct site_limit {
+    const char* what;
+    double low, high;
+    const char* unit;
+};
+constexpr site_limit site_limits[] = {
+    {"latitude", -90.0, 90.0, " degrees"},
+    {"longitude", -360.0, 360.0, " degrees"},
+    {"elevation", min_elevation, max_elevation, " m"},
+};
+
+std::string limit_text(const site_limit& l)
 {
-    cannot_tell(ts.layout.path + ", line " + std::to_string(line) + ": the stamp " +
-                stamp_text(rt.local) + " " + std::string(what) +
-                ", as local time does when daylight saving changes; an offset alone cannot "
-                "tell these stamps: give --timezone NAME");
+    return fitted(l.low, 8, 0) + " to " + fitted(l.high, 8, 0) + l.unit;
+}
+
+// A site value of a row's column outside its range is a problem of the
+// table.
+void check_site_cell(const table_layout& t, const row_reader& row, long line, int col,
+                     const std::optional<double>& v, const site_limit& l, problems& found)
+{
+    if (col < 0 || !v || (*v >= l.low && *v <= l.high)) return;
+    found.add(problem::site, t.path + ", line " + std::to_string(line) + ": the " + l.what + " " +
+                                 in_quotes(cell_at(row, col)) + " in column " +
+                                 in_quotes(t.columns[static_cast<std::size_t>(col)].header) +
+                                 " is outside " + limit_text(l) +
+                                 "; correct the table or give --site LAT,LON,ELEV");
+}
+
+std::string dst_text(const table_state& ts, const row_time& rt, long line, std::string_view what)
+{
+    return ts.layout.path + ", line " + std::to_string(line) + ": the stamp " +
+           stamp_text(rt.local) + " " + std::string(what) +
+           ", as local time does when daylight saving changes; an offset alone cannot "
+           "tell these stamps: give --timezone NAME";
+}
+
+// Bounds far outside what each raw column can hold, in its unit: a value
+// beyond them is no observation.
+struct physical_bounds {
+    slot which;
+    double low, high;
+};
+constexpr physical_bounds bounds_table[] = {
+    {slot::temperature, -100.0, 70.0},
+    {slot::dew_point, -100.0, 70.0},
+    {slot::humidity, -1.0, 150.0},
+    {slot::pressure, 100.0, 1300.0},
+    {slot::wind_speed, -1.0, 150.0},
+    {slot::wind_direction, -1.0, 400.0},
+    {slot::precipitation, -1.0, 1e6},
+    {slot::snow, -1.0, 1e6},
+    {slot::snow_depth, -1.0, 50.0},
+    {slot::shortwave_global, -100.0, 2000.0},
+    {slot::shortwave_direct, -100.0, 2000.0},
+    {slot::shortwave_diffuse, -100.0, 2000.0},
+    {slot::longwave_down, -100.0, 2000.0},
+    {slot::cloud_low, -1.0, 2.0},
+    {slot::cloud_middle, -1.0, 2.0},
+    {slot::cloud_high, -1.0, 2.0},
+    {slot::visibility, -1.0, 1e5},
+};
+static_assert(std::size(bounds_table) == slot_count);
+static_assert([] {
+    for (std::size_t i = 0; i < std::size(bounds_table); ++i) {
+        if (static_cast<std::size_t>(bounds_table[i].which) != i) return false;
+    }
+    return true;
+}());
+
+// A cell written as a run of nines, as missing flags are (-999, -99.9,
+// 9999.0): at least three nines, nothing else but a sign, a point and
+// trailing zeros.
+bool nines(std::string_view cell) noexcept
+{
+    while (!cell.empty() && (cell.front() == ' ' || cell.front() == '"')) cell.remove_prefix(1);
+    while (!cell.empty() && (cell.back() == ' ' || cell.back() == '"')) cell.remove_suffix(1);
+    if (!cell.empty() && (cell.front() == '-' || cell.front() == '+')) cell.remove_prefix(1);
+    const std::size_t dot = cell.find_first_of(".,");
+    if (dot != std::string_view::npos) {
+        while (cell.size() > dot + 1 && cell.back() == '0') cell.remove_suffix(1);
+        if (cell.size() == dot + 1) cell.remove_suffix(1);
+    }
+    int n = 0;
+    for (const char c : cell) {
+        if (c == '9') {
+            ++n;
+        } else if (c != '.' && c != ',') {
+            return false;
+        }
+    }
+    return n >= 3;
+}
+
+// Minutes between two times of day, around midnight.
+int clock_distance(int a, int b) noexcept
+{
+    const int d = a > b ? a - b : b - a;
+    return d > 720 ? 1440 - d : d;
+}
+
+// A value of a precipitation column in time order (mm).
+void add_sign(total_signs& g, double v, std::int64_t utc, std::int64_t local)
+{
+    constexpr double same = 1e-9;
+    if (g.prev) {
+        const double before = *g.prev;
+        if (v > same && std::fabs(v - before) <= same) ++g.flat;
+        if (v > before + same) ++g.rises;
+        if (v < before - same) {
+            // Near 0: what fell since the reset, little beside the day's total.
+            if (v <= std::max(0.5, 0.25 * before)) {
+                const auto minute = static_cast<int>(local - floor_div(local, 1440) * 1440);
+                if (g.resets == 0) {
+                    g.reset_minute = minute;
+                } else if (clock_distance(minute, g.reset_minute) > 90 ||
+                           utc - g.last_reset < 18 * 60) {
+                    g.reset_times_agree = false;
+                }
+                g.last_reset = utc;
+                ++g.resets;
+            } else {
+                ++g.other_drops;
+            }
+        }
+    }
+    g.prev = v;
+}
+
+// A name with a line end in it cannot be a line of the control file (nor of
+// the column table the metadata file carries).
+void check_name_text(const std::string& name, const std::string& what)
+{
+    if (name.find_first_of("\n\r") == std::string::npos) return;
+    std::string shown;
+    for (const char c : name) {
+        if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\r') {
+            shown += "\\r";
+        } else {
+            shown += c;
+        }
+    }
+    stop_import("the " + what + " " + in_quotes(shown) +
+                " holds a line end, which the files the import writes cannot hold; rename it");
 }
 
 class importer {
 public:
-    explicit importer(const import_request& r) : req_(r) {}
+    importer(const import_request& r, const stop_flag& stop) : req_(r), stop_(stop) {}
     std::string run();
 
 private:
@@ -310,11 +512,24 @@ private:
     std::string metadata_text() const;
     std::string column_table() const;
     int station_of(std::size_t table, std::string_view key);
-    std::int64_t utc_of(table_state& ts, const row_time& rt, std::int64_t prev, long line);
+    std::int64_t utc_of(table_state& ts, const row_time& rt, std::optional<std::int64_t> prev,
+                        long line);
+    bool runs_backward(table_state& ts);
+    void check_values(const table_state& ts, const row_reader& row, long line, station& st,
+                      std::int64_t utc, std::int64_t local);
+    void tell_precipitation_kinds();
+    void check_calendar();
+    // A stop of the import that ends the reading: with every problem found
+    // so far, as a fault of the table or as what an option must tell.
+    [[noreturn]] void stop_now(const std::string& line);
+    [[noreturn]] void tell_now(const std::string& line);
     void finding(table_state& ts, long line, const std::string& what);
 
     const import_request& req_;
+    const stop_flag& stop_;
+    std::vector<std::unique_ptr<table_source>> sources_;
     unit_library units_;
+    problems found_;
     std::vector<table_state> tables_;
     std::vector<station> stations_;
     std::unordered_map<std::string, int> station_index_;  // table + '\n' + key
@@ -378,7 +593,8 @@ int importer::station_of(std::size_t table, std::string_view key)
     return it->second;
 }
 
-std::int64_t importer::utc_of(table_state& ts, const row_time& rt, std::int64_t prev, long line)
+std::int64_t importer::utc_of(table_state& ts, const row_time& rt, std::optional<std::int64_t> prev,
+                              long line)
 {
     if (rt.has_offset) {
         ts.min_offset = std::min(ts.min_offset, rt.offset);
@@ -392,45 +608,81 @@ std::int64_t importer::utc_of(table_state& ts, const row_time& rt, std::int64_t 
         case clock_rule::kind::zone: {
             const zone_clock::reading r = clock_.zone->at(rt.local);
             if (r.how == zone_clock::kind::skipped) {
-                stop_import(ts.layout.path + ", line " + std::to_string(line) + ": " +
-                            stamp_text(rt.local) + " does not exist in that time zone " +
-                            "(the clock skips it when daylight saving starts)");
+                found_.add(problem::stamp, ts.layout.path + ", line " + std::to_string(line) +
+                                               ": " + stamp_text(rt.local) +
+                                               " does not exist in that time zone " +
+                                               "(the clock skips it when daylight saving starts)");
+                return clock_.zone->at(rt.local - 60).utc_earlier + 60;
             }
             // Of a repeated hour, the first pass is the earlier one.
-            return r.how == zone_clock::kind::repeated && prev != 0 && r.utc_earlier <= prev
+            return r.how == zone_clock::kind::repeated && prev && r.utc_earlier <= *prev
                        ? r.utc_later
                        : r.utc_earlier;
         }
         case clock_rule::kind::none:
             break;
     }
-    cannot_tell(ts.layout.path + ", line " + std::to_string(line) + ": the stamp " +
-                in_quotes(stamp_text(rt.local)) +
-                " carries no UTC offset; give --utc-offset H (hours east of UTC) or "
-                "--timezone NAME");
+    if (!ts.clock_told) {
+        ts.clock_told = true;
+        found_.add(problem::clock,
+                   ts.layout.path + ", line " + std::to_string(line) + ": the stamp " +
+                       in_quotes(stamp_text(rt.local)) +
+                       " carries no UTC offset; give --utc-offset H (hours east of UTC) or "
+                       "--timezone NAME",
+                   true);
+    }
+    return rt.local;
+}
+
+// Whether a table's rows run newest first: the first two rows of its first
+// station go backward in time.
+bool importer::runs_backward(table_state& ts)
+{
+    const table_layout& t = ts.layout;
+    table_rows rows(t, false);
+    const row_reader& row = rows.row;
+    std::string first_key;
+    std::optional<std::int64_t> first;
+    while (rows.next()) {
+        row_time rt;
+        if (!time_of_row(ts, row, rt)) continue;
+        const std::int64_t at = rt.local - (rt.has_offset ? rt.offset : 0);
+        const std::string_view key = cell_at(row, t.c_station);
+        if (!first) {
+            first = at;
+            first_key = key;
+        } else if (key == first_key && at != *first) {
+            return at < *first;
+        }
+    }
+    return false;
 }
 
 void importer::scan(std::size_t table)
 {
     table_state& ts = tables_[table];
     const table_layout& t = ts.layout;
-    table_rows rows(t);
+    ts.newest_first = runs_backward(ts);
+    table_rows rows(t, ts.newest_first);
     const row_reader& row = rows.row;
     int current = -1;
     std::vector<bool> finished;  // stations of this table whose rows ended
     const std::size_t ncells = t.columns.size();
+    const auto at_line = [&](long ln) { return t.path + ", line " + std::to_string(ln) + ": "; };
     while (rows.next()) {
         const long ln = rows.line_number();
         if (row.cells.size() > ncells) {
-            stop_import(t.path + ", line " + std::to_string(ln) + ": " +
-                        std::to_string(row.cells.size()) + " fields, but the names row has " +
-                        std::to_string(ncells));
+            found_.add(problem::fields, at_line(ln) + std::to_string(row.cells.size()) +
+                                            " fields, but the names row has " +
+                                            std::to_string(ncells));
+            continue;
         }
         row_time rt;
         if (!time_of_row(ts, row, rt)) {
-            stop_import(t.path + ", line " + std::to_string(ln) + ": no " +
-                        (t.dates_only ? "date" : "date and time") + " can be read from " +
-                        in_quotes(rows.line().substr(0, 60)));
+            found_.add(problem::stamp,
+                       at_line(ln) + "no " + (t.dates_only ? "date" : "date and time") +
+                           " can be read from " + in_quotes(rows.line().substr(0, 60)));
+            continue;
         }
         const int si = station_of(table, cell_at(row, t.c_station));
         if (si != current) {
@@ -441,9 +693,10 @@ void importer::scan(std::size_t table)
             current = si;
         }
         station& st = stations_[static_cast<std::size_t>(si)];
-        const std::int64_t utc = utc_of(ts, rt, st.rows > 0 ? st.prev : 0, ln);
+        const std::int64_t utc =
+            utc_of(ts, rt, st.rows > 0 ? std::optional(st.prev) : std::nullopt, ln);
         if (st.rows == 0) {
-            st.first = utc;
+            st.first = st.last = st.prev = utc;
             st.first_line = ln;
             bool ok = false, comma = false;
             const auto site = [&](int col, std::optional<double>& v, bool elevation) {
@@ -456,22 +709,26 @@ void importer::scan(std::size_t table)
             site(t.c_lat, st.lat, false);
             site(t.c_lon, st.lon, false);
             site(t.c_elev, st.elev, true);
+            check_site_cell(t, row, ln, t.c_lat, st.lat, site_limits[0], found_);
+            check_site_cell(t, row, ln, t.c_lon, st.lon, site_limits[1], found_);
+            check_site_cell(t, row, ln, t.c_elev, st.elev, site_limits[2], found_);
         } else {
             const std::int64_t diff = utc - st.prev;
             const bool dst_hint =
                 ts.naive && clock_.how == clock_rule::kind::fixed && !t.dates_only;
             if (diff <= 0 && dst_hint && at_clock_change(rt.local)) {
-                stop_with_dst(ts, rt, ln, "repeats an earlier hour");
+                found_.add(problem::clock, dst_text(ts, rt, ln, "repeats an earlier hour"), true);
+                continue;
             }
             if (diff < 0) {
-                stop_import(t.path + ", line " + std::to_string(ln) + ": the stamp " +
-                            stamp_text(rt.local) +
-                            " is earlier than the row before; the rows of a station must be "
-                            "in time order");
+                found_.add(problem::order, at_line(ln) + "the stamp " + stamp_text(rt.local) +
+                                               " is earlier than the row before; the rows of a "
+                                               "station must be in time order");
+                continue;
             }
             if (diff > 0 && dst_hint && st.ndiffs > 0 && diff == st.diffs[0].first + 60 &&
                 at_clock_change(rt.local)) {
-                stop_with_dst(ts, rt, ln, "follows a missing hour");
+                found_.add(problem::clock, dst_text(ts, rt, ln, "follows a missing hour"), true);
             }
             if (diff > 0) {
                 int k = 0;
@@ -483,14 +740,41 @@ void importer::scan(std::size_t table)
                 }
             }
         }
+        check_values(ts, row, ln, st, utc, rt.local);
         if (!st.has_temperature && temperature_of(ts, row, st.first_temperature)) {
             st.has_temperature = true;
             st.first_temperature_at = utc;
         }
         st.prev = std::max(st.prev, utc);
         st.last = std::max(st.last, utc);
-        if (st.rows == 0) st.prev = utc;
         ++st.rows;
+    }
+}
+
+void importer::check_values(const table_state& ts, const row_reader& row, long line, station& st,
+                            std::int64_t utc, std::int64_t local)
+{
+    const table_layout& t = ts.layout;
+    bool ok = false, comma = false;
+    for (int k = 0; k < slot_count; ++k) {
+        const int col = t.slot_column[static_cast<std::size_t>(k)];
+        if (col < 0) continue;
+        const table_column& c = t.columns[static_cast<std::size_t>(col)];
+        const double x = number_in(ts, row, col, ok, comma);
+        if (!ok) continue;
+        const double v = c.map(x);
+        const physical_bounds& b = bounds_table[static_cast<std::size_t>(k)];
+        if (!c.energy && (v < b.low || v > b.high) && nines(cell_at(row, col))) {
+            const std::string cell(cell_at(row, col));
+            found_.add(problem::missing,
+                       t.path + ", line " + std::to_string(line) + ": " + in_quotes(cell) +
+                           " in column " + in_quotes(c.header) + " is no " +
+                           std::string(info(c.what).name) +
+                           "; if it marks a missing value, give --missing '" + cell + "'",
+                       true);
+            continue;
+        }
+        if (k == static_cast<int>(slot::precipitation)) add_sign(st.signs, v, utc, local);
     }
 }
 
@@ -513,8 +797,8 @@ void importer::after_scan()
     daily_ = tables_.front().layout.dates_only;
     for (const table_state& ts : tables_) {
         if (ts.layout.dates_only != daily_) {
-            stop_import(ts.layout.path + ": dates without a time of day, unlike " +
-                        tables_.front().layout.path + "; import daily and sub-daily tables apart");
+            stop_now(ts.layout.path + ": dates without a time of day, unlike " +
+                     tables_.front().layout.path + "; import daily and sub-daily tables apart");
         }
     }
     if (all.empty()) {
@@ -525,12 +809,12 @@ void importer::after_scan()
                 })->first;
     }
     if (step_ <= 0) {
-        stop_import(tables_.front().layout.path +
-                    ": a single row tells no time step; a table needs two rows or more");
+        stop_now(tables_.front().layout.path +
+                 ": a single row tells no time step; a table needs two rows or more");
     }
     if (daily_ && step_ != 1440) {
-        stop_import(tables_.front().layout.path +
-                    ": dates without a time of day must be one day apart (a daily table)");
+        stop_now(tables_.front().layout.path +
+                 ": dates without a time of day must be one day apart (a daily table)");
     }
     // The run's clock: one offset for every position.
     bool any_naive = false;
@@ -548,9 +832,9 @@ void importer::after_scan()
         // them) are put on the smaller, standard one.
         run_offset_ = min_offset;
     } else {
-        cannot_tell(tables_.front().layout.path +
-                    ": the dates carry no UTC offset, and the run needs one; give --utc-offset H "
-                    "(hours east of UTC) or --timezone NAME");
+        tell_now(tables_.front().layout.path +
+                 ": the dates carry no UTC offset, and the run needs one; give --utc-offset H "
+                 "(hours east of UTC) or --timezone NAME");
     }
     if (daily_) {
         // Dates are on the run's clock; their stamps become UTC now.
@@ -568,17 +852,17 @@ void importer::after_scan()
     }
     for (const station& s : stations_) {
         if ((s.first - axis_first_) % step_ != 0) {
-            stop_import(tables_[static_cast<std::size_t>(s.table)].layout.path + ", line " +
-                        std::to_string(s.first_line) + ": station " + s.key +
-                        " starts off the time step of the others (" + std::to_string(step_) +
-                        " minutes)");
+            stop_now(tables_[static_cast<std::size_t>(s.table)].layout.path + ", line " +
+                     std::to_string(s.first_line) + ": station " + s.key +
+                     " starts off the time step of the others (" + std::to_string(step_) +
+                     " minutes)");
         }
     }
+    check_calendar();
     nrec_ = (axis_last_ - axis_first_) / step_ + 1;
     if (nrec_ > max_records) {
-        stop_import("the tables span " + std::to_string(nrec_) + " records of " +
-                    std::to_string(step_) +
-                    " minutes per station; that is no table of observations");
+        stop_now("the tables span " + std::to_string(nrec_) + " records of " +
+                 std::to_string(step_) + " minutes per station; that is no table of observations");
     }
     // The site of each station.
     for (station& s : stations_) {
@@ -598,22 +882,37 @@ void importer::after_scan()
             s.out_lon = *t.lon;
             s.out_elev = *t.elev;
             s.site_from = "the preamble";
+            const site_limit& l = site_limits[2];
+            if (!(s.out_elev >= l.low && s.out_elev <= l.high)) {
+                found_.add(problem::site, t.path + ": the preamble's elevation " +
+                                              fitted(s.out_elev, 1, 1) + " is outside " +
+                                              limit_text(l) +
+                                              "; correct the table or give --site LAT,LON,ELEV");
+                continue;
+            }
         } else {
-            cannot_tell(t.path + ": no site (latitude, longitude and elevation) for station " +
-                        s.key + "; give --site LAT,LON,ELEV");
+            found_.add(problem::site,
+                       t.path + ": no site (latitude, longitude and elevation) for station " +
+                           s.key + "; give --site LAT,LON,ELEV",
+                       true);
+            continue;
         }
-        if (std::fabs(s.out_lat) > 90.0 || std::fabs(s.out_lon) > 360.0) {
-            stop_import(t.path + ": station " + s.key + " has latitude " +
-                        fitted(s.out_lat, 12, 4) + " and longitude " + fitted(s.out_lon, 12, 4) +
-                        ", beyond 90 and 360 degrees");
+        // Site columns were checked row by row.
+        const bool checked = s.site_from == "site columns";
+        if (!checked && (std::fabs(s.out_lat) > 90.0 || std::fabs(s.out_lon) > 360.0)) {
+            found_.add(problem::site, t.path + ": station " + s.key + " has latitude " +
+                                          fitted(s.out_lat, 12, 4) + " and longitude " +
+                                          fitted(s.out_lon, 12, 4) + ", beyond 90 and 360 degrees");
+            continue;
         }
         const double gmt_local = -run_offset_ / 60.0;
         if (gmt_local * s.out_lon > 0.0) {
-            cannot_tell(t.path + ": station " + s.key + " at longitude " +
-                        fitted(s.out_lon, 12, 4) + " cannot keep the clock " +
-                        offset_text(run_offset_) +
-                        " (a run needs west longitudes with clocks behind UTC and east "
-                        "longitudes with clocks ahead); give --utc-offset H");
+            found_.add(problem::site,
+                       t.path + ": station " + s.key + " at longitude " + fitted(s.out_lon, 12, 4) +
+                           " cannot keep the clock " + offset_text(run_offset_) +
+                           " (a run needs west longitudes with clocks behind UTC and east "
+                           "longitudes with clocks ahead); give --utc-offset H",
+                       true);
         }
     }
     // The raw file's columns: those that some table feeds.
@@ -630,9 +929,10 @@ void importer::after_scan()
     // A daily temperature, given or the mean of a minimum and a maximum,
     // stands for the whole day.
     if (daily_ && slot_used_[static_cast<std::size_t>(slot::temperature)]) mean_temperature_ = true;
+    tell_precipitation_kinds();
     for (const slot p : {slot::precipitation, slot::snow}) {
         const auto sk = static_cast<std::size_t>(p);
-        as_rate_[sk] = step_ == 60;
+        as_rate_[sk] = true;
         for (const table_state& ts : tables_) {
             const int col = ts.layout.slot_column[sk];
             if (col >= 0 && ts.layout.columns[static_cast<std::size_t>(col)].what ==
@@ -642,21 +942,123 @@ void importer::after_scan()
         }
     }
     if (!slot_used_[static_cast<std::size_t>(slot::temperature)]) {
-        cannot_tell(tables_.front().layout.path +
-                    ": no column was told for the air temperature, which the run needs; give "
-                    "--map 'HEADER=air_temperature[:UNIT]'");
+        tell_now(tables_.front().layout.path +
+                 ": no column was told for the air temperature, which the run needs; give "
+                 "--map 'HEADER=air_temperature[:UNIT]'");
     }
     for (const station& s : stations_) {
         if (!s.has_temperature) {
-            stop_import(tables_[static_cast<std::size_t>(s.table)].layout.path + ": station " +
-                        s.key + " has no air temperature in any row; the run needs one");
+            stop_now(tables_[static_cast<std::size_t>(s.table)].layout.path + ": station " + s.key +
+                     " has no air temperature in any row; the run needs one");
         }
     }
     ncols_ = 4;
     for (const bool u : slot_used_) ncols_ += u ? 1 : 0;
     if (ncols_ == 4) {
-        cannot_tell(tables_.front().layout.path +
-                    ": no column was told for a quantity; give --map 'HEADER=QUANTITY[:UNIT]'");
+        tell_now(tables_.front().layout.path +
+                 ": no column was told for a quantity; give --map 'HEADER=QUANTITY[:UNIT]'");
+    }
+    found_.stop_if_any();
+}
+
+// A problem found before may be the cause of this one, which then is not
+// reported beside it.
+void importer::stop_now(const std::string& line)
+{
+    if (!found_.any()) found_.add(problem::table, line);
+    found_.stop_if_any();
+    stop_import(line);  // not reached
+}
+
+void importer::tell_now(const std::string& line)
+{
+    if (!found_.any()) found_.add(problem::table, line, true);
+    found_.stop_if_any();
+    cannot_tell(line);  // not reached
+}
+
+void importer::tell_precipitation_kinds()
+{
+    const auto sk = static_cast<std::size_t>(slot::precipitation);
+    for (std::size_t table = 0; table < tables_.size(); ++table) {
+        table_layout& t = tables_[table].layout;
+        const int col = t.slot_column[sk];
+        if (col < 0) continue;
+        table_column& c = t.columns[static_cast<std::size_t>(col)];
+        if (c.what == field::precipitation_rate) {
+            c.note = "a rate, written as it is";
+            continue;
+        }
+        if (c.what == field::precipitation_total) {
+            c.note = "a running total: the run counts its rises, a drop as a reset";
+            continue;
+        }
+        total_signs all;
+        for (const station& s : stations_) {
+            if (s.table != static_cast<int>(table)) continue;
+            const total_signs& g = s.signs;
+            all.flat += g.flat;
+            all.rises += g.rises;
+            all.other_drops += g.other_drops;
+            all.reset_times_agree = all.reset_times_agree && g.reset_times_agree;
+            if (g.resets > 0) {
+                if (all.resets > 0 && clock_distance(g.reset_minute, all.reset_minute) > 90) {
+                    all.reset_times_agree = false;
+                }
+                if (all.resets == 0) all.reset_minute = g.reset_minute;
+                all.resets += g.resets;
+            }
+        }
+        // A total stays flat between its rises; amounts seldom repeat.
+        const bool stepwise = all.other_drops == 0 && all.flat >= 3 && all.flat >= 2 * all.rises;
+        const bool daily_reset = stepwise && step_ < 1440 && all.resets > 0 &&
+                                 all.reset_times_agree &&
+                                 (all.resets >= 2 || clock_distance(all.reset_minute, 0) <= 90);
+        const bool running = stepwise && all.resets == 0 && all.rises >= 3;
+        // A --map names the kind; the values never overrule it.
+        const bool mapped = c.told_by.rfind("--map", 0) == 0;
+        if (daily_reset && !mapped) {
+            char at[16];
+            std::snprintf(at, sizeof at, "%02d:%02d", all.reset_minute / 60, all.reset_minute % 60);
+            c.what = field::precipitation_total;
+            c.told_by += "; kind from the values";
+            c.note = std::string("a total reset each day at about ") + at +
+                     " (it rises in steps, stays flat between them and drops to 0 then): read as "
+                     "a running total, the drop a reset";
+        } else if (running && !mapped) {
+            c.what = field::precipitation_total;
+            c.told_by += "; kind from the values";
+            c.note =
+                "a running total (it only rises, in steps, flat between them): the run counts "
+                "its rises";
+        } else {
+            c.note = "amounts per record, written as mm/h over the time step";
+        }
+    }
+}
+
+void importer::check_calendar()
+{
+    // The tables' dates are Gregorian; the run counts every fourth year as
+    // a leap year. From March 1 of a year divisible by 100 but not by 400
+    // to its end, the two differ by a day.
+    int y0 = 0, y1 = 0, m = 0, d = 0, doy = 0;
+    civil_of(floor_div(axis_first_ + run_offset_, 1440), y0, m, d, doy);
+    civil_of(floor_div(axis_last_ + run_offset_, 1440), y1, m, d, doy);
+    for (int y = y0; y <= y1; ++y) {
+        if (y % 100 != 0 || y % 400 == 0) continue;
+        std::int64_t march = 0, next = 0;
+        if (!days_of(y, 3, 1, march) || !days_of(y + 1, 1, 1, next)) continue;
+        const std::int64_t from = march * 1440 - run_offset_, to = next * 1440 - run_offset_;
+        if (axis_last_ < from || axis_first_ >= to) continue;
+        const std::string ys = std::to_string(y);
+        found_.add(problem::calendar,
+                   tables_.front().layout.path + ": the records run through " + ys +
+                       "-03-01, and " + ys +
+                       " is no leap year in the calendar of the tables, but the run counts every "
+                       "fourth year as one: its days of the year from March 1 to the end of " +
+                       ys + " would be a day off. Import the rows before " + ys +
+                       "-03-01 and those from " + std::to_string(y + 1) + " on apart");
     }
 }
 
@@ -693,20 +1095,25 @@ void importer::write_record(text_writer& w, std::int64_t utc, const table_state*
                         // standard atmosphere (ICAO): p = p0 (1 - 2.25577e-5 h)^5.25588.
                         v *= std::pow(1.0 - 2.25577e-5 * stations_[st].out_elev, 5.25588);
                     }
-                    if (c.what == field::precipitation_rate) v *= step_hours;
                 }
             } else if (k == static_cast<int>(slot::temperature)) {
                 ok = temperature_of(*ts, *row, v);
             }
-            // The met file's precipitation is mm per step. With an hourly
-            // step the amount per record is a rate in mm/h; with another
-            // step amounts become a running total, which the run turns back
-            // into amounts per step (a missing amount keeps the total).
+            // An amount per record is written as a rate over the step, which
+            // the run reads as it stands, the first record included. Beside
+            // a gauge's running total in another table, amounts and rates
+            // become a running total too (a missing amount keeps it).
+            const field what =
+                col >= 0 ? t.columns[static_cast<std::size_t>(col)].what : field::unknown;
             if ((k == static_cast<int>(slot::precipitation) || k == static_cast<int>(slot::snow)) &&
-                col >= 0 && !as_rate_[sk] &&
-                t.columns[static_cast<std::size_t>(col)].what != field::precipitation_total && ok) {
-                totals_[sk] += std::max(v, 0.0);
-                v = totals_[sk];
+                col >= 0 && ok) {
+                if (as_rate_[sk]) {
+                    if (what != field::precipitation_rate) v /= step_hours;
+                } else if (what != field::precipitation_total) {
+                    if (what == field::precipitation_rate) v *= step_hours;
+                    totals_[sk] += std::max(v, 0.0);
+                    v = totals_[sk];
+                }
             }
         }
         // The run needs an air temperature in the first record of every
@@ -741,10 +1148,12 @@ void importer::write_pass(text_writer& w, std::size_t table, int only_station)
 {
     table_state& ts = tables_[table];
     const table_layout& t = ts.layout;
-    table_rows rows(t);
+    table_rows rows(t, ts.newest_first);
     const row_reader& row = rows.row;
     int current = -1;
+    // The stamp of the row before in this station, when there is one.
     std::int64_t prev_utc = 0;
+    bool has_prev = false;
     const auto start_station = [&](int si) {
         const station& s = stations_[static_cast<std::size_t>(si)];
         char buf[160];
@@ -754,7 +1163,7 @@ void importer::write_pass(text_writer& w, std::size_t table, int only_station)
         w.write_line(std::string_view(buf, static_cast<std::size_t>(n)));
         cursor_ = axis_first_;
         totals_.fill(0.0);
-        prev_utc = 0;
+        has_prev = false;
     };
     while (rows.next()) {
         const long ln = rows.line_number();
@@ -767,9 +1176,10 @@ void importer::write_pass(text_writer& w, std::size_t table, int only_station)
         }
         row_time rt;
         time_of_row(ts, row, rt);
-        std::int64_t utc = utc_of(ts, rt, prev_utc, ln);
+        std::int64_t utc = utc_of(ts, rt, has_prev ? std::optional(prev_utc) : std::nullopt, ln);
         if (t.dates_only) utc -= run_offset_;
         prev_utc = utc;
+        has_prev = true;
         if ((utc - axis_first_) % step_ != 0) {
             stop_import(t.path + ", line " + std::to_string(ln) + ": the stamp " +
                         stamp_text(rt.local) + " is off the time step of " + std::to_string(step_) +
@@ -848,6 +1258,7 @@ std::string importer::column_table() const
             l.units_line != 0 ? (", units in line " + std::to_string(l.units_line)).c_str() : "",
             l.first_data_line, ts.comma_seen ? ", decimal comma" : "");
         t += buf;
+        if (ts.newest_first) t += "  rows newest first: read in time order, oldest first\n";
         const auto row = [&](std::string_view col, std::string_view header, std::string_view what,
                              std::string_view unit, std::string_view told) {
             t += "  ";
@@ -976,39 +1387,58 @@ std::string importer::metadata_text() const
 
 std::string importer::run()
 {
+    for (const std::string& path : req_.tables) check_name_text(path, "table name");
+    check_name_text(req_.directory, "folder name given by -d");
+    const fs::path dir(req_.directory);
+    const std::string stem = fs::path(req_.tables.front()).stem().string();
+    const fs::path names[3] = {dir / "weather.inp", dir / (stem + ".mta"),
+                               dir / (stem + "_raw.txt")};
+    const char* const labels[3] = {"control file", "metadata file", "raw file"};
+    // A file written is never one of the tables, by any name (a link, the
+    // tables' folder through -d), with or without --force.
+    for (int k = 0; k < 3; ++k) {
+        for (const std::string& path : req_.tables) {
+            std::error_code ec;
+            if (fs::equivalent(names[k], path, ec) && !ec) {
+                stop_import("the " + std::string(labels[k]) + " " + in_quotes(names[k].string()) +
+                            " that the import writes is the table " + in_quotes(path) +
+                            "; rename the table or give -d another folder");
+            }
+        }
+    }
     for (const std::string& path : req_.tables) {
+        sources_.push_back(std::make_unique<table_source>(path, &stop_));
         table_state ts;
         ts.rules.missing_words = req_.missing;
-        ts.layout = read_layout(path, req_, units_, ts.rules);
+        ts.layout = read_layout(*sources_.back(), req_, units_, ts.rules, found_);
         ts.rules.decimal_comma = ts.layout.delimiter != ',';
         tables_.push_back(std::move(ts));
     }
     tell_clock();
     for (std::size_t k = 0; k < tables_.size(); ++k) scan(k);
-    if (stations_.empty()) stop_import(tables_.front().layout.path + ": no data rows");
+    if (stations_.empty()) stop_now(tables_.front().layout.path + ": no data rows");
     after_scan();
 
-    const fs::path dir(req_.directory);
-    const std::string stem = fs::path(req_.tables.front()).stem().string();
-    const fs::path names[3] = {dir / "weather.inp", dir / (stem + ".mta"),
-                               dir / (stem + "_raw.txt")};
-    if (!req_.force) {
-        for (const fs::path& p : names) {
-            std::error_code ec;
-            if (fs::exists(fs::symlink_status(p, ec))) {
-                stop_import("'" + p.string() + "' exists; give --force to replace it");
-            }
-        }
-    }
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) stop_import("cannot make the folder '" + dir.string() + "': " + ec.message());
 
-    output_target raw(names[2].string(), random_temp_name, "raw file");
-    output_target meta(names[1].string(), random_temp_name, "metadata file");
-    output_target control(names[0].string(), random_temp_name, "control file");
-    for (output_target* o : {&raw, &meta, &control}) {
-        if (const int err = o->open(); err != 0) {
+    const auto exists_stop = [&](int k) {
+        stop_import("'" + names[k].string() + "' exists; give --force to replace it");
+    };
+    // Without --force a file that exists is refused in the same step as
+    // its name is claimed, so that of two imports into one folder the
+    // second stops.
+    output_target control(names[0].string(), random_temp_name, labels[0]);
+    output_target meta(names[1].string(), random_temp_name, labels[1]);
+    output_target raw(names[2].string(), random_temp_name, labels[2]);
+    output_target* const opened[3] = {&control, &meta, &raw};
+    for (int k = 0; k < 3; ++k) {
+        output_target& o = *opened[k];
+        o.watch(stop_);
+        if (!req_.force) o.keep_existing();
+        if (const int err = o.open(); err != 0) {
+            if (err == EEXIST && !req_.force) exists_stop(k);
             stop_import("cannot write into '" + dir.string() + "': " + std::strerror(err));
         }
     }
@@ -1020,18 +1450,35 @@ std::string importer::run()
                   fitted(req_.rain_snow, 10, 2).c_str());
     control.writer().write(names[1].filename().string() + "\n" + names[2].filename().string() +
                            "\n" + stem + ".met\n0\n" + buf);
-    raw.commit();
-    meta.commit();
-    control.commit();
+    // All three are written and on the disk before the first is put in
+    // place; a signal from then on no longer stops the import. The control
+    // file goes last, so that a run never finds it beside older files.
+    for (output_target* o : {&raw, &meta, &control}) o->finish();
+    stop_.stop_if_raised();
+    std::vector<fs::path> folders;
+    output_target* const order[3] = {&raw, &meta, &control};
+    if (const output_target* taken = output_target::put_together(order, folders)) {
+        exists_stop(taken == &raw ? 2 : taken == &meta ? 1 : 0);
+    }
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        if (std::find(folders.begin(), folders.begin() + static_cast<std::ptrdiff_t>(i),
+                      folders[i]) != folders.begin() + static_cast<std::ptrdiff_t>(i)) {
+            continue;
+        }
+        if (const int err = sync_folder(folders[i]); err != 0) {
+            stop_import("cannot sync the folder '" + folders[i].string() +
+                        "' after the files were put in place: " + std::strerror(err));
+        }
+    }
     return table + "wrote " + names[0].string() + ", " + names[1].string() + ", " +
            names[2].string() + "\n";
 }
 
 }  // namespace
 
-std::string run_import(const import_request& request)
+std::string run_import(const import_request& request, const stop_flag& stop)
 {
-    importer im(request);
+    importer im(request, stop);
     return im.run();
 }
 
@@ -1043,7 +1490,9 @@ int import_main(int argc, char** argv)
             console_write(import_help_text());
             return 0;
         }
-        console_write(run_import(r));
+        stop_flag stop;
+        const stop_signals signals(stop);
+        console_write(run_import(r, stop));
         return 0;
     });
 }

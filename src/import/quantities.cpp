@@ -31,6 +31,7 @@ constexpr name_entry names[] = {
     {"obs_time", field::timestamp, ""},
     {"observation_time", field::timestamp, ""},
     {"messdatum", field::timestamp, ""},
+    {"mess_datum", field::timestamp, ""},
     {"zeitstempel", field::timestamp, ""},
     {"date", field::date, ""},
     {"day_date", field::date, ""},

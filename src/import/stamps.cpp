@@ -1,5 +1,6 @@
 #include "import/stamps.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 namespace zarbet::import {
@@ -83,6 +84,27 @@ bool read_date(std::string_view& s, slash_order order, std::int64_t& days) noexc
     return true;
 }
 
+// "AM" or "PM" (any case, dots allowed: "a.m.") after a 12-hour clock
+// time, with the blanks before it; 0 when there is none, else 'a' or 'p'.
+char meridiem(std::string_view& s) noexcept
+{
+    std::string_view t = s;
+    skip_blanks(t);
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (t.empty() || (lower(t[0]) != 'a' && lower(t[0]) != 'p')) return 0;
+    const char which = lower(t[0]);
+    t.remove_prefix(1);
+    take(t, '.');
+    if (t.empty() || lower(t[0]) != 'm') return 0;
+    t.remove_prefix(1);
+    take(t, '.');
+    if (!t.empty() && t[0] != ' ' && t[0] != '\t' && t[0] != '+' && t[0] != '-' && t[0] != 'Z') {
+        return 0;
+    }
+    s = t;
+    return which;
+}
+
 bool read_clock_part(std::string_view& s, int& minutes) noexcept
 {
     int h = 0, mi = 0, sec = 0;
@@ -101,6 +123,11 @@ bool read_clock_part(std::string_view& s, int& minutes) noexcept
         if (!digits(t, 2, h) || !digits(t, 2, mi)) return false;
     } else {
         return false;
+    }
+    if (const char m = meridiem(t); m != 0) {
+        // 12:05 AM is five past midnight, 12:05 PM five past noon.
+        if (h < 1 || h > 12) return false;
+        h = (h % 12) + (m == 'p' ? 12 : 0);
     }
     if (h > 24 || mi > 59 || sec > 60 || (h == 24 && (mi != 0 || sec != 0))) return false;
     // Seconds only place a stamp within its minute.
@@ -135,11 +162,21 @@ void civil_of(std::int64_t days, int& year, int& month, int& day, int& day_of_ye
 bool read_stamp(std::string_view text, slash_order order, stamp& out) noexcept
 {
     skip_blanks(text);
+    const std::size_t leading_digits = std::min(text.find_first_not_of("0123456789"), text.size());
     std::int64_t days = 0;
     if (!read_date(text, order, days)) return false;
     out = stamp{};
     out.minutes = days * 1440;
-    if (!text.empty() && (text[0] == 'T' || text[0] == ' ' || text[0] == '\t')) {
+    if (leading_digits == 10 || leading_digits == 12) {
+        // yyyymmddhh or yyyymmddhhmm: the hour (and minute) follow the
+        // date without a separator.
+        int h = 0, mi = 0;
+        if (!digits(text, 2, h) || (!text.empty() && !digits(text, 2, mi)) || h > 23 || mi > 59) {
+            return false;
+        }
+        out.minutes += h * 60 + mi;
+        out.has_clock = true;
+    } else if (!text.empty() && (text[0] == 'T' || text[0] == ' ' || text[0] == '\t')) {
         text.remove_prefix(1);
         skip_blanks(text);
         int m = 0;

@@ -1,8 +1,9 @@
 // Time stamps of a table: ISO 8601 stamps with 'T' or a blank, seconds
 // optional, 'Z' or an offset; dates as yyyy-mm-dd, yyyy/mm/dd, dd.mm.yyyy,
-// yyyymmdd or, with the order told, mm/dd/yyyy and dd/mm/yyyy; clock times
-// hh:mm[:ss] or hhmm. Times are whole minutes since 1970-01-01 00:00 of the
-// clock they are given in.
+// yyyymmdd or, with the order told, mm/dd/yyyy and dd/mm/yyyy; compact
+// stamps yyyymmddhh and yyyymmddhhmm; clock times hh:mm[:ss] or hhmm, on
+// the 12-hour clock with AM or PM after them. Times are whole minutes since
+// 1970-01-01 00:00 of the clock they are given in (negative before).
 #pragma once
 
 #include <cstdint>

@@ -13,13 +13,29 @@ namespace zarbet::import {
 namespace {
 
 // The lines looked at for the layout: a preamble and a header longer than
-// this are not told.
+// this are not told. They are held in memory, so their bytes are bounded
+// too.
 constexpr int layout_lines = 200;
+constexpr std::size_t layout_bytes = std::size_t{8} << 20;
 
 bool starts_like_data(std::string_view cell)
 {
     return !cell.empty() &&
            ((cell[0] >= '0' && cell[0] <= '9') || cell[0] == '-' || cell[0] == '+');
+}
+
+// Whether the time cell of a row holds a time, or a number of one (a
+// year, a day of the year, an hour): the row is data, not units.
+bool holds_time(std::string_view cell)
+{
+    if (!starts_like_data(cell)) return false;
+    stamp s;
+    int m = 0;
+    double v = 0.0;
+    bool comma = false;
+    return read_stamp(cell, slash_order::month_first, s) ||
+           read_stamp(cell, slash_order::day_first, s) || read_clock(cell, m) ||
+           read_cell(cell, number_rules{}, v, comma) == cell_value::number;
 }
 
 const column_map* map_of(const import_request& r, std::string_view header)
@@ -127,10 +143,10 @@ void read_preamble(const std::vector<std::string>& lines, long header_line, char
 
 // The order of slash dates, from every row of the column: a first number
 // above 12 is a day, a second number above 12 too.
-slash_order slash_order_of(const std::string& path, const table_layout& t, int col)
+slash_order slash_order_of(const table_layout& t, int col)
 {
-    text_reader in("table", path);
-    if (in.open() != 0) return slash_order::unknown;
+    table_pass pass(*t.source);
+    text_reader& in = pass.reader();
     std::string_view line;
     std::vector<std::string_view> cells;
     std::string scratch;
@@ -151,7 +167,9 @@ slash_order slash_order_of(const std::string& path, const table_layout& t, int c
     return slash_order::unknown;
 }
 
-void tell_units(table_layout& t, const unit_library& units)
+// A unit that cannot be used is a problem of the table; its column is then
+// left out of the raw file.
+void tell_units(table_layout& t, const unit_library& units, problems& found)
 {
     for (table_column& c : t.columns) {
         if (!is_quantity(c.what) && c.what != field::elevation) continue;
@@ -172,12 +190,19 @@ void tell_units(table_layout& t, const unit_library& units)
         if (r == unit_result::ok) continue;
         const std::string fix = "give --map '" + c.header + "=" + std::string(fi.name) + ":UNIT'";
         if (r == unit_result::unknown) {
-            cannot_tell(t.path + ": the unit " + in_quotes(c.unit) + " of column " +
-                        in_quotes(c.header) + " cannot be told; " + fix);
+            found.add(problem::unit,
+                      t.path + ": the unit " + in_quotes(c.unit) + " of column " +
+                          in_quotes(c.header) + " cannot be told; " + fix,
+                      true);
+        } else {
+            found.add(problem::unit,
+                      t.path + ": column " + in_quotes(c.header) + " is taken for " +
+                          std::string(fi.name) + ", but its unit " + in_quotes(unit) +
+                          " is not one of that quantity; " + fix,
+                      true);
         }
-        cannot_tell(t.path + ": column " + in_quotes(c.header) + " is taken for " +
-                    std::string(fi.name) + ", but its unit " + in_quotes(unit) +
-                    " is not one of that quantity; " + fix);
+        c.what = field::unknown;
+        c.note = "unit not usable";
     }
 }
 
@@ -246,7 +271,9 @@ void assign_slots(table_layout& t)
     }
 }
 
-void tell_time(table_layout& t, const std::vector<std::string>& lines)
+// The time columns and the form of the time, told from the first row
+// with every column (line_number).
+void tell_time(table_layout& t, std::string_view full_row, long line_number)
 {
     for (std::size_t k = 0; k < t.columns.size(); ++k) {
         const int ki = static_cast<int>(k);
@@ -307,8 +334,7 @@ void tell_time(table_layout& t, const std::vector<std::string>& lines)
     }
     std::vector<std::string_view> cells;
     std::string scratch;
-    split_fields(lines[static_cast<std::size_t>(t.first_data_line - 1)], t.delimiter, cells,
-                 scratch);
+    split_fields(full_row, t.delimiter, cells, scratch);
     int clock_minutes = 0;
     if (t.c_stamp >= 0 && t.c_date >= 0 && t.c_clock < 0 &&
         read_clock(cells[static_cast<std::size_t>(t.c_stamp)], clock_minutes)) {
@@ -342,7 +368,7 @@ void tell_time(table_layout& t, const std::vector<std::string>& lines)
     const std::string_view first = cells[static_cast<std::size_t>(date_col)];
     int a = 0, b = 0;
     if (slash_parts(first, a, b) && t.order == slash_order::unknown) {
-        t.order = slash_order_of(t.path, t, date_col);
+        t.order = slash_order_of(t, date_col);
         if (t.order == slash_order::unknown) {
             cannot_tell(t.path + ": dates such as " + in_quotes(first) +
                         " may be month/day or day/month; give --map '" +
@@ -352,8 +378,8 @@ void tell_time(table_layout& t, const std::vector<std::string>& lines)
     }
     stamp s;
     if (!read_stamp(first, t.order, s)) {
-        cannot_tell(t.path + ", line " + std::to_string(t.first_data_line) + ": " +
-                    in_quotes(first) + " in column " +
+        cannot_tell(t.path + ", line " + std::to_string(line_number) + ": " + in_quotes(first) +
+                    " in column " +
                     in_quotes(t.columns[static_cast<std::size_t>(date_col)].header) +
                     " is not a date or time stamp");
     }
@@ -362,22 +388,31 @@ void tell_time(table_layout& t, const std::vector<std::string>& lines)
 
 }  // namespace
 
-table_layout read_layout(const std::string& path, const import_request& request,
-                         const unit_library& units, const number_rules& rules)
+table_layout read_layout(table_source& source, const import_request& request,
+                         const unit_library& units, const number_rules& rules,
+                         problems& problems_found)
 {
     table_layout t;
-    t.path = path;
-    text_reader in("table", path);
-    open_table(in);
+    t.path = source.path();
+    t.source = &source;
+    const std::string& path = t.path;
     std::vector<std::string> lines;
-    std::string_view line;
-    while (static_cast<int>(lines.size()) < layout_lines && in.read_line(line)) {
-        lines.emplace_back(line);
+    {
+        table_pass pass(source);
+        text_reader& in = pass.reader();
+        std::string_view line;
+        std::size_t held = 0;
+        while (static_cast<int>(lines.size()) < layout_lines && in.read_line(line)) {
+            held += line.size();
+            if (held > layout_bytes) break;
+            lines.emplace_back(line);
+        }
     }
     // The names row: the first line with a time column whose fields match
     // those of a data line after it.
     std::vector<std::string_view> cells, data;
     std::string s1, s2;
+    std::size_t full_line = 0;  // the first row with every column
     for (std::size_t i = 0; i + 1 < lines.size() && t.header_line == 0; ++i) {
         for (const char d : {'\t', ';', ',', blank_delimiter}) {
             split_fields(lines[i], d, cells, s1);
@@ -392,6 +427,18 @@ table_layout read_layout(const std::string& path, const import_request& request,
                 if (data.size() == cells.size() && starts_like_data(data[time_cell])) {
                     t.delimiter = d;
                     t.header_line = static_cast<long>(i) + 1;
+                    full_line = j;
+                    break;
+                }
+            }
+            if (t.header_line == 0) continue;
+            // The rows between are units or processing rows only when their
+            // time cell holds no time: a short row with one is data with
+            // missing cells.
+            t.first_data_line = static_cast<long>(full_line) + 1;
+            for (std::size_t j = i + 1; j < full_line; ++j) {
+                split_fields(lines[j], d, data, s2);
+                if (time_cell < data.size() && holds_time(data[time_cell])) {
                     t.first_data_line = static_cast<long>(j) + 1;
                     break;
                 }
@@ -449,8 +496,8 @@ table_layout read_layout(const std::string& path, const import_request& request,
         }
     }
     read_preamble(lines, t.header_line, t.delimiter, t);
-    tell_time(t, lines);
-    tell_units(t, units);
+    tell_time(t, lines[full_line], static_cast<long>(full_line) + 1);
+    tell_units(t, units, problems_found);
     assign_slots(t);
     (void)rules;
     return t;

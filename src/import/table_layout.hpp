@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "import/import_options.hpp"
+#include "import/problems.hpp"
 #include "import/quantities.hpp"
 #include "import/stamps.hpp"
+#include "import/table_source.hpp"
 #include "import/table_text.hpp"
 #include "import/unit_library.hpp"
 
@@ -39,6 +41,7 @@ enum class time_form : unsigned char {
 
 struct table_layout {
     std::string path;
+    table_source* source = nullptr;  // each pass over the rows reads it
     char delimiter = ',';
     long header_line = 0;      // 1-based
     long units_line = 0;       // 0: no units row
@@ -63,9 +66,10 @@ struct table_layout {
     std::optional<std::string> zone;
 };
 
-// Reads the first lines of a table and tells its layout. What cannot be
-// told stops with exit status 2 and the option that supplies it.
-table_layout read_layout(const std::string& path, const import_request& request,
-                         const unit_library& units, const number_rules& rules);
+// Reads the first lines of a table and tells its layout. A table whose
+// names or time columns cannot be told stops with exit status 2 and the
+// option that supplies them; a unit that cannot be used joins found.
+table_layout read_layout(table_source& source, const import_request& request,
+                         const unit_library& units, const number_rules& rules, problems& found);
 
 }  // namespace zarbet::import

@@ -1,6 +1,8 @@
 #include "ingest/column_checks.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -23,6 +25,11 @@ struct column_rule {
     // Units that no word names, in which values of the quantity are often
     // given.
     std::array<std::optional<physical_unit>, 3> others{};
+    // A value that most of a long record stays above at very few sites.
+    double typical = std::numeric_limits<double>::infinity();
+    // Whether the warning about another column may say that its values
+    // look like this quantity's.
+    bool alike = true;
     [[nodiscard]] constexpr const metadata_keys::quantity_row& row() const noexcept
     {
         return metadata_keys::row_of(q);
@@ -45,16 +52,33 @@ constexpr column_rule rules[] = {
      pu::millibar,
      {pu::kilopascal, pu::inch_of_mercury, pu::mm_of_mercury}},
     {qt::humidity, 0.0, 100.0, pu::percent},
+    // Winds above 12 m/s (a strong breeze) for most of a week are seen at
+    // summits and on the windiest coasts only, not even in a week of storms
+    // at a windy site.
     {qt::wind_speed,
      0.0,
      75.0,
      pu::metre_per_second,
-     {pu::km_per_hour, pu::knot, pu::mile_per_hour}},
+     {pu::km_per_hour, pu::knot, pu::mile_per_hour},
+     12.0},
     cloud_rule(qt::low_amount),
     cloud_rule(qt::mid_amount),
     cloud_rule(qt::high_amount),
     {qt::ground_temperature, 173.15, 373.15, pu::kelvin},
+    // Above, a mild day in degrees Fahrenheit; below, the limit of the
+    // plausible values.
+    {qt::air_temperature, -90.0, hot_air_limit, pu::celsius},
+    {qt::dew_point,
+     -90.0,
+     hot_air_limit,
+     pu::celsius,
+     {},
+     std::numeric_limits<double>::infinity(),
+     false},
 };
+
+// The records a wind speed is judged on: a week.
+constexpr double wind_week_hours = 7.0 * 24.0;
 
 // More than half of the values, of at least five.
 bool most_of(int part, int all) noexcept
@@ -118,12 +142,23 @@ std::string value_text(double v)
 
 }  // namespace
 
-column_checks::column_checks(const ingest_units& units, double flag) : flag_(flag)
+column_checks::column_checks(const ingest_units& units, const met_config& g)
+    : flag_(g.mflag), step_(g.timstep)
 {
+    // The key that named the air temperature's column, by its kind.
+    temperature_key_ = metadata_keys::row_of(qt::air_temperature).key;
+    for (const metadata_keys::quantity_key& k : metadata_keys::quantity_keys) {
+        if (k.kind == &met_config::ttflag && !k.kind_code.empty() && g.ttflag == k.kind_code) {
+            temperature_key_ = k.key;
+        }
+    }
+    static_assert(std::size(rules) <= std::tuple_size_v<decltype(columns_)>);
     for (std::size_t r = 0; r < std::size(rules); ++r) {
         const column_rule& rule = rules[r];
         const raw_source s = units.source(rule.q);
         if (s.at < 0) continue;
+        // A column of the air temperature that is not read.
+        if (rule.q == qt::air_temperature && !units.temperature_kind) continue;
         column& c = columns_[n_++];
         c.rule = static_cast<int>(r);
         c.at = s.at;
@@ -131,6 +166,7 @@ column_checks::column_checks(const ingest_units& units, double flag) : flag_(fla
         linear_form(c.conversion, c.a, c.b);
         c.low = rule.low;
         c.high = rule.high;
+        c.typical = rule.typical;
     }
 }
 
@@ -142,6 +178,54 @@ met_col column_checks::met_column_of(int rule) noexcept
 bool column_checks::mostly_outside(const column& c) const noexcept
 {
     return most_of(c.outside, records_ - c.missing);
+}
+
+// Most values of a week or more above the typical limit, read in the
+// table's unit as written.
+bool column_checks::mostly_above_typical(const column& c) const noexcept
+{
+    const int n = records_ - c.missing;
+    return c.conversion.form == conversion_form::none && n >= 24 && n * step_ >= wind_week_hours &&
+           most_of(c.above, n);
+}
+
+const column_checks::column* column_checks::column_of(qt q) const noexcept
+{
+    for (std::size_t k = 0; k < n_; ++k) {
+        if (rules[columns_[k].rule].q == q) return &columns_[k];
+    }
+    return nullptr;
+}
+
+const column_checks::column* column_checks::maybe_swapped_with(const column& t) const noexcept
+{
+    const column* h = column_of(qt::humidity);
+    if (rules[t.rule].q != qt::air_temperature || h == nullptr || !mostly_outside(t)) {
+        return nullptr;
+    }
+    // The air temperatures all humidities; the humidities, read in the
+    // temperature's unit, all temperatures, and not fractions.
+    const double t_least = t.a * t.least + t.b, t_most = t.a * t.most + t.b;
+    const double h_least = t.a * h->least + t.b, h_most = t.a * h->most + t.b;
+    if (!(t_least >= 0.0 && t_most <= 100.0)) return nullptr;
+    if (!(h_least >= t.low && h_most <= t.high && h->most > 1.0)) return nullptr;
+    return h;
+}
+
+// Beyond doubt when the humidity column holds values below 0, which no
+// humidity takes.
+bool column_checks::swapped(const column*& t, const column*& h) const noexcept
+{
+    t = column_of(qt::air_temperature);
+    if (t == nullptr) return false;
+    h = maybe_swapped_with(*t);
+    return h != nullptr && h->least < 0.0;
+}
+
+std::string column_checks::key_of(const column& c) const
+{
+    const metadata_keys::quantity_row& row = rules[c.rule].row();
+    return std::string(row.id == qt::air_temperature ? temperature_key_ : row.key);
 }
 
 void column_checks::report_one(diagnostics& diag, const std::string& path, int station,
@@ -163,13 +247,13 @@ void column_checks::report_one(diagnostics& diag, const std::string& path, int s
         return most_inside(values, conv, rule.low, rule.high);
     };
     const named_unit& table = unit_named(rule.unit);
+    const std::string key = key_of(c);
     std::string text = "station " + std::to_string(station) + ": " + std::to_string(c.outside) +
                        " of " + std::to_string(records_ - c.missing) + " values of " +
-                       std::string(row.name) + " (" + std::string(row.key) + ", column " +
-                       std::to_string(c.at + 1) + ") are outside " + value_text(rule.low) + " to " +
-                       value_text(rule.high) + " (" + std::string(table.name) +
-                       "), the first read as " + value_text(min) + " to " + value_text(max) +
-                       ": the unit or the column is probably wrong";
+                       std::string(row.name) + " (" + key + ", column " + std::to_string(c.at + 1) +
+                       ") are outside " + value_text(rule.low) + " to " + value_text(rule.high) +
+                       " (" + std::string(table.name) + "), the first read as " + value_text(min) +
+                       " to " + value_text(max) + ": the unit or the column is probably wrong";
 
     // A word of the quantity that brings them into range.
     if (row.unit != nullptr) {
@@ -178,8 +262,14 @@ void column_checks::report_one(diagnostics& diag, const std::string& path, int s
             if (same_conversion(w.conversion, c.conversion) || !fits(w.conversion)) continue;
             const auto meant = unit_meant(w.word);
             text += "; in " + std::string(meant ? unit_named(*meant).name : w.word) +
-                    " they fall in range: write '" + std::string(row.key) + " " +
-                    std::to_string(c.at + 1) + " " + std::string(w.word) + "'";
+                    " they fall in range: write '" + key + " " + std::to_string(c.at + 1) + " " +
+                    std::string(w.word) + "'";
+            // Humidities too fall in range in degrees Fahrenheit.
+            if (const column* h = maybe_swapped_with(c)) {
+                text += "; or, if column " + std::to_string(h->at + 1) +
+                        " holds the air temperature and this one the humidity, " +
+                        swap_fix(key, c, *h);
+            }
             diag.warn(path, line, text);
             return;
         }
@@ -201,7 +291,7 @@ void column_checks::report_one(diagnostics& diag, const std::string& path, int s
     const column_rule* like = nullptr;
     int likes = 0;
     for (const column_rule& other : rules) {
-        if (other.low == rule.low && other.high == rule.high) continue;
+        if (!other.alike || (other.low == rule.low && other.high == rule.high)) continue;
         if (most_inside(values, {}, other.low, other.high)) {
             like = &other;
             ++likes;
@@ -212,6 +302,52 @@ void column_checks::report_one(diagnostics& diag, const std::string& path, int s
                 std::string(unit_named(like->unit).name);
     }
     diag.warn(path, line, text);
+}
+
+void column_checks::report_swap(diagnostics& diag, const std::string& path, int station,
+                                const column& t, const column& h, long line) const
+{
+    const std::string key = key_of(t);
+    const std::string h_key = key_of(h);
+    diag.warn(path, line,
+              "station " + std::to_string(station) + ": the air temperature (" + key + ", column " +
+                  std::to_string(t.at + 1) + ") reads " + value_text(t.least) + " to " +
+                  value_text(t.most) + ", " + std::to_string(t.outside) + " of " +
+                  std::to_string(records_ - t.missing) + " values above " + value_text(t.high) +
+                  " " + std::string(unit_named(rules[t.rule].unit).name) +
+                  ", and the relative humidity (" + h_key + ", column " + std::to_string(h.at + 1) +
+                  ") reads " + value_text(h.least) + " to " + value_text(h.most) +
+                  ", below 0: each holds the other's values, the two columns look swapped; " +
+                  swap_fix(key, t, h));
+}
+
+std::string column_checks::swap_fix(const std::string& t_key, const column& t,
+                                    const column& h) const
+{
+    return "write column " + std::to_string(h.at + 1) + " on the " + t_key + " line and column " +
+           std::to_string(t.at + 1) + " on the " + key_of(h) + " line";
+}
+
+void column_checks::report_strong_wind(diagnostics& diag, const std::string& path, int station,
+                                       const column& c, long line) const
+{
+    const column_rule& rule = rules[c.rule];
+    const std::string key = key_of(c);
+    const std::string col = std::to_string(c.at + 1);
+    const named_unit& kmh = unit_named(physical_unit::km_per_hour);
+    diag.warn(path, line,
+              "station " + std::to_string(station) + ": " + std::to_string(c.above) + " of " +
+                  std::to_string(records_ - c.missing) + " values of " +
+                  std::string(rule.row().name) + " (" + key + ", column " + col + ") are above " +
+                  value_text(rule.typical) + " " + std::string(unit_named(rule.unit).name) +
+                  ", the most " + value_text(c.most) +
+                  ": only the windiest sites see such a wind for most of a week; they look "
+                  "like " +
+                  std::string(kmh.name) + " (or feet per second: write '" + key + " " + col +
+                  " EDCS_UNITS_FEET_PER_SECOND'); no unit word of the key names " +
+                  std::string(kmh.name) + ": convert the column to " +
+                  std::string(unit_named(rule.unit).name) +
+                  " first (zarbet import converts units: --map 'HEADER=wind_speed:km/h')");
 }
 
 }  // namespace zarbet

@@ -1,28 +1,39 @@
 // Whole columns that are probably in another unit or are another column:
 // when most values of a quantity of a position fall outside the range its
 // values take, the warning names the column, what its values look like and
-// the unit word that would bring them into range. Sampled while the
-// records are read, reported after the last one; nothing read or written
-// changes.
+// the unit word that would bring them into range. An air temperature and a
+// humidity column that hold each other's values are named together, and a
+// wind speed that stays above what all but the windiest sites see is
+// probably in kilometres per hour. Sampled while the records are read,
+// reported after the last one; nothing read or written changes.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/diagnostics.hpp"
 #include "common/met_columns.hpp"
+#include "common/met_config.hpp"
 #include "ingest/ingest_units.hpp"
 
 namespace zarbet {
 
+// No station sees more than half of its air temperatures above this, in
+// degrees Celsius (the highest ever measured is below 57): such a column
+// holds something else (degrees Fahrenheit, humidities).
+inline constexpr double hot_air_limit = 50.0;
+
 class column_checks {
 public:
     column_checks() = default;
-    // The quantities of the position that have a raw column; flag: the
-    // missing flag.
-    column_checks(const ingest_units& units, double flag);
+    // The quantities of the position that have a raw column; the missing
+    // flag, the time step and the key of the air temperature are g's.
+    column_checks(const ingest_units& units, const met_config& g);
 
     // One record as read, record icnt: a few operations per column, no
     // branch but for the first records, whose values are kept.
@@ -45,23 +56,38 @@ public:
             const bool out = !(x >= c.low && x <= c.high) && !missing;
             c.missing += missing;
             c.outside += out;
+            c.above += x > c.typical && !missing;
             if (out && c.first_outside == 0) c.first_outside = icnt;
+            c.least = std::min(c.least, missing ? c.least : v);
+            c.most = std::max(c.most, missing ? c.most : v);
         }
     }
 
-    // A warning each for the columns whose values mostly fall outside;
-    // line_of gives the line of a record. Returns the table columns warned
-    // about.
+    // A warning each for the columns whose values mostly fall outside (an
+    // air temperature and a humidity column that look swapped in one), and
+    // for a wind speed that looks like kilometres per hour; line_of gives
+    // the line of a record. Returns the rules of the columns warned about.
     template <class LineOf>
     std::vector<int> report(diagnostics& diag, const std::string& path, int station,
                             LineOf line_of) const
     {
         std::vector<int> warned;
+        const column* t = nullptr;
+        const column* h = nullptr;
+        if (swapped(t, h)) {
+            report_swap(diag, path, station, *t, *h, line_of(t->first_outside));
+            warned.push_back(t->rule);
+            warned.push_back(h->rule);
+        }
         for (std::size_t k = 0; k < n_; ++k) {
             const column& c = columns_[k];
-            if (!mostly_outside(c)) continue;
-            report_one(diag, path, station, c, line_of(c.first_outside));
-            warned.push_back(c.rule);
+            if (std::find(warned.begin(), warned.end(), c.rule) != warned.end()) continue;
+            if (mostly_outside(c)) {
+                report_one(diag, path, station, c, line_of(c.first_outside));
+                warned.push_back(c.rule);
+            } else if (mostly_above_typical(c)) {
+                report_strong_wind(diag, path, station, c, line_of(1));
+            }
         }
         return warned;
     }
@@ -77,16 +103,40 @@ private:
         unit_conversion conversion;
         double a = 1.0, b = 0.0;  // the conversion as a * x + b
         double low = 0.0, high = 0.0;
-        int missing = 0, outside = 0, first_outside = 0;
+        // Values above it, in the table's unit, are counted in above.
+        double typical = std::numeric_limits<double>::infinity();
+        int missing = 0, outside = 0, first_outside = 0, above = 0;
+        // The least and the most of the values that are not missing, as read.
+        double least = std::numeric_limits<double>::infinity();
+        double most = -std::numeric_limits<double>::infinity();
         std::array<double, kept_values> first{};  // the values of the first records
     };
 
     [[nodiscard]] bool mostly_outside(const column& c) const noexcept;
+    [[nodiscard]] bool mostly_above_typical(const column& c) const noexcept;
+    // The air temperature (t) and humidity (h) columns when each holds
+    // values the other's quantity takes and not its own.
+    [[nodiscard]] bool swapped(const column*& t, const column*& h) const noexcept;
+    // The humidity column when it could hold the temperatures and the air
+    // temperature column t, mostly outside its range, the humidities;
+    // otherwise nullptr.
+    [[nodiscard]] const column* maybe_swapped_with(const column& t) const noexcept;
+    [[nodiscard]] const column* column_of(metadata_keys::quantity q) const noexcept;
     void report_one(diagnostics& diag, const std::string& path, int station, const column& c,
                     long line) const;
+    void report_swap(diagnostics& diag, const std::string& path, int station, const column& t,
+                     const column& h, long line) const;
+    void report_strong_wind(diagnostics& diag, const std::string& path, int station,
+                            const column& c, long line) const;
+    // "write column N on the KEY line and ..." for the two columns swapped.
+    [[nodiscard]] std::string swap_fix(const std::string& t_key, const column& t,
+                                       const column& h) const;
+    [[nodiscard]] std::string key_of(const column& c) const;
 
     double flag_ = 0.0;
-    std::array<column, 8> columns_{};
+    double step_ = 0.0;                 // TIME_STEP, hours
+    std::string_view temperature_key_;  // the key of the air temperature's column
+    std::array<column, 10> columns_{};
     std::size_t n_ = 0;
     int records_ = 0, kept_ = 0;
 };

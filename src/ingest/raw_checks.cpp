@@ -95,7 +95,7 @@ position_checks::position_checks(const text_reader& raw, int station, const inge
 {
     if (!active_) return;
     marks_.push_back({1, raw.line_number() + 1});
-    columns_ = column_checks(units, config.mflag);
+    columns_ = column_checks(units, config);
 }
 
 long position_checks::record_line(int icnt) const noexcept
@@ -224,8 +224,36 @@ void position_checks::check_clock(const met_table& met, int nlines)
     diag_->warn(*path_, record_line(step.first_break), station + ": " + what);
 }
 
+namespace {
+
+// The clock time of a record, hours from midnight.
+double clock_hour(const_met_row r, bool minute_column) noexcept
+{
+    const double h = std::fmod(record_hours(r, minute_column), 24.0);
+    return h < 0.0 ? h + 24.0 : h;
+}
+
+// Hours between two clock times, across midnight too.
+double clock_distance(double a, double b) noexcept
+{
+    const double d = std::fabs(a - b);
+    return std::min(d, 24.0 - d);
+}
+
+// "07:30".
+std::string clock_text(double hour)
+{
+    const long minutes = std::lround(hour * 60.0) % (24 * 60);
+    const auto two = [](long v) { return std::string(v < 10 ? "0" : "") + std::to_string(v); };
+    return two(minutes / 60) + ":" + two(minutes % 60);
+}
+
+}  // namespace
+
 // A rate column that never falls but in rare drops, and rises in most
-// records with rain, is a running gauge total.
+// records with rain, is a running gauge total. One that falls only to near
+// 0, at most once a day and at about the same clock time, is a running
+// total reset each day (a home station's rain since midnight).
 void position_checks::check_rate_column(const met_table& met, int nlines, bool snow)
 {
     const met_config& g = *g_;
@@ -233,7 +261,13 @@ void position_checks::check_rate_column(const met_table& met, int nlines, bool s
     const int col = snow ? g.prcp2_col : g.prcp_col;
     if (col < 1 || col > g.mxcol) return;
     const met_col at = snow ? met_col::precip2 : met_col::precip;
+    const bool minute_column = g.m_col != absent_col;
     int rises = 0, falls = 0, held = 0, first_rise = 0;
+    // Falls to a quarter or less of the value before, and whether all of
+    // them come within an hour of the first one's clock time.
+    int resets = 0;
+    double reset_hour = 0.0;
+    bool same_hour = true;
     double as_total = 0.0, as_rates = 0.0;
     for (int i = 1; i <= nlines; ++i) {
         const double v = met(i, at);
@@ -246,11 +280,30 @@ void position_checks::check_rate_column(const met_table& met, int nlines, bool s
         } else if (v < before) {
             ++falls;
             as_total += v;
+            if (v <= 0.25 * before) {
+                const double hour = clock_hour(met.record(i), minute_column);
+                if (resets++ == 0) {
+                    reset_hour = hour;
+                } else if (clock_distance(hour, reset_hour) > 1.0 + 1e-9) {
+                    same_hour = false;
+                }
+            }
         } else if (v > 0.0) {
             ++held;
         }
     }
-    if (rises < 3 || 10 * falls > rises || held < rises) return;
+    if (rises < 3 || held < rises) return;
+    const bool never_falls = 10 * falls <= rises;
+    bool daily = false;
+    if (falls > 0 && resets == falls && same_hour) {
+        const double days = (record_hours(met.record(nlines), minute_column) -
+                             record_hours(met.record(1), minute_column)) /
+                            24.0;
+        // One reset known only by its time: at midnight.
+        daily = falls <= std::floor(days + 1e-9) + 1 &&
+                (falls >= 2 || clock_distance(reset_hour, 0.0) <= 1.0 + 1e-9);
+    }
+    if (!daily && !never_falls) return;
     // The word of the same length as the rate's.
     struct length_of_rate {
         std::string_view rate, length;
@@ -271,15 +324,28 @@ void position_checks::check_rate_column(const met_table& met, int nlines, bool s
     const std::string total_key(
         metadata_keys::row_of(snow ? quantity::precip2_amount : quantity::precip_amount).key);
     const auto mm = [](double v) { return shortest_text(std::round(v * 10.0) / 10.0 + 0.0); };
-    diag_->warn(*path_, record_line(first_rise),
-                station_text(station_) + ": the precipitation rate (" + key + ", column " +
-                    std::to_string(col) + ") rises in " + std::to_string(rises) +
-                    " records, falls in " + std::to_string(falls) +
-                    " and stays above 0 between its rises: it looks like a "
-                    "running gauge total; read as rates its records add up to " +
-                    mm(as_rates * g.timstep) + " mm, as a total to " + mm(as_total) +
-                    " mm; for a gauge total write '" + total_key + " " + std::to_string(col) + " " +
-                    std::string(word) + "'");
+    std::string text = station_text(station_) + ": the precipitation rate (" + key + ", column " +
+                       std::to_string(col) + ") rises in " + std::to_string(rises) + " records";
+    if (daily) {
+        text += ", stays above 0 between its rises and drops to near 0 in " +
+                std::to_string(falls) + (falls == 1 ? " record" : " records") + ", " +
+                (falls == 1 ? "at " : "each at about ") + clock_text(reset_hour) +
+                " on the records' clock: it looks like a running total reset each day";
+    } else {
+        text += ", falls in " + std::to_string(falls) +
+                " and stays above 0 between its rises: it looks like a running gauge total";
+    }
+    text += "; read as rates its records add up to " + mm(as_rates * g.timstep) +
+            " mm, as a total to " + mm(as_total) + " mm; for a " +
+            (daily ? "running total (a drop reads as a reset)" : "gauge total") + " write '" +
+            total_key + " " + std::to_string(col) + " " + std::string(word) + "'";
+    // The import's name of a running total, for a table that is imported.
+    if (!snow) {
+        text +=
+            ", or import the table with zarbet import --map 'HEADER=precipitation_total' "
+            "(HEADER the column's header)";
+    }
+    diag_->warn(*path_, record_line(first_rise), text);
 }
 
 void check_site_longitude(diagnostics& diag, const text_reader& raw, const position_site& site,

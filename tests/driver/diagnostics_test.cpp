@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -185,8 +186,7 @@ std::string interval_means_raw(int side)
             double sum = 0.0;
             for (int k = 0; k < 60; ++k) {
                 const double at = hour + side * -k / 60.0;
-                double zenith = 0.0, azimuth = 0.0;
-                zarbet::sol_zen(2005, day, at, 0, zenith, azimuth, site);
+                const double zenith = zarbet::sol_zen(2005, day, at, 0, site).zenith;
                 sum += std::max(0.0, 1000.0 * std::cos(zenith * std::numbers::pi / 180.0));
             }
             out.append(" ").append(std::to_string(static_cast<int>(std::lround(sum / 60.0))));
@@ -233,6 +233,189 @@ mistake in_metadata_of(std::string name, const std::string& metadata, const std:
 
 const std::string meta_at = "zarbet: warning: site.mta, line ";
 const std::string raw_at = "zarbet: warning: raw.txt, line ";
+
+// Hourly records from day 172 on: the day, the hour and the numbers that
+// values gives for hour h of the days (0 is the first day's midnight).
+std::string hourly_raw(int days, const std::function<std::string(int h)>& values)
+{
+    std::string raw = "station file\nLAT 40.01 LON -105.27 ELE 1655.0 MET 42\n";
+    for (int h = 0; h < 24 * days; ++h) {
+        raw.append(std::to_string(172 + h / 24)).append(" ").append(std::to_string(h % 24));
+        raw.append(" ").append(values(h)).append("\n");
+    }
+    return raw;
+}
+
+// Hours from 15 h, when the air is warmest.
+int from_warmest(int h)
+{
+    const int hour = h % 24;
+    return hour > 15 ? hour - 15 : 15 - hour;
+}
+
+std::string text_of(double v)
+{
+    return zarbet::shortest_text(v);
+}
+
+// Rain since midnight, reset each day: 3 mm in the early hours of the first
+// day, 6 mm about noon of the second, 1 mm of the third.
+double since_midnight(int h)
+{
+    const int hour = h % 24;
+    const int day = h / 24;
+    if (day == 0) return hour < 5 ? 0.0 : hour < 8 ? 1.0 * (hour - 4) : 3.0;
+    if (day == 1) return hour < 10 ? 0.0 : hour < 13 ? 2.0 * (hour - 9) : 6.0;
+    return hour < 3 ? 0.0 : hour < 5 ? 0.5 * (hour - 2) : 1.0;
+}
+
+// A week of wind of a moderate station, in metres per second: a daily
+// cycle from 2 to 5 m/s and a windy day of up to 9 m/s.
+double moderate_wind(int h)
+{
+    const double day = 2.0 + 3.0 * (1.0 - from_warmest(h) / 15.0);
+    return h / 24 == 3 ? day + 4.0 : day;
+}
+
+// A windy site's week: 5 to 12 m/s, two days of storm of up to 26 m/s.
+double windy_wind(int h)
+{
+    const double day = 5.0 + 7.0 * (1.0 - from_warmest(h) / 15.0);
+    return h / 24 == 2 || h / 24 == 5 ? day * 2.2 : day;
+}
+
+// A week of hourly records of the wind, in its unit times factor, to 0.1.
+std::string week_metadata()
+{
+    return replaced(sunny_metadata(false), "NO_OBSERVATIONS 72", "NO_OBSERVATIONS 168");
+}
+std::string week_of_wind(double (*wind)(int), double factor)
+{
+    return hourly_raw(7, [=](int h) {
+        return text_of(25 - from_warmest(h)) + " 840 " +
+               text_of(std::round(wind(h) * factor * 10.0) / 10.0) + " 0";
+    });
+}
+
+// A mistake of meaning and its twin: the same records with the right
+// declaration (or, for a unit that no word names, the column converted),
+// which run silently.
+struct meaning_case {
+    mistake wrong;
+    std::string twin_metadata, twin_raw;
+};
+
+std::vector<meaning_case> meaning_mistakes()
+{
+    std::vector<meaning_case> all;
+    const auto add = [&](std::string name, std::string metadata, std::string raw,
+                         std::string warning, std::string twin_metadata, std::string twin_raw) {
+        mistake m = named(std::move(name));
+        m.metadata = std::move(metadata);
+        m.raw = std::move(raw);
+        m.first_warning = std::move(warning);
+        all.push_back({std::move(m), std::move(twin_metadata), std::move(twin_raw)});
+    };
+    const std::string three_days = sunny_metadata(false);
+    const std::string rate_line = "EDCS_AC_PRECIPITATION_RATE 6 EDCS_UNITS_MILLIMETERS_PER_HOUR";
+    // Rain since midnight read as rates: 3 + 6 + 1 mm, but as rates the
+    // totals of every hour add up.
+    const std::string daily_total = hourly_raw(3, [](int h) {
+        return text_of(25 - from_warmest(h)) + " 840 2.0 " + text_of(since_midnight(h));
+    });
+    add("daily_total_named_as_a_rate", three_days, daily_total,
+        raw_at +
+            "8: station 42: the precipitation rate (EDCS_AC_PRECIPITATION_RATE, column 6) "
+            "rises in 8 records, stays above 0 between its rises and drops to near 0 in 2 "
+            "records, each at about 00:00 on the records' clock: it looks like a running "
+            "total reset each day; read as rates its records add up to 152.5 mm, as a total "
+            "to 10 mm; for a running total (a drop reads as a reset) write "
+            "'EDCS_AC_PRECIPITATION_ACCUMULATED 6 EDCS_UNITS_MILLIMETER', or import the "
+            "table with zarbet import --map 'HEADER=precipitation_total' (HEADER the "
+            "column's header)",
+        replaced(three_days, rate_line,
+                 "EDCS_AC_PRECIPITATION_ACCUMULATED 6 EDCS_UNITS_MILLIMETER"),
+        daily_total);
+    // 10 to 25 C written in degrees Fahrenheit.
+    const std::string fahrenheit = hourly_raw(
+        3, [](int h) { return text_of(32.0 + 1.8 * (25 - from_warmest(h))) + " 840 2.0 0"; });
+    const std::string fahrenheit_warning =
+        raw_at +
+        "4: station 42: 69 of 72 values of air temperature (EDCS_AC_AIR_TEMPERATURE, "
+        "column 3) are outside -90 to 50 (degrees Celsius), the first read as 50 to 77: "
+        "the unit or the column is probably wrong; in degrees Fahrenheit they fall in "
+        "range: write 'EDCS_AC_AIR_TEMPERATURE 3 EDCS_UNITS_DEGREE_FAHRENHEIT'";
+    add("fahrenheit_named_celsius", three_days, fahrenheit, fahrenheit_warning,
+        replaced(three_days, "3 EDCS_UNITS_DEGREE_CELSIUS", "3 EDCS_UNITS_DEGREE_FAHRENHEIT"),
+        fahrenheit);
+    // In dry air the humidities too could be temperatures: the fix names
+    // the swap as well.
+    const std::string dry_fahrenheit = hourly_raw(3, [](int h) {
+        return text_of(32.0 + 1.8 * (25 - from_warmest(h))) + " 840 2.0 0 " +
+               text_of(10 + 2 * from_warmest(h));
+    });
+    const std::string with_humidity =
+        replaced(three_days, "NO_DATA_COLUMNS 6", "NO_DATA_COLUMNS 7");
+    add("fahrenheit_named_celsius_beside_dry_air", with_humidity + "EDCS_AC_RELATIVE_HUMIDITY 7\n",
+        dry_fahrenheit,
+        fahrenheit_warning +
+            "; or, if column 7 holds the air temperature and this one the humidity, write "
+            "column 7 on the EDCS_AC_AIR_TEMPERATURE line and column 3 on the "
+            "EDCS_AC_RELATIVE_HUMIDITY line",
+        replaced(with_humidity, "3 EDCS_UNITS_DEGREE_CELSIUS", "3 EDCS_UNITS_DEGREE_FAHRENHEIT") +
+            "EDCS_AC_RELATIVE_HUMIDITY 7\n",
+        dry_fahrenheit);
+    // The warning names the key that was written.
+    const std::string mean_key =
+        replaced(three_days, "EDCS_AC_AIR_TEMPERATURE 3", "EDCS_AC_AIR_TEMPERATURE_MEAN 3");
+    add("mean_temperature_in_fahrenheit", mean_key, fahrenheit,
+        replaced(replaced(fahrenheit_warning, "(EDCS_AC_AIR_TEMPERATURE,",
+                          "(EDCS_AC_AIR_TEMPERATURE_MEAN,"),
+                 "'EDCS_AC_AIR_TEMPERATURE 3", "'EDCS_AC_AIR_TEMPERATURE_MEAN 3"),
+        replaced(mean_key, "3 EDCS_UNITS_DEGREE_CELSIUS", "3 EDCS_UNITS_DEGREE_FAHRENHEIT"),
+        fahrenheit);
+    // A dew point 5 C below the air temperature, in degrees Fahrenheit.
+    const std::string dew_points = hourly_raw(3, [](int h) {
+        return text_of(25 - from_warmest(h)) + " 840 2.0 0 " +
+               text_of(32.0 + 1.8 * (20 - from_warmest(h)));
+    });
+    add("dew_point_in_fahrenheit", with_humidity + "EDCS_AC_DEWPOINT_TEMPERATURE 7\n", dew_points,
+        raw_at +
+            "9: station 42: 54 of 72 values of dew point (EDCS_AC_DEWPOINT_TEMPERATURE, "
+            "column 7) are outside -90 to 50 (degrees Celsius), the first read as 41 to 68: "
+            "the unit or the column is probably wrong; in degrees Fahrenheit they fall in "
+            "range: write 'EDCS_AC_DEWPOINT_TEMPERATURE 7 EDCS_UNITS_DEGREE_FAHRENHEIT'",
+        with_humidity + "EDCS_AC_DEWPOINT_TEMPERATURE 7 EDCS_UNITS_DEGREE_FAHRENHEIT\n",
+        dew_points);
+    // A week of wind in kilometres per hour; the twin is the column in
+    // metres per second.
+    add("wind_in_kilometres_per_hour", week_metadata(), week_of_wind(moderate_wind, 3.6),
+        raw_at +
+            "3: station 42: 126 of 168 values of wind speed (EDCS_AC_WIND_SPEED, column 5) "
+            "are above 12 metres per second, the most 32.4: only the windiest sites see "
+            "such a wind for most of a week; they look like kilometres per hour (or feet "
+            "per second: write 'EDCS_AC_WIND_SPEED 5 EDCS_UNITS_FEET_PER_SECOND'); no unit "
+            "word of the key names kilometres per hour: convert the column to metres per "
+            "second first (zarbet import converts units: --map 'HEADER=wind_speed:km/h')",
+        week_metadata(), week_of_wind(moderate_wind, 1.0));
+    // The temperature in column 7, the humidity in column 3, named the
+    // other way round: a cold day, so that the temperatures fall below 0.
+    const std::string humidity_and_temperature = hourly_raw(3, [](int h) {
+        return text_of(60 + 2 * from_warmest(h)) + " 840 2.0 0 " + text_of(8 - from_warmest(h));
+    });
+    add("temperature_and_humidity_swapped", with_humidity + "EDCS_AC_RELATIVE_HUMIDITY 7\n",
+        humidity_and_temperature,
+        raw_at +
+            "3: station 42: the air temperature (EDCS_AC_AIR_TEMPERATURE, column 3) reads "
+            "60 to 90, 72 of 72 values above 50 degrees Celsius, and the relative humidity "
+            "(EDCS_AC_RELATIVE_HUMIDITY, column 7) reads -7 to 8, below 0: each holds the "
+            "other's values, the two columns look swapped; write column 7 on the "
+            "EDCS_AC_AIR_TEMPERATURE line and column 3 on the EDCS_AC_RELATIVE_HUMIDITY "
+            "line",
+        replaced(with_humidity, "TEMPERATURE 3", "TEMPERATURE 7") + "EDCS_AC_RELATIVE_HUMIDITY 3\n",
+        humidity_and_temperature);
+    return all;
+}
 
 std::vector<mistake> mistakes()
 {
@@ -557,7 +740,8 @@ std::vector<mistake> mistakes()
             "rises in 14 records, falls in 0 and stays above 0 between its rises: it looks like a "
             "running gauge total; read as rates its records add up to 791.7 mm, as a total to "
             "25.4 mm; for a gauge total write 'EDCS_AC_PRECIPITATION_ACCUMULATED 6 "
-            "EDCS_UNITS_MILLIMETER'";
+            "EDCS_UNITS_MILLIMETER', or import the table with zarbet import --map "
+            "'HEADER=precipitation_total' (HEADER the column's header)";
         all.push_back(gauge);
     }
     // Latitude and longitude swapped on the site line of a station 5 hours
@@ -609,6 +793,7 @@ std::vector<mistake> mistakes()
         "zarbet: warning: earlier.met: station 42: its next block is of station 43; the "
         "position is written as a new block and nothing is continued";
     all.push_back(other);
+    for (const meaning_case& c : meaning_mistakes()) all.push_back(c.wrong);
     return all;
 }
 
@@ -780,6 +965,15 @@ TEST(Mistakes, TheirCorrectionsRunSilently)
     std::replace(commas.begin(), commas.end(), ' ', ',');
     commas.insert(0, clean_raw, 0, records);
     twin("file_of_commas", clean_metadata, commas);
+    for (const meaning_case& c : meaning_mistakes()) {
+        twin(c.wrong.name + "_set_right", c.twin_metadata, c.twin_raw);
+    }
+    // A windy site, and the week of moderate wind in feet per second.
+    twin("windy_site", week_metadata(), week_of_wind(windy_wind, 1.0));
+    twin(
+        "wind_in_feet_per_second",
+        replaced(week_metadata(), "5 EDCS_UNITS_METERS_PER_SECOND", "5 EDCS_UNITS_FEET_PER_SECOND"),
+        week_of_wind(moderate_wind, 1.0 / 0.3048));
     for (const mistake& m : twins) {
         for (const char* args : {"", "--strict"}) {
             SCOPED_TRACE(m.name + " " + args);

@@ -81,4 +81,38 @@ TEST(OutputTarget, EarlierOutputThatMayNotBeWrittenIsAnOpenFailure)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+// Targets that keep an existing file: one found when the name is claimed
+// is an open failure; one that appears before the rename stops all of
+// them before the first is renamed, and each final name stays as it was.
+TEST(OutputTarget, KeepingAnExistingFileRefusesItAtTheClaimAndAtTheRename)
+{
+    temp_dir dir;
+    write_file(dir / "a.txt", "earlier a\n");
+    {
+        zarbet::output_target a((dir / "a.txt").string());
+        a.keep_existing();
+        EXPECT_EQ(a.open(), EEXIST);
+    }
+    EXPECT_EQ(read_file(dir / "a.txt"), "earlier a\n");
+    zarbet::output_target b((dir / "b.txt").string()), c((dir / "c.txt").string());
+    for (zarbet::output_target* t : {&b, &c}) {
+        t->keep_existing();
+        ASSERT_EQ(t->open(), 0);
+        t->writer().write("new\n");
+        t->finish();
+    }
+    write_file(dir / "c.txt", "written by another in between\n");
+    std::vector<fs::path> folders;
+    zarbet::output_target* const both[] = {&b, &c};
+    EXPECT_EQ(zarbet::output_target::put_together(both, folders), &c);
+    EXPECT_TRUE(folders.empty());
+    EXPECT_FALSE(fs::exists(dir / "b.txt"));
+    EXPECT_EQ(read_file(dir / "c.txt"), "written by another in between\n");
+    fs::remove(dir / "c.txt");
+    EXPECT_EQ(zarbet::output_target::put_together(both, folders), nullptr);
+    EXPECT_EQ(read_file(dir / "b.txt"), "new\n");
+    EXPECT_EQ(read_file(dir / "c.txt"), "new\n");
+    EXPECT_EQ(folders.size(), 2U);
+}
+
 }  // namespace

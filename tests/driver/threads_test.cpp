@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -200,6 +201,34 @@ TEST(Threads, JobsOptionTakesACountOfThreads)
         EXPECT_NE(r.err.find("Try 'zarbet --help'"), std::string::npos) << r.err;
     }
 }
+
+#if defined(__unix__) || defined(__APPLE__)
+// A termination while the workers compute: the run ends with the signal's
+// status, the earlier met file stays and no temporary is left.
+TEST(Threads, SignalWhileTheWorkersComputeLeavesTheEarlierOutput)
+{
+    temp_dir dir;
+    const station_run many{200, 2000};
+    write_station_run(dir.path(), many);
+    write_file(dir.path() / "out.met", "an earlier met file\n");
+    background_run run(dir.path(), {{"-q", "-j", "4"}, 0, {}});
+    // The met file's temporary is made before the first position is read.
+    const auto temporaries = [&] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(dir.path())) {
+            n += e.path().filename().string().find(".tmp-") != std::string::npos ? 1 : 0;
+        }
+        return n;
+    };
+    ASSERT_TRUE(wait_until([&] { return temporaries() > 0; }));
+    run.send(SIGTERM);
+    const run_result r = run.wait();
+    EXPECT_EQ(r.status, 128 + SIGTERM) << r.out << r.err;
+    EXPECT_NE(r.err.find("zarbet: stopped by signal 15"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(dir.path() / "out.met"), "an earlier met file\n");
+    EXPECT_EQ(temporaries(), 0);
+}
+#endif
 
 // The pipeline itself: positions come back in order whatever the workers'
 // order, a failed read or computation ends the positions there, and the

@@ -40,6 +40,18 @@ TEST(ImportStamps, ReadsIsoStampsDatesAndOffsets)
         {"07/10/2023", slash_order::month_first, minutes_of(2023, 7, 10, 0, 0), false, false, 0},
         {"10/07/2023", slash_order::day_first, minutes_of(2023, 7, 10, 0, 0), false, false, 0},
         {"2024-02-29", slash_order::unknown, minutes_of(2024, 2, 29, 0, 0), false, false, 0},
+        {"2026010513", slash_order::unknown, minutes_of(2026, 1, 5, 13, 0), true, false, 0},
+        {"202601051345", slash_order::unknown, minutes_of(2026, 1, 5, 13, 45), true, false, 0},
+        {"1/3/2026 12:05 AM", slash_order::month_first, minutes_of(2026, 1, 3, 0, 5), true, false,
+         0},
+        {"1/3/2026 12:05 PM", slash_order::month_first, minutes_of(2026, 1, 3, 12, 5), true, false,
+         0},
+        {"1/3/2026 1:30:15 pm", slash_order::month_first, minutes_of(2026, 1, 3, 13, 30), true,
+         false, 0},
+        {"2026-01-03 11:59 p.m. -05:00", slash_order::unknown, minutes_of(2026, 1, 3, 23, 59), true,
+         true, -300},
+        {"1969-12-31 23:00", slash_order::unknown, -60, true, false, 0},
+        {"1900-03-01", slash_order::unknown, minutes_of(1900, 3, 1, 0, 0), false, false, 0},
     };
     for (const stamp_case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -54,8 +66,10 @@ TEST(ImportStamps, ReadsIsoStampsDatesAndOffsets)
 
 TEST(ImportStamps, RefusesWhatIsNoStamp)
 {
-    for (const char* text : {"2023-02-29", "2023-13-01", "2023-07-10T25:00", "2023-07-10T12:60",
-                             "07/10/2023", "12.5", "2023-07-10T12:00+5", "2023-07-10 noon", ""}) {
+    for (const char* text :
+         {"2023-02-29", "2023-13-01", "2023-07-10T25:00", "2023-07-10T12:60", "07/10/2023", "12.5",
+          "2023-07-10T12:00+5", "2023-07-10 noon", "", "2026010524", "20260105130", "2026-01-0513",
+          "2026-01-05 13:00 PM", "2026-01-05 0:30 AM", "2026-01-05 12:00 AMX"}) {
         SCOPED_TRACE(text);
         stamp s;
         EXPECT_FALSE(read_stamp(text, slash_order::unknown, s));
@@ -72,6 +86,13 @@ TEST(ImportStamps, ReadsClockTimesAndSlashDateParts)
     EXPECT_TRUE(read_clock("1330", m));
     EXPECT_EQ(m, 810);
     EXPECT_FALSE(read_clock("6.30", m));
+    EXPECT_TRUE(read_clock("12:00 AM", m));
+    EXPECT_EQ(m, 0);
+    EXPECT_TRUE(read_clock(" 12:00 PM ", m));
+    EXPECT_EQ(m, 720);
+    EXPECT_TRUE(read_clock("9:15 pm", m));
+    EXPECT_EQ(m, 21 * 60 + 15);
+    EXPECT_FALSE(read_clock("13:00 PM", m));
     int a = 0, b = 0;
     EXPECT_TRUE(slash_parts("03/14/2023", a, b));
     EXPECT_EQ(a, 3);

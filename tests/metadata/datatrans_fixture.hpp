@@ -65,7 +65,11 @@ struct raw_field {
     int zarbet::met_config::*col;
 };
 
-#define RAW(x) raw_field(#x, &zarbet::met_config::x)
+#define RAW(x)                     \
+    raw_field                      \
+    {                              \
+#x, &zarbet::met_config::x \
+    }
 
 inline constexpr raw_field raw_fields[] = {
     RAW(y_col),      RAW(jday_col),     RAW(hr_col),    RAW(m_col),      RAW(ap_col),
