@@ -77,7 +77,8 @@ clock_check::clock_check(std::string raw_name, const met_config& g, int nlines, 
 {
     // Sub-daily records of a known step, a modelled zenith angle per record.
     active_ = diag.wanted() && g.timstep >= min_step && g.timstep <= 3.0 && nlines > 0;
-    radiation_ = g.tsol_col != absent_col && g.zen_col == absent_col && g.ave_period < 16;
+    radiation_ = g.col(quantity::sw_total) != absent_col && g.col(quantity::zenith) == absent_col &&
+                 g.ave_period < 16;
     if (active_ && radiation_) sw_.assign(static_cast<std::size_t>(nlines), 0.0);
 }
 

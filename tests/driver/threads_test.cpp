@@ -50,7 +50,7 @@ run_trace expect_same_on_threads(const std::function<void(const fs::path&)>& pre
         const run_trace many = run_in_copy(prepare, args + " -j " + std::to_string(jobs));
         EXPECT_EQ(many.r.status, one.r.status);
         EXPECT_EQ(many.r.out, one.r.out);
-        EXPECT_EQ(many.r.err, one.r.err);
+        EXPECT_EQ(without_thread_notice(many.r.err), one.r.err);
         EXPECT_EQ(many.files.size(), one.files.size());
         for (const auto& [name, text] : one.files) {
             SCOPED_TRACE(name);
@@ -187,6 +187,27 @@ TEST(Threads, ContinuationAsOneThread)
     EXPECT_EQ(expect_same_on_threads(continued(9), "--positions 3-8 --provenance p.csv").r.status,
               0);
     EXPECT_EQ(expect_same_on_threads(continued(9), "--report page.html").r.status, 0);
+}
+
+// More threads than cores compute nothing sooner: -j is lowered to the
+// cores, which standard error tells (-q does not), and the run is the run
+// of one thread.
+TEST(Threads, MoreThreadsThanCoresAreLoweredToTheCores)
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (cores == 0 || cores >= 1024) GTEST_SKIP() << "the count of cores is not known";
+    const auto prepare = [](const fs::path& dir) { write_station_run(dir, nine); };
+    const run_trace one = run_in_copy(prepare, "-j 1");
+    const run_trace many = run_in_copy(prepare, "-j 1024");
+    const std::string n = std::to_string(cores);
+    EXPECT_EQ(many.r.status, 0);
+    EXPECT_EQ(many.r.err, "zarbet: warning: -j 1024 is more than the " + n +
+                              " cores of this machine; at most " + n +
+                              " threads compute the positions\n" + one.r.err);
+    EXPECT_TRUE(many.files == one.files);
+    const run_trace quiet = run_in_copy(prepare, "-q -j 1024");
+    EXPECT_EQ(quiet.r.err, "");
+    EXPECT_TRUE(quiet.files == one.files);
 }
 
 TEST(Threads, JobsOptionTakesACountOfThreads)
