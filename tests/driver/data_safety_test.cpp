@@ -922,7 +922,9 @@ bool is_writing_output(const fs::path& dir)
 {
     for (const auto& e : fs::directory_iterator(dir)) {
         std::error_code ec;
-        if (e.path().filename().string().find(".tmp-") != std::string::npos &&
+        // A NetCDF file's temporary holds its header from the start.
+        const std::string name = e.path().filename().string();
+        if (name.find(".tmp-") != std::string::npos && name.find(".nc.tmp-") == std::string::npos &&
             fs::file_size(e.path(), ec) > 0) {
             return true;
         }
