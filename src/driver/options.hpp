@@ -45,7 +45,7 @@ inline constexpr option_spec option_table[] = {
     {option_id::report_stations, '\0', "report-stations", "N",
      "give at most N positions a section on that page (50)"},
     {option_id::netcdf, '\0', "netcdf", "FILE",
-     "write the met file and where each value came from to FILE (CF NetCDF-4)"},
+     "write the met file and its value codes to FILE (NetCDF)"},
     {option_id::jobs, 'j', "jobs", "N", "compute the positions on N threads (0: every core)"},
     {option_id::help, 'h', "help", "", "print this help and exit"},
     {option_id::version, '\0', "version", "", "print the version and exit"},

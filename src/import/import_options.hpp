@@ -21,6 +21,7 @@ enum class import_option_id : unsigned char {
     height,
     albedo,
     rain_snow,
+    strict,
     force,
     help,
 };
@@ -45,12 +46,14 @@ inline constexpr import_option import_option_table[] = {
      "stamps without an offset are wall-clock time in NAME"},
     {import_option_id::map, '\0', "map", "HEADER=QUANTITY[:UNIT]",
      "take column HEADER for QUANTITY (in UNIT); repeatable"},
-    {import_option_id::missing, '\0', "missing", "VALUE",
-     "a cell VALUE is missing (besides NA, NaN, null, empty)"},
+    {import_option_id::missing, '\0', "missing", "[HEADER=]VALUE",
+     "a cell VALUE (of column HEADER) is missing; repeatable"},
     {import_option_id::height, '\0', "height", "M", "instrument height, metres (2)"},
     {import_option_id::albedo, '\0', "albedo", "A", "ground albedo of the control file (0.2)"},
     {import_option_id::rain_snow, '\0', "rain-snow", "C",
      "rain/snow air temperature threshold, C (1.0)"},
+    {import_option_id::strict, '\0', "strict", "",
+     "treat every warning as an error: exit 1, no file"},
     {import_option_id::force, 'f', "force", "", "replace files that exist"},
     {import_option_id::help, 'h', "help", "", "print this help and exit"},
 };
@@ -65,9 +68,16 @@ struct import_site {
     double lat = 0, lon = 0, elev = 0;
 };
 
+// --missing 'HEADER=VALUE': a missing value of one column.
+struct column_value {
+    std::string header;
+    std::string value;
+};
+
 struct import_request {
     bool help = false;
     bool force = false;
+    bool strict = false;
     std::string directory = ".";
     std::vector<std::string> tables;
     std::optional<double> lat, lon, elev;  // --site, the last one given
@@ -75,7 +85,8 @@ struct import_request {
     std::optional<double> utc_offset;      // hours east of UTC
     std::optional<std::string> timezone;
     std::vector<column_map> maps;
-    std::vector<std::string> missing;
+    std::vector<std::string> missing;          // of every column
+    std::vector<column_value> column_missing;  // of one column
     double height = 2.0;
     double albedo = 0.2;
     double rain_snow = 1.0;

@@ -560,6 +560,12 @@ void netcdf_source::impl::take_column(nc_column& c)
     for (const char* a : {"_FillValue", "missing_value"}) {
         for (const double x : nc_.numbers(c.var, a)) c.missing.push_back(x);
     }
+    // --missing 'VARIABLE=VALUE', in the values as stored.
+    for (const column_value& m : req_.column_missing) {
+        double x = 0;
+        const auto r = std::from_chars(m.value.data(), m.value.data() + m.value.size(), x);
+        if (m.header == c.name && r.ec == std::errc()) c.missing.push_back(x);
+    }
     if (nc_.numbers(c.var, "_FillValue").empty()) {
         if (const std::optional<double> f = nc_.default_fill(c.var)) c.missing.push_back(*f);
     }

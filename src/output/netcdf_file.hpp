@@ -41,11 +41,8 @@ public:
     void attribute(int var, std::string_view name, const int* v, std::size_t n);
     void attribute(int var, std::string_view name, const signed char* v, std::size_t n);
     template <class T>
-        requires std::is_arithmetic_v<T>
-    void attribute(int var, std::string_view name, T v)
-    {
-        attribute(var, name, &v, 1);
-    }
+    requires std::is_arithmetic_v<T>
+    void attribute(int var, std::string_view name, T v) { attribute(var, name, &v, 1); }
 
     // The definitions are done: the values follow.
     void end_definitions();

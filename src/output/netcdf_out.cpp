@@ -31,8 +31,8 @@ constexpr std::array<column_meta, prov_ncol> columns{{
     {met_col::wind_speed, "wind_speed", "m s-1", "wind speed", "", ""},
     {met_col::wind_direction, "wind_from_direction", "degree", "direction the wind comes from", "",
      ""},
-    {met_col::precip, "precipitation_amount", "kg m-2", "precipitation in the time step", "time: sum",
-     "millimetres of water per time step"},
+    {met_col::precip, "precipitation_amount", "kg m-2", "precipitation in the time step",
+     "time: sum", "millimetres of water per time step"},
     {met_col::precip_type, "", "", "precipitation type", "", "1 none, 2 rain, 3 snow"},
     {met_col::precip2, "snowfall_amount", "kg m-2", "snow precipitation in the time step",
      "time: sum", "millimetres of water per time step"},
@@ -123,7 +123,8 @@ bool to_int(double v, int& out) noexcept
 // The codes in the order of the summaries, each flagged by its character,
 // with the word of the provenance file's table.
 constexpr std::array<std::string_view, prov_codes.size()> code_words{
-    "observed", "derived", "modelled", "persisted", "default", "replaced", "gap", "kept", "missing"};
+    "observed", "derived", "modelled", "persisted", "default",
+    "replaced", "gap",     "kept",     "missing"};
 static_assert(prov_codes[0] == prov::observed && prov_codes[8] == prov::missing);
 
 // Records per chunk of the record dimension, stations per chunk of the
@@ -159,11 +160,19 @@ double printed(double v, int d) noexcept
     return r;
 }
 
+// The digits a Fw.d field prints near one half of its last digit, or too
+// large for the quick way: from the field itself.
+bool printed_digits_slowly(double v, int d, int& out) noexcept
+{
+    return to_int(std::nearbyint(printed(v, d) * fixed_detail::pow10[d]), out);
+}
+
 // The digits a Fw.d field prints, as a whole number (the value times
 // 10^d); false when they do not fit a 4-byte integer.
-bool printed_digits(double v, int d, int& out) noexcept
+template <int D>
+bool printed_digits(double v, int& out) noexcept
 {
-    const double scale = fixed_detail::pow10[d];
+    constexpr double scale = fixed_detail::pow10[D];
     const double a = std::fabs(v);
     if (a < 2147483647.0 / scale) {
         const double s = a * scale;
@@ -175,7 +184,7 @@ bool printed_digits(double v, int d, int& out) noexcept
             return true;
         }
     }
-    return to_int(std::nearbyint(printed(v, d) * scale), out);
+    return printed_digits_slowly(v, D, out);
 }
 
 // The missing flag as the integer of a field's digits (d < 0: an integer
@@ -184,7 +193,7 @@ int int_fill(double mflag, int d) noexcept
 {
     int v = 0;
     if (d < 0) return to_int(mflag, v) ? v : int_fill_default;
-    return printed_digits(mflag, d, v) ? v : int_fill_default;
+    return printed_digits_slowly(mflag, d, v) ? v : int_fill_default;
 }
 
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar
@@ -271,6 +280,7 @@ void netcdf_block::clear() noexcept
 netcdf_columns::netcdf_columns(const met_config& g) noexcept
     : offset_minutes_(std::llround(g.timeoffset * 60.0)), mflag_(g.mflag)
 {
+    for (std::size_t k = 0; k < prov_ncol; ++k) fills_[k] = int_fill(g.mflag, edit_of(k).d);
 }
 
 void netcdf_columns::begin_block(const block_head& head)
@@ -289,39 +299,44 @@ void netcdf_columns::begin_block(const block_head& head)
     for (auto& v : block_.codes) v.reserve(n);
 }
 
+// Column K of a record, its type and decimals known at compile time.
+template <std::size_t K>
+void netcdf_columns::put_value(double v, prov code)
+{
+    constexpr kind t = kind_of(K);
+    constexpr int d = edit_of(K).d;
+    constexpr std::size_t slot = slots[K];
+    // The block's missing flag, or what no field can print, is the file's
+    // missing value.
+    const bool missing = v == block_mflag_ || !std::isfinite(v);
+    if constexpr (t == kind::f64) {
+        block_.f64[slot].push_back(missing ? mflag_ : printed(v, d));
+    } else {
+        int n = 0;
+        bool fits = false;
+        if constexpr (t == kind::packed) {
+            fits = !missing && printed_digits<d>(v, n);
+        } else {
+            fits = !missing && to_int(v, n);
+        }
+        block_.i32[slot].push_back(fits ? n : fills_[K]);
+    }
+    block_.codes[K].push_back(static_cast<signed char>(code_char(code)));
+}
+
+template <std::size_t... K>
+void netcdf_columns::put_values(const_met_row row, const prov* codes, std::index_sequence<K...>)
+{
+    (put_value<K>(row[columns[K].col], codes != nullptr ? codes[K] : prov::observed), ...);
+}
+
 void netcdf_columns::record(const_met_row row, const_prov_row codes)
 {
     const long long day =
         days_from_civil(whole(row[met_col::year]), 1, 1) + whole(row[met_col::day]) - 1;
     block_.minutes.push_back(day * 1440 + whole(row[met_col::hour]) * 60 +
                              whole(row[met_col::minute]) + offset_minutes_);
-    for (std::size_t k = 0; k < prov_ncol; ++k) {
-        const double v = row[columns[k].col];
-        // The block's missing flag, or what no field can print, is the
-        // file's missing value.
-        const bool missing = v == block_mflag_ || !std::isfinite(v);
-        const int d = edit_of(k).d;
-        const std::size_t slot = slots[k];
-        switch (kind_of(k)) {
-            case kind::packed: {
-                int n = 0;
-                if (missing || !printed_digits(v, d, n)) n = int_fill(mflag_, d);
-                block_.i32[slot].push_back(n);
-                break;
-            }
-            case kind::i32: {
-                int n = 0;
-                if (missing || !to_int(v, n)) n = int_fill(mflag_, d);
-                block_.i32[slot].push_back(n);
-                break;
-            }
-            case kind::f64:
-                block_.f64[slot].push_back(missing ? mflag_ : printed(v, d));
-                break;
-        }
-        block_.codes[k].push_back(static_cast<signed char>(
-            codes ? code_char(codes.data()[k]) : code_char(prov::observed)));
-    }
+    put_values(row, codes.data(), std::make_index_sequence<prov_ncol>{});
 }
 
 std::string history_line(long long unix_seconds, std::string_view command)
@@ -361,7 +376,8 @@ netcdf_out::netcdf_out(netcdf_file& file, const met_config& g, const netcdf_run_
     f.attribute(global, "metadata_file", info.metadata_file);
     f.attribute(global, "raw_met_file", info.raw_file);
     f.attribute(global, "met_file", info.met_file);
-    f.attribute(global, "gmt_offset", printed(g.timeoffset, header_edit(header_field::gmt_offset).d));
+    f.attribute(global, "gmt_offset",
+                printed(g.timeoffset, header_edit(header_field::gmt_offset).d));
     f.attribute(global, "gmt_offset_comment",
                 "hours, GMT minus the local time of the met file's stamps; the times here are UTC");
 
@@ -416,7 +432,8 @@ netcdf_out::netcdf_out(netcdf_file& file, const met_config& g, const netcdf_run_
         } else {
             f.attribute(v, "_FillValue", int_fill(g.mflag, d));
         }
-        if (kind_of(k) == kind::packed) f.attribute(v, "scale_factor", 1.0 / fixed_detail::pow10[d]);
+        if (kind_of(k) == kind::packed)
+            f.attribute(v, "scale_factor", 1.0 / fixed_detail::pow10[d]);
         if (!c.cell_methods.empty()) f.attribute(v, "cell_methods", c.cell_methods);
         if (!c.comment.empty()) f.attribute(v, "comment", c.comment);
         f.attribute(v, "coordinates", "time latitude longitude altitude station_id");
@@ -493,6 +510,20 @@ void netcdf_out::record(const_met_row row, const_prov_row codes)
     }
 }
 
+void netcdf_out::records(const met_table& met, const prov_table& codes, int count)
+{
+    if (count <= 0) return;
+    if (count > codes.rows() || count > met.rows()) {
+        record_sink::records(met, codes, count);
+        return;
+    }
+    // The rows of a table follow one another.
+    const double* const m = met.record(1).data();
+    const prov* const c = codes.record(1).data();
+    pending_.met.insert(pending_.met.end(), m, m + static_cast<std::size_t>(count) * met_ncol);
+    pending_.codes.insert(pending_.codes.end(), c, c + static_cast<std::size_t>(count) * prov_ncol);
+}
+
 void netcdf_out::end_block()
 {
     hand_over([this](queued_block& q) {
@@ -566,9 +597,10 @@ void netcdf_out::write_block(const netcdf_block& b)
     times_.resize(n);
     for (std::size_t r = 0; r < n; ++r) {
         const long long m = b.minutes[r] - origin_;
-        times_[r] = static_cast<int>(m > std::numeric_limits<int>::max()   ? std::numeric_limits<int>::max()
-                                     : m < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
-                                                                           : m);
+        times_[r] =
+            static_cast<int>(m > std::numeric_limits<int>::max()   ? std::numeric_limits<int>::max()
+                             : m < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
+                                                                   : m);
     }
     file_.put(time_, records_, n, times_.data());
     for (std::size_t k = 0; k < prov_ncol; ++k) {

@@ -5,13 +5,14 @@
 
 #include <array>
 #include <condition_variable>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <thread>
-#include <cstddef>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/met_columns.hpp"
@@ -59,8 +60,14 @@ public:
     [[nodiscard]] netcdf_block& block() noexcept { return block_; }
 
 private:
+    template <std::size_t K>
+    void put_value(double v, prov code);
+    template <std::size_t... K>
+    void put_values(const_met_row row, const prov* codes, std::index_sequence<K...>);
+
     long long offset_minutes_;  // GMT minus local time
     double mflag_;
+    std::array<int, prov_ncol> fills_{};  // the integer columns' missing value
     double block_mflag_ = 0.0;
     netcdf_block block_;
 };
@@ -99,6 +106,8 @@ public:
     // by the writer thread.
     void begin_block(const block_head& head) override;
     void record(const_met_row row, const_prov_row codes) override;
+    // A whole table at once: two copies.
+    void records(const met_table& met, const prov_table& codes, int count) override;
     void end_block() override;
 
     // A block gathered by another netcdf_columns, after the blocks so far;

@@ -35,34 +35,37 @@ bool tools_required()
 bool tools_installed()
 {
     temp_dir dir;
-    return run_shell(dir.path(), std::string(python) +
-                                     " -c 'import xarray, netCDF4' && command -v ncdump")
+    return run_shell(dir.path(),
+                     std::string(python) + " -c 'import xarray, netCDF4' && command -v ncdump")
                .status == 0;
 }
 
-#define ZARBET_NETCDF_TOOLS_OR_SKIP()                                                              \
-    if (!tools_installed()) {                                                                      \
-        if (tools_required()) {                                                                    \
-            FAIL() << "ZARBET_NEED_NETCDF_TOOLS=1 but python3-xarray, python3-netcdf4 or "         \
-                      "netcdf-bin is missing; run scripts/bootstrap.sh as root";                   \
-        }                                                                                          \
+#define ZARBET_NETCDF_TOOLS_OR_SKIP()                                                             \
+    if (!tools_installed()) {                                                                     \
+        if (tools_required()) {                                                                   \
+            FAIL() << "ZARBET_NEED_NETCDF_TOOLS=1 but python3-xarray, python3-netcdf4 or "        \
+                      "netcdf-bin is missing; run scripts/bootstrap.sh as root";                  \
+        }                                                                                         \
         GTEST_SKIP() << "python3-xarray, python3-netcdf4 or ncdump is not installed: the NetCDF " \
-                        "file is not read back (set ZARBET_NEED_NETCDF_TOOLS=1 and run "           \
-                        "scripts/bootstrap.sh to install them)";                                   \
+                        "file is not read back (set ZARBET_NEED_NETCDF_TOOLS=1 and run "          \
+                        "scripts/bootstrap.sh to install them)";                                  \
     }
 
 // The checker's verdict: empty when the files agree.
 std::string check(const fs::path& dir, const std::string& args)
 {
-    const run_result r = run_shell(dir, std::string(python) + " \"" + checker.string() + "\" " + args);
-    return r.status == 0 ? std::string() : r.out + r.err + "(status " + std::to_string(r.status) + ")";
+    const run_result r =
+        run_shell(dir, std::string(python) + " \"" + checker.string() + "\" " + args);
+    return r.status == 0 ? std::string()
+                         : r.out + r.err + "(status " + std::to_string(r.status) + ")";
 }
 
 // ncdump's text of a file without its history line, which names the
 // command line.
 std::string dump_without_history(const fs::path& dir, const std::string& nc)
 {
-    const run_result r = run_shell(dir, "ncdump " + nc + " >dump.txt && grep -v ':history = ' dump.txt");
+    const run_result r =
+        run_shell(dir, "ncdump " + nc + " >dump.txt && grep -v ':history = ' dump.txt");
     EXPECT_EQ(r.status, 0) << r.err;
     return r.out;
 }
@@ -131,7 +134,8 @@ TEST(NetcdfOutput, SameOnOneAndOnFourThreads)
             prepare(dir.path());
             const run_result r = run_shell(
                 dir.path(),
-                std::string("SOURCE_DATE_EPOCH=1700000000 \"$ZARBET\" -q --netcdf out.nc -j ") + jobs);
+                std::string("SOURCE_DATE_EPOCH=1700000000 \"$ZARBET\" -q --netcdf out.nc -j ") +
+                    jobs);
             ASSERT_EQ(r.status, 0) << r.out << r.err;
             dumps.push_back(dump_without_history(dir.path(), "out.nc"));
             const run_result h =
@@ -153,9 +157,9 @@ TEST(NetcdfOutput, ShardFilesJoinIntoTheWholeRunsFile)
     std::string shards;
     for (int k = 1; k <= 4; ++k) {
         const std::string n = std::to_string(k);
-        const run_result r = run_zarbet(dir.path(), "-q --shard " + n + "/4 -o shard-" + n +
-                                                        ".met --log shard-" + n +
-                                                        ".log --netcdf shard-" + n + ".nc");
+        const run_result r =
+            run_zarbet(dir.path(), "-q --shard " + n + "/4 -o shard-" + n + ".met --log shard-" +
+                                       n + ".log --netcdf shard-" + n + ".nc");
         ASSERT_EQ(r.status, 0) << r.err;
         shards += " shard-" + n + ".nc";
     }
@@ -229,12 +233,13 @@ TEST(NetcdfOutput, DocumentedHeaderIsTheHourlyExamples)
     ZARBET_NETCDF_TOOLS_OR_SKIP()
     temp_dir dir;
     copy_example("hourly", dir.path());
-    const run_result r = run_shell(dir.path(),
-                                   "PATH=\"$(dirname \"$ZARBET\")\":\"$PATH\" SOURCE_DATE_EPOCH=1767225600 "
-                                   "zarbet -q --netcdf hourly.nc weather.inp && ncdump -h hourly.nc");
+    const run_result r =
+        run_shell(dir.path(),
+                  "PATH=\"$(dirname \"$ZARBET\")\":\"$PATH\" SOURCE_DATE_EPOCH=1767225600 "
+                  "zarbet -q --netcdf hourly.nc weather.inp && ncdump -h hourly.nc");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, read_file(fs::path(ZARBET_EXAMPLES).parent_path() / "doc" /
-                               "netcdf-example.cdl"))
+    EXPECT_EQ(r.out,
+              read_file(fs::path(ZARBET_EXAMPLES).parent_path() / "doc" / "netcdf-example.cdl"))
         << "rewrite doc/netcdf-example.cdl as the test's command does";
 }
 
@@ -244,8 +249,8 @@ TEST(NetcdfOutput, ReplacesTheEarlierFileKeepingItsMode)
     temp_dir dir;
     write_station_run(dir.path(), station_run{2, 30});
     write_file(dir / "out.nc", "an earlier NetCDF file\n");
-    fs::permissions(dir / "out.nc", fs::perms::owner_read | fs::perms::owner_write |
-                                        fs::perms::group_read);
+    fs::permissions(dir / "out.nc",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     const run_result r = run_zarbet(dir.path(), "-q --netcdf out.nc");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string nc = read_file(dir / "out.nc");
