@@ -1000,8 +1000,8 @@ void netcdf_source::impl::decide_accumulations()
         }
         if (c.energy) {
             c.note += ", written as the mean flux over the step (W/m2)";
-        } else if (c.what != field::precipitation_rate) {
-            c.note += ", written as mm/h over the time step";
+        } else {
+            c.note += ", written as the amount of each step";
         }
         c.note += "; the stamp ends the interval";
     }
@@ -1113,9 +1113,10 @@ void netcdf_source::impl::emit(
                     }
                     r.prev = raw;
                 }
-                if (c.acc != accumulation::none && std::isfinite(x)) {
-                    x = c.energy ? x / step_seconds : x / step_hours;
-                }
+                // The raw file's precipitation is the amount of each step;
+                // energy becomes the mean flux over the step.
+                if (c.energy && std::isfinite(x)) x /= step_seconds;
+                if (c.what == field::precipitation_rate && std::isfinite(x)) x *= step_hours;
                 if (c.what == field::sea_level_pressure && std::isfinite(x)) {
                     // Station pressure from sea-level pressure with the
                     // standard atmosphere (ICAO): p = p0 (1 - 2.25577e-5 h)^5.25588.

@@ -271,10 +271,12 @@ TEST(NetcdfImport, PackedValuesAreUnpackedAndTheirFillAndMissingValuesAreMissing
     make_nc(dir, "packed");
     const run_result r = run_zarbet(dir.path(), "import --site 52.5,13.4,35 packed.nc");
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(read_file(dir / "packed.mta").find("TIME_STEP 3\n"), std::string::npos);
     const std::vector<records> raw = raw_positions(read_file(dir / "packed_raw.txt"));
     ASSERT_EQ(raw.size(), 1U);
     ASSERT_EQ(raw[0].size(), 8U);
-    // temperature C, pressure hPa, speed, direction, precipitation mm/h
+    // temperature C, pressure hPa, speed, direction, precipitation (the
+    // amount of each 3 hours, mm)
     const char* const want[8][5] = {
         {"4.7", "1000", "3", "270", "0"},
         {"5.85", "1000.02", "4", "180", "0.4"},
@@ -287,7 +289,8 @@ TEST(NetcdfImport, PackedValuesAreUnpackedAndTheirFillAndMissingValuesAreMissing
     };
     for (std::size_t k = 0; k < 8; ++k) {
         SCOPED_TRACE("record " + std::to_string(k));
-        EXPECT_EQ(raw[0][k][2], std::to_string(6 + k));  // from 06:00 UTC
+        // every 3 hours from 06:00 UTC
+        EXPECT_EQ(raw[0][k][2], std::to_string((6 + 3 * k) % 24));
         for (std::size_t c = 0; c < 5; ++c) {
             if (std::string(want[k][c]) == "-9999") {
                 EXPECT_EQ(raw[0][k][4 + c], "-9999");
