@@ -560,11 +560,16 @@ void netcdf_source::impl::take_column(nc_column& c)
     for (const char* a : {"_FillValue", "missing_value"}) {
         for (const double x : nc_.numbers(c.var, a)) c.missing.push_back(x);
     }
-    // --missing 'VARIABLE=VALUE', in the values as stored.
-    for (const column_value& m : req_.column_missing) {
+    // --missing VALUE and --missing 'VARIABLE=VALUE', in the values as
+    // stored.
+    const auto missing_value = [&](const std::string& text) {
         double x = 0;
-        const auto r = std::from_chars(m.value.data(), m.value.data() + m.value.size(), x);
-        if (m.header == c.name && r.ec == std::errc()) c.missing.push_back(x);
+        const auto r = std::from_chars(text.data(), text.data() + text.size(), x);
+        if (r.ec == std::errc() && r.ptr == text.data() + text.size()) c.missing.push_back(x);
+    };
+    for (const std::string& w : req_.missing) missing_value(w);
+    for (const column_value& m : req_.column_missing) {
+        if (m.header == c.name) missing_value(m.value);
     }
     if (nc_.numbers(c.var, "_FillValue").empty()) {
         if (const std::optional<double> f = nc_.default_fill(c.var)) c.missing.push_back(*f);
@@ -882,13 +887,6 @@ void netcdf_source::impl::read_slab(const nc_column& c, const nc_position& p, st
     for (double& x : out) {
         bool miss = !std::isfinite(x);
         for (const double m : c.missing) miss = miss || x == m;
-        if (!miss) {
-            for (const std::string& w : req_.missing) {
-                double mv = 0;
-                const auto r = std::from_chars(w.data(), w.data() + w.size(), mv);
-                if (r.ec == std::errc() && mv == x) miss = true;
-            }
-        }
         if (!miss && c.single) x = as_written(static_cast<float>(x));
         x = miss ? nan : c.map(x * c.scale + c.offset);
     }
