@@ -694,6 +694,11 @@ void netcdf_source::impl::place_grid_positions()
     std::size_t zero = 0;
     nc_.read(lat_var_, &zero, &ny, lat);
     nc_.read(lon_var_, &zero, &nx, lon);
+    // A geopotential is energy per mass (m2/s2), an orography a height.
+    linear_map unused;
+    const bool geopotential =
+        alt_var_ >= 0 && units_.conversion(nc_.text(alt_var_, "units").value_or("m"), "m2/s2",
+                                           false, unused) == unit_result::ok;
     // The height of a cell from the orography or the geopotential (at the
     // first time when it has one).
     const auto cell_height = [&](std::size_t iy, std::size_t ix) -> std::optional<double> {
@@ -713,19 +718,13 @@ void netcdf_source::impl::place_grid_positions()
         const std::vector<double> sf = nc_.numbers(alt_var_, "scale_factor");
         const std::vector<double> ao = nc_.numbers(alt_var_, "add_offset");
         x = x * (sf.empty() ? 1.0 : sf[0]) + (ao.empty() ? 0.0 : ao[0]);
-        const std::string units = lower(nc_.text(alt_var_, "units").value_or("m"));
-        if (units.find("s**-2") != std::string::npos || units.find("s-2") != std::string::npos ||
-            units.find("s^-2") != std::string::npos || units.find("/s2") != std::string::npos) {
-            x /= standard_gravity;
-        }
+        if (geopotential) x /= standard_gravity;
         return std::isfinite(x) ? std::optional(x) : std::nullopt;
     };
     if (alt_var_ >= 0) {
-        const std::string units = lower(nc_.text(alt_var_, "units").value_or("m"));
-        elevation_from_ =
-            units.find("s") != std::string::npos && units != "m"
-                ? "the geopotential '" + nc_.variables()[alt_var_].name + "' over 9.80665 m/s2"
-                : "the orography '" + nc_.variables()[alt_var_].name + "'";
+        elevation_from_ = geopotential ? "the geopotential '" + nc_.variables()[alt_var_].name +
+                                             "' over 9.80665 m/s2"
+                                       : "the orography '" + nc_.variables()[alt_var_].name + "'";
     }
     const auto cell_key = [&](std::size_t iy, std::size_t ix) {
         return "cell " + number_text(lat[iy], 4) + "," + number_text(east_of_greenwich(lon[ix]), 4);
