@@ -473,7 +473,9 @@ TEST(NetcdfImport, AYearOfTenCellsImportsInUnderASecond)
     // Cell 7 (row 1, column 2) at hour 5000.
     const int n = ((5000 * ny * nx + 7) * 37) % 2000;
     expect_near_text(raw[7][5000][4], n * 0.01, "temperature", 5000);
-#if !defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)
+    (void)seconds;  // the sanitizers slow every step
+#else
     EXPECT_LT(seconds, 1.0);
 #endif
 }
