@@ -548,6 +548,7 @@ void netcdf_out::finish()
 // is kept for the run's thread, which stops the run with it.
 void netcdf_out::write_blocks()
 {
+    netcdf_file::enter_thread();
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] { return queued_ > 0 || ending_; });
