@@ -1,7 +1,11 @@
 #include "output/netcdf_file.hpp"
 
+#include <H5Epublic.h>
+#include <H5public.h>
 #include <netcdf.h>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "common/run_stop.hpp"
@@ -36,23 +40,48 @@ netcdf_file::netcdf_file(std::string shown) : shown_(std::move(shown)) {}
 
 netcdf_file::~netcdf_file()
 {
-    if (id_ >= 0) (void)nc_abort(id_);
+    if (id_ >= 0 && !failed_) (void)nc_abort(id_);
 }
 
+// A failure of HDF5 under the library is told as "HDF error": the system's
+// error of the failed call (a full disk) says more. errno is cleared after
+// each call that succeeds, so that it is that call's.
 void netcdf_file::check(int status) const
 {
-    if (status == NC_NOERR) return;
-    stop_with_error("cannot write the NetCDF file '" + shown_ + "': " + nc_strerror(status));
+    const int err = errno;
+    if (status == NC_NOERR) {
+        errno = 0;
+        return;
+    }
+    failed_ = true;
+    std::string reason = nc_strerror(status);
+    if (status == NC_EHDFERR && err != 0) reason += std::string(" (") + std::strerror(err) + ")";
+    stop_with_error("cannot write the NetCDF file '" + shown_ + "': " + reason);
 }
 
 void netcdf_file::create(const std::string& path)
 {
+    // HDF5, under the library, would print its error stack for a failed
+    // write (a full disk), whose message the stop gives; and at exit it
+    // would close what a failed write left half done, which can crash:
+    // the run closes the file itself, or drops it when it stops. Before any
+    // other call of it, for the first initialises it.
+    (void)H5dont_atexit();
+    enter_thread();
+    errno = 0;
     int id = -1;
     check(nc_create(path.c_str(), NC_NETCDF4 | NC_CLOBBER, &id));
     id_ = id;
     // Every value is written: nothing need be filled first.
     int old = 0;
     check(nc_set_fill(id_, NC_NOFILL, &old));
+}
+
+// HDF5's printing of errors is set per thread.
+void netcdf_file::enter_thread() noexcept
+{
+    (void)H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+    errno = 0;
 }
 
 void netcdf_file::close()

@@ -18,13 +18,17 @@ public:
 
     // shown: the file's name in error messages.
     explicit netcdf_file(std::string shown);
-    // A file still open is dropped, not completed (the run stopped).
+    // A file still open is dropped, not completed (the run stopped), unless
+    // a call failed.
     ~netcdf_file();
     netcdf_file(const netcdf_file&) = delete;
     netcdf_file& operator=(const netcdf_file&) = delete;
 
     // Creates the file at path, replacing what is there.
     void create(const std::string& path);
+    // A thread other than the creator's that calls the library calls this
+    // first: the library keeps some settings per thread.
+    static void enter_thread() noexcept;
     // Writes out and closes.
     void close();
     [[nodiscard]] bool is_open() const noexcept { return id_ >= 0; }
@@ -58,6 +62,10 @@ private:
 
     std::string shown_;
     int id_ = -1;
+    // A call failed: the library may not be asked to drop the file then
+    // (it can crash doing so after a failed write); the run stops and its
+    // temporary is removed by its owner.
+    mutable bool failed_ = false;
 };
 
 }  // namespace zarbet

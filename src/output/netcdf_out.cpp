@@ -112,7 +112,8 @@ static_assert(count_of(kind::f64) == netcdf_double_cols);
 // their digits.
 constexpr int int_fill_default = -2147483647;
 
-// What a whole number in a 4-byte integer: the value, else nothing.
+// A value as an integer field prints it, truncated toward zero; false when
+// it does not fit a 4-byte integer.
 bool to_int(double v, int& out) noexcept
 {
     if (!(v > -2147483649.0 && v < 2147483648.0)) return false;
@@ -547,6 +548,7 @@ void netcdf_out::finish()
 // is kept for the run's thread, which stops the run with it.
 void netcdf_out::write_blocks()
 {
+    netcdf_file::enter_thread();
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] { return queued_ > 0 || ending_; });

@@ -499,6 +499,28 @@ std::vector<safety_case> second_round_cases()
     full.needs_root = true;
     full.log_started = true;
     cases.push_back(full);
+    // The NetCDF file on a full disk: when its header is written, before the
+    // first position, and when its blocks are, on the thread that writes
+    // them; the library's error stack is not printed.
+    for (const bool header : {true, false}) {
+        safety_case nc = prepared(
+            with_args(
+                stops(header ? "netcdf_header_on_a_full_disk" : "netcdf_blocks_on_a_full_disk",
+                      "zarbet: cannot write the NetCDF file 'full/o.nc': NetCDF: HDF error "
+                      "(No space left on device)"),
+                {"--netcdf", "full/o.nc"}),
+            [header](const fs::path& d) {
+                held m =
+                    mounted(header ? "-t tmpfs -o size=64k tmpfs" : "-t tmpfs -o size=160k tmpfs",
+                            d / "full");
+                write_file(d / "full" / "o.nc", "an earlier NetCDF file\n");
+                return m;
+            });
+        nc.year_positions = header ? 0 : 10;
+        nc.needs_root = true;
+        nc.log_started = !header;
+        cases.push_back(nc);
+    }
     // The met file cannot be renamed (a file mounted over it): it is put in
     // place first, so the files of the options stay.
     safety_case bound = prepared(
