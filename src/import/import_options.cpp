@@ -73,6 +73,21 @@ void read_map(import_request& r, std::string_view value, const std::string& opt)
     r.maps.push_back(std::move(m));
 }
 
+void read_stamps(import_request& r, std::string_view value, const std::string& opt)
+{
+    const std::size_t eq = value.rfind('=');
+    column_stamps s;
+    if (eq != std::string_view::npos) s.header = std::string(value.substr(0, eq));
+    s.meaning = std::string(eq == std::string_view::npos ? value : value.substr(eq + 1));
+    if ((eq != std::string_view::npos && s.header.empty()) ||
+        (s.meaning != "start" && s.meaning != "middle" && s.meaning != "end" &&
+         s.meaning != "instant")) {
+        stop_import_usage("option " + opt + " needs start, middle, end or instant, or " +
+                          "HEADER=start and the like, found " + quoted_arg(value));
+    }
+    r.stamps.push_back(std::move(s));
+}
+
 void take_value(import_request& r, const import_option& o, const std::string& opt,
                 std::string_view value)
 {
@@ -102,6 +117,9 @@ void take_value(import_request& r, const import_option& o, const std::string& op
             break;
         case import_option_id::missing:
             r.missing.emplace_back(value);
+            break;
+        case import_option_id::stamps:
+            read_stamps(r, value, opt);
             break;
         case import_option_id::height:
             r.height = number_of(value, opt, "a height in metres");
@@ -193,6 +211,14 @@ std::string import_help_text()
          "cloud_high, visibility; or time, date, clock, year, month, day, hour,\n"
          "minute, day_of_year, hhmm, station, latitude, longitude, elevation,\n"
          "ignore. UNIT is a unit text such as degF, hPa, mph, W/m2, MJ/m2, okta.\n"
+         "\n"
+         "MEANING is start, middle or end (the stamp's place in the interval that a\n"
+         "mean or a sum covers) or instant (a sample), for the table or, as\n"
+         "HEADER=MEANING, for one column. Without it a logger's processing row\n"
+         "tells (Avg, Tot, Max, Min, WVc end their interval at the stamp, Smp is\n"
+         "an instant), else the observed short-wave radiation against the sun,\n"
+         "else every stamp is an instant. A record of an interval is written at\n"
+         "its middle.\n"
          "\n"
          "Existing files are never replaced without --force. Exit status: 0 when\n"
          "the files are written, 1 when the import stops, 2 for what the tables\n"

@@ -12,6 +12,7 @@
 #include "import/import_options.hpp"
 #include "import/problems.hpp"
 #include "import/quantities.hpp"
+#include "import/stamp_meaning.hpp"
 #include "import/stamps.hpp"
 #include "import/table_source.hpp"
 #include "import/table_text.hpp"
@@ -22,12 +23,16 @@ namespace zarbet::import {
 struct table_column {
     std::string header;
     field what = field::unknown;
-    std::string unit;     // as read; empty: none
-    std::string told_by;  // how the field and unit were told
-    linear_map map;       // to the target unit of the field
-    bool energy = false;  // radiation as energy per record
-    bool used = false;    // feeds a column of the raw file
-    std::string note;     // why not used, or what is done to it
+    std::string unit;        // as read; empty: none
+    std::string told_by;     // how the field and unit were told
+    linear_map map;          // to the target unit of the field
+    bool energy = false;     // radiation as energy per record
+    bool used = false;       // feeds a column of the raw file
+    std::string note;        // why not used, or what is done to it
+    std::string processing;  // its cell of a logger's processing row
+    // What its stamps stand for, and how that was told.
+    stamp_meaning meaning = stamp_meaning::unset;
+    std::string meaning_told;
 };
 
 // Where the time of a row comes from.
@@ -45,6 +50,7 @@ struct table_layout {
     char delimiter = ',';
     long header_line = 0;      // 1-based
     long units_line = 0;       // 0: no units row
+    long processing_line = 0;  // 0: no processing row
     long first_data_line = 0;  // 1-based
     std::vector<table_column> columns;
 
@@ -54,6 +60,7 @@ struct table_layout {
     int c_station = -1, c_lat = -1, c_lon = -1, c_elev = -1;
     slash_order order = slash_order::unknown;
     bool dates_only = false;  // no time of day: a daily table
+    bool hour_hhmm = false;   // the hour column holds hhmm (0700)
 
     // The column of each raw-file slot (-1: none); a temperature may come
     // from a minimum and a maximum instead.
