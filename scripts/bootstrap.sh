@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building and testing zarbet needs when a tool is missing
-# (Debian or Ubuntu: apt-get, as root), and GNU parallel for the scale-out
-# test. Run by another user, it names what is missing and how to install
-# it, and installs nothing itself.
+# (Debian or Ubuntu: apt-get, as root); with ZARBET_NEED_CLUSTER=1 (the
+# tests), GNU parallel, Slurm and an ssh server for the scale-out tests
+# too. Run by another user, it names what is missing and how to install it,
+# and installs nothing itself.
 set -euo pipefail
 
 need=()
@@ -19,6 +20,9 @@ fi
 [ -e /usr/share/zoneinfo/Europe/Berlin ] || need+=(tzdata)
 if [ "${ZARBET_NEED_CLANG_FORMAT:-0}" = 1 ] && ! command -v clang-format >/dev/null 2>&1; then
   need+=(clang-format)
+fi
+if [ "${ZARBET_NEED_CLANG_TIDY:-0}" = 1 ] && ! command -v clang-tidy >/dev/null 2>&1; then
+  need+=(clang-tidy)
 fi
 # The browser test of the quick-look report renders it in Debian's chromium.
 if [ "${ZARBET_NEED_CHROMIUM:-0}" = 1 ] && ! command -v chromium >/dev/null 2>&1 &&
@@ -47,9 +51,10 @@ if [ "${ZARBET_NEED_CLANG:-0}" = 1 ] && ! clang_links_fuzzer; then
 fi
 
 # GNU parallel runs the scale-out recipe in the tests; without it that test
-# is skipped, so it is installed only when bootstrap may install.
+# is skipped, so it is installed only for the tests (scripts/test sets
+# ZARBET_NEED_CLUSTER) and when bootstrap may install.
 # (moreutils has a parallel of its own, with other options.)
-if ! parallel --version 2>/dev/null | grep -q 'GNU parallel'; then
+if [ "${ZARBET_NEED_CLUSTER:-0}" = 1 ] && ! parallel --version 2>/dev/null | grep -q 'GNU parallel'; then
   if [ "$(id -u)" = 0 ]; then
     need+=(parallel)
   else
@@ -59,11 +64,12 @@ if ! parallel --version 2>/dev/null | grep -q 'GNU parallel'; then
 fi
 
 # The cluster tests start a one-node Slurm (with munge) and an ssh server
-# of this machine, which needs root: as root they are installed, without
-# the packages they merely recommend. Packaging (scripts/package) needs
-# dpkg-shlibdeps and file for the package's Depends line.
+# of this machine, which needs root: for the tests, as root, they are
+# installed, without the packages they merely recommend. Packaging
+# (scripts/package) needs dpkg-shlibdeps and file for the package's Depends
+# line.
 lean=()
-if [ "$(id -u)" = 0 ]; then
+if [ "$(id -u)" = 0 ] && [ "${ZARBET_NEED_CLUSTER:-0}" = 1 ]; then
   for tool in munged:munge slurmctld:slurm-wlm slurmd:slurm-wlm sbatch:slurm-wlm \
     sshd:openssh-server rsync:rsync; do
     PATH="$PATH:/usr/sbin:/sbin" command -v "${tool%%:*}" >/dev/null 2>&1 || lean+=("${tool#*:}")

@@ -4,8 +4,11 @@
 // then receives it by const reference and none changes it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
+
+#include "common/quantity.hpp"
 
 namespace zarbet {
 
@@ -40,54 +43,31 @@ struct fixed_text {
 // The code "0" of a one-character field.
 inline constexpr fixed_text<1> zero_code{{'0'}};
 
+// Every raw column absent.
+[[nodiscard]] constexpr std::array<int, quantity_count> all_absent() noexcept
+{
+    std::array<int, quantity_count> cols{};
+    for (int& c : cols) c = absent_col;
+    return cols;
+}
+
 // Members start at the values the metadata translation starts from, so that
 // a metadata file without a key leaves its value there.
 struct met_config {
-    // Raw-column indices (1-based), absent_col when the raw file lacks one.
-    // Each has its row in metadata_keys::quantities (key, unit, met column,
-    // whether it counts toward ncols).
-    int y_col = absent_col;         // year
-    int jday_col = absent_col;      // day of the year
-    int hr_col = absent_col;        // hour
-    int m_col = absent_col;         // minute
-    int ap_col = absent_col;        // air pressure
-    int tmp_col = absent_col;       // air temperature or its mean
-    int tmp1_col = absent_col;      // minimum air temperature
-    int tmp2_col = absent_col;      // maximum air temperature
-    int rh_col = absent_col;        // relative humidity
-    int dt_col = absent_col;        // dew point
-    int dd_col = absent_col;        // dew point depression
-    int ws_col = absent_col;        // wind speed
-    int wd_col = absent_col;        // wind direction
-    int prcp_col = absent_col;      // precipitation rate
-    int pa_col = absent_col;        // accumulated precipitation
-    int pt_col = absent_col;        // precipitation type
-    int prcp2_col = absent_col;     // snow precipitation rate
-    int pa2_col = absent_col;       // accumulated snow
-    int pt2_col = absent_col;       // snow precipitation type
-    int lcld_col = absent_col;      // low cloud amount
-    int lhgt_col = absent_col;      // low cloud base height
-    int lct_col = absent_col;       // low cloud type
-    int mcld_col = absent_col;      // middle cloud amount
-    int mhgt_col = absent_col;      // middle cloud base height
-    int mct_col = absent_col;       // middle cloud type
-    int hcld_col = absent_col;      // high cloud amount
-    int hhgt_col = absent_col;      // high cloud base height
-    int hct_col = absent_col;       // high cloud type
-    int tsol_col = absent_col;      // total shortwave
-    int dirsol_col = absent_col;    // direct shortwave
-    int difsol_col = absent_col;    // diffuse shortwave
-    int upsol_col = absent_col;     // reflected shortwave
-    int ir_col = absent_col;        // downwelling infrared
-    int irup_col = absent_col;      // upwelling infrared
-    int zen_col = absent_col;       // solar zenith angle
-    int az_col = absent_col;        // solar azimuth
-    int sndepth_col = absent_col;   // snow depth or water equiv.
-    int tsoil_col = absent_col;     // ground surface temperature
-    int visdis_col = absent_col;    // visibility distance
-    int vistype_col = absent_col;   // visibility (aerosol) type
-    int denmat_col = absent_col;    // material density
-    int precdiam_col = absent_col;  // particle diameter
+    // Raw-column indices (1-based), one per quantity, absent_col when the
+    // raw file lacks one. Each quantity has its row in
+    // metadata_keys::quantities (key, unit, met column, whether it counts
+    // toward ncols).
+    std::array<int, quantity_count> raw_cols = all_absent();
+
+    [[nodiscard]] constexpr int col(quantity q) const noexcept
+    {
+        return raw_cols[static_cast<std::size_t>(q)];
+    }
+    [[nodiscard]] constexpr int& col(quantity q) noexcept
+    {
+        return raw_cols[static_cast<std::size_t>(q)];
+    }
 
     // Sizes and counters.
     int nlines = 0;          // NO_OBSERVATIONS: records per data position as announced

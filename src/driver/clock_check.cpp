@@ -77,7 +77,8 @@ clock_check::clock_check(std::string raw_name, const met_config& g, int nlines, 
 {
     // Sub-daily records of a known step, a modelled zenith angle per record.
     active_ = diag.wanted() && g.timstep >= min_step && g.timstep <= 3.0 && nlines > 0;
-    radiation_ = g.tsol_col != absent_col && g.zen_col == absent_col && g.ave_period < 16;
+    radiation_ = g.col(quantity::sw_total) != absent_col && g.col(quantity::zenith) == absent_col &&
+                 g.ave_period < 16;
     if (active_ && radiation_) sw_.assign(static_cast<std::size_t>(nlines), 0.0);
 }
 
@@ -251,10 +252,9 @@ void clock_check::check_radiation(const met_table& met, int nlines, const positi
         const site_latitude latitude = latitude_of(other);
         const radiation_sums o = sum_radiation(met, nlines, [&](int i) {
             const const_met_row row = met.record(i);
-            double zenith = 0.0, azimuth = 0.0;
-            sol_zen(row[met_col::year], row[met_col::day], row[met_col::hour], row[met_col::minute],
-                    zenith, azimuth, other, latitude);
-            return zenith;
+            return sol_zen(row[met_col::year], row[met_col::day], row[met_col::hour],
+                           row[met_col::minute], other, latitude)
+                .zenith;
         });
         return (o.days > 0 || o.positive >= least_positive) && !o.mismatched();
     };

@@ -1,8 +1,11 @@
 #include "driver/file_names.hpp"
 
 #include <charconv>
+#include <optional>
 #include <string_view>
 #include <system_error>
+
+#include "driver/file_identity.hpp"
 
 namespace zarbet {
 
@@ -53,6 +56,15 @@ fs::path followed_name(const fs::path& name)
     return p;
 }
 
+fs::path placed_name(const fs::path& name)
+{
+    const fs::path target = followed_name(name);
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::error_code ec;
+    const fs::path real = fs::canonical(folder, ec);
+    return ec ? target : real / target.filename();
+}
+
 int descriptor_named(const std::string& name)
 {
     if (name.empty()) return -1;
@@ -71,7 +83,17 @@ int descriptor_named(const std::string& name)
 bool same_file(const std::string& a, const std::string& b)
 {
     // Two names of one descriptor are one stream ("-" and /dev/stdout).
-    if (const int fd = descriptor_named(a); fd >= 0 && fd == descriptor_named(b)) return true;
+    const int da = descriptor_named(a), db = descriptor_named(b);
+    if (da >= 0 && da == db) return true;
+    // A descriptor is the file it is connected to (standard output
+    // redirected to a file is that file).
+    if (da >= 0 || db >= 0) {
+        const std::optional<file_identity> ia =
+            da >= 0 ? regular_file_of(da) : regular_file_named(a);
+        const std::optional<file_identity> ib =
+            db >= 0 ? regular_file_of(db) : regular_file_named(b);
+        return ia && ib && *ia == *ib;
+    }
     std::error_code ec;
     const fs::file_status sa = fs::status(a, ec);
     const fs::file_status sb = fs::status(b, ec);
@@ -85,9 +107,9 @@ bool same_file(const std::string& a, const std::string& b)
     // the same folder) and one name in it.
     const fs::path fa = followed_name(a), fb = followed_name(b);
     if (fa.filename() != fb.filename() || fa.filename().empty()) return false;
-    const fs::path da = fa.parent_path().empty() ? fs::path(".") : fa.parent_path();
-    const fs::path db = fb.parent_path().empty() ? fs::path(".") : fb.parent_path();
-    return fs::equivalent(da, db, ec) && !ec;
+    const fs::path pa = fa.parent_path().empty() ? fs::path(".") : fa.parent_path();
+    const fs::path pb = fb.parent_path().empty() ? fs::path(".") : fb.parent_path();
+    return fs::equivalent(pa, pb, ec) && !ec;
 }
 
 }  // namespace zarbet

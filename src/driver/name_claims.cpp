@@ -3,34 +3,42 @@
 #include <system_error>
 
 #include "common/run_stop.hpp"
+#include "driver/beside_names.hpp"
 #include "driver/file_names.hpp"
 
 namespace zarbet {
 
 namespace fs = std::filesystem;
 
-bool is_temporary_of(std::string_view entry, std::string_view name)
+namespace {
+
+// Whether entry is the stem of a temporary and its eight digits.
+bool has_stem(std::string_view entry, std::string_view stem)
 {
-    constexpr std::string_view tag = ".tmp-";
-    constexpr std::size_t digits = 8;
-    if (entry.size() != name.size() + tag.size() + digits) return false;
-    if (!entry.starts_with(name) || entry.substr(name.size(), tag.size()) != tag) return false;
-    for (const char c : entry.substr(name.size() + tag.size())) {
+    if (entry.size() != stem.size() + temporary_digits || !entry.starts_with(stem)) return false;
+    for (const char c : entry.substr(stem.size())) {
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
     }
     return true;
 }
 
+}  // namespace
+
+bool is_temporary_of(std::string_view entry, std::string_view name)
+{
+    return has_stem(entry, temporary_stem(name));
+}
+
 held_by check_temporaries(const fs::path& target, bool remove)
 {
-    const std::string name = target.filename().string();
+    const std::string stem = temporary_stem(target.filename().string());
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     std::error_code ec;
     held_by found = held_by::nobody;
     std::vector<fs::path> debris;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& p = it->path();
-        if (!is_temporary_of(p.filename().string(), name)) continue;
+        if (!has_stem(p.filename().string(), stem)) continue;
         std::error_code sec;
         if (!fs::is_regular_file(fs::symlink_status(p, sec))) continue;
         const file_ptr f(std::fopen(p.c_str(), "rb"));
@@ -74,15 +82,15 @@ void held_inputs::claim(const std::string& name, std::string_view role, bool own
     const fs::path target = followed_name(name);
     const folder_lock lock(target.parent_path(), stop_);
     const std::string_view what = "wait for that run to end or name another file";
-    if (!own_output) {
-        if (const held_by h = check_temporaries(target, false); h != held_by::nobody) {
-            stop_held(role, name, h, what);
-        }
-    }
     file_ptr f(std::fopen(name.c_str(), "rb"));
     if (!f) return;  // its own open reports why
+    // The lock first: the log of another run is named as its log, not by
+    // the temporary it is written to.
     if (!own_output) {
         if (const held_by h = lock_or_holder(f.get(), lock_kind::shared); h != held_by::nobody) {
+            stop_held(role, name, h, what);
+        }
+        if (const held_by h = check_temporaries(target, false); h != held_by::nobody) {
             stop_held(role, name, h, what);
         }
     }

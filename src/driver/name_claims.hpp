@@ -24,8 +24,8 @@ enum class held_by {
     replacer,  // writes the file that replaces it (a locked temporary beside it)
 };
 
-// Whether entry is a temporary of the file name: name + ".tmp-" and eight
-// hexadecimal digits.
+// Whether entry is a temporary of the file name: its temporary_stem and
+// eight hexadecimal digits (name + ".tmp-" and the digits when that fits).
 bool is_temporary_of(std::string_view entry, std::string_view name);
 
 // The temporaries beside target (its final name, links followed): held by

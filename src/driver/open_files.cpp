@@ -8,6 +8,7 @@
 
 #include "common/fixed_edit.hpp"
 #include "common/run_stop.hpp"
+#include "driver/beside_names.hpp"
 #include "driver/file_lock.hpp"
 #include "driver/file_names.hpp"
 #include "driver/name_claims.hpp"
@@ -32,69 +33,105 @@ void stop_open_failure(std::string_view text, int err, std::string_view name, st
     throw run_stop(std::move(msg), std::move(reason));
 }
 
-log_claim open_log(text_writer& log, bool named_by_option)
+namespace {
+
+// A log written where it stands: a descriptor, or a file that exists and
+// is not a regular one (a pipe, a device).
+bool log_in_place(const std::string& name)
 {
-    const std::string& name = log.path();
-    const auto fail = [&name](int err) {
-        stop_open_failure(" Error opening the log file " + name + ", error=", err, name, "log file",
-                          false);
-    };
-    if (const int fd = descriptor_named(name); fd >= 0) {
-        std::FILE* f = open_descriptor_stream(fd);
-        if (f == nullptr) fail(errno != 0 ? errno : EBADF);
-        log.adopt(f);
-        return {};
-    }
+    if (descriptor_named(name) >= 0) return true;
     std::error_code ec;
-    const bool existed = fs::exists(fs::status(name, ec));
-    const fs::path target = followed_name(name);
-    const folder_lock lock(target.parent_path(), log.watched());
-    const std::string_view what_to_do = named_by_option
-                                            ? "give each run its own --log file"
-                                            : "run each zarbet in its own folder or give each its "
-                                              "own --log file";
-    if (const held_by h = check_temporaries(target, true); h != held_by::nobody) {
-        stop_held("log file", name, h, what_to_do);
-    }
-    if (const int err = log.open(open_mode::keep); err != 0) fail(err);
-    log_claim claim;
-    claim.created = !existed;
-    claim.target = target;
-    if (!fs::is_regular_file(name, ec)) return claim;
-    claim.regular = true;
-    const held_by h = lock_or_holder(log.file(), lock_kind::exclusive);
-    if (h == held_by::nobody) return claim;
-    log.abandon();
-    if (h != held_by::log) stop_held("log file", name, h, what_to_do);
-    if (named_by_option) {
-        stop_with_error("another zarbet run is writing the log file '" + name +
-                        "'; give each run its own --log file");
-    }
-    stop_with_error("another zarbet run is writing the log file '" + name +
-                    "' in this folder; run each zarbet in its own folder or give each its "
-                    "own --log file");
+    const fs::file_status st = fs::status(name, ec);
+    return !ec && fs::exists(st) && !fs::is_regular_file(st);
 }
 
-void begin_log(text_writer& log, const log_claim& claim)
+}  // namespace
+
+std::string failed_log_name(const std::string& log_path)
 {
-    if (!claim.regular) return;
-    if (const int err = empty_file(log.file()); err != 0) {
-        stop_open_failure(" Error opening the log file " + log.path() + ", error=", err, log.path(),
-                          "log file", false);
-    }
+    if (log_path.empty() || log_in_place(log_path)) return {};
+    const fs::path target = followed_name(log_path);
+    return (target.parent_path() / name_beside(target.filename().string(), failed_log_suffix))
+        .string();
 }
 
-void drop_created_log(text_writer& log, const log_claim& claim) noexcept
+run_log::run_log(std::string path, bool named_by_option, std::string& stop_note)
+    : path_(std::move(path)),
+      named_by_option_(named_by_option),
+      stop_note_(stop_note),
+      file_(path_, random_temp_name, "log file")
 {
-    if (!claim.created) return;
-    log.abandon();
+}
+
+run_log::~run_log()
+{
+    if (placed_) return;
+    if (begun_) {
+        const std::string kept = file_.keep_beside(failed_log_suffix);
+        if (!kept.empty()) stop_note_ = "the log up to the stop is in '" + kept + "'";
+    } else {
+        file_.discard();
+    }
+    anchor_.reset();
+    if (created_.empty()) return;
     try {
-        // Under the folder's lock, so that no run opens it in between.
-        const folder_lock lock(claim.target.parent_path());
+        // Under the folder's lock, so that no run opens it in between. No
+        // signal ends this wait: the run is being stopped already.
+        const folder_lock lock(created_.parent_path());
         std::error_code ec;
-        fs::remove(claim.target, ec);
+        fs::remove(created_, ec);
     } catch (...) {
     }
+}
+
+void run_log::fail(int err) const
+{
+    stop_open_failure(" Error opening the log file " + path_ + ", error=", err, path_, "log file",
+                      false);
+}
+
+void run_log::open(const stop_flag& stop)
+{
+    file_.watch(stop);
+    const std::string what_to_do = named_by_option_
+                                       ? "give each run its own --log file"
+                                       : "run each zarbet in its own folder or give each its "
+                                         "own --log file";
+    file_.advise(what_to_do);
+    if (log_in_place(path_)) {
+        if (const int err = file_.open(); err != 0) fail(err);
+        return;
+    }
+    const fs::path target = placed_name(path_);
+    {
+        std::error_code ec;
+        const folder_lock lock(target.parent_path(), &stop);
+        const bool existed = fs::exists(fs::status(target, ec));
+        // Opened to append, which changes nothing in an earlier log.
+        errno = 0;
+        anchor_.reset(std::fopen(target.c_str(), "ab"));
+        if (!anchor_) fail(errno != 0 ? errno : EACCES);
+        if (!existed) created_ = target;
+        const held_by h = lock_or_holder(anchor_.get(), lock_kind::exclusive);
+        if (h == held_by::reader) stop_held("log file", path_, h, what_to_do);
+        if (h != held_by::nobody) {
+            if (named_by_option_) {
+                stop_with_error("another zarbet run is writing the log file '" + path_ +
+                                "'; give each run its own --log file");
+            }
+            stop_with_error("another zarbet run is writing the log file '" + path_ +
+                            "' in this folder; run each zarbet in its own folder or give each "
+                            "its own --log file");
+        }
+    }
+    if (const int err = file_.open(true); err != 0) fail(err);
+}
+
+fs::path run_log::put_in_place(bool first)
+{
+    const fs::path folder = file_.put_in_place(first);
+    placed_ = true;
+    return folder;
 }
 
 void open_option_output(std::optional<output_target>& target,

@@ -24,25 +24,53 @@ void open_or_stop(File& file, std::string_view text, const std::string& name, st
     if (const int err = file.open(); err != 0) stop_open_failure(text, err, name, role);
 }
 
-// How the log was opened: created by this run (a stop before the first
-// position removes it again), a regular file (locked, and emptied when the
-// first position begins).
-struct log_claim {
-    bool created = false;
-    bool regular = false;
-    std::filesystem::path target;  // the name, links followed
+// The log of a run. A regular file is written beside its final name and
+// put in place with the other files when the run completes; a run that
+// stops leaves the earlier log as it was and, once its first position
+// began, keeps what it logged under the log's name and ".failed". The
+// final name is held open and locked for the run (created empty when it
+// does not exist, and removed again unless the run completes), so that a
+// second run that would write it stops. A name that stands for a
+// descriptor (standard output) or a file that is not a regular one is
+// written in place.
+class run_log {
+public:
+    // stop_note: where the destructor of a stopped run names the file that
+    // holds what it logged, for the stop line.
+    run_log(std::string path, bool named_by_option, std::string& stop_note);
+    ~run_log();
+    run_log(const run_log&) = delete;
+    run_log& operator=(const run_log&) = delete;
+
+    // Opens the log; a failure stops the run with the log's open message.
+    // Its waits for a folder and its writer poll stop.
+    void open(const stop_flag& stop);
+    text_writer& writer() noexcept { return file_.writer(); }
+    // The first data position begins: a stop from now on keeps the log.
+    void begin() noexcept { begun_ = true; }
+    // Written and synced (see output_target).
+    void finish() { file_.finish(); }
+    // Puts the log in place (see output_target::put_in_place).
+    std::filesystem::path put_in_place(bool first);
+    // Releases the final name, once the run's files are in place.
+    void close() noexcept { anchor_.reset(); }
+
+private:
+    [[noreturn]] void fail(int err) const;
+
+    std::string path_;
+    bool named_by_option_;
+    std::string& stop_note_;
+    output_target file_;
+    file_ptr anchor_;                // the final name, held open and locked
+    std::filesystem::path created_;  // the final name, when this run created it
+    bool begun_ = false;
+    bool placed_ = false;
 };
 
-// The log is opened without emptying it and locked against a second run
-// writing it; a name that stands for a descriptor (standard output) is
-// written to that descriptor.
-log_claim open_log(text_writer& log, bool named_by_option);
-
-// Empties the earlier log, when the first position begins.
-void begin_log(text_writer& log, const log_claim& claim);
-
-// Removes a log that this run created and never began.
-void drop_created_log(text_writer& log, const log_claim& claim) noexcept;
+// The name under which a run that stops keeps its log, beside the log's
+// final name (links followed); empty for a log written in place.
+std::string failed_log_name(const std::string& log_path);
 
 // A file named by an option, opened to be written beside its final name;
 // it watches stop.

@@ -218,10 +218,10 @@ std::string help_text()
          "standard output are the same with and without them. --strict makes the\n"
          "first warning a stop (status 1); -q drops them.\n";
     t += "\n"
-         "With -j N the data positions are computed on N threads (default 1) while\n"
-         "one thread reads the raw file and one writes every output in position\n"
-         "order: every file, standard output and standard error are the same as\n"
-         "with -j 1.\n";
+         "With -j N the data positions are computed on N threads (default 1, at\n"
+         "most one per core) while one thread reads the raw file and one writes\n"
+         "every output in position order: every file, standard output and\n"
+         "standard error are the same as with -j 1.\n";
     t += "\n"
          "--report FILE writes one self-contained HTML page (inline SVG and CSS, no\n"
          "script, nothing fetched): the warnings and an index of every position,\n"

@@ -9,6 +9,7 @@
 
 #include "common/file_sync.hpp"
 #include "common/run_stop.hpp"
+#include "driver/beside_names.hpp"
 #include "driver/file_lock.hpp"
 #include "driver/file_names.hpp"
 #include "driver/file_owner.hpp"
@@ -23,27 +24,28 @@ std::string random_temp_name(const std::string& target)
 {
     std::random_device rd;
     const unsigned tag = rd();
-    char hex[9];
+    const fs::path t(target);
+    std::string name = temporary_stem(t.filename().string());
     static constexpr char digits[] = "0123456789abcdef";
-    for (int i = 0; i < 8; ++i) hex[i] = digits[(tag >> (4 * (7 - i))) & 0xFu];
-    hex[8] = '\0';
-    return target + ".tmp-" + hex;
+    for (std::size_t i = 0; i < temporary_digits; ++i) {
+        name.push_back(digits[(tag >> (4 * (temporary_digits - 1 - i))) & 0xFu]);
+    }
+    return (t.parent_path() / name).string();
 }
 
 namespace {
 
-constexpr std::string_view what_to_do = "wait for that run to end or give each run its own file";
-
 // 0 when the existing file may be written, else the error of opening it to
 // write; opening it for update changes nothing in it. Stops when another
-// run reads the file or writes it in place.
+// run reads the file or writes it in place (checked before the temporaries,
+// so that the log of another run is named as its log).
 int check_writable(const fs::path& path, const std::string& label, const std::string& name,
-                   bool read_by_this_run)
+                   bool held_here, std::string_view what_to_do)
 {
     errno = 0;
     const file_ptr f(std::fopen(path.c_str(), "r+b"));
     if (!f) return errno != 0 ? errno : EACCES;
-    if (!read_by_this_run) {
+    if (!held_here) {
         if (const held_by h = lock_or_holder(f.get(), lock_kind::exclusive); h != held_by::nobody) {
             stop_held(label, name, h, what_to_do);
         }
@@ -54,7 +56,10 @@ int check_writable(const fs::path& path, const std::string& label, const std::st
 }  // namespace
 
 output_target::output_target(std::string path, temp_namer namer, std::string label)
-    : path_(std::move(path)), label_(std::move(label)), namer_(namer)
+    : path_(std::move(path)),
+      label_(std::move(label)),
+      what_to_do_("wait for that run to end or give each run its own file"),
+      namer_(namer)
 {
 }
 
@@ -78,7 +83,7 @@ int output_target::open_stream(int fd)
     return 0;
 }
 
-int output_target::open(bool read_by_this_run)
+int output_target::open(bool held_here)
 {
     if (const int fd = descriptor_named(path_); fd >= 0) return open_stream(fd);
     std::error_code ec;
@@ -86,19 +91,29 @@ int output_target::open(bool read_by_this_run)
     if (!ec && fs::exists(st) && !fs::is_regular_file(st)) {
         return new_writer(path_).open();
     }
-    // A link to the output stays a link: the file it names is replaced.
-    target_ = followed_name(path_);
+    // A link to the output stays a link: the file it names is replaced. Its
+    // folder is taken without links, so that the temporary is put in place
+    // or removed in the folder it was created in, should a link to that
+    // folder be changed during the run.
+    target_ = placed_name(path_);
     const folder_lock lock(target_.parent_path(), stop_);
-    if (const held_by h = check_temporaries(target_, true); h != held_by::nobody) {
-        stop_held(label_, path_, h, what_to_do);
+    // A file kept is refused; a temporary of another run is told first.
+    if (keep_existing_) {
+        if (const held_by h = check_temporaries(target_, true); h != held_by::nobody) {
+            stop_held(label_, path_, h, what_to_do_);
+        }
+        if (fs::exists(fs::symlink_status(fs::path(path_), ec))) return EEXIST;
     }
-    if (keep_existing_ && fs::exists(fs::symlink_status(fs::path(path_), ec))) return EEXIST;
     std::optional<fs::perms> mode;
     if (fs::is_regular_file(st)) {
-        if (const int err = check_writable(target_, label_, path_, read_by_this_run); err != 0) {
+        if (const int err = check_writable(target_, label_, path_, held_here, what_to_do_);
+            err != 0) {
             return err;
         }
         mode = st.permissions();
+    }
+    if (const held_by h = check_temporaries(target_, true); h != held_by::nobody) {
+        stop_held(label_, path_, h, what_to_do_);
     }
     return open_temporary(mode);
 }
@@ -142,13 +157,15 @@ void output_target::finish()
     }
 }
 
-fs::path output_target::put_in_place()
+fs::path output_target::put_in_place(bool first)
 {
     if (!temp_) {
         if (writer_) writer_->close();
         return {};
     }
-    const folder_lock lock(target_.parent_path());
+    // A signal stops the wait for the first file only: once it is in
+    // place, the others follow.
+    const folder_lock lock(target_.parent_path(), first ? stop_ : nullptr);
     return rename_into_place();
 }
 
@@ -159,11 +176,8 @@ fs::path output_target::rename_into_place()
     std::error_code ec;
     writer_->close();
     fs::rename(*temp_, target_, ec);
-    if (ec) {
-        const std::string reason = ec.message();
-        discard();
-        stop_with_error("cannot write " + label_ + " '" + path_ + "': " + reason);
-    }
+    // The temporary goes when the target does (or is kept, see keep_beside).
+    if (ec) stop_with_error("cannot write " + label_ + " '" + path_ + "': " + ec.message());
     temp_.reset();
     return target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
 }
@@ -185,6 +199,7 @@ output_target* output_target::put_together(std::span<output_target* const> targe
     }
     std::sort(locked.begin(), locked.end());
     std::vector<std::unique_ptr<folder_lock>> locks;
+    locks.reserve(locked.size());
     for (const fs::path& f : locked) locks.push_back(std::make_unique<folder_lock>(f));
     for (output_target* t : targets) {
         std::error_code ec;
@@ -203,11 +218,33 @@ output_target* output_target::put_together(std::span<output_target* const> targe
 void output_target::commit()
 {
     finish();
-    const fs::path folder = put_in_place();
+    const fs::path folder = put_in_place(true);
     if (folder.empty()) return;
     if (const int err = sync_folder(folder); err != 0) {
         stop_with_error("cannot write " + label_ + " '" + path_ +
                         "': " + std::generic_category().message(err));
+    }
+}
+
+std::string output_target::keep_beside(std::string_view suffix) noexcept
+{
+    if (!temp_) return {};
+    try {
+        writer_->abandon();
+        const fs::path kept =
+            target_.parent_path() / name_beside(target_.filename().string(), suffix);
+        std::error_code ec;
+        fs::rename(*temp_, kept, ec);
+        if (ec) {
+            discard();
+            return {};
+        }
+        temp_.reset();
+        // Named as the final name is: beside the name given, links followed.
+        return (followed_name(path_).parent_path() / kept.filename()).string();
+    } catch (...) {
+        discard();
+        return {};
     }
 }
 

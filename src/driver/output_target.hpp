@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/text_io.hpp"
@@ -15,7 +16,8 @@
 namespace zarbet {
 
 // Name of the temporary file for the file target: target + ".tmp-" and
-// eight random hexadecimal digits.
+// eight random hexadecimal digits, the file name cut (name_beside) when
+// that would be too long a name.
 std::string random_temp_name(const std::string& target);
 
 class output_target {
@@ -33,10 +35,13 @@ public:
     // An earlier file that may not be written is a failure (EACCES), as a
     // plain open of it would have been. Stops the run when another run holds
     // the name; removes the temporaries of the name that no run holds.
-    // read_by_this_run: the run reads the earlier file (continuing in place).
-    int open(bool read_by_this_run = false);
+    // held_here: this run holds the earlier file itself (reads it to
+    // continue it, or holds it as its log).
+    int open(bool held_here = false);
     // Its waits for a folder and its writer poll stop; before open.
     void watch(const stop_flag& stop) noexcept { stop_ = &stop; }
+    // What the stop of a name held by another run advises; before open.
+    void advise(std::string what_to_do) { what_to_do_ = std::move(what_to_do); }
     // A file under the final name is not replaced: open finds it in the
     // same step as it claims the name (EEXIST), and put_together again
     // at the rename. Before open.
@@ -48,12 +53,18 @@ public:
     void finish();
     // Puts the completed file in place, replacing an earlier one, with its
     // owner, group and permission bits; returns the folder to sync, empty
-    // for a stream. A failure stops the run.
-    std::filesystem::path put_in_place();
+    // for a stream. A failure stops the run; first: the first file of the
+    // run put in place, whose wait for its folder a signal still stops.
+    std::filesystem::path put_in_place(bool first = false);
     // finish, put_in_place and the sync of the folder.
     void commit();
     // Drops what was written (the run stopped).
     void discard() noexcept;
+    // Keeps what was written under the final name and suffix (name_beside),
+    // replacing a file of that name, instead of dropping it; returns that
+    // name beside the name given, empty for a stream or when it could not
+    // be kept (the temporary is then dropped).
+    std::string keep_beside(std::string_view suffix) noexcept;
 
     // Puts finished targets in place together, one after another in the
     // order given, while their folders are locked, so that no other run
@@ -74,7 +85,10 @@ private:
 
     std::string path_;
     std::string label_;
-    std::filesystem::path target_;  // the file put in place: path_, or what a link names
+    std::string what_to_do_;
+    // The file put in place: path_, or what a link names, in its folder
+    // without links.
+    std::filesystem::path target_;
     temp_namer namer_;
     std::optional<std::filesystem::path> temp_;  // none: written in place
     std::optional<text_writer> writer_;

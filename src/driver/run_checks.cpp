@@ -59,6 +59,12 @@ void check_distinct_files(const run_names& n)
                             what + " " + in_quotes(*name) +
                             "; rename that input or run zarbet in another folder");
         }
+        // A stream is written in place: over the earlier file as it is read.
+        if (name == &n.initmet && descriptor_named(n.output) >= 0 && same_file(n.output, *name)) {
+            stop_with_error("the output file " + in_quotes(n.output) + " is the initmet file " +
+                            in_quotes(*name) + ", which a stream would overwrite as it is read" +
+                            rename_output);
+        }
         if (name == &n.initmet && n.part && same_file(n.output, *name)) {
             stop_with_error("the output file " + in_quotes(n.output) + " is the initmet file " +
                             in_quotes(*name) +
@@ -100,6 +106,31 @@ void check_option_outputs(const run_names& n, std::initializer_list<option_outpu
     }
 }
 
+void check_failed_log(const run_names& n, const std::string& failed,
+                      std::initializer_list<option_output> files)
+{
+    if (failed.empty()) return;
+    const auto clash = [&](std::string_view what, const std::string& name) {
+        stop_with_error(
+            "the file " + in_quotes(failed) + ", which keeps the log of a run that stops, is the " +
+            std::string(what) + " " + in_quotes(name) +
+            (n.log_option ? std::string("; give --log another file")
+                          : std::string("; rename that file or name a log with --log")));
+    };
+    const std::pair<const char*, const std::string*> others[] = {
+        {"control file", &n.control}, {"metadata file", &n.meta}, {"raw met file", &n.raw},
+        {"initmet file", &n.initmet}, {"output file", &n.output},
+    };
+    for (const auto& [what, name] : others) {
+        if (!name->empty() && same_file(failed, *name)) clash(what, *name);
+    }
+    for (const option_output& f : files) {
+        if (!f.path.empty() && same_file(failed, f.path)) {
+            clash("file named by " + std::string(f.option), f.path);
+        }
+    }
+}
+
 void check_albedo(double albedo, const std::string& control_name)
 {
     if (albedo >= 0.0 && albedo <= 1.0) return;
@@ -125,7 +156,7 @@ void check_sizes(const text_reader& meta, const met_config& g, int nhrd_lines, i
     for (const metadata_keys::quantity q :
          {metadata_keys::quantity::day, metadata_keys::quantity::hour}) {
         const metadata_keys::quantity_row& r = metadata_keys::row_of(q);
-        const int col = g.*r.raw;
+        const int col = g.col(r.id);
         if (col != absent_col && (col < 1 || col > g.mxcol)) bad(r.key, col, within);
     }
 }

@@ -32,7 +32,8 @@ struct run_names {
 // files that do not exist yet by their resolved paths. The output may be
 // the initmet file (it is read before the output is put in place), except
 // in a run of some positions only, whose output would replace the earlier
-// file that the other parts still read.
+// file that the other parts still read, and for an output on a stream,
+// which is written in place.
 void check_distinct_files(const run_names& names);
 
 // A further file the run writes, named by an option (empty: not asked for).
@@ -44,6 +45,12 @@ struct option_output {
 // Stops when one of files is an input file (the initmet file included),
 // the log, the output or another of files, by the identity rules above.
 void check_option_outputs(const run_names& names, std::initializer_list<option_output> files);
+
+// Stops when failed, the name under which a run that stops keeps its log,
+// is an input, the output or one of files: keeping the log there would
+// replace it.
+void check_failed_log(const run_names& names, const std::string& failed,
+                      std::initializer_list<option_output> files);
 
 // The ground albedo of the control file is a fraction.
 void check_albedo(double albedo, const std::string& control_name);

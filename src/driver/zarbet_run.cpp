@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,7 @@
 #include "driver/clock_check.hpp"
 #include "driver/file_names.hpp"
 #include "driver/first_position.hpp"
+#include "driver/machine_memory.hpp"
 #include "driver/name_claims.hpp"
 #include "driver/open_files.hpp"
 #include "driver/options.hpp"
@@ -372,19 +375,74 @@ void write_position(const position_pass& p, const threaded_outputs& to, int pos,
     if (page != nullptr) page->end_position(*files.log);
 }
 
+// The threads that compute and the positions in flight.
+struct thread_plan {
+    int workers = 1;
+    int slots = 1;
+};
+
+// Threads beyond the cores compute nothing sooner, and each position in
+// flight holds its raw text, its block and perhaps its table: -j is lowered
+// to the cores, and the positions in flight to what a quarter of the
+// machine's memory holds; either is told on standard error (unless -q).
+thread_plan plan_threads(const position_pass& p, int jobs, int count, int nlines)
+{
+    thread_plan t;
+    t.workers = std::min(jobs, count);
+    const bool tell = !p.diag.settings().quiet;
+    const auto notice = [&p](const std::string& text) {
+        p.diag.clear_progress_line();
+        const std::string line = "zarbet: warning: " + text + "\n";
+        std::fputs(line.c_str(), stderr);
+    };
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    if (cores > 0 && jobs > cores) {
+        if (tell) {
+            notice("-j " + std::to_string(jobs) + " is more than the " + std::to_string(cores) +
+                   " cores of this machine; at most " + std::to_string(cores) +
+                   " threads compute the positions");
+        }
+        t.workers = std::min(t.workers, cores);
+    }
+    const int wanted = std::min(2 * t.workers, count);
+    t.slots = wanted;
+    const bool continues = p.files.initmet != nullptr;
+    const auto rows = static_cast<std::uint64_t>(nlines);
+    std::uint64_t slot_bytes = 0;
+    if (!continues) slot_bytes += (rows + 3) * (record_width + 1);
+    if (continues || p.report != nullptr) {
+        slot_bytes += rows * (met_ncol * sizeof(double) + prov_ncol);
+    }
+    std::error_code ec;
+    const std::uintmax_t raw_size = fs::file_size(p.files.raw->path(), ec);
+    if (!ec && p.g.ndatpos > 0) slot_bytes += raw_size / static_cast<std::uintmax_t>(p.g.ndatpos);
+    const std::uint64_t budget = physical_memory() / 4;
+    if (budget > 0 && slot_bytes > 0 && slot_bytes * static_cast<std::uint64_t>(wanted) > budget) {
+        t.slots = static_cast<int>(std::max<std::uint64_t>(1, budget / slot_bytes));
+        if (tell) {
+            const std::uint64_t mib = slot_bytes * static_cast<std::uint64_t>(wanted) >> 20;
+            notice(std::to_string(wanted) + " positions in flight would take " +
+                   std::to_string(mib) + " MiB, more than a quarter of this machine's memory; " +
+                   std::to_string(t.slots) + " are held at a time");
+        }
+        t.workers = std::min(t.workers, t.slots);
+    }
+    return t;
+}
+
 // The positions of the range on workers threads. A position that cannot be
 // read or computed there is read again from the raw file and computed on
 // this thread, with those after it: everything before it is written, so
 // that the run goes on, or stops, exactly as on one thread.
 void run_positions_on_threads(const position_pass& p, const threaded_outputs& to,
-                              const position_range& range, int workers, met_table& met,
+                              const position_range& range, int jobs, met_table& met,
                               prov_table& codes)
 {
     const int nlines = met.rows();
-    const int count = range.last - range.first + 1;
-    workers = std::min(workers, count);
+    const thread_plan plan = plan_threads(p, jobs, range.last - range.first + 1, nlines);
+    const int workers = plan.workers;
     const bool continues = p.files.initmet != nullptr;
-    std::vector<position_slot> slots(static_cast<std::size_t>(std::min(2 * workers, count)));
+    std::vector<position_slot> slots(static_cast<std::size_t>(plan.slots));
     for (position_slot& s : slots) {
         if (continues || p.report != nullptr) {
             s.met.resize(nlines);
@@ -458,11 +516,19 @@ run_plan plan_run(const command_line& cl, const stop_flag& stop, diagnostics& di
     return p;
 }
 
-// A name of a file the run writes may not be blank.
-void check_not_blank(const std::string& name, const std::string& what)
+// A name of a file the run writes may not be blank, nor hold a line end: a
+// control file that names it (as the initmet file of a later run) could
+// not be read.
+void check_output_name(const std::string& name, const std::string& what)
 {
-    if (!without_trailing_blanks(name).empty()) return;
-    stop_with_error(what + " is blank; give the name of a file to write");
+    if (without_trailing_blanks(name).empty()) {
+        stop_with_error(what + " is blank; give the name of a file to write");
+    }
+    if (name.find_first_of("\n\r") != std::string::npos) {
+        stop_with_error(what +
+                        " holds a line end (a newline or carriage return), which no control "
+                        "file can name; give a name without one");
+    }
 }
 
 // The raw file is read twice: the first position's records are counted,
@@ -480,14 +546,15 @@ void check_raw_is_file(const std::string& name)
 // Nothing is written before every name has been checked.
 void check_names(const run_plan& p, const command_line& cl)
 {
-    check_not_blank(p.cv.output1, cl.output ? "the output file name given by --output"
-                                            : "the output file name (line 3 of the control file '" +
-                                                  p.control_name + "')");
-    check_not_blank(p.log_path, "the log file name given by --log");
+    check_output_name(p.cv.output1, cl.output
+                                        ? "the output file name given by --output"
+                                        : "the output file name (line 3 of the control file '" +
+                                              p.control_name + "')");
+    check_output_name(p.log_path, "the log file name given by --log");
     for (const auto& [option, name] :
          {std::pair{"--provenance", &cl.provenance}, std::pair{"--summary", &cl.summary},
           std::pair{"--report", &cl.report}}) {
-        if (*name) check_not_blank(**name, std::string("the file name given by ") + option);
+        if (*name) check_output_name(**name, std::string("the file name given by ") + option);
     }
     const bool continues = p.cv.infer_test == 1;
     const run_names names{p.control_name,
@@ -500,9 +567,12 @@ void check_names(const run_plan& p, const command_line& cl)
                           cl.output.has_value(),
                           cl.positions.how != position_request::kind::all};
     check_distinct_files(names);
-    check_option_outputs(names, {{"--provenance", cl.provenance.value_or(std::string())},
-                                 {"--summary", cl.summary.value_or(std::string())},
-                                 {"--report", cl.report.value_or(std::string())}});
+    const std::initializer_list<option_output> option_files = {
+        {"--provenance", cl.provenance.value_or(std::string())},
+        {"--summary", cl.summary.value_or(std::string())},
+        {"--report", cl.report.value_or(std::string())}};
+    check_option_outputs(names, option_files);
+    check_failed_log(names, failed_log_name(p.log_path), option_files);
 }
 
 // The folders that received a file, synced once each.
@@ -525,32 +595,17 @@ void sync_folders(const std::vector<fs::path>& folders)
 // them, written like the met file; then the inputs, held against a run
 // that would write them.
 struct run_outputs {
-    // A log that this run created goes again when the run stops before its
-    // first position, also when the stop comes while the others are opened.
-    struct log_holder {
-        text_writer file;
-        log_claim claim;
-        bool begun = false;
-        explicit log_holder(const std::string& name) : file("log file", name) {}
-        ~log_holder()
-        {
-            if (!begun) drop_created_log(file, claim);
-        }
-        log_holder(const log_holder&) = delete;
-        log_holder& operator=(const log_holder&) = delete;
-    };
-    log_holder log_state;
-    text_writer& log;
+    run_log log_file;
     output_target output;
     std::optional<text_reader> initmet;
     std::optional<output_target> provenance, summary, report;
     held_inputs inputs;
 
-    run_outputs(const run_plan& p, const command_line& cl, const stop_flag& stop)
-        : log_state(p.log_path), log(log_state.file), output(p.cv.output1)
+    run_outputs(const run_plan& p, const command_line& cl, const stop_flag& stop,
+                std::string& stop_note)
+        : log_file(p.log_path, cl.log.has_value(), stop_note), output(p.cv.output1)
     {
-        log_state.claim = open_log(log, cl.log.has_value());
-        log.watch(stop);
+        log_file.open(stop);
         const bool continues = p.cv.infer_test == 1;
         const bool in_place = continues && same_file(p.cv.output1, p.cv.initmet_file);
         output.watch(stop);
@@ -572,36 +627,35 @@ struct run_outputs {
         inputs.claim(p.cv.met_file_name, "raw met file", false);
         if (continues) inputs.claim(p.cv.initmet_file, "initmet file", in_place);
     }
-    // The earlier log is emptied when the first position begins: a run that
-    // stops before leaves it as it was.
-    void begin()
-    {
-        begin_log(log, log_state.claim);
-        log_state.begun = true;
-    }
+    text_writer& log() noexcept { return log_file.writer(); }
+    // The first position begins: a stop from here on keeps the log of the
+    // run beside the earlier one.
+    void begin() noexcept { log_file.begin(); }
 
     // Every file is complete and on the disk before the first is put in
-    // place, the met file first, then the files of the options; a signal
-    // from here on no longer stops the run. The log stays locked until all
-    // are in place.
+    // place: the met file first, then the log, then the files of the
+    // options; a signal from the first rename on no longer stops the run.
+    // The earlier log stays locked until all are in place: a second run
+    // that opened it before the rename still finds it held.
     void commit()
     {
-        log.sync();
         output.finish();
+        log_file.finish();
         for (auto* o : {&provenance, &summary, &report}) {
             if (*o) (*o)->finish();
         }
         std::vector<fs::path> folders;
-        const auto put = [&folders](output_target& t) {
-            const fs::path folder = t.put_in_place();
+        const auto put = [&folders](auto& file) {
+            const fs::path folder = file.put_in_place(folders.empty());
             if (!folder.empty()) folders.push_back(folder);
         };
         put(output);
+        put(log_file);
         for (auto* o : {&provenance, &summary, &report}) {
             if (*o) put(**o);
         }
         sync_folders(folders);
-        log.close();
+        log_file.close();
     }
 };
 
@@ -642,7 +696,7 @@ private:
     diagnostics& diag_;
 };
 
-void run(const command_line& cl, const stop_flag& stop, diagnostics& diag)
+void run(const command_line& cl, const stop_flag& stop, diagnostics& diag, std::string& stop_note)
 {
     // The quick-look page sees every block written, with its log messages
     // and warnings.
@@ -663,7 +717,7 @@ void run(const command_line& cl, const stop_flag& stop, diagnostics& diag)
     open_or_stop(raw, " Error opening met input file, error=", p.cv.met_file_name, "raw met file");
     raw.set_hint(shape_hint(p.cv.meta_file_name, g, p.h));
     check_names(p, cl);
-    run_outputs out(p, cl, stop);
+    run_outputs out(p, cl, stop, stop_note);
 
     first_count first;
     met_table met = size_table(raw, g, p.h, first);
@@ -683,7 +737,7 @@ void run(const command_line& cl, const stop_flag& stop, diagnostics& diag)
     const bool counted = out.provenance || out.summary || !cl.quiet;
     if (counted) blocks.add(sink);
     if (report) blocks.add(*report);
-    run_files files{&raw, &out.log, out.initmet ? &*out.initmet : nullptr, &blocks};
+    run_files files{&raw, &out.log(), out.initmet ? &*out.initmet : nullptr, &blocks};
     if (report) files.replaced = &*report;
     clock_check clock(p.cv.met_file_name, g, met.rows(), diag);
     out.begin();
@@ -719,23 +773,27 @@ void read_control(text_reader& control, control_values& cv)
 
 int zarbet_main(int argc, char** argv)
 {
-    return guarded_main("zarbet", [&] {
-        reserve_standard_descriptors();
-        const command_line cl = parse_command_line(argc, argv);
-        if (cl.help) {
-            console_write(help_text());
+    std::string stop_note;
+    return guarded_main(
+        "zarbet",
+        [&] {
+            reserve_standard_descriptors();
+            const command_line cl = parse_command_line(argc, argv);
+            if (cl.help) {
+                console_write(help_text());
+                return 0;
+            }
+            if (cl.version) {
+                console_write("zarbet " ZARBET_VERSION "\n");
+                return 0;
+            }
+            diagnostics diag({cl.quiet, cl.strict});
+            stop_flag stop;
+            const stop_signals signals(stop);
+            run(cl, stop, diag, stop_note);
             return 0;
-        }
-        if (cl.version) {
-            console_write("zarbet " ZARBET_VERSION "\n");
-            return 0;
-        }
-        diagnostics diag({cl.quiet, cl.strict});
-        stop_flag stop;
-        const stop_signals signals(stop);
-        run(cl, stop, diag);
-        return 0;
-    });
+        },
+        &stop_note);
 }
 
 }  // namespace zarbet

@@ -115,9 +115,16 @@ void take_value(import_request& r, const import_option& o, const std::string& op
         case import_option_id::map:
             read_map(r, value, opt);
             break;
-        case import_option_id::missing:
-            r.missing.emplace_back(value);
+        case import_option_id::missing: {
+            const std::size_t eq = value.rfind('=');
+            if (eq != std::string_view::npos && eq > 0 && eq + 1 < value.size()) {
+                r.column_missing.push_back(
+                    {std::string(value.substr(0, eq)), std::string(value.substr(eq + 1))});
+            } else {
+                r.missing.emplace_back(value);
+            }
             break;
+        }
         case import_option_id::stamps:
             read_stamps(r, value, opt);
             break;
@@ -143,6 +150,7 @@ void take_value(import_request& r, const import_option& o, const std::string& op
                                   quoted_arg(value));
             }
             break;
+        case import_option_id::strict:
         case import_option_id::force:
         case import_option_id::help:
             break;
@@ -153,6 +161,7 @@ void take_flag(import_request& r, const import_option& o)
 {
     if (o.id == import_option_id::help) r.help = true;
     if (o.id == import_option_id::force) r.force = true;
+    if (o.id == import_option_id::strict) r.strict = true;
 }
 
 struct import_handler {
@@ -206,11 +215,18 @@ std::string import_help_text()
          "air_temperature_max, dew_point, relative_humidity, air_pressure,\n"
          "sea_level_pressure, wind_speed, wind_direction, precipitation (per\n"
          "record), precipitation_rate, precipitation_total (running total),\n"
-         "snowfall, snow_depth, shortwave_global, shortwave_direct,\n"
+         "snowfall (water), fresh_snow (a depth of new snow, never taken for\n"
+         "water), snow_depth, shortwave_global, shortwave_direct,\n"
          "shortwave_diffuse, longwave_down, cloud_total, cloud_low, cloud_middle,\n"
          "cloud_high, visibility; or time, date, clock, year, month, day, hour,\n"
          "minute, day_of_year, hhmm, station, latitude, longitude, elevation,\n"
-         "ignore. UNIT is a unit text such as degF, hPa, mph, W/m2, MJ/m2, okta.\n"
+         "ignore. UNIT is a unit text such as degF, hPa, mph, W/m2, MJ/m2, okta,\n"
+         "0.1 degC; without one, --map keeps the unit of the header or units row.\n"
+         "\n"
+         "Missing are empty cells, NA, NaN, null, each --missing VALUE (a number\n"
+         "matches as a number: -999 matches -999.0), and in a column the common\n"
+         "flags (-99.9, -999, -9999 and the like) found in two cells or more far\n"
+         "outside the quantity's range, which the column table names.\n"
          "\n"
          "MEANING is start, middle or end (the stamp's place in the interval that a\n"
          "mean or a sum covers) or instant (a sample), for the table or, as\n"

@@ -22,6 +22,7 @@ enum class import_option_id : unsigned char {
     height,
     albedo,
     rain_snow,
+    strict,
     force,
     help,
 };
@@ -46,14 +47,16 @@ inline constexpr import_option import_option_table[] = {
      "stamps without an offset are wall-clock time in NAME"},
     {import_option_id::map, '\0', "map", "HEADER=QUANTITY[:UNIT]",
      "take column HEADER for QUANTITY (in UNIT); repeatable"},
-    {import_option_id::missing, '\0', "missing", "VALUE",
-     "a cell VALUE is missing (besides NA, NaN, null, empty)"},
+    {import_option_id::missing, '\0', "missing", "[HEADER=]VALUE",
+     "a cell VALUE (of column HEADER) is missing; repeatable"},
     {import_option_id::stamps, '\0', "stamps", "[HEADER=]MEANING",
      "a stamp is the start, middle or end of an interval, or an instant"},
     {import_option_id::height, '\0', "height", "M", "instrument height, metres (2)"},
     {import_option_id::albedo, '\0', "albedo", "A", "ground albedo of the control file (0.2)"},
     {import_option_id::rain_snow, '\0', "rain-snow", "C",
      "rain/snow air temperature threshold, C (1.0)"},
+    {import_option_id::strict, '\0', "strict", "",
+     "treat every warning as an error: exit 1, no file"},
     {import_option_id::force, 'f', "force", "", "replace files that exist"},
     {import_option_id::help, 'h', "help", "", "print this help and exit"},
 };
@@ -62,6 +65,12 @@ struct column_map {
     std::string header;  // as written in the table
     std::string quantity;
     std::string unit;  // empty: from the header or the default
+};
+
+// --missing 'HEADER=VALUE': a missing value of one column.
+struct column_value {
+    std::string header;
+    std::string value;
 };
 
 // What --stamps says: for the table (an empty header) or one column.
@@ -73,13 +82,15 @@ struct column_stamps {
 struct import_request {
     bool help = false;
     bool force = false;
+    bool strict = false;
     std::string directory = ".";
     std::vector<std::string> tables;
     std::optional<double> lat, lon, elev;  // --site
     std::optional<double> utc_offset;      // hours east of UTC
     std::optional<std::string> timezone;
     std::vector<column_map> maps;
-    std::vector<std::string> missing;
+    std::vector<std::string> missing;          // of every column
+    std::vector<column_value> column_missing;  // of one column
     std::vector<column_stamps> stamps;
     double height = 2.0;
     double albedo = 0.2;

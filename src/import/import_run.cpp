@@ -171,8 +171,10 @@ double number_in(const table_state& ts, const row_reader& row, int col, bool& ok
     ok = false;
     if (col < 0 || static_cast<std::size_t>(col) >= row.cells.size()) return 0.0;
     double v = 0.0;
-    ok = read_cell(row.cells[static_cast<std::size_t>(col)], ts.rules, v, comma) ==
-         cell_value::number;
+    cell_kind kind = cell_kind::number;
+    ok = read_column_cell(ts.layout.columns[static_cast<std::size_t>(col)],
+                          row.cells[static_cast<std::size_t>(col)], ts.rules, v, comma,
+                          kind) == cell_value::number;
     return v;
 }
 
@@ -558,6 +560,7 @@ private:
     [[noreturn]] void stop_now(const std::string& line);
     [[noreturn]] void tell_now(const std::string& line);
     void finding(table_state& ts, long line, const std::string& what);
+    void warn(const std::string& what) const;
 
     const import_request& req_;
     const stop_flag& stop_;
@@ -605,12 +608,17 @@ void importer::tell_clock()
     }
 }
 
+void importer::warn(const std::string& what) const
+{
+    // Strict: a stop as any other, so that no file is put in place.
+    if (req_.strict) stop_import("error: " + what + " (--strict)");
+    std::fprintf(stderr, "zarbet import: warning: %s\n", what.c_str());
+}
+
 void importer::finding(table_state& ts, long line, const std::string& what)
 {
-    if (ts.shown < shown_findings) {
-        std::fprintf(stderr, "zarbet import: warning: %s, line %ld: %s\n", ts.layout.path.c_str(),
-                     line, what.c_str());
-    }
+    if (ts.shown < shown_findings)
+        warn(ts.layout.path + ", line " + std::to_string(line) + ": " + what);
     ++ts.shown;
 }
 
@@ -964,6 +972,18 @@ void importer::after_scan()
                        true);
         }
     }
+    // A pressure whose name does not say its level is told by its values
+    // at the elevation of the table's stations.
+    for (std::size_t k = 0; k < tables_.size(); ++k) {
+        double elevation = 0.0;
+        long rows = 0;
+        for (const station& s : stations_) {
+            if (s.table != static_cast<int>(k)) continue;
+            elevation += s.out_elev * static_cast<double>(s.rows);
+            rows += s.rows;
+        }
+        if (rows > 0) tell_pressure_level(tables_[k].layout, elevation / static_cast<double>(rows));
+    }
     // The raw file's columns: those that some table feeds.
     for (const table_state& ts : tables_) {
         for (int k = 0; k < slot_count; ++k) {
@@ -1035,12 +1055,14 @@ void importer::tell_precipitation_kinds()
         const int col = t.slot_column[sk];
         if (col < 0) continue;
         table_column& c = t.columns[static_cast<std::size_t>(col)];
+        // What the pass over the cells noted follows the kind.
+        const std::string cells = c.note.empty() ? std::string() : "; " + c.note;
         if (c.what == field::precipitation_rate) {
-            c.note = "a rate, written as it is";
+            c.note = "a rate, written as it is" + cells;
             continue;
         }
         if (c.what == field::precipitation_total) {
-            c.note = "a running total: the run counts its rises, a drop as a reset";
+            c.note = "a running total: the run counts its rises, a drop as a reset" + cells;
             continue;
         }
         total_signs all;
@@ -1074,15 +1096,17 @@ void importer::tell_precipitation_kinds()
             c.told_by += "; kind from the values";
             c.note = std::string("a total reset each day at about ") + at +
                      " (it rises in steps, stays flat between them and drops to 0 then): read as "
-                     "a running total, the drop a reset";
+                     "a running total, the drop a reset" +
+                     cells;
         } else if (running && !mapped) {
             c.what = field::precipitation_total;
             c.told_by += "; kind from the values";
             c.note =
                 "a running total (it only rises, in steps, flat between them): the run counts "
-                "its rises";
+                "its rises" +
+                cells;
         } else {
-            c.note = "amounts per record, written as mm/h over the time step";
+            c.note = "amounts per record, written as mm/h over the time step" + cells;
         }
     }
 }
@@ -1383,12 +1407,11 @@ void importer::write_record(text_writer& w, std::int64_t utc, const table_state*
             !(ok && std::isfinite(v))) {
             v = stations_[st].first_temperature;
             ok = true;
-            std::fprintf(stderr,
-                         "zarbet import: warning: station %s has no air temperature at %s, the "
-                         "first record the run needs one in; its first one, of %s, is written "
-                         "there\n",
-                         stations_[st].key.c_str(), stamp_text(utc + run_offset_).c_str(),
-                         stamp_text(stations_[st].first_temperature_at + run_offset_).c_str());
+            warn("station " + stations_[st].key + " has no air temperature at " +
+                 stamp_text(utc + run_offset_) +
+                 ", the first record the run needs one in; its first one, of " +
+                 stamp_text(stations_[st].first_temperature_at + run_offset_) +
+                 ", is written there");
         }
         line_.push_back(' ');
         append_number(line_, ok && std::isfinite(v) ? v : missing_flag);
@@ -1680,10 +1703,14 @@ std::string importer::run()
     for (const std::string& path : req_.tables) {
         sources_.push_back(std::make_unique<table_source>(path, &stop_));
         table_state ts;
-        ts.rules.missing_words = req_.missing;
+        for (const std::string& w : req_.missing) add_missing(ts.rules, w);
         ts.layout = read_layout(*sources_.back(), req_, units_, ts.rules, found_);
         ts.rules.decimal_comma = ts.layout.delimiter != ',';
+        survey_cells(ts.layout, ts.rules);
         tables_.push_back(std::move(ts));
+    }
+    for (const table_state& ts : tables_) {
+        for (const std::string& w : cell_warnings(ts.layout)) warn(w);
     }
     tell_clock();
     for (std::size_t k = 0; k < tables_.size(); ++k) scan(k);

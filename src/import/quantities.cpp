@@ -103,6 +103,17 @@ constexpr name_entry names[] = {
     {"wsf5", field::ignored, ""},
     {"fx", field::ignored, ""},
     {"qn", field::ignored, ""},
+    {"qn_3", field::ignored, ""},
+    {"qn_4", field::ignored, ""},
+    {"qn_7", field::ignored, ""},
+    {"qn_8", field::ignored, ""},
+    {"qn_9", field::ignored, ""},
+    {"qn_592", field::ignored, ""},
+    {"qn_952", field::ignored, ""},
+    {"rs_ind", field::ignored, ""},    // whether it rained, 0 or 1
+    {"wrtr", field::ignored, ""},      // a weather code
+    {"v_n_i", field::ignored, ""},     // how the cloud was observed
+    {"sd_lberg", field::ignored, ""},  // sunshine minutes
     {"quality", field::ignored, ""},
     {"eor", field::ignored, ""},
     // air temperature
@@ -125,7 +136,14 @@ constexpr name_entry names[] = {
     {"airtemp_avg", field::air_temperature, ""},
     {"temp_avg", field::air_temperature, ""},
     {"tt_tu", field::air_temperature, "degC"},
+    {"tt_10", field::air_temperature, "degC"},
+    {"tt", field::air_temperature, ""},
     {"lufttemperatur", field::air_temperature, ""},
+    {"temperatur", field::air_temperature, ""},
+    {"température", field::air_temperature, ""},
+    {"temperature_de_l'air", field::air_temperature, ""},
+    {"température_de_l'air", field::air_temperature, ""},
+    {"température_air", field::air_temperature, ""},
     {"dry_bulb_temperature", field::air_temperature, ""},
     {"drybulb", field::air_temperature, ""},
     {"tmax", field::air_temperature_max, "degC"},
@@ -158,7 +176,11 @@ constexpr name_entry names[] = {
     {"dewpt", field::dew_point, ""},
     {"dwpt", field::dew_point, ""},
     {"td", field::dew_point, ""},
+    {"td_10", field::dew_point, "degC"},
     {"taupunkt", field::dew_point, ""},
+    {"taupunkttemperatur", field::dew_point, ""},
+    {"point_de_rosée", field::dew_point, ""},
+    {"point_de_rosee", field::dew_point, ""},
     // humidity
     {"relative_humidity", field::relative_humidity, ""},
     {"relative_humidity_2m", field::relative_humidity, ""},
@@ -170,7 +192,18 @@ constexpr name_entry names[] = {
     {"rh_avg", field::relative_humidity, ""},
     {"rhum", field::relative_humidity, ""},
     {"rf_tu", field::relative_humidity, "percent"},
+    {"rf_10", field::relative_humidity, "percent"},
     {"luftfeuchte", field::relative_humidity, ""},
+    {"feuchte", field::relative_humidity, ""},
+    {"relative_feuchte", field::relative_humidity, ""},
+    {"rel_feuchte", field::relative_humidity, ""},
+    {"luftfeuchtigkeit", field::relative_humidity, ""},
+    {"relative_luftfeuchte", field::relative_humidity, ""},
+    {"relative_luftfeuchtigkeit", field::relative_humidity, ""},
+    {"humidité", field::relative_humidity, ""},
+    {"humidite", field::relative_humidity, ""},
+    {"humidité_relative", field::relative_humidity, ""},
+    {"humidite_relative", field::relative_humidity, ""},
     // pressure
     {"air_pressure", field::air_pressure, ""},
     {"surface_air_pressure", field::air_pressure, ""},
@@ -185,7 +218,19 @@ constexpr name_entry names[] = {
     {"bp_avg", field::air_pressure, ""},
     {"ps", field::air_pressure, ""},
     {"pp_10", field::air_pressure, "hPa"},
+    {"p0", field::air_pressure, "hPa"},
     {"luftdruck", field::air_pressure, ""},
+    {"stationsdruck", field::air_pressure, ""},
+    {"luftdruck_stationshöhe", field::air_pressure, ""},
+    {"pression", field::air_pressure, ""},
+    {"pression_atmosphérique", field::air_pressure, ""},
+    {"pression_station", field::air_pressure, ""},
+    {"barometer", field::air_pressure, ""},
+    {"barometric_pressure", field::air_pressure, ""},
+    {"absolute_pressure", field::air_pressure, ""},
+    {"abs_pressure", field::air_pressure, ""},
+    {"pressure_absolute", field::air_pressure, ""},
+    {"abs_press", field::air_pressure, ""},
     {"sea_level_pressure", field::sea_level_pressure, ""},
     {"pressure_msl", field::sea_level_pressure, ""},
     {"mean_sea_level_pressure", field::sea_level_pressure, ""},
@@ -195,6 +240,15 @@ constexpr name_entry names[] = {
     {"mslp", field::sea_level_pressure, ""},
     {"slp", field::sea_level_pressure, ""},
     {"sealevelpressure", field::sea_level_pressure, ""},
+    {"p", field::sea_level_pressure, "hPa"},
+    {"relative_pressure", field::sea_level_pressure, ""},
+    {"rel_pressure", field::sea_level_pressure, ""},
+    {"pressure_relative", field::sea_level_pressure, ""},
+    {"rel_press", field::sea_level_pressure, ""},
+    {"luftdruck_nn", field::sea_level_pressure, ""},
+    {"luftdruck_reduziert", field::sea_level_pressure, ""},
+    {"pression_mer", field::sea_level_pressure, ""},
+    {"pression_au_niveau_de_la_mer", field::sea_level_pressure, ""},
     // wind
     {"wind_speed", field::wind_speed, ""},
     {"windspeed", field::wind_speed, ""},
@@ -210,7 +264,12 @@ constexpr name_entry names[] = {
     {"sknt", field::wind_speed, "knot"},
     {"awnd", field::wind_speed, "m/s"},
     {"ff", field::wind_speed, ""},
+    {"f", field::wind_speed, "m/s"},
+    {"ff_10", field::wind_speed, "m/s"},
     {"windgeschwindigkeit", field::wind_speed, ""},
+    {"vent", field::wind_speed, ""},
+    {"vitesse_du_vent", field::wind_speed, ""},
+    {"vitesse_vent", field::wind_speed, ""},
     {"wind_direction", field::wind_direction, ""},
     {"wind_from_direction", field::wind_direction, ""},
     {"wind_direction_10m", field::wind_direction, ""},
@@ -222,7 +281,11 @@ constexpr name_entry names[] = {
     {"drct", field::wind_direction, ""},
     {"winddir_d1_wvt", field::wind_direction, "degree"},
     {"dd", field::wind_direction, ""},
+    {"d", field::wind_direction, "degree"},
+    {"dd_10", field::wind_direction, "degree"},
     {"windrichtung", field::wind_direction, ""},
+    {"direction_du_vent", field::wind_direction, ""},
+    {"direction_vent", field::wind_direction, ""},
     // precipitation
     {"precipitation", field::precipitation, ""},
     {"precipitation_amount", field::precipitation, ""},
@@ -240,6 +303,14 @@ constexpr name_entry names[] = {
     {"p01i", field::precipitation, "inch"},
     {"niederschlag", field::precipitation, ""},
     {"niederschlagshoehe", field::precipitation, ""},
+    {"niederschlagshöhe", field::precipitation, ""},
+    {"niederschlagsmenge", field::precipitation, ""},
+    {"r1", field::precipitation, "mm"},
+    {"rws_10", field::precipitation, "mm"},
+    {"précipitations", field::precipitation, ""},
+    {"précipitation", field::precipitation, ""},
+    {"precipitations", field::precipitation, ""},
+    {"pluie", field::precipitation, ""},
     {"precipitation_rate", field::precipitation_rate, ""},
     {"precipitation_flux", field::precipitation_rate, ""},
     {"precip_rate", field::precipitation_rate, ""},
@@ -256,13 +327,24 @@ constexpr name_entry names[] = {
     {"snowfall_sum", field::snowfall, ""},
     {"snowfall_amount", field::snowfall, ""},
     {"snow_fall", field::snowfall, ""},
-    {"snow", field::snowfall, "mm"},
+    {"wesf", field::snowfall, "mm"},  // the water of the day's new snow
+    {"snowfall_water_equivalent", field::snowfall, ""},
+    {"snow", field::fresh_snow, "mm"},  // the day's new snow, in mm of snow
+    {"new_snow", field::fresh_snow, ""},
+    {"fresh_snow", field::fresh_snow, ""},
+    {"new_snow_depth", field::fresh_snow, ""},
+    {"neuschnee", field::fresh_snow, ""},
+    {"neuschneehöhe", field::fresh_snow, ""},
+    {"neige", field::fresh_snow, ""},
+    {"neige_fraîche", field::fresh_snow, ""},
     {"snow_depth", field::snow_depth, ""},
     {"snowdepth", field::snow_depth, ""},
     {"surface_snow_thickness", field::snow_depth, ""},
     {"snow_height", field::snow_depth, ""},
     {"snwd", field::snow_depth, "mm"},
     {"schneehoehe", field::snow_depth, ""},
+    {"schneehöhe", field::snow_depth, ""},
+    {"hauteur_de_neige", field::snow_depth, ""},
     // radiation
     {"shortwave_radiation", field::shortwave_global, ""},
     {"shortwave", field::shortwave_global, ""},
@@ -285,6 +367,10 @@ constexpr name_entry names[] = {
     {"slrw_avg", field::shortwave_global, "W/m2"},
     {"slrkw_avg", field::shortwave_global, "kW/m2"},
     {"globalstrahlung", field::shortwave_global, ""},
+    {"fg_lberg", field::shortwave_global, "J/cm2"},
+    {"gs_10", field::shortwave_global, "J/cm2"},
+    {"rayonnement", field::shortwave_global, ""},
+    {"rayonnement_global", field::shortwave_global, ""},
     {"direct_radiation", field::shortwave_direct, ""},
     {"direct_shortwave", field::shortwave_direct, ""},
     {"shortwave_direct", field::shortwave_direct, ""},
@@ -294,6 +380,8 @@ constexpr name_entry names[] = {
     {"shortwave_diffuse", field::shortwave_diffuse, ""},
     {"diffuse_horizontal_irradiance", field::shortwave_diffuse, ""},
     {"dhi", field::shortwave_diffuse, ""},
+    {"fd_lberg", field::shortwave_diffuse, "J/cm2"},
+    {"ds_10", field::shortwave_diffuse, "J/cm2"},
     {"longwave_radiation", field::longwave_down, ""},
     {"longwave_down", field::longwave_down, ""},
     {"longwave", field::longwave_down, ""},
@@ -304,6 +392,8 @@ constexpr name_entry names[] = {
     {"lwdown", field::longwave_down, ""},
     {"rlds", field::longwave_down, ""},
     {"surface_downwelling_longwave_flux_in_air", field::longwave_down, ""},
+    {"atmo_lberg", field::longwave_down, "J/cm2"},
+    {"ls_10", field::longwave_down, "J/cm2"},
     // clouds
     {"cloud", field::cloud_total, ""},
     {"cloud_cover", field::cloud_total, ""},
@@ -315,6 +405,10 @@ constexpr name_entry names[] = {
     {"tcc", field::cloud_total, ""},
     {"n", field::cloud_total, ""},
     {"bedeckung", field::cloud_total, ""},
+    {"bewölkung", field::cloud_total, ""},
+    {"v_n", field::cloud_total, "okta"},
+    {"nébulosité", field::cloud_total, ""},
+    {"nebulosite", field::cloud_total, ""},
     {"cloud_cover_low", field::cloud_low, ""},
     {"cloudcover_low", field::cloud_low, ""},
     {"low_cloud_cover", field::cloud_low, ""},
@@ -340,6 +434,25 @@ constexpr name_entry names[] = {
     {"vis", field::visibility, ""},
     {"vsby", field::visibility, "mi"},
     {"sichtweite", field::visibility, ""},
+    {"visibilité", field::visibility, ""},
+};
+
+// Pressures whose names say they are measured at the station.
+constexpr std::string_view station_level_names[] = {
+    "surface_air_pressure",
+    "surface_pressure",
+    "station_pressure",
+    "stn_pressure",
+    "ps",
+    "pp_10",
+    "p0",
+    "stationsdruck",
+    "luftdruck_stationshöhe",
+    "pression_station",
+    "absolute_pressure",
+    "abs_pressure",
+    "pressure_absolute",
+    "abs_press",
 };
 
 // Quantity names that --map takes besides the field names.
@@ -371,8 +484,16 @@ std::string normalized(std::string_view name)
 {
     std::string n;
     n.reserve(name.size());
-    for (const char c : name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
         char l = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        // An upper-case letter of Latin-1 in UTF-8 ("É" of "TEMPÉRATURE"):
+        // its lower-case letter is 0x20 further.
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80 && i > 0 && static_cast<unsigned char>(name[i - 1]) == 0xC3 && u <= 0x9E &&
+            u != 0x97) {
+            l = static_cast<char>(u + 0x20);
+        }
         if (l == ' ' || l == '\t' || l == '.' || l == '-' || l == '/' || l == '_') l = '_';
         if (l == '_' && (n.empty() || n.back() == '_')) continue;
         n.push_back(l);
@@ -393,6 +514,12 @@ field field_of_name(std::string_view normalized_name, std::string_view& unit)
     return field::unknown;
 }
 
+bool says_station_level(std::string_view normalized_name)
+{
+    return std::find(std::begin(station_level_names), std::end(station_level_names),
+                     normalized_name) != std::end(station_level_names);
+}
+
 field field_of_map_name(std::string_view name)
 {
     const std::string n = normalized(name);
@@ -405,7 +532,10 @@ field field_of_map_name(std::string_view name)
     return field::unknown;
 }
 
-header_reading read_header(std::string_view cell, const unit_library& units)
+namespace {
+
+header_reading read_header_cell(std::string_view cell, const unit_library& units,
+                                std::string& matched)
 {
     header_reading r;
     cell = trimmed(cell);
@@ -438,7 +568,8 @@ header_reading read_header(std::string_view cell, const unit_library& units)
         }
     }
     std::string_view implied;
-    r.what = field_of_name(normalized(name), implied);
+    matched = normalized(name);
+    r.what = field_of_name(matched, implied);
     if (!unit.empty()) {
         r.unit = std::string(unit);
         r.unit_from = "header";
@@ -456,7 +587,8 @@ header_reading read_header(std::string_view cell, const unit_library& units)
          {"_Avg", "_AVG", "_avg", "_Tot", "_TOT", "_tot", "_Smp", "_smp", "_Mean", "_mean"}) {
         if (name.size() > stat.size() && name.substr(name.size() - stat.size()) == stat) {
             name.remove_suffix(stat.size());
-            r.what = field_of_name(normalized(name), implied);
+            matched = normalized(name);
+            r.what = field_of_name(matched, implied);
             if (r.what != field::unknown) return r;
             break;
         }
@@ -465,9 +597,11 @@ header_reading read_header(std::string_view cell, const unit_library& units)
     // name and a unit word after the last '_' or blank.
     const std::size_t cut = name.find_last_of("_ ");
     if (cut != std::string_view::npos && cut + 1 < name.size()) {
-        const field f = field_of_name(normalized(name.substr(0, cut)), implied);
+        const std::string n = normalized(name.substr(0, cut));
+        const field f = field_of_name(n, implied);
         const std::string_view word = name.substr(cut + 1);
         if (f != field::unknown && fits(units, word, f)) {
+            matched = n;
             r.what = f;
             r.unit = std::string(word);
             r.unit_from = "header";
@@ -475,6 +609,40 @@ header_reading read_header(std::string_view cell, const unit_library& units)
         }
     }
     return r;
+}
+
+}  // namespace
+
+header_reading read_header(std::string_view cell, const unit_library& units)
+{
+    std::string matched;
+    header_reading r = read_header_cell(cell, units, matched);
+    r.level_told = r.what == field::air_pressure && says_station_level(matched);
+    return r;
+}
+
+std::string unit_in_header(std::string_view cell, field f, const unit_library& units)
+{
+    cell = trimmed(cell);
+    for (const auto& [open, close] :
+         {std::pair{'(', ')'}, std::pair{'[', ']'}, std::pair{'{', '}'}}) {
+        const std::size_t a = cell.rfind(open);
+        if (a != std::string_view::npos && !cell.empty() && cell.back() == close) {
+            return std::string(trimmed(cell.substr(a + 1, cell.size() - a - 2)));
+        }
+    }
+    for (const std::string_view sep :
+         {std::string_view(" in "), std::string_view(", "), std::string_view(" - ")}) {
+        const std::size_t a = cell.rfind(sep);
+        if (a != std::string_view::npos && fits(units, trimmed(cell.substr(a + sep.size())), f)) {
+            return std::string(trimmed(cell.substr(a + sep.size())));
+        }
+    }
+    const std::size_t cut = cell.find_last_of("_ ");
+    if (cut != std::string_view::npos && fits(units, cell.substr(cut + 1), f)) {
+        return std::string(cell.substr(cut + 1));
+    }
+    return {};
 }
 
 }  // namespace zarbet::import

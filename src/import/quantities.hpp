@@ -42,7 +42,8 @@ enum class field : std::uint8_t {
     precipitation,        // amount per record
     precipitation_rate,   // amount per time
     precipitation_total,  // running total of a gauge
-    snowfall,             // amount per record
+    snowfall,             // amount per record, of water
+    fresh_snow,           // depth of new snow per record: no water amount
     snow_depth,
     shortwave_global,
     shortwave_direct,
@@ -123,6 +124,7 @@ inline constexpr std::array field_table{
     field_info{field::precipitation_total, "precipitation_total", slot::precipitation, "mm", "mm",
                ""},
     field_info{field::snowfall, "snowfall", slot::snow, "mm", "mm", ""},
+    field_info{field::fresh_snow, "fresh_snow", slot::none, "mm", "mm", ""},
     field_info{field::snow_depth, "snow_depth", slot::snow_depth, "m", "m", ""},
     field_info{field::shortwave_global, "shortwave_global", slot::shortwave_global, "W/m2", "W/m2",
                "J/m2"},
@@ -213,6 +215,7 @@ struct header_reading {
     field what = field::unknown;
     std::string unit;            // as written in the header; empty: none
     std::string_view unit_from;  // "name" (the name implies it), "header", ""
+    bool level_told = false;     // a pressure whose name says station level
 };
 
 // The name in lower case, blanks, dots, dashes and slashes as '_', runs of
@@ -224,6 +227,10 @@ struct header_reading {
 // unit); field::unknown when no name matches.
 [[nodiscard]] field field_of_name(std::string_view normalized_name, std::string_view& unit);
 
+// Whether a pressure's name says it is measured at the station
+// ("station_pressure", "Absolute Pressure", "P0"), not only "pressure".
+[[nodiscard]] bool says_station_level(std::string_view normalized_name);
+
 // The field a --map quantity name names; unknown when none.
 [[nodiscard]] field field_of_map_name(std::string_view name);
 
@@ -233,5 +240,10 @@ class unit_library;
 // trailing word is taken for a unit when the rest is a name and the unit
 // library knows the word ("Temp_F", but "air_temp" is one name).
 [[nodiscard]] header_reading read_header(std::string_view cell, const unit_library& units);
+
+// The unit a header cell writes for a column taken for f (by --map): in
+// brackets, after " in ", ", " or " - ", or a last word that is a unit of
+// f ("Outdoor Temperature - °F", "Sol Rad (MJ/m2)"); empty when none.
+[[nodiscard]] std::string unit_in_header(std::string_view cell, field f, const unit_library& units);
 
 }  // namespace zarbet::import

@@ -7,7 +7,7 @@
 #include "common/position_site.hpp"
 #include "import/stamps.hpp"
 #include "import/table_text.hpp"
-#include "radiation/module_radiation.hpp"
+#include "radiation/spencer_solar_position.hpp"
 
 namespace zarbet::import {
 
@@ -129,8 +129,8 @@ void sun_centre::add(std::int64_t utc, double shortwave, double latitude, double
     position_site site;
     site.lat = latitude;
     site.mlong = longitude;
-    double zenith = 0.0, azimuth = 0.0;
-    sol_zen(y, doy, std::floor(minute / 60.0), std::fmod(minute, 60.0), zenith, azimuth, site);
+    const double zenith =
+        sol_zen(y, doy, std::floor(minute / 60.0), std::fmod(minute, 60.0), site).zenith;
     const double sun = zenith < 90.0 ? std::cos(zenith * (std::numbers::pi / 180.0)) : 0.0;
     const double observed = std::max(shortwave, 0.0);
     ++now_.rows;

@@ -192,6 +192,39 @@ bool hour_cells_hhmm(const table_layout& t, int col)
     return false;
 }
 
+// The unit a range of values tells ("Wind Dir (0-360)", "Cloud (0-8)"):
+// the scale whose top it is; empty when unit is no range or none fits.
+std::string_view unit_of_range(field f, std::string_view unit)
+{
+    const std::size_t dash = unit.find('-', 1);
+    if (dash == std::string_view::npos) return {};
+    double lo = 0.0, hi = 0.0;
+    bool comma = false;
+    if (read_cell(unit.substr(0, dash), number_rules{}, lo, comma) != cell_value::number ||
+        read_cell(unit.substr(dash + 1), number_rules{}, hi, comma) != cell_value::number ||
+        lo != 0.0) {
+        return {};
+    }
+    struct scale {
+        field what;
+        double top;
+        std::string_view unit;
+    };
+    constexpr scale scales[] = {
+        {field::wind_direction, 360.0, "degree"}, {field::relative_humidity, 100.0, "percent"},
+        {field::relative_humidity, 1.0, "1"},     {field::cloud_total, 8.0, "okta"},
+        {field::cloud_total, 10.0, "tenths"},     {field::cloud_total, 100.0, "percent"},
+        {field::cloud_total, 1.0, "1"},
+    };
+    const field as = f == field::cloud_low || f == field::cloud_middle || f == field::cloud_high
+                         ? field::cloud_total
+                         : f;
+    for (const scale& s : scales) {
+        if (s.what == as && s.top == hi) return s.unit;
+    }
+    return {};
+}
+
 // A unit that cannot be used is a problem of the table; its column is then
 // left out of the raw file.
 void tell_units(table_layout& t, const unit_library& units, problems& found)
@@ -203,6 +236,9 @@ void tell_units(table_layout& t, const unit_library& units, problems& found)
         if (unit.empty()) {
             unit = std::string(fi.default_unit);
             c.told_by += ", no unit: read in " + unit;
+        } else if (const std::string_view r = unit_of_range(c.what, unit); !r.empty()) {
+            unit = std::string(r);
+            c.told_by += ", a range: " + unit;
         }
         const bool temperature = is_temperature(c.what);
         unit_result r = units.conversion(unit, fi.target, temperature, c.map);
@@ -231,6 +267,48 @@ void tell_units(table_layout& t, const unit_library& units, problems& found)
     }
 }
 
+// Which of two columns for one raw column feeds it: one told by --map over
+// one told by its name; else the earlier kind in this order (an amount per
+// record, then a gauge's running total, then a rate, which is an
+// instantaneous reading); else the earlier column.
+constexpr field preference[] = {
+    field::air_temperature,    field::dew_point,          field::relative_humidity,
+    field::air_pressure,       field::sea_level_pressure, field::wind_speed,
+    field::wind_direction,     field::precipitation,      field::precipitation_total,
+    field::precipitation_rate, field::snowfall,           field::snow_depth,
+    field::shortwave_global,   field::shortwave_direct,   field::shortwave_diffuse,
+    field::longwave_down,      field::cloud_low,          field::cloud_total,
+    field::cloud_middle,       field::cloud_high,         field::visibility,
+};
+
+// A pressure whose name says it is the station's comes before one whose
+// name does not say its level.
+int rank_of(const table_column& c) noexcept
+{
+    for (std::size_t k = 0; k < std::size(preference); ++k) {
+        if (preference[k] == c.what) {
+            return 2 * static_cast<int>(k) +
+                   (c.what == field::air_pressure && !c.level_told ? 1 : 0);
+        }
+    }
+    return 2 * static_cast<int>(std::size(preference));
+}
+
+// Why a column is not used when column w feeds its raw column.
+std::string not_used_note(const table_layout& t, const table_column& c, int w)
+{
+    const table_column& winner = t.columns[static_cast<std::size_t>(w)];
+    const std::string n = "not used: column " + std::to_string(w + 1);
+    if (winner.mapped && !c.mapped) return n + " is taken for it by --map";
+    if (winner.what == field::precipitation_total && c.what == field::precipitation_rate) {
+        return n +
+               ", a gauge's running total, is read instead of a rate (an instantaneous "
+               "reading)";
+    }
+    if (winner.what == c.what) return n + " gives the same";
+    return n + " is read instead";
+}
+
 void assign_slots(table_layout& t)
 {
     t.slot_column.fill(-1);
@@ -240,29 +318,47 @@ void assign_slots(table_layout& t)
         }
         return -1;
     };
-    // Of two fields for one raw column, the first of this order that is
-    // present feeds it.
-    constexpr field preference[] = {
-        field::air_temperature,     field::dew_point,          field::relative_humidity,
-        field::air_pressure,        field::sea_level_pressure, field::wind_speed,
-        field::wind_direction,      field::precipitation,      field::precipitation_rate,
-        field::precipitation_total, field::snowfall,           field::snow_depth,
-        field::shortwave_global,    field::shortwave_direct,   field::shortwave_diffuse,
-        field::longwave_down,       field::cloud_low,          field::cloud_total,
-        field::cloud_middle,        field::cloud_high,         field::visibility,
-    };
-    for (const field f : preference) {
-        const int c = first_of(f);
-        if (c < 0) continue;
-        const auto s = static_cast<std::size_t>(info(f).goes_to);
-        if (t.slot_column[s] < 0) t.slot_column[s] = c;
+    for (std::size_t k = 0; k < t.columns.size(); ++k) {
+        const table_column& c = t.columns[k];
+        if (!is_quantity(c.what) || c.what == field::air_temperature_min ||
+            c.what == field::air_temperature_max) {
+            continue;
+        }
+        const auto s = static_cast<std::size_t>(info(c.what).goes_to);
+        const int held = t.slot_column[s];
+        if (held < 0) {
+            t.slot_column[s] = static_cast<int>(k);
+            continue;
+        }
+        const table_column& h = t.columns[static_cast<std::size_t>(held)];
+        if (c.mapped != h.mapped ? c.mapped : rank_of(c) < rank_of(h)) {
+            t.slot_column[s] = static_cast<int>(k);
+        }
     }
     t.c_tmin = first_of(field::air_temperature_min);
     t.c_tmax = first_of(field::air_temperature_max);
     const auto temp = static_cast<std::size_t>(slot::temperature);
     const bool mean = t.slot_column[temp] < 0 && t.c_tmin >= 0 && t.c_tmax >= 0;
+    const int precipitation = t.slot_column[static_cast<std::size_t>(slot::precipitation)];
+    const int snow = t.slot_column[static_cast<std::size_t>(slot::snow)];
     for (std::size_t k = 0; k < t.columns.size(); ++k) {
         table_column& c = t.columns[k];
+        if (c.what == field::fresh_snow) {
+            // A depth of new snow is no water amount, and its density is not
+            // known: it is never written as one.
+            if (snow >= 0) {
+                c.note = "not used: a depth of new snow; column " + std::to_string(snow + 1) +
+                         " gives its water";
+            } else if (precipitation >= 0) {
+                c.note = "not used: a depth of new snow, not water; the precipitation of column " +
+                         std::to_string(precipitation + 1) + " holds its water";
+            } else {
+                c.note =
+                    "not used: a depth of new snow, not water, and the table gives no water "
+                    "equivalent";
+            }
+            continue;
+        }
         if (!is_quantity(c.what)) continue;
         const int ki = static_cast<int>(k);
         if (c.what == field::air_temperature_min || c.what == field::air_temperature_max) {
@@ -276,12 +372,10 @@ void assign_slots(table_layout& t)
             }
             continue;
         }
-        c.used = t.slot_column[static_cast<std::size_t>(info(c.what).goes_to)] == ki;
+        const int w = t.slot_column[static_cast<std::size_t>(info(c.what).goes_to)];
+        c.used = w == ki;
         if (!c.used) {
-            c.note =
-                "not used: column " +
-                std::to_string(t.slot_column[static_cast<std::size_t>(info(c.what).goes_to)] + 1) +
-                " gives the same";
+            c.note = not_used_note(t, c, w);
         } else if (c.what == field::sea_level_pressure) {
             c.note = "reduced to station pressure with the elevation";
         } else if (c.what == field::cloud_total) {
@@ -511,10 +605,18 @@ table_layout read_layout(table_source& source, const import_request& request,
             c.what = mapped_field(*m, t.order);
             c.unit = m->unit;
             c.told_by = "--map";
+            c.mapped = true;
+            c.level_told = true;
+            // Without a unit of its own, --map keeps the unit the header writes.
+            if (c.unit.empty() && (is_quantity(c.what) || c.what == field::elevation)) {
+                c.unit = unit_in_header(cells[k], c.what, units);
+                if (!c.unit.empty()) c.told_by += ", unit in the header";
+            }
         } else {
             const header_reading h = read_header(cells[k], units);
             c.what = h.what;
             c.unit = h.unit;
+            c.level_told = h.level_told;
             c.told_by = h.unit_from == "header" ? "name, unit in the header"
                         : h.unit_from == "name" ? "name, unit of the name"
                                                 : "name";
@@ -526,9 +628,33 @@ table_layout read_layout(table_source& source, const import_request& request,
             c.told_by += ", unit in the units row";
         }
         if (k < processing_cells.size()) c.processing = std::string(trimmed(processing_cells[k]));
+        // Weather services give the water of snowfall in mm or kg/m2; a
+        // snowfall in centimetres or inches is the depth of the new snow.
+        if (c.what == field::snowfall && !c.mapped &&
+            (same_letters(c.unit, "cm") || same_letters(c.unit, "in") ||
+             same_letters(c.unit, "inch") || same_letters(c.unit, "inches"))) {
+            c.what = field::fresh_snow;
+            c.told_by += ", a depth in " + c.unit;
+        }
         if (c.what == field::unknown) c.note = "not told: ignored";
         if (c.what == field::ignored) c.note = "ignored";
         t.columns.push_back(std::move(c));
+    }
+    for (const column_value& m : request.column_missing) {
+        bool found = false;
+        for (table_column& c : t.columns) {
+            if (c.header != m.header && normalized(c.header) != normalized(m.header)) continue;
+            found = true;
+            c.missing.words.push_back(m.value);
+            double v = 0.0;
+            bool comma = false;
+            if (read_cell(m.value, number_rules{}, v, comma) == cell_value::number) {
+                c.missing.numbers.push_back(v);
+            }
+        }
+        if (!found && request.tables.size() == 1) {
+            stop_import_usage("option --missing: no column " + in_quotes(m.header) + " in " + path);
+        }
     }
     for (const column_map& m : request.maps) {
         bool found = false;

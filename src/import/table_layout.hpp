@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "import/column_cells.hpp"
 #include "import/import_options.hpp"
 #include "import/problems.hpp"
 #include "import/quantities.hpp"
@@ -23,12 +24,16 @@ namespace zarbet::import {
 struct table_column {
     std::string header;
     field what = field::unknown;
-    std::string unit;        // as read; empty: none
-    std::string told_by;     // how the field and unit were told
-    linear_map map;          // to the target unit of the field
-    bool energy = false;     // radiation as energy per record
-    bool used = false;       // feeds a column of the raw file
-    std::string note;        // why not used, or what is done to it
+    std::string unit;         // as read; empty: none
+    std::string told_by;      // how the field and unit were told
+    linear_map map;           // to the target unit of the field
+    bool energy = false;      // radiation as energy per record
+    bool used = false;        // feeds a column of the raw file
+    bool mapped = false;      // told by --map, which wins over a name
+    bool level_told = false;  // a pressure whose name or --map says its level
+    std::string note;         // why not used, or what is done to it
+    column_missing missing;
+    cell_counts counts;      // what a pass over the rows found
     std::string processing;  // its cell of a logger's processing row
     // What its stamps stand for, and how that was told.
     stamp_meaning meaning = stamp_meaning::unset;

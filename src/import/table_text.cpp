@@ -67,6 +67,16 @@ void split_fields(std::string_view line, char delimiter, std::vector<std::string
     }
 }
 
+void add_missing(number_rules& rules, std::string_view word)
+{
+    rules.missing_words.emplace_back(word);
+    double v = 0.0;
+    bool comma = false;
+    if (read_cell(word, number_rules{}, v, comma) == cell_value::number) {
+        rules.missing_numbers.push_back(v);
+    }
+}
+
 cell_value read_cell(std::string_view cell, const number_rules& rules, double& value,
                      bool& comma_seen)
 {
@@ -93,6 +103,9 @@ cell_value read_cell(std::string_view cell, const number_rules& rules, double& v
     const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
     if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(value)) {
         return cell_value::text;
+    }
+    for (const double m : rules.missing_numbers) {
+        if (value == m) return cell_value::missing;
     }
     return cell_value::number;
 }

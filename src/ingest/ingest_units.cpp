@@ -38,7 +38,7 @@ void resolve_row(ingest_units& u, const met_config& g) noexcept
 {
     constexpr const metadata_keys::quantity_row& q = metadata_keys::quantities[I];
     u.conversions[I] = unit_of_row<q.unit>::conversion(g);
-    u.sources[I] = source_of(g.*q.raw, g.mxcol);
+    u.sources[I] = source_of(g.col(q.id), g.mxcol);
 }
 
 template <std::size_t... I>

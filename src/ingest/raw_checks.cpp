@@ -187,7 +187,7 @@ void position_checks::position_read(text_reader& raw, const met_table& met, int 
 void position_checks::check_clock(const met_table& met, int nlines)
 {
     const met_config& g = *g_;
-    const bool minute_column = g.m_col != absent_col;
+    const bool minute_column = g.col(quantity::minute) != absent_col;
     const record_step step = survey_clock(met, nlines, minute_column, g.timstep, g.mflag);
     if (step.count < 2) return;
     const std::string station = station_text(station_);
@@ -258,10 +258,10 @@ void position_checks::check_rate_column(const met_table& met, int nlines, bool s
 {
     const met_config& g = *g_;
     if (!((snow ? g.prcp2_flag : g.prcp_flag) == "1")) return;
-    const int col = snow ? g.prcp2_col : g.prcp_col;
+    const int col = snow ? g.col(quantity::precip2_rate) : g.col(quantity::precip_rate);
     if (col < 1 || col > g.mxcol) return;
     const met_col at = snow ? met_col::precip2 : met_col::precip;
-    const bool minute_column = g.m_col != absent_col;
+    const bool minute_column = g.col(quantity::minute) != absent_col;
     int rises = 0, falls = 0, held = 0, first_rise = 0;
     // Falls to a quarter or less of the value before, and whether all of
     // them come within an hour of the first one's clock time.

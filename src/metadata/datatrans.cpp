@@ -46,13 +46,13 @@ int apply_quantity(met_config& g, const quantity_key& q, text_reader& meta, std:
 {
     if (q.how == rule::period_of) {
         (void)read_fixed_field(meta, q.key, value);
-        if (g.*q.col != absent_col) set_unit(g, q, unit);
+        if (g.col(q.col) != absent_col) set_unit(g, q, unit);
         return fixed_width;
     }
     if (q.how == rule::while_no_kind && !(g.*q.kind == "0")) return 0;
 
     const int col = read_int_field(meta, q.key, value, column_width);
-    g.*q.col = col;
+    g.col(q.col) = col;
     if (col == absent_col) return column_width;
 
     switch (q.how) {
@@ -113,7 +113,7 @@ line_effect apply_line(met_config& g, translation& t, text_reader& meta, std::st
     if (key == row_of(quantity::year).key) {
         const int v = read_int_field(meta, key, value, 4);
         if (t.year_seen) {
-            g.y_col = v;
+            g.col(quantity::year) = v;
         } else {
             g.year0 = v;
             t.year_seen = true;
@@ -158,7 +158,7 @@ void note_quantity(metadata_seen& seen, const met_config& g, const quantity_key&
 {
     const std::size_t i = static_cast<std::size_t>(&q - quantity_keys.data());
     seen.line[i] = line;
-    seen.col[i] = g.*q.col;
+    seen.col[i] = g.col(q.col);
     if (q.key == row_of(quantity::min_temperature).key) seen.min_unit.set(unit);
     if (q.key == row_of(quantity::max_temperature).key) seen.max_unit.set(unit);
 }
@@ -169,7 +169,7 @@ int highest_column(const met_config& g) noexcept
 {
     int ncols = std::numeric_limits<int>::min();
     for (const quantity_row& q : quantities) {
-        if (q.counted == in_ncols::yes) ncols = std::max(ncols, g.*q.raw);
+        if (q.counted == in_ncols::yes) ncols = std::max(ncols, g.col(q.id));
     }
     return ncols;
 }

@@ -183,8 +183,9 @@ void check_metadata_file(diagnostics& diag, const text_reader& meta, const met_c
         if (quantity_keys[i].key == row_of(quantity::max_temperature).key) imax = i;
     }
     // The mean of the minimum and maximum is read in the minimum's unit.
-    if (seen.line[imin] > 0 && seen.line[imax] > 0 && g.tmp1_col != absent_col &&
-        g.tmp2_col != absent_col && g.ttflag == "0" &&
+    if (seen.line[imin] > 0 && seen.line[imax] > 0 &&
+        g.col(quantity::min_temperature) != absent_col &&
+        g.col(quantity::max_temperature) != absent_col && g.ttflag == "0" &&
         seen.min_unit.view() != seen.max_unit.view()) {
         const std::string_view max_word = seen.max_unit.view();
         const std::string_view min_word = seen.min_unit.view();
@@ -207,9 +208,9 @@ void check_metadata_file(diagnostics& diag, const text_reader& meta, const met_c
     for (std::size_t i = 0; i < quantity_keys.size() && records; ++i) {
         const quantity_key& q = quantity_keys[i];
         if (seen.line[i] == 0 || q.how == rule::period_of) continue;
-        if (q.col == row_of(quantity::day).raw || q.col == row_of(quantity::hour).raw) continue;
+        if (q.col == quantity::day || q.col == quantity::hour) continue;
         const int col = seen.col[i];
-        if (col == absent_col || (col >= 1 && col <= g.mxcol) || g.*q.col != col) continue;
+        if (col == absent_col || (col >= 1 && col <= g.mxcol) || g.col(q.col) != col) continue;
         if (first_line == 0 || seen.line[i] < first_line) first_line = seen.line[i];
         beyond.append(beyond.empty() ? "" : ", ")
             .append(q.key)

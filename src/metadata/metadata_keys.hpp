@@ -15,6 +15,8 @@
 namespace zarbet::metadata_keys {
 
 using gb = met_config;
+using zarbet::quantity;
+using zarbet::quantity_count;
 
 enum class real_form { fixed, free };
 
@@ -123,50 +125,6 @@ inline constexpr quantity_unit particle_diameter =
 // the column-count check, the unit resolution of ingestion and the column
 // checks read them; a new raw column is a field of met_config plus its row
 // here (and its ingestion rule).
-enum class quantity : unsigned char {
-    year,
-    day,
-    hour,
-    minute,
-    pressure,
-    air_temperature,
-    min_temperature,
-    max_temperature,
-    humidity,
-    dew_point,
-    dew_point_depression,
-    wind_speed,
-    wind_direction,
-    precip_rate,
-    precip_amount,
-    precip_type,
-    precip2_rate,
-    precip2_amount,
-    precip2_type,
-    low_amount,
-    low_height,
-    low_type,
-    mid_amount,
-    mid_height,
-    mid_type,
-    high_amount,
-    high_height,
-    high_type,
-    sw_total,
-    sw_direct,
-    sw_diffuse,
-    sw_up,
-    ir_down,
-    ir_up,
-    zenith,
-    azimuth,
-    snow_depth,
-    ground_temperature,
-    visibility,
-    visibility_type,
-    density,
-    particle_diameter,
-};
 
 // Whether a raw column counts toward ncols, the highest index among them.
 enum class in_ncols : bool { no, yes };
@@ -175,7 +133,6 @@ struct quantity_row {
     quantity id;
     std::string_view key;  // the key that names its column
     std::string_view name;
-    int gb::*raw;
     const quantity_unit* unit;  // none: read as written, no unit word
     met_col met;
     in_ncols counted = in_ncols::yes;
@@ -186,106 +143,98 @@ using mc = met_col;
 
 inline constexpr std::array quantities{
     // The first year line gives the year of the data, a later one this column.
-    quantity_row{qt::year, "EDCS_AC_YEAR_COMMON_ERA", "year", &gb::y_col, nullptr, mc::year},
-    quantity_row{qt::day, "EDCS_AC_DAY_OF_YEAR", "day of the year", &gb::jday_col, nullptr,
-                 mc::day},
-    quantity_row{qt::hour, "EDCS_AC_HOUR_OF_DAY", "hour", &gb::hr_col, nullptr, mc::hour},
-    quantity_row{qt::minute, "EDCS_AC_MINUTE_OF_HOUR", "minute", &gb::m_col, nullptr, mc::minute},
-    quantity_row{qt::pressure, "EDCS_AC_ATMOSPHERIC_PRESSURE", "air pressure", &gb::ap_col,
-                 &units_of::pressure, mc::pressure},
-    quantity_row{qt::air_temperature, "EDCS_AC_AIR_TEMPERATURE", "air temperature", &gb::tmp_col,
+    quantity_row{qt::year, "EDCS_AC_YEAR_COMMON_ERA", "year", nullptr, mc::year},
+    quantity_row{qt::day, "EDCS_AC_DAY_OF_YEAR", "day of the year", nullptr, mc::day},
+    quantity_row{qt::hour, "EDCS_AC_HOUR_OF_DAY", "hour", nullptr, mc::hour},
+    quantity_row{qt::minute, "EDCS_AC_MINUTE_OF_HOUR", "minute", nullptr, mc::minute},
+    quantity_row{qt::pressure, "EDCS_AC_ATMOSPHERIC_PRESSURE", "air pressure", &units_of::pressure,
+                 mc::pressure},
+    quantity_row{qt::air_temperature, "EDCS_AC_AIR_TEMPERATURE", "air temperature",
                  &units_of::air_temperature, mc::temperature},
     quantity_row{qt::min_temperature, "EDCS_AC_AIR_TEMPERATURE_MINIMUM", "minimum air temperature",
-                 &gb::tmp1_col, &units_of::air_temperature, mc::temperature, in_ncols::no},
+                 &units_of::air_temperature, mc::temperature, in_ncols::no},
     quantity_row{qt::max_temperature, "EDCS_AC_AIR_TEMPERATURE_MAXIMUM", "maximum air temperature",
-                 &gb::tmp2_col, &units_of::maximum_temperature, mc::temperature, in_ncols::no},
-    quantity_row{qt::humidity, "EDCS_AC_RELATIVE_HUMIDITY", "relative humidity", &gb::rh_col,
-                 nullptr, mc::humidity},
-    quantity_row{qt::dew_point, "EDCS_AC_DEWPOINT_TEMPERATURE", "dew point", &gb::dt_col,
-                 &units_of::dew_point, mc::humidity, in_ncols::no},
+                 &units_of::maximum_temperature, mc::temperature, in_ncols::no},
+    quantity_row{qt::humidity, "EDCS_AC_RELATIVE_HUMIDITY", "relative humidity", nullptr,
+                 mc::humidity},
+    quantity_row{qt::dew_point, "EDCS_AC_DEWPOINT_TEMPERATURE", "dew point", &units_of::dew_point,
+                 mc::humidity, in_ncols::no},
     quantity_row{qt::dew_point_depression, "EDCS_AC_DEWPOINT_DEPRESSION", "dew point depression",
-                 &gb::dd_col, &units_of::dew_point_depression, mc::humidity, in_ncols::no},
-    quantity_row{qt::wind_speed, "EDCS_AC_WIND_SPEED", "wind speed", &gb::ws_col,
-                 &units_of::wind_speed, mc::wind_speed},
-    quantity_row{qt::wind_direction, "EDCS_AC_WIND_DIRECTION", "wind direction", &gb::wd_col,
-                 nullptr, mc::wind_direction},
-    quantity_row{qt::precip_rate, "EDCS_AC_PRECIPITATION_RATE", "precipitation rate", &gb::prcp_col,
+                 &units_of::dew_point_depression, mc::humidity, in_ncols::no},
+    quantity_row{qt::wind_speed, "EDCS_AC_WIND_SPEED", "wind speed", &units_of::wind_speed,
+                 mc::wind_speed},
+    quantity_row{qt::wind_direction, "EDCS_AC_WIND_DIRECTION", "wind direction", nullptr,
+                 mc::wind_direction},
+    quantity_row{qt::precip_rate, "EDCS_AC_PRECIPITATION_RATE", "precipitation rate",
                  &units_of::precip_rate, mc::precip},
     quantity_row{qt::precip_amount, "EDCS_AC_PRECIPITATION_ACCUMULATED",
-                 "accumulated precipitation", &gb::pa_col, &units_of::precip_amount, mc::precip},
-    quantity_row{qt::precip_type, "EDCS_AC_PRECIPITATION_TYPE", "precipitation type", &gb::pt_col,
-                 nullptr, mc::precip_type},
+                 "accumulated precipitation", &units_of::precip_amount, mc::precip},
+    quantity_row{qt::precip_type, "EDCS_AC_PRECIPITATION_TYPE", "precipitation type", nullptr,
+                 mc::precip_type},
     quantity_row{qt::precip2_rate, "EDCS_AC_PRECIPITATION_RATE_SNOW", "snow precipitation rate",
-                 &gb::prcp2_col, &units_of::precip2_rate, mc::precip2},
+                 &units_of::precip2_rate, mc::precip2},
     quantity_row{qt::precip2_amount, "EDCS_AC_PRECIPITATION_ACCUMULATED_SNOW", "accumulated snow",
-                 &gb::pa2_col, &units_of::precip2_amount, mc::precip2},
+                 &units_of::precip2_amount, mc::precip2},
     quantity_row{qt::precip2_type, "EDCS_AC_PRECIPITATION_TYPE_SNOW", "snow precipitation type",
-                 &gb::pt2_col, nullptr, mc::precip2_type},
-    quantity_row{qt::low_amount, "EDCS_AC_CLOUD_COVER_FRACTION_LOW", "low cloud amount",
-                 &gb::lcld_col, nullptr, mc::low_amount},
+                 nullptr, mc::precip2_type},
+    quantity_row{qt::low_amount, "EDCS_AC_CLOUD_COVER_FRACTION_LOW", "low cloud amount", nullptr,
+                 mc::low_amount},
     quantity_row{qt::low_height, "EDCS_AC_CLOUD_BASE_HEIGHT_LOW_LEVEL", "low cloud base height",
-                 &gb::lhgt_col, &units_of::low_height, mc::low_height},
-    quantity_row{qt::low_type, "EDCS_AC_CLOUD_LOW_TYPE", "low cloud type", &gb::lct_col, nullptr,
-                 mc::low_type},
+                 &units_of::low_height, mc::low_height},
+    quantity_row{qt::low_type, "EDCS_AC_CLOUD_LOW_TYPE", "low cloud type", nullptr, mc::low_type},
     quantity_row{qt::mid_amount, "EDCS_AC_CLOUD_COVER_FRACTION_MIDDLE", "middle cloud amount",
-                 &gb::mcld_col, nullptr, mc::mid_amount},
+                 nullptr, mc::mid_amount},
     quantity_row{qt::mid_height, "EDCS_AC_CLOUD_BASE_HEIGHT_MIDDLE_LEVEL",
-                 "middle cloud base height", &gb::mhgt_col, &units_of::mid_height, mc::mid_height},
-    quantity_row{qt::mid_type, "EDCS_AC_CLOUD_MIDDLE_TYPE", "middle cloud type", &gb::mct_col,
-                 nullptr, mc::mid_type},
-    quantity_row{qt::high_amount, "EDCS_AC_CLOUD_COVER_FRACTION_HIGH", "high cloud amount",
-                 &gb::hcld_col, nullptr, mc::high_amount},
+                 "middle cloud base height", &units_of::mid_height, mc::mid_height},
+    quantity_row{qt::mid_type, "EDCS_AC_CLOUD_MIDDLE_TYPE", "middle cloud type", nullptr,
+                 mc::mid_type},
+    quantity_row{qt::high_amount, "EDCS_AC_CLOUD_COVER_FRACTION_HIGH", "high cloud amount", nullptr,
+                 mc::high_amount},
     quantity_row{qt::high_height, "EDCS_AC_CLOUD_BASE_HEIGHT_HIGH_LEVEL", "high cloud base height",
-                 &gb::hhgt_col, &units_of::high_height, mc::high_height},
-    quantity_row{qt::high_type, "EDCS_AC_CLOUD_HIGH_TYPE", "high cloud type", &gb::hct_col, nullptr,
+                 &units_of::high_height, mc::high_height},
+    quantity_row{qt::high_type, "EDCS_AC_CLOUD_HIGH_TYPE", "high cloud type", nullptr,
                  mc::high_type},
-    quantity_row{qt::sw_total, "RADIATION_SOLAR_GLOBAL", "total shortwave radiation", &gb::tsol_col,
-                 nullptr, mc::sw_total},
+    quantity_row{qt::sw_total, "RADIATION_SOLAR_GLOBAL", "total shortwave radiation", nullptr,
+                 mc::sw_total},
     quantity_row{qt::sw_direct, "EDCS_AC_RADIATION_SOLAR_DIRECT", "direct shortwave radiation",
-                 &gb::dirsol_col, nullptr, mc::sw_direct},
+                 nullptr, mc::sw_direct},
     quantity_row{qt::sw_diffuse, "EDCS_AC_RADIATION_SOLAR_DIFFUSED", "diffuse shortwave radiation",
-                 &gb::difsol_col, nullptr, mc::sw_diffuse},
-    quantity_row{qt::sw_up, "RADIATION_SOLAR_REFLECTED", "reflected shortwave radiation",
-                 &gb::upsol_col, nullptr, mc::sw_up},
+                 nullptr, mc::sw_diffuse},
+    quantity_row{qt::sw_up, "RADIATION_SOLAR_REFLECTED", "reflected shortwave radiation", nullptr,
+                 mc::sw_up},
     quantity_row{qt::ir_down, "EDCS_AC_RADIATION_HEAT_FLUX_INFRARED", "downwelling infrared",
-                 &gb::ir_col, nullptr, mc::ir_down},
-    quantity_row{qt::ir_up, "RADIATION_HEAT_FLUX_INFRARED_REFLECTED", "upwelling infrared",
-                 &gb::irup_col, nullptr, mc::ir_up},
+                 nullptr, mc::ir_down},
+    quantity_row{qt::ir_up, "RADIATION_HEAT_FLUX_INFRARED_REFLECTED", "upwelling infrared", nullptr,
+                 mc::ir_up},
     // The elevation key names the zenith-angle column.
     quantity_row{qt::zenith, "EDCS_AC_ANGLE_ELEVATION_SOLAR_HORIZONTAL", "solar zenith angle",
-                 &gb::zen_col, nullptr, mc::zenith},
-    quantity_row{qt::azimuth, "EDCS_AC_ANGLE_AZIMUTH_SOLAR_TRUE_NORTH", "solar azimuth",
-                 &gb::az_col, nullptr, mc::azimuth},
-    quantity_row{qt::snow_depth, "EDCS_AC_PRECIPITATION_SNOW_DEPTH", "snow depth", &gb::sndepth_col,
+                 nullptr, mc::zenith},
+    quantity_row{qt::azimuth, "EDCS_AC_ANGLE_AZIMUTH_SOLAR_TRUE_NORTH", "solar azimuth", nullptr,
+                 mc::azimuth},
+    quantity_row{qt::snow_depth, "EDCS_AC_PRECIPITATION_SNOW_DEPTH", "snow depth",
                  &units_of::snow_depth, mc::snow_depth},
     quantity_row{qt::ground_temperature, "EDCS_AC_SOIL_TEMPERATURE_SURFACE_LAYER",
-                 "ground temperature", &gb::tsoil_col, &units_of::ground_temperature,
-                 mc::ground_temp},
-    quantity_row{qt::visibility, "VISIBILITY_DISTANCE", "visibility distance", &gb::visdis_col,
+                 "ground temperature", &units_of::ground_temperature, mc::ground_temp},
+    quantity_row{qt::visibility, "VISIBILITY_DISTANCE", "visibility distance",
                  &units_of::visibility, mc::visibility},
-    quantity_row{qt::visibility_type, "VISIBILITY_TYPE", "visibility type", &gb::vistype_col,
-                 nullptr, mc::aerosol},
-    quantity_row{qt::density, "EDCS_AC_DENSITY_MATERIAL", "material density", &gb::denmat_col,
-                 &units_of::density, mc::snow_density},
+    quantity_row{qt::visibility_type, "VISIBILITY_TYPE", "visibility type", nullptr, mc::aerosol},
+    quantity_row{qt::density, "EDCS_AC_DENSITY_MATERIAL", "material density", &units_of::density,
+                 mc::snow_density},
     quantity_row{qt::particle_diameter, "PRECIPITATION_DIAMETER", "particle diameter",
-                 &gb::precdiam_col, &units_of::particle_diameter, mc::particle_diameter},
+                 &units_of::particle_diameter, mc::particle_diameter},
 };
 
-inline constexpr std::size_t quantity_count = quantities.size();
+static_assert(quantities.size() == quantity_count);
 
 [[nodiscard]] constexpr const quantity_row& row_of(quantity q) noexcept
 {
     return quantities[static_cast<std::size_t>(q)];
 }
 
-// Each row stands at its own index, so that row_of needs no search, and no
-// two rows share a field of met_config.
+// Each row stands at its own index, so that row_of needs no search.
 static_assert([] {
     for (std::size_t i = 0; i < quantities.size(); ++i) {
         if (static_cast<std::size_t>(quantities[i].id) != i) return false;
-        for (std::size_t j = 0; j < i; ++j) {
-            if (quantities[j].raw == quantities[i].raw) return false;
-        }
     }
     return true;
 }());
@@ -304,7 +253,7 @@ enum class rule {
 
 struct quantity_key {
     std::string_view key;
-    int gb::*col;  // for period_of: the column whose period this is
+    quantity col;  // for period_of: the quantity whose period this is
     rule how;
     const quantity_unit* unit = nullptr;  // when it has a unit word
     fixed_text<1> gb::*kind = nullptr;
@@ -315,14 +264,14 @@ struct quantity_key {
 constexpr quantity_key qk(quantity q)
 {
     const quantity_row& r = row_of(q);
-    return {r.key, r.raw, rule::always, r.unit};
+    return {r.key, r.id, rule::always, r.unit};
 }
 // Another rule or key for a row's column and unit.
 constexpr quantity_key qk(quantity q, rule how, fixed_text<1> gb::*kind = nullptr,
                           std::string_view kind_code = {}, std::string_view key = {})
 {
     const quantity_row& r = row_of(q);
-    return {key.empty() ? r.key : key, r.raw, how, r.unit, kind, kind_code};
+    return {key.empty() ? r.key : key, r.id, how, r.unit, kind, kind_code};
 }
 
 inline constexpr std::array quantity_keys{
@@ -334,9 +283,9 @@ inline constexpr std::array quantity_keys{
     qk(qt::air_temperature, rule::while_no_kind, &gb::ttflag, "2", "EDCS_AC_AIR_TEMPERATURE_MEAN"),
     qk(qt::min_temperature, rule::while_no_kind, &gb::ttflag),
     qk(qt::max_temperature, rule::while_no_kind, &gb::ttflag),
-    quantity_key{"EDCS_AC_AIR_TEMPERATURE_MINIMUM_PERIOD", &gb::tmp1_col, rule::period_of,
+    quantity_key{"EDCS_AC_AIR_TEMPERATURE_MINIMUM_PERIOD", qt::min_temperature, rule::period_of,
                  &units_of::period},
-    quantity_key{"EDCS_AC_AIR_TEMPERATURE_MAXIMUM_PERIOD", &gb::tmp2_col, rule::period_of,
+    quantity_key{"EDCS_AC_AIR_TEMPERATURE_MAXIMUM_PERIOD", qt::max_temperature, rule::period_of,
                  &units_of::period},
     qk(qt::humidity),
     qk(qt::dew_point),
@@ -377,19 +326,13 @@ inline constexpr std::array quantity_keys{
 };
 
 // Every row's key is in the key table, for the row's column and unit; the
-// year's is read by the translation itself. And every key names the column
-// of a row, so that a column with a key but no row does not compile.
+// year's is read by the translation itself.
 static_assert([] {
     for (const quantity_row& r : quantities) {
         bool found = r.id == quantity::year;
         for (const quantity_key& k : quantity_keys) {
-            found = found || (k.key == r.key && k.col == r.raw && k.unit == r.unit);
+            found = found || (k.key == r.key && k.col == r.id && k.unit == r.unit);
         }
-        if (!found) return false;
-    }
-    for (const quantity_key& k : quantity_keys) {
-        bool found = false;
-        for (const quantity_row& r : quantities) found = found || k.col == r.raw;
         if (!found) return false;
     }
     return true;

@@ -83,8 +83,10 @@ void set_precip_types(met_row rec) noexcept
 // Solar position, short-wave and downwelling infrared of a synthesised record.
 void fill_radiation(met_row rec, prov_row code, const position_site& site)
 {
-    sol_zen(rec[met_col::year], rec[met_col::day], rec[met_col::hour], rec[met_col::minute],
-            rec[met_col::zenith], rec[met_col::azimuth], site);
+    const solar_angles sun = sol_zen(rec[met_col::year], rec[met_col::day], rec[met_col::hour],
+                                     rec[met_col::minute], site);
+    rec[met_col::zenith] = sun.zenith;
+    rec[met_col::azimuth] = sun.azimuth;
     // Every flux is modelled here, whatever the ramps left.
     for (const met_col c : {met_col::sw_total, met_col::sw_direct, met_col::sw_diffuse,
                             met_col::sw_up, met_col::ir_down, met_col::zenith, met_col::azimuth}) {

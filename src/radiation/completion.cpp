@@ -176,8 +176,11 @@ void complete_radiation(const met_config& g, int nlines, met_table& met, const p
                    dif = row[met_col::sw_diffuse];
             double ir = row[met_col::ir_down];
             if (is_missing(zen, flag) || is_missing(az, flag)) {
-                sol_zen(row[met_col::year], row[met_col::day], row[met_col::hour] + k - 1,
-                        row[met_col::minute], zen, az, site, latitude);
+                const solar_angles sun =
+                    sol_zen(row[met_col::year], row[met_col::day], row[met_col::hour] + k - 1,
+                            row[met_col::minute], site, latitude);
+                zen = sun.zenith;
+                az = sun.azimuth;
                 // Only a record of one sub-step keeps its angles.
                 if (nsub == 1) code[met_col::zenith] = code[met_col::azimuth] = prov::modelled;
             }

@@ -45,8 +45,7 @@ inline bool model_shortwave(met_row row, double zenith, double& total, double& d
 // clouds; the record keeps its cloud amounts.
 inline void model_infrared(const_met_row row, double& ir_down, const position_site& site)
 {
-    double emis = 0.0;
-    emisatm(row[met_col::temperature], row[met_col::humidity], emis);
+    const double emis = emisatm(row[met_col::temperature], row[met_col::humidity]);
     ir_down = dnirflx(emis, row[met_col::temperature], row[met_col::day],
                       layer_values(row, &cloud_layer_cols::height),
                       layer_values(row, &cloud_layer_cols::amount), site)

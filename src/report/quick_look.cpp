@@ -163,9 +163,7 @@ void add_precipitation(station_report& s, std::size_t b, const_met_row row, cons
 // The modelled zenith at a fraction f of the step after the time t.
 double zenith_at(const record_time& t, double f, double step, const position_site& site)
 {
-    double zen = 0.0, az = 0.0;
-    sol_zen(t.year, t.day, t.hour + f * step, t.minute, zen, az, site);
-    return zen;
+    return sol_zen(t.year, t.day, t.hour + f * step, t.minute, site).zenith;
 }
 
 // Night from the modelled zenith, by record: where the sun crosses the
@@ -252,9 +250,7 @@ void add_mean_day(station_report& s, const_met_row row, const_prov_row codes, do
 double modelled_noon(const station_report& s, const record_time& mid)
 {
     const auto zenith = [&](int minutes) {
-        double zen = 0.0, az = 0.0;
-        sol_zen(mid.year, mid.day, minutes / 60, minutes % 60, zen, az, s.site);
-        return zen;
+        return sol_zen(mid.year, mid.day, minutes / 60, minutes % 60, s.site).zenith;
     };
     int best = 0;
     double least = zenith(0);

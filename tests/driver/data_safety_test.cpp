@@ -7,18 +7,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "driver/beside_names.hpp"
 #include "driver/file_lock.hpp"
 #include "driver/name_claims.hpp"
 #include "driver/output_target.hpp"
@@ -141,10 +144,16 @@ struct safety_case {
     bool lock_log = false;                         // the log is locked as by another run
     // Files locked as another run holds them, once the folder has been read.
     std::vector<std::pair<std::string, zarbet::lock_kind>> locked;
-    std::string shell;         // a shell command instead of the plain run ("$ZARBET" names zarbet)
-    int signal = 0;            // sent once the run has written output
-    int year_positions = 0;    // inputs of this many positions of a year of hours
-    bool log_started = false;  // the stop comes after the log was emptied
+    std::string shell;       // a shell command instead of the plain run ("$ZARBET" names zarbet)
+    int signal = 0;          // sent once the run has written output
+    int year_positions = 0;  // inputs of this many positions of a year of hours
+    // The stop comes after the first position began: the run keeps what it
+    // logged as met_inferred.out.failed and names it on its stop line.
+    bool log_started = false;
+    std::string failed_log;  // its bytes, when the case knows them
+    // A folder (of the case's folder) whose lock the test holds as another
+    // run claiming names there; signal is sent while the run waits for it.
+    std::string held_folder;
     bool needs_permissions = false;  // not as the superuser
     bool needs_root = false;         // mounts a file system
     int status = 1;
@@ -527,6 +536,181 @@ std::vector<safety_case> second_round_cases()
     return cases;
 }
 
+// A raw file of positions positions of two records whose position bad
+// has a latitude beyond 90.
+std::string raw_with_bad_latitude_at(int positions, int bad)
+{
+    std::string raw = "station file\n";
+    for (int pos = 1; pos <= positions; ++pos) {
+        const std::string block = raw_of(1, 2).substr(13);
+        raw += pos == bad ? replaced(block, "LAT 40.01", "LAT 91") : block;
+    }
+    return raw;
+}
+
+// The log of a run of positions positions of the base records.
+std::string log_of_positions(int positions)
+{
+    temp_dir d;
+    write_file(d / "weather.inp", std::string(base_control));
+    write_file(d / "site.mta", metadata_of(positions, 2));
+    write_file(d / "raw.txt", raw_of(positions, 2));
+    EXPECT_EQ(run_zarbet(d.path(), "-q").status, 0);
+    return read_file(d / "met_inferred.out");
+}
+
+// A file name of length bytes that starts with first.
+std::string name_of_bytes(char first, std::size_t length)
+{
+    std::string name(length, 'n');
+    name[0] = first;
+    name.replace(length - 4, 4, ".out");
+    return name;
+}
+
+const std::string earlier_failed_log = "an earlier failed log\n";
+
+std::string line_end_in_name(const std::string& what)
+{
+    return "zarbet: " + what +
+           " holds a line end (a newline or carriage return), which no control file can name; "
+           "give a name without one";
+}
+
+std::vector<safety_case> third_round_cases()
+{
+    // Standard output is the file it is connected to (each command in
+    // braces, so that its own redirection holds).
+    const auto shell = [](std::string name, std::string err, std::string command) {
+        safety_case c = stops(std::move(name), std::move(err));
+        c.shell = std::move(command);
+        return c;
+    };
+    std::vector<safety_case> cases = {
+        shell("met_file_on_standard_output_appended_to_the_raw_file",
+              "zarbet: the output file '-' is the raw met file 'raw.txt'; name another output "
+              "file with --output",
+              "{ \"$ZARBET\" -q -o - --log l >> raw.txt; }"),
+        shell("log_on_standard_output_appended_to_the_metadata_file",
+              "zarbet: the log file '-' named by --log is the metadata file 'site.mta'; give "
+              "--log another file",
+              "{ \"$ZARBET\" -q --log - >> site.mta; }"),
+        shell("provenance_on_standard_output_appended_to_the_metadata_file",
+              "zarbet: the file '-' named by --provenance is the metadata file 'site.mta'; give "
+              "--provenance another file",
+              "{ \"$ZARBET\" -q --provenance - >> site.mta; }"),
+        shell("summary_on_standard_output_appended_to_the_control_file",
+              "zarbet: the file '-' named by --summary is the control file 'weather.inp'; give "
+              "--summary another file",
+              "{ \"$ZARBET\" -q --summary - >> weather.inp; }"),
+        shell("report_on_standard_output_appended_to_the_raw_file",
+              "zarbet: the file '-' named by --report is the raw met file 'raw.txt'; give "
+              "--report another file",
+              "{ \"$ZARBET\" -q --report - >> raw.txt; }"),
+        shell("log_on_another_descriptor_appended_to_the_raw_file",
+              "zarbet: the log file '/dev/fd/3' named by --log is the raw met file 'raw.txt'; "
+              "give --log another file",
+              "{ \"$ZARBET\" -q --log /dev/fd/3 3>> raw.txt; }"),
+        prepared(shell("met_file_on_standard_output_appended_to_the_log",
+                       "zarbet: the output file '-' is the log file 'run.log'; name another "
+                       "output file with --output",
+                       "{ \"$ZARBET\" -q -o - --log run.log >> run.log; }"),
+                 [](const fs::path& d) { return with_file(d / "run.log", earlier_log); }),
+        prepared(with_control(shell("met_file_on_standard_output_appended_to_the_initmet_file",
+                                    "zarbet: the output file '-' is the initmet file "
+                                    "'earlier.met', which a stream would overwrite as it is "
+                                    "read; name another output file with --output",
+                                    "{ \"$ZARBET\" -q -o - >> earlier.met; }"),
+                              std::string(initmet_control)),
+                 [](const fs::path& d) { return with_file(d / "earlier.met", earlier_met()); }),
+
+        // Names that no control file can hold.
+        with_args(stops("output_name_with_a_newline",
+                        line_end_in_name("the output file name given by --output")),
+                  {"-o", "new\nout.met"}),
+        with_args(stops("log_name_with_a_carriage_return",
+                        line_end_in_name("the log file name given by --log")),
+                  {"--log", "run\r.log"}),
+        with_args(stops("report_name_with_a_newline",
+                        line_end_in_name("the file name given by --report")),
+                  {"--report", "page\n.html"}),
+        with_control(stops("control_file_output_name_with_a_carriage_return",
+                           line_end_in_name("the output file name (line 3 of the control file "
+                                            "'weather.inp')")),
+                     control_with_output("out\r.met")),
+
+        // The name a stopped run keeps its log under is no other file.
+        prepared(with_args(stops("output_is_where_a_stopped_run_keeps_its_log",
+                                 "zarbet: the file 'met_inferred.out.failed', which keeps the log "
+                                 "of a run that stops, is the output file "
+                                 "'met_inferred.out.failed'; rename that file or name a log with "
+                                 "--log"),
+                           {"-o", "met_inferred.out.failed"}),
+                 [](const fs::path& d) {
+                     return with_file(d / "met_inferred.out.failed", earlier_failed_log);
+                 }),
+        // Before the first position an earlier kept log stays too.
+        prepared(with_control(stops("earlier_failed_log_stays_when_the_stop_comes_first",
+                                    "zarbet: control file 'weather.inp': the ground albedo 20 is "
+                                    "outside 0 to 1; give it as a fraction"),
+                              "site.mta\nraw.txt\nout.met\n0\n20 0.5\n"),
+                 [](const fs::path& d) {
+                     return with_file(d / "met_inferred.out.failed", earlier_failed_log);
+                 }),
+    };
+
+    // A stop at position 2 of 3: the earlier log stays, what was logged of
+    // positions 1 and 2 replaces the earlier kept log.
+    safety_case second = after_log(
+        with_raw(with_metadata(stops("stop_at_position_2_of_3_keeps_the_log_beside_the_earlier_one",
+                                     site_error("latitude", "91", "90")),
+                               metadata_of(3, 2)),
+                 raw_with_bad_latitude_at(3, 2)));
+    second.failed_log = log_of_positions(2);
+    cases.push_back(prepared(second, [](const fs::path& d) {
+        return with_file(d / "met_inferred.out.failed", earlier_failed_log);
+    }));
+
+    // Names of 250 bytes, which their temporaries must not make too long:
+    // the stop at position 2 leaves every earlier file and no temporary.
+    safety_case long_names = after_log(
+        with_raw(with_metadata(stops("names_of_250_bytes_stop_and_leave_every_earlier_file",
+                                     site_error("latitude", "91", "90")),
+                               metadata_of(2, 2)),
+                 raw_with_bad_latitude_at(2, 2)));
+    const std::string o = name_of_bytes('o', 250), p = name_of_bytes('p', 250),
+                      sm = name_of_bytes('s', 250), r = name_of_bytes('r', 250);
+    long_names.args = {"-o", o, "--provenance", p, "--summary", sm, "--report", r};
+    long_names.prepare = [=](const fs::path& d) {
+        for (const std::string& n : {o, p, sm, r}) write_file(d / n, "earlier " + n.substr(0, 1));
+        return no_hold();
+    };
+    cases.push_back(long_names);
+
+#if defined(__unix__) || defined(__APPLE__)
+    // An interrupt while another run claims names in the folder of the log,
+    // or of the output, ends the wait at once.
+    safety_case log_folder =
+        stops("interrupt_while_the_log_folder_is_claimed", signal_stop(SIGINT));
+    log_folder.held_folder = ".";
+    log_folder.signal = SIGINT;
+    log_folder.status = 128 + SIGINT;
+    cases.push_back(log_folder);
+    safety_case out_folder = prepared(
+        with_args(stops("interrupt_while_the_output_folder_is_claimed", signal_stop(SIGINT)),
+                  {"-o", "sub/x.met"}),
+        [](const fs::path& d) {
+            fs::create_directory(d / "sub");
+            return with_file(d / "sub" / "x.met", earlier_output);
+        });
+    out_folder.held_folder = "sub";
+    out_folder.signal = SIGINT;
+    out_folder.status = 128 + SIGINT;
+    cases.push_back(out_folder);
+#endif
+    return cases;
+}
+
 std::vector<safety_case> safety_cases()
 {
     std::vector<safety_case> cases = {
@@ -596,11 +780,12 @@ std::vector<safety_case> safety_cases()
                      return no_hold();
                  }),
 
-        // An input without line ends.
-        after_log(with_control(stops("raw_file_without_line_ends",
-                                     "zarbet: raw met file '/dev/zero', line 1: the line is "
-                                     "longer than 64 MiB (expected a text file with line ends)"),
-                               "site.mta\n/dev/zero\nout.met\n0\n0.2 0.5\n")),
+        // An input without line ends, met while the first position's
+        // records are counted.
+        with_control(stops("raw_file_without_line_ends",
+                           "zarbet: raw met file '/dev/zero', line 1: the line is "
+                           "longer than 64 MiB (expected a text file with line ends)"),
+                     "site.mta\n/dev/zero\nout.met\n0\n0.2 0.5\n"),
 
         // Values that cannot describe a site or a file.
         with_control(stops("albedo_above_one",
@@ -677,14 +862,14 @@ std::vector<safety_case> safety_cases()
 
     // An earlier output that may not be written: the output's open failure.
     safety_case read_only =
-        prepared(stops("earlier_output_not_writable", ""), [](const fs::path& d) {
-            fs::permissions(d / "out.met", fs::perms::owner_read);
-            return no_hold();
-        });
-    read_only.err.clear();
+        prepared(stops("earlier_output_not_writable",
+                       "zarbet: cannot open the output file 'out.met': Permission denied"),
+                 [](const fs::path& d) {
+                     fs::permissions(d / "out.met", fs::perms::owner_read);
+                     return no_hold();
+                 });
     read_only.out = " Error opening output1, error= 13\n\n" + padded("out.met") + "\n";
     read_only.needs_permissions = true;
-    read_only.log_started = true;
     cases.push_back(read_only);
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -712,6 +897,7 @@ std::vector<safety_case> safety_cases()
     cases.push_back(pipe);
 #endif
     for (safety_case& c : second_round_cases()) cases.push_back(std::move(c));
+    for (safety_case& c : third_round_cases()) cases.push_back(std::move(c));
     return cases;
 }
 
@@ -777,6 +963,8 @@ TEST_P(DataSafety, StopsWithOneLineAndChangesNothing)
     const held hold = c.prepare ? c.prepare(dir.path()) : nullptr;
     std::map<std::string, std::string> before = snapshot(dir.path());
     const held lock = c.lock_log ? log_locked_by_another_process(dir.path()) : nullptr;
+    std::optional<zarbet::folder_lock> claiming;
+    if (!c.held_folder.empty()) claiming.emplace(dir / c.held_folder);
     std::vector<held> locks;
     for (const auto& [name, kind] : c.locked) {
         locks.push_back(locked_by_another_process(dir / name, kind));
@@ -787,7 +975,16 @@ TEST_P(DataSafety, StopsWithOneLineAndChangesNothing)
         r = run_shell(dir.path(), c.shell);
     } else {
         background_run run(dir.path(), {c.args, 0, {}});
-        if (c.signal != 0) {
+        if (claiming) {
+            // The run has opened its inputs and goes on to claim its names.
+            EXPECT_TRUE(wait_until([&] { return run.holds_open("raw.txt"); }))
+                << "the run did not open its raw file";
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            run.send(c.signal);
+            // Released only should the signal not end the wait.
+            EXPECT_TRUE(wait_until([&] { return !run.holds_open("raw.txt"); }, 10'000));
+            claiming.reset();
+        } else if (c.signal != 0) {
             EXPECT_TRUE(wait_until([&] { return is_writing_output(dir.path()); }))
                 << "the run wrote no output";
             run.send(c.signal);
@@ -796,7 +993,7 @@ TEST_P(DataSafety, StopsWithOneLineAndChangesNothing)
     }
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(without_thread_notice(r.err), c.log_started ? with_failed_log(c.err) : c.err);
     // A temporary that another live run holds stays.
     for (const auto& e : fs::directory_iterator(dir.path())) {
         const std::string name = e.path().filename().string();
@@ -806,9 +1003,18 @@ TEST_P(DataSafety, StopsWithOneLineAndChangesNothing)
             << name << " left behind";
     }
     std::map<std::string, std::string> after = snapshot(dir.path());
+    // The earlier log stays; what the run logged is beside it, replacing an
+    // earlier one.
     if (c.log_started) {
-        before.erase("met_inferred.out");
-        after.erase("met_inferred.out");
+        const auto kept = after.find("met_inferred.out.failed");
+        EXPECT_NE(kept, after.end()) << "the run kept no log";
+        if (kept != after.end()) {
+            if (!c.failed_log.empty()) {
+                EXPECT_EQ(kept->second, c.failed_log);
+            }
+            after.erase(kept);
+        }
+        before.erase("met_inferred.out.failed");
     }
     EXPECT_EQ(differences(before, after), std::vector<std::string>{});
 }
@@ -1131,6 +1337,99 @@ TEST(RunLocks, LocksLastTheRunAndAKilledRunsTemporaryIsRemovedByTheNext)
     // The provenance temporary is another name's: the run did not write it.
     EXPECT_FALSE(temporary_of(dir.path(), "p.csv").empty());
 }
+
+// Names up to the longest a file system allows are written, by their
+// temporaries of a name cut to fit; a killed run's temporary of such a name
+// is known as its debris, and the temporaries of another long name with
+// the same beginning are not.
+TEST(LongNames, FilesOfNamesUpTo255BytesAreWritten)
+{
+    temp_dir ref;
+    write_file(ref / "weather.inp", std::string(base_control));
+    write_file(ref / "site.mta", metadata_of(2, 2));
+    write_file(ref / "raw.txt", raw_of(2, 2));
+    ASSERT_EQ(run_zarbet(ref.path(), "-q --provenance p.csv --summary s.csv").status, 0);
+    for (const std::size_t length :
+         {std::size_t{242}, std::size_t{243}, std::size_t{250}, std::size_t{255}}) {
+        SCOPED_TRACE(length);
+        temp_dir dir;
+        write_file(dir / "weather.inp", std::string(base_control));
+        write_file(dir / "site.mta", metadata_of(2, 2));
+        write_file(dir / "raw.txt", raw_of(2, 2));
+        const std::string o = name_of_bytes('o', length), l = name_of_bytes('l', length),
+                          p = name_of_bytes('p', length), sm = name_of_bytes('s', length),
+                          r = name_of_bytes('r', length);
+        // What a killed run left of the output, and of another name that
+        // begins as it does.
+        const std::string debris = zarbet::random_temp_name((dir / o).string());
+        std::string other = o;
+        other[length - 5] = 'm';
+        const std::string others = zarbet::random_temp_name((dir / other).string());
+        EXPECT_LE(fs::path(debris).filename().string().size(), 255u);
+        EXPECT_TRUE(zarbet::is_temporary_of(fs::path(debris).filename().string(), o));
+        EXPECT_FALSE(zarbet::is_temporary_of(fs::path(others).filename().string(), o));
+        write_file(debris, "killed\n");
+        write_file(others, "another name's\n");
+        const run_result res =
+            run_zarbet(dir.path(), "-q -o " + o + " --log " + l + " --provenance " + p +
+                                       " --summary " + sm + " --report " + r);
+        EXPECT_EQ(res.status, 0) << res.err;
+        EXPECT_EQ(res.err, "");
+        EXPECT_TRUE(read_file(dir / o) == read_file(ref / "out.met"));
+        EXPECT_TRUE(read_file(dir / l) == read_file(ref / "met_inferred.out"));
+        EXPECT_TRUE(read_file(dir / p) == read_file(ref / "p.csv"));
+        EXPECT_TRUE(read_file(dir / sm) == read_file(ref / "s.csv"));
+        EXPECT_TRUE(fs::file_size(dir / r) > 0);
+        EXPECT_FALSE(fs::exists(debris));
+        EXPECT_EQ(read_file(others), "another name's\n");
+        fs::remove(others);
+        EXPECT_FALSE(has_temporary_file(dir.path()));
+        // A stop at position 2 keeps the log under its name cut to fit.
+        const std::string log = read_file(dir / l);
+        write_file(dir / "raw.txt", raw_with_bad_latitude_at(2, 2));
+        const std::string kept = zarbet::name_beside(l, ".failed");
+        EXPECT_LE(kept.size(), 255u);
+        const run_result stopped = run_zarbet(dir.path(), "-q -o " + o + " --log " + l);
+        EXPECT_EQ(stopped.status, 1);
+        EXPECT_EQ(stopped.err, with_failed_log(site_error("latitude", "91", "90") + "\n", kept));
+        EXPECT_TRUE(read_file(dir / l) == log);
+        EXPECT_TRUE(read_file(dir / kept) == log_of_positions(2));
+    }
+}
+
+#if defined(__unix__) || defined(__APPLE__)
+// The output's folder named through a link that is changed while the run
+// writes: the temporary is put in place, or removed, in the folder it was
+// created in, and the other folder is not touched.
+TEST(OutputFolderLink, ChangedDuringTheRunLeavesNoTemporary)
+{
+    const long_run_inputs inputs;
+    for (const bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped ? "stopped" : "completed");
+        temp_dir dir;
+        inputs.write(dir);
+        fs::create_directory(dir / "first");
+        fs::create_directory(dir / "second");
+        write_file(dir / "first" / "out.met", earlier_output);
+        write_file(dir / "second" / "out.met", "the other folder's\n");
+        fs::create_directory_symlink("first", dir / "now");
+        background_run run(dir.path(), {{"-q", "-o", "now/out.met"}, 0, {}});
+        ASSERT_TRUE(wait_until([&] { return is_writing_output(dir / "first"); }));
+        fs::remove(dir / "now");
+        fs::create_directory_symlink("second", dir / "now");
+        if (stopped) run.send(SIGTERM);
+        const run_result r = run.wait();
+        EXPECT_EQ(r.status, stopped ? 128 + SIGTERM : 0) << r.err;
+        EXPECT_EQ(read_file(dir / "second" / "out.met"), "the other folder's\n");
+        if (stopped) {
+            EXPECT_EQ(read_file(dir / "first" / "out.met"), earlier_output);
+        } else {
+            EXPECT_NE(read_file(dir / "first" / "out.met"), earlier_output);
+        }
+        EXPECT_FALSE(has_temporary_file(dir.path()));
+    }
+}
+#endif
 
 // The new output keeps the owner and group of the file it replaces.
 TEST(OutputReplacement, KeepsTheOwnerAndGroupOfTheEarlierOutput)

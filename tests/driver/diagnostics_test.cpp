@@ -186,8 +186,7 @@ std::string interval_means_raw(int side)
             double sum = 0.0;
             for (int k = 0; k < 60; ++k) {
                 const double at = hour + side * -k / 60.0;
-                double zenith = 0.0, azimuth = 0.0;
-                zarbet::sol_zen(2005, day, at, 0, zenith, azimuth, site);
+                const double zenith = zarbet::sol_zen(2005, day, at, 0, site).zenith;
                 sum += std::max(0.0, 1000.0 * std::cos(zenith * std::numbers::pi / 180.0));
             }
             out.append(" ").append(std::to_string(static_cast<int>(std::lround(sum / 60.0))));
@@ -817,7 +816,11 @@ struct outputs {
     run_result r;  // standard error up to the run summary
     std::string met, log;
     std::string err_all;  // the whole of standard error
+    bool failed = false;  // the run kept its log as met_inferred.out.failed
+    std::string failed_log;
 };
+
+const std::string earlier_log = "earlier log\n";
 
 // The earlier file of the continuation: one block of station 43.
 std::string earlier_block_of_station_43()
@@ -839,16 +842,20 @@ outputs run_case(const mistake& m, const std::string& args, const std::string& e
     write_file(dir / "raw.txt", m.raw);
     if (m.continues) write_file(dir / "earlier.met", earlier);
     write_file(dir / "out.met", earlier_output);
-    outputs o{run_zarbet(dir.path(), args), read_file(dir / "out.met"), "", ""};
+    write_file(dir / "met_inferred.out", earlier_log);
+    outputs o{run_zarbet(dir.path(), args), read_file(dir / "out.met"), "", "", false, ""};
     // The run summary that ends standard error is not a warning.
     o.err_all = o.r.err;
     o.r.err = without_summary(o.r.err);
-    if (fs::exists(dir / "met_inferred.out")) o.log = read_file(dir / "met_inferred.out");
+    o.log = read_file(dir / "met_inferred.out");
+    o.failed = fs::exists(dir / "met_inferred.out.failed");
+    if (o.failed) o.failed_log = read_file(dir / "met_inferred.out.failed");
     // Nothing but the inputs and the outputs is left in the folder.
     for (const auto& e : fs::directory_iterator(dir.path())) {
         const std::string name = e.path().filename().string();
         EXPECT_TRUE(name == "weather.inp" || name == "site.mta" || name == "raw.txt" ||
-                    name == "earlier.met" || name == "out.met" || name == "met_inferred.out")
+                    name == "earlier.met" || name == "out.met" || name == "met_inferred.out" ||
+                    name == "met_inferred.out.failed")
             << name << " is left";
     }
     return o;
@@ -893,11 +900,19 @@ TEST_P(Mistakes, AreReportedWithoutChangingTheRun)
     EXPECT_TRUE(quiet.log == told.log);
     EXPECT_NE(told.met, earlier_output);
 
-    // Strict: the first warning stops the run; the earlier output stays.
+    // Strict: the first warning stops the run; the earlier output and log
+    // stay. A stop in a position keeps what the run logged up to it, the
+    // start of the whole log, and names it.
     const outputs strict = run_case(m, "--strict", earlier);
     EXPECT_EQ(strict.r.status, 1);
-    EXPECT_EQ(strict.r.err, "zarbet: error: " + m.first_warning.substr(17) + " (--strict)\n");
+    EXPECT_EQ(
+        strict.r.err,
+        "zarbet: error: " + m.first_warning.substr(17) + " (--strict)" +
+            (strict.failed ? "; the log up to the stop is in 'met_inferred.out.failed'" : "") +
+            "\n");
     EXPECT_EQ(strict.met, earlier_output);
+    EXPECT_EQ(strict.log, earlier_log);
+    EXPECT_TRUE(told.log.starts_with(strict.failed_log)) << strict.failed_log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Mistakes, ::testing::ValuesIn(mistakes()),
@@ -1165,13 +1180,16 @@ TEST(StopHints, SayWhatToLookAt)
         write_file(dir / "out.met", earlier_output);
         // Quiet mode keeps the hints: they belong to the error.
         for (const char* quiet : {"", "-q "}) {
+            fs::remove(dir / "met_inferred.out.failed");
             const run_result r = run_zarbet(dir.path(), quiet + c.control_name);
             EXPECT_EQ(r.status, 1);
             EXPECT_TRUE(r.out.starts_with(c.out_start)) << r.out;
             if (c.out_start.empty()) {
                 EXPECT_EQ(r.out, "");
             }
-            EXPECT_EQ(r.err, c.err);
+            // A stop in the first position keeps the log it began.
+            const bool kept = fs::exists(dir / "met_inferred.out.failed");
+            EXPECT_EQ(r.err, kept ? with_failed_log(c.err) : c.err);
             EXPECT_EQ(read_file(dir / "out.met"), earlier_output);
         }
     }

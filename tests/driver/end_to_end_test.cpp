@@ -63,7 +63,7 @@ TEST_P(EndToEnd, OutputsMatch)
     EXPECT_EQ(r.out, fs::exists(expected / "stdout") ? read_file(expected / "stdout") : "");
     // The warnings, without the run summary and the count that end them.
     if (fs::exists(expected / "stderr")) {
-        EXPECT_EQ(without_summary(r.err), read_file(expected / "stderr"));
+        EXPECT_EQ(without_summary(without_thread_notice(r.err)), read_file(expected / "stderr"));
     }
     for (const auto& e : fs::directory_iterator(expected)) {
         const std::string name = e.path().filename().string();

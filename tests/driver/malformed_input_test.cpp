@@ -366,7 +366,13 @@ TEST_P(MalformedInput, CompletesOrStopsCleanly)
     const run_result r = run_zarbet(dir.path(), "weather.inp");
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(without_summary(r.err), c.err);
+    // A stop in a position keeps the log of the run aside and names it; a
+    // stopped run leaves no log of its own.
+    const bool kept = fs::exists(dir / "met_inferred.out.failed");
+    EXPECT_EQ(without_summary(r.err), kept ? with_failed_log(c.err) : c.err);
+    if (c.status != 0) {
+        EXPECT_FALSE(fs::exists(dir / "met_inferred.out"));
+    }
     EXPECT_FALSE(has_temporary_file(dir.path()));
     const std::string out = read_file(dir / "out.met");
     if (c.status != 0) {
@@ -494,9 +500,9 @@ TEST(MalformedInitmet, GapOfMoreRecordsThanABlockHoldsStops)
         write_file(dir / "out.met", earlier_output);
         const run_result r = run_zarbet(dir.path());
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err,
-                  "zarbet: initmet file 'earlier.met': the gap before the new records of station "
-                  "42 needs more records than a block holds (999999)\n");
+        EXPECT_EQ(r.err, with_failed_log(
+                             "zarbet: initmet file 'earlier.met': the gap before the new records "
+                             "of station 42 needs more records than a block holds (999999)\n"));
         EXPECT_EQ(read_file(dir / "out.met"), earlier_output);
         EXPECT_FALSE(has_temporary_file(dir.path()));
     }
@@ -616,7 +622,8 @@ TEST(WriteFailure, StopsWithOneMessageAndKeepsTheEarlierOutput)
     const std::vector<write_failure_case> cases = {
         {"output_on_a_full_device", [](const temp_dir&) {},
          "site.mta\nraw.txt\n/dev/full\n0\n0.2 0.5\n", "",
-         "zarbet: cannot write output file '/dev/full': No space left on device\n"},
+         with_failed_log(
+             "zarbet: cannot write output file '/dev/full': No space left on device\n")},
         {"log_on_a_full_device",
          [](const temp_dir& d) { fs::create_symlink("/dev/full", d / "met_inferred.out"); },
          "site.mta\nraw.txt\nout.met\n0\n0.2 0.5\n", "",

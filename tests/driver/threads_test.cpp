@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -49,7 +50,7 @@ run_trace expect_same_on_threads(const std::function<void(const fs::path&)>& pre
         const run_trace many = run_in_copy(prepare, args + " -j " + std::to_string(jobs));
         EXPECT_EQ(many.r.status, one.r.status);
         EXPECT_EQ(many.r.out, one.r.out);
-        EXPECT_EQ(many.r.err, one.r.err);
+        EXPECT_EQ(without_thread_notice(many.r.err), one.r.err);
         EXPECT_EQ(many.files.size(), one.files.size());
         for (const auto& [name, text] : one.files) {
             SCOPED_TRACE(name);
@@ -188,6 +189,27 @@ TEST(Threads, ContinuationAsOneThread)
     EXPECT_EQ(expect_same_on_threads(continued(9), "--report page.html").r.status, 0);
 }
 
+// More threads than cores compute nothing sooner: -j is lowered to the
+// cores, which standard error tells (-q does not), and the run is the run
+// of one thread.
+TEST(Threads, MoreThreadsThanCoresAreLoweredToTheCores)
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (cores == 0 || cores >= 1024) GTEST_SKIP() << "the count of cores is not known";
+    const auto prepare = [](const fs::path& dir) { write_station_run(dir, nine); };
+    const run_trace one = run_in_copy(prepare, "-j 1");
+    const run_trace many = run_in_copy(prepare, "-j 1024");
+    const std::string n = std::to_string(cores);
+    EXPECT_EQ(many.r.status, 0);
+    EXPECT_EQ(many.r.err, "zarbet: warning: -j 1024 is more than the " + n +
+                              " cores of this machine; at most " + n +
+                              " threads compute the positions\n" + one.r.err);
+    EXPECT_TRUE(many.files == one.files);
+    const run_trace quiet = run_in_copy(prepare, "-q -j 1024");
+    EXPECT_EQ(quiet.r.err, "");
+    EXPECT_TRUE(quiet.files == one.files);
+}
+
 TEST(Threads, JobsOptionTakesACountOfThreads)
 {
     temp_dir dir;
@@ -200,6 +222,34 @@ TEST(Threads, JobsOptionTakesACountOfThreads)
         EXPECT_NE(r.err.find("Try 'zarbet --help'"), std::string::npos) << r.err;
     }
 }
+
+#if defined(__unix__) || defined(__APPLE__)
+// A termination while the workers compute: the run ends with the signal's
+// status, the earlier met file stays and no temporary is left.
+TEST(Threads, SignalWhileTheWorkersComputeLeavesTheEarlierOutput)
+{
+    temp_dir dir;
+    const station_run many{200, 2000};
+    write_station_run(dir.path(), many);
+    write_file(dir.path() / "out.met", "an earlier met file\n");
+    background_run run(dir.path(), {{"-q", "-j", "4"}, 0, {}});
+    // The met file's temporary is made before the first position is read.
+    const auto temporaries = [&] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(dir.path())) {
+            n += e.path().filename().string().find(".tmp-") != std::string::npos ? 1 : 0;
+        }
+        return n;
+    };
+    ASSERT_TRUE(wait_until([&] { return temporaries() > 0; }));
+    run.send(SIGTERM);
+    const run_result r = run.wait();
+    EXPECT_EQ(r.status, 128 + SIGTERM) << r.out << r.err;
+    EXPECT_NE(r.err.find("zarbet: stopped by signal 15"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(dir.path() / "out.met"), "an earlier met file\n");
+    EXPECT_EQ(temporaries(), 0);
+}
+#endif
 
 // The pipeline itself: positions come back in order whatever the workers'
 // order, a failed read or computation ends the positions there, and the

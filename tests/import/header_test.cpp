@@ -40,6 +40,24 @@ TEST(ImportHeaders, TellsQuantityAndUnitFromNamesOfEveryKindOfSource)
         {"battery voltage", field::unknown, ""},
         {"Temp_furlong", field::unknown, ""},  // a unit of another quantity: not told
         {"Temp_max", field::air_temperature_max, ""},
+        {"Wind Dir (0-360)", field::wind_direction, "0-360"},
+        {"Precip. Accum (in)", field::precipitation_total, "in"},
+        {"Precip. Rate (in/hr)", field::precipitation_rate, "in/hr"},
+        {"Relative Pressure - inHg", field::sea_level_pressure, "inHg"},
+        {"Absolute Pressure (hPa)", field::air_pressure, "hPa"},
+        {"SNOW", field::fresh_snow, "mm"},  // new snow, not water
+        {"WESF", field::snowfall, "mm"},
+        {"P", field::sea_level_pressure, "hPa"},
+        {"P0", field::air_pressure, "hPa"},
+        {"FG_LBERG", field::shortwave_global, "J/cm2"},
+        {"V_N", field::cloud_total, "okta"},
+        {"RS_IND", field::ignored, ""},
+        {"Temperatur", field::air_temperature, ""},
+        {"TEMPÉRATURE (°C)", field::air_temperature, "°C"},
+        {"Précipitations (mm)", field::precipitation, "mm"},
+        {"Vitesse du vent", field::wind_speed, ""},
+        {"Rayonnement global", field::shortwave_global, ""},
+        {"relative Feuchte", field::relative_humidity, ""},
     };
     for (const header_case& c : cases) {
         SCOPED_TRACE(c.cell);
@@ -47,6 +65,26 @@ TEST(ImportHeaders, TellsQuantityAndUnitFromNamesOfEveryKindOfSource)
         EXPECT_EQ(r.what, c.what);
         EXPECT_EQ(r.unit, c.unit);
     }
+}
+
+TEST(ImportHeaders, APressureSaysItsLevelOnlyByANameThatSaysStation)
+{
+    static const unit_library units;
+    EXPECT_TRUE(read_header("Absolute Pressure (hPa)", units).level_told);
+    EXPECT_TRUE(read_header("station_pressure", units).level_told);
+    EXPECT_TRUE(read_header("P0", units).level_told);
+    EXPECT_FALSE(read_header("Pressure (inHg)", units).level_told);
+    EXPECT_FALSE(read_header("BP_mbar_Avg", units).level_told);
+    EXPECT_FALSE(read_header("Luftdruck [hPa]", units).level_told);
+}
+
+TEST(ImportHeaders, AMapKeepsTheUnitTheHeaderWrites)
+{
+    static const unit_library units;
+    EXPECT_EQ(unit_in_header("Outdoor Temperature - °F", field::air_temperature, units), "°F");
+    EXPECT_EQ(unit_in_header("Sol Rad (MJ/m2)", field::shortwave_global, units), "MJ/m2");
+    EXPECT_EQ(unit_in_header("Xtmp_F", field::air_temperature, units), "F");
+    EXPECT_EQ(unit_in_header("Outdoor Temperature", field::air_temperature, units), "");
 }
 
 TEST(ImportHeaders, MapNamesAreTheFieldNamesAndAFewWords)

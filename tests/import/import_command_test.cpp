@@ -194,9 +194,11 @@ TEST(ImportCommand, ListsAColumnItCannotTellAndUsesWhatMapAssigns)
                    "--map 'mystery=ignore' t.csv");
     ASSERT_EQ(mapped.status, 0) << mapped.err;
     EXPECT_NE(mapped.out.find("--map"), std::string::npos) << mapped.out;
+    EXPECT_NE(mapped.out.find("not used: column 5 is taken for it by --map"), std::string::npos)
+        << mapped.out;
     const std::vector<std::string> recs = raw_records(read_file(dir / "t_raw.txt"));
     ASSERT_EQ(recs.size(), 6U);
-    EXPECT_EQ(recs[0], "2023 122 0 0 10 60");  // the first temperature column feeds it
+    EXPECT_EQ(recs[0], "2023 122 0 0 100 60");  // the mapped column, not the first one
     const run_result over =
         run_zarbet(dir.path(),
                    "import -f --site 45,10,300 --map 'temperature (degC)=ignore' "

@@ -13,7 +13,7 @@
 
 #include "common/position_site.hpp"
 #include "output/met_block.hpp"
-#include "radiation/module_radiation.hpp"
+#include "radiation/spencer_solar_position.hpp"
 #include "test_support.hpp"
 
 using namespace zarbet_test;
@@ -72,9 +72,9 @@ double clear_sky(int doy, double minutes)
     site.lat = site_lat;
     site.mlong = site_lon;
     site.timeoffset = -1.0;
-    double zenith = 0.0, azimuth = 0.0;
-    zarbet::sol_zen(2023, doy, std::floor(minutes / 60.0), std::fmod(minutes, 60.0), zenith,
-                    azimuth, site);
+    const double zenith =
+        zarbet::sol_zen(2023, doy, std::floor(minutes / 60.0), std::fmod(minutes, 60.0), site)
+            .zenith;
     const double c = std::cos(zenith * 3.14159265358979 / 180.0);
     return c > 0.0 ? 900.0 * std::pow(c, 1.2) : 0.0;
 }

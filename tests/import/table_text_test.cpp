@@ -47,6 +47,7 @@ TEST(ImportTableText, ReadsNumbersMissingWordsAndDecimalCommas)
     number_rules comma;
     comma.decimal_comma = true;
     comma.missing_words = {"-999", "---"};
+    comma.missing_numbers = {-999.0};
     struct cell_case {
         const char* text;
         const number_rules* rules;
@@ -67,6 +68,7 @@ TEST(ImportTableText, ReadsNumbersMissingWordsAndDecimalCommas)
         {"null", &point, cell_value::missing, 0.0, false},
         {"-999", &comma, cell_value::missing, 0.0, false},
         {"-999", &point, cell_value::number, -999.0, false},
+        {"-999,00", &comma, cell_value::missing, 0.0, true},  // the same number
         {"inf", &point, cell_value::text, 0.0, false},
         {"12.5x", &point, cell_value::text, 0.0, false},
     };

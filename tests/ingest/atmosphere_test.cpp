@@ -20,9 +20,9 @@ const std::string wind_msg = "1     used default wind speed of 1.2 m/s, met_id =
 class Atmosphere : public ReadMet {
 protected:
     // Raw column 4 holds the quantity; records "day hour temperature value".
-    void fourth_column(int zarbet::met_config::*col)
+    void fourth_column(zarbet::quantity col)
     {
-        config.*col = 4;
+        config.col(col) = 4;
         config.mxcol = 4;
     }
     // One record per value of column 4, day 100, hours 12, 13, ...
@@ -52,10 +52,10 @@ TEST_F(Atmosphere, RawValuesAreConvertedToTableUnits)
     };
     zarbet::met_config& g = config;
     const conversion_case cases[] = {
-        {"pressure in pascal", [&] { g.ap_col = 4, g.apflag.set("pa"); }, "100 12 5 101325",
-         met_col::pressure, 1013.25, false},
-        {"pressure in mbar", [&] { g.ap_col = 4, g.apflag.set("mb"); }, "100 12 5 1013",
-         met_col::pressure, 1013, true},
+        {"pressure in pascal", [&] { g.col(zarbet::quantity::pressure) = 4, g.apflag.set("pa"); },
+         "100 12 5 101325", met_col::pressure, 1013.25, false},
+        {"pressure in mbar", [&] { g.col(zarbet::quantity::pressure) = 4, g.apflag.set("mb"); },
+         "100 12 5 1013", met_col::pressure, 1013, true},
         {"Fahrenheit", [&] { g.tflag.set("tf"); }, "100 12 212", met_col::temperature, 100.0,
          false},
         {"Fahrenheit, order of operations", [&] { g.tflag.set("tf"); }, "100 12 -39.9",
@@ -65,25 +65,29 @@ TEST_F(Atmosphere, RawValuesAreConvertedToTableUnits)
         {"Celsius", [&] { g.tflag.set("tc"); }, "100 12 5.5", met_col::temperature, 5.5, true},
         {"mean of minimum and maximum in Fahrenheit",
          [&] {
-             g.tmp_col = zarbet::absent_col;
-             g.tmp1_col = 3;
-             g.tmp2_col = 4;
+             g.col(zarbet::quantity::air_temperature) = zarbet::absent_col;
+             g.col(zarbet::quantity::min_temperature) = 3;
+             g.col(zarbet::quantity::max_temperature) = 4;
              g.tflag.set("tf");
          },
          "100 12 32 68", met_col::temperature, 10.0, false},
-        {"wind in feet per second", [&] { g.ws_col = 4, g.wsflag.set("fps"); }, "100 12 5 10",
+        {"wind in feet per second",
+         [&] { g.col(zarbet::quantity::wind_speed) = 4, g.wsflag.set("fps"); }, "100 12 5 10",
          met_col::wind_speed, 3.048, false},
-        {"dew point in Fahrenheit", [&] { g.dt_col = 4, g.dtflag.set("tf"); }, "100 12 10 50",
+        {"dew point in Fahrenheit",
+         [&] { g.col(zarbet::quantity::dew_point) = 4, g.dtflag.set("tf"); }, "100 12 10 50",
          met_col::humidity, 100.0, false},
         // A depression is a temperature difference: a kelvin is a degree
         // Celsius and a degree Fahrenheit five ninths of one.
-        {"depression in kelvin", [&] { g.dd_col = 4, g.ddflag.set("tk"); }, "100 12 10 0",
-         met_col::humidity, 100.0, true},
+        {"depression in kelvin",
+         [&] { g.col(zarbet::quantity::dew_point_depression) = 4, g.ddflag.set("tk"); },
+         "100 12 10 0", met_col::humidity, 100.0, true},
         // 9 F is 5 C below 10 C: dew point 5 C, humidity 100 rh(5) / rh(10)
         // with rh(t) = exp(22.452 t / (t + 272.55)): 100 exp(112.26 / 277.55)
         // / exp(224.52 / 282.55) = 100 * 1.4985045790 / 2.2136006014.
-        {"depression in Fahrenheit", [&] { g.dd_col = 4, g.ddflag.set("tf"); }, "100 12 10 9",
-         met_col::humidity, 67.695345675968697, false},
+        {"depression in Fahrenheit",
+         [&] { g.col(zarbet::quantity::dew_point_depression) = 4, g.ddflag.set("tf"); },
+         "100 12 10 9", met_col::humidity, 67.695345675968697, false},
     };
     for (const conversion_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,7 +113,7 @@ TEST_F(Atmosphere, PressureWithoutColumnIsTheDefaultLoggedOnce)
 
 TEST_F(Atmosphere, PressureMissingTakesDefaultThenPrevious)
 {
-    fourth_column(&zarbet::met_config::ap_col);
+    fourth_column(zarbet::quantity::pressure);
     const zarbet::met_table met = run(records({"-999", "990", "-999"}), 3);
     EXPECT_EQ(met(1, met_col::pressure), 1000.0);
     EXPECT_EQ(met(2, met_col::pressure), 990.0);
@@ -120,7 +124,7 @@ TEST_F(Atmosphere, PressureMissingTakesDefaultThenPrevious)
 
 TEST_F(Atmosphere, PressureOutsideZeroTo1500IsReplacedByTheDefault)
 {
-    fourth_column(&zarbet::met_config::ap_col);
+    fourth_column(zarbet::quantity::pressure);
     const zarbet::met_table met = run(records({"0", "1500", "1600", "-0.1"}), 4);
     EXPECT_EQ(met(1, met_col::pressure), 0.0);
     EXPECT_EQ(met(2, met_col::pressure), 1500.0);
@@ -146,9 +150,9 @@ TEST_F(Atmosphere, TemperatureAcceptedOrCarried)
     };
     zarbet::met_config& g = config;
     auto min_max = [&] {
-        g.tmp_col = zarbet::absent_col;
-        g.tmp1_col = 3;
-        g.tmp2_col = 4;
+        g.col(zarbet::quantity::air_temperature) = zarbet::absent_col;
+        g.col(zarbet::quantity::min_temperature) = 3;
+        g.col(zarbet::quantity::max_temperature) = 4;
         g.mxcol = 4;
     };
     const temp_case cases[] = {
@@ -186,15 +190,15 @@ TEST_F(Atmosphere, TemperatureLackingStops)
         {"no temperature kind", [&] { g.ttflag.set("0"); }, "100 12 5"},
         {"minimum without maximum column",
          [&] {
-             g.tmp_col = zarbet::absent_col;
-             g.tmp1_col = 3;
+             g.col(zarbet::quantity::air_temperature) = zarbet::absent_col;
+             g.col(zarbet::quantity::min_temperature) = 3;
          },
          "100 12 5"},
         {"maximum missing at the first record",
          [&] {
-             g.tmp_col = zarbet::absent_col;
-             g.tmp1_col = 3;
-             g.tmp2_col = 4;
+             g.col(zarbet::quantity::air_temperature) = zarbet::absent_col;
+             g.col(zarbet::quantity::min_temperature) = 3;
+             g.col(zarbet::quantity::max_temperature) = 4;
              g.mxcol = 4;
          },
          "100 12 5 -999"},
@@ -219,7 +223,7 @@ TEST_F(Atmosphere, HumidityFractionsBecomePercentOutOfRangeBecomesSixty)
     for (const rh_case& c : cases) {
         SCOPED_TRACE(c.raw);
         SetUp();
-        fourth_column(&zarbet::met_config::rh_col);
+        fourth_column(zarbet::quantity::humidity);
         const zarbet::met_table met = run(records({c.raw}), 1);
         EXPECT_DOUBLE_EQ(met(1, met_col::humidity), c.want);
     }
@@ -227,7 +231,7 @@ TEST_F(Atmosphere, HumidityFractionsBecomePercentOutOfRangeBecomesSixty)
 
 TEST_F(Atmosphere, HumidityOutOfRangeBlock)
 {
-    fourth_column(&zarbet::met_config::rh_col);
+    fourth_column(zarbet::quantity::humidity);
     run(records({"50", "120"}), 2);
     const std::string block =
         " Relative humidity out of range, met_id =                                7\n"
@@ -244,7 +248,7 @@ TEST_F(Atmosphere, HumidityThatIsNotFiniteIsReplacedWithItsBlock)
     for (const char* dew : {"1e308", "-1e308", "1.7e308"}) {
         SCOPED_TRACE(dew);
         SetUp();
-        fourth_column(&zarbet::met_config::dt_col);
+        fourth_column(zarbet::quantity::dew_point);
         config.dtflag.set("tf");
         const zarbet::met_table met = run(records({dew}), 1);
         EXPECT_EQ(met(1, met_col::humidity), 60.0);
@@ -259,7 +263,7 @@ TEST_F(Atmosphere, HumidityThatIsNotFiniteIsReplacedWithItsBlock)
 
 TEST_F(Atmosphere, HumidityMissingTakesDefaultThenPrevious)
 {
-    fourth_column(&zarbet::met_config::rh_col);
+    fourth_column(zarbet::quantity::humidity);
     const zarbet::met_table met = run(records({"-999", "0.5", "-999"}), 3);
     EXPECT_EQ(met(1, met_col::humidity), 60.0);
     EXPECT_EQ(met(2, met_col::humidity), 50.0);
@@ -279,7 +283,7 @@ TEST_F(Atmosphere, HumidityFromDewPoint)
 {
     struct dew_case {
         const char* name;
-        int zarbet::met_config::*col;
+        zarbet::quantity col;
         std::vector<std::string> records;  // day hour temperature value
         std::vector<double> want;
     };
@@ -292,30 +296,30 @@ TEST_F(Atmosphere, HumidityFromDewPoint)
     const double from_20_at_22 = 86.759749838199121;
     const dew_case cases[] = {
         {"dew point equal to the air temperature",
-         &zarbet::met_config::dt_col,
+         zarbet::quantity::dew_point,
          {"100 12 12.5 12.5"},
          {100.0}},
         {"dew point missing: first default, later the previous dew point",
-         &zarbet::met_config::dt_col,
+         zarbet::quantity::dew_point,
          {"100 12 20 -999", "100 13 20 15", "100 14 25 -999"},
          {60.0, from_15_at_20, from_15_at_25}},
         {"dew point above the air temperature",
-         &zarbet::met_config::dt_col,
+         zarbet::quantity::dew_point,
          {"100 12 10 12"},
          {60.0}},
         {"depression missing: first default, later the previous dew point",
-         &zarbet::met_config::dd_col,
+         zarbet::quantity::dew_point_depression,
          {"100 12 20 -999", "100 13 20 5", "100 14 25 -999"},
          {60.0, from_15_at_20, from_15_at_25}},
-        {"no depression", &zarbet::met_config::dd_col, {"100 12 7 0"}, {100.0}},
+        {"no depression", zarbet::quantity::dew_point_depression, {"100 12 7 0"}, {100.0}},
         // No dew point known yet: the humidity is carried, never computed
         // from the missing flag or from a dew point nobody gave.
         {"dew point missing at the first records",
-         &zarbet::met_config::dt_col,
+         zarbet::quantity::dew_point,
          {"100 12 20 -999", "100 13 21 -999", "100 14 22 15"},
          {60.0, 60.0, from_15_at_22}},
         {"depression missing at the first records",
-         &zarbet::met_config::dd_col,
+         zarbet::quantity::dew_point_depression,
          {"100 12 20 -999", "100 13 21 -999", "100 14 22 2"},
          {60.0, 60.0, from_20_at_22}},
     };
@@ -338,7 +342,7 @@ TEST_F(Atmosphere, DewPointEqualToAirTemperatureIsSaturation)
 {
     // Every temperature of a fine grid, where the product before the
     // quotient would come out a last bit above 100 for some of them.
-    config.dt_col = 4;
+    config.col(zarbet::quantity::dew_point) = 4;
     config.mxcol = 4;
     std::string text = site_line;
     int n = 0;
@@ -355,8 +359,8 @@ TEST_F(Atmosphere, DewPointEqualToAirTemperatureIsSaturation)
 
 TEST_F(Atmosphere, HumidityColumnBeforeDewPoint)
 {
-    config.rh_col = 4;
-    config.dt_col = 5;
+    config.col(zarbet::quantity::humidity) = 4;
+    config.col(zarbet::quantity::dew_point) = 5;
     config.mxcol = 5;
     const zarbet::met_table met = run(site_line + "100 12 20 45 20\n", 1);
     EXPECT_EQ(met(1, met_col::humidity), 45.0);
@@ -382,8 +386,8 @@ TEST_F(Atmosphere, WindWithoutColumnsIsTheDefaultSpeedAndNoDirection)
 
 TEST_F(Atmosphere, WindMissingTakesDefaultThenPrevious)
 {
-    config.ws_col = 4;
-    config.wd_col = 5;
+    config.col(zarbet::quantity::wind_speed) = 4;
+    config.col(zarbet::quantity::wind_direction) = 5;
     config.mxcol = 5;
     const zarbet::met_table met =
         run(site_line + "100 12 5 -999 -999\n100 13 5 3.5 270\n100 14 5 -999 -999\n", 3);
@@ -399,8 +403,8 @@ TEST_F(Atmosphere, WindMissingTakesDefaultThenPrevious)
 
 TEST_F(Atmosphere, WindOutsideItsRangeIsReplaced)
 {
-    config.ws_col = 4;
-    config.wd_col = 5;
+    config.col(zarbet::quantity::wind_speed) = 4;
+    config.col(zarbet::quantity::wind_direction) = 5;
     config.mxcol = 5;
     const zarbet::met_table met = run(site_line +
                                           "100 12 5 -0.5 360\n"

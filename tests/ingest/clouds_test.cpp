@@ -104,7 +104,7 @@ TEST_F(CloudStep, MissingAmountFollowsThePreviousRecordOnlyWhenItsRawValueWasGiv
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.raw[0]);
         restart();
-        config.lcld_col = 3;
+        config.col(zarbet::quantity::low_amount) = 3;
         for (int i = 0; i < 3; ++i) add(c.precip[i])[2] = c.raw[i];
         run();
         for (std::size_t i = 0; i < 3; ++i)
@@ -114,7 +114,7 @@ TEST_F(CloudStep, MissingAmountFollowsThePreviousRecordOnlyWhenItsRawValueWasGiv
 
 TEST_F(CloudStep, AmountMissingAtTheFirstRecordIsLoggedOnce)
 {
-    config.mcld_col = 2;
+    config.col(zarbet::quantity::mid_amount) = 2;
     for (int i = 0; i < 3; ++i) add();
     run();
     const std::string t = log_text();
@@ -130,9 +130,9 @@ TEST_F(CloudStep, AmountMissingAtTheFirstRecordIsLoggedOnce)
 TEST_F(CloudStep, AmountIsLimitedToZeroToOne)
 {
     const double cases[][2] = {{1.3, 1.0}, {-0.2, 0.0}, {1.0, 1.0}, {0.0, 0.0}, {0.35, 0.35}};
-    config.lcld_col = 1;
-    config.mcld_col = 2;
-    config.hcld_col = 3;
+    config.col(zarbet::quantity::low_amount) = 1;
+    config.col(zarbet::quantity::mid_amount) = 2;
+    config.col(zarbet::quantity::high_amount) = 3;
     for (const auto& c : cases) add() = raw_rec{c[0], c[0], c[0]};
     run();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -145,8 +145,8 @@ TEST_F(CloudStep, AmountIsLimitedToZeroToOne)
 
 TEST_F(CloudStep, MissingHeightOfAPresentColumnIsLoggedAtEveryRecord)
 {
-    config.mcld_col = 1;
-    config.mhgt_col = 2;
+    config.col(zarbet::quantity::mid_amount) = 1;
+    config.col(zarbet::quantity::mid_height) = 2;
     for (int i = 0; i < 3; ++i) add()[0] = 0.6;
     run();
     const std::string msg = "2     model calculated middle cloud height, met_id = " + id(21);
@@ -176,8 +176,8 @@ TEST_F(CloudStep, HeightsAreConvertedGivenOrFilledByCloudbase)
         {20.0, "m", miss, 0.6, 3.797, 1e-3},   // the record's day picks the season
         {200.0, "k", -0.3, 0.6, 0.0, 0.0},    {200.0, "k", miss, 0.0, 0.0, 0.0},
     };
-    config.mcld_col = 1;
-    config.mhgt_col = 2;
+    config.col(zarbet::quantity::mid_amount) = 1;
+    config.col(zarbet::quantity::mid_height) = 2;
     for (const case_t& c : cases) {
         SCOPED_TRACE(testing::Message() << c.unit << " " << c.raw << " day " << c.day);
         restart();
@@ -193,12 +193,12 @@ TEST_F(CloudStep, HeightsAreConvertedGivenOrFilledByCloudbase)
 
 TEST_F(CloudStep, LowAndMiddleHeightUnitsAreNotMixedUp)
 {
-    config.lcld_col = 1;
-    config.lhgt_col = 2;
-    config.mcld_col = 3;
-    config.mhgt_col = 4;
-    config.hcld_col = 5;
-    config.hhgt_col = 6;
+    config.col(zarbet::quantity::low_amount) = 1;
+    config.col(zarbet::quantity::low_height) = 2;
+    config.col(zarbet::quantity::mid_amount) = 3;
+    config.col(zarbet::quantity::mid_height) = 4;
+    config.col(zarbet::quantity::high_amount) = 5;
+    config.col(zarbet::quantity::high_height) = 6;
     config.lcflag.set("k");
     config.mcflag.set("m");
     config.hcflag.set("k");
@@ -213,9 +213,9 @@ TEST_F(CloudStep, TypeWithoutColumnDependsOnTheFinalAmount)
 {
     // An amount above 0 but within eps counts as cloud for the middle layer
     // only; the low layer needs an amount above eps.
-    config.lcld_col = 1;
-    config.mcld_col = 2;
-    config.hcld_col = 3;
+    config.col(zarbet::quantity::low_amount) = 1;
+    config.col(zarbet::quantity::mid_amount) = 2;
+    config.col(zarbet::quantity::high_amount) = 3;
     add() = raw_rec{1e-17, 1e-17, 0.0};
     add() = raw_rec{0.3, 0.3, 0.3};
     run();
@@ -230,8 +230,8 @@ TEST_F(CloudStep, TypeWithoutColumnDependsOnTheFinalAmount)
 TEST_F(CloudStep, CodeMissingTypeTakesPreviousTypeOrDefault)
 {
     // Middle layer: amount column 1, type column 2.
-    config.mcld_col = 1;
-    config.mct_col = 2;
+    config.col(zarbet::quantity::mid_amount) = 1;
+    config.col(zarbet::quantity::mid_type) = 2;
     struct rec_t {
         double amount;
         double type;
@@ -255,9 +255,9 @@ TEST_F(CloudStep, CodeMissingTypeTakesPreviousTypeOrDefault)
 
 TEST_F(CloudStep, CodeMissingTypeAtTheFirstRecordUsesTheDefaultWithItsOwnFieldWidth)
 {
-    config.mcld_col = 1;
-    config.mct_col = 2;
-    config.lct_col = 3;
+    config.col(zarbet::quantity::mid_amount) = 1;
+    config.col(zarbet::quantity::mid_type) = 2;
+    config.col(zarbet::quantity::low_type) = 3;
     add() = raw_rec{0.6, miss, 4.0};
     add() = raw_rec{0.6, miss, miss};
     run();

@@ -43,7 +43,7 @@ TEST_F(GroundStep, GroundTemperatureIsConvertedToKelvinAndChecked)
         {"tc", 15.0, 288.15},   {"tf", 59.0, 288.15}, {"tk", 280.0, 280.0}, {"tk", 373.15, 373.15},
         {"tk", 173.15, 173.15}, {"tc", -101.0, miss}, {"tk", 400.0, miss},
     };
-    config.tsoil_col = 1;
+    config.col(zarbet::quantity::ground_temperature) = 1;
     for (const case_t& c : cases) {
         SCOPED_TRACE(testing::Message() << c.unit << " " << c.raw);
         restart();
@@ -60,9 +60,9 @@ TEST_F(GroundStep, GroundTemperatureIsConvertedToKelvinAndChecked)
 
 TEST_F(GroundStep, GroundTemperatureBlockText)
 {
-    config.tsoil_col = 1;
+    config.col(zarbet::quantity::ground_temperature) = 1;
     config.stflag.set("tk");
-    config.sndepth_col = 2;  // keeps the snow message out of the log
+    config.col(zarbet::quantity::snow_depth) = 2;  // keeps the snow message out of the log
     add() = raw_rec{400.0, 0.0};
     run();
     EXPECT_EQ(log_text(), " Surface temperautres out of range, vitd_index = " + id(25) +
@@ -75,8 +75,8 @@ TEST_F(GroundStep, GroundTemperatureBlockText)
 
 TEST_F(GroundStep, GroundTemperatureMissingIsCarriedAfterTheFirstRecord)
 {
-    config.tsoil_col = 1;
-    config.sndepth_col = 2;
+    config.col(zarbet::quantity::ground_temperature) = 1;
+    config.col(zarbet::quantity::snow_depth) = 2;
     add() = raw_rec{miss, 0.0};
     add() = raw_rec{290.0, 0.0};
     add() = raw_rec{miss, 0.0};
@@ -104,8 +104,8 @@ TEST_F(GroundStep, SnowDepthFromDepthOrWaterEquivalent)
         {"1", "i", 10.0, "0", miss, 0.254}, {"1", "f", 2.0, "0", miss, 0.6096},
         {"1", "m", 150.0, "0", miss, 0.15}, {"1", "a", -0.01, "0", miss, 0.0},
     };
-    config.sndepth_col = 1;
-    config.denmat_col = 2;
+    config.col(zarbet::quantity::snow_depth) = 1;
+    config.col(zarbet::quantity::density) = 2;
     for (const case_t& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << c.unit << " " << c.raw);
         restart();
@@ -129,7 +129,7 @@ TEST_F(GroundStep, SnowDoesNotGrowWithoutPrecipitation)
         {{0.20, 0.25}, 0.0, 0.20}, {{0.20, 0.25}, 1e-17, 0.20},  // within eps of no precipitation
         {{0.20, 0.25}, 0.5, 0.25}, {{0.20, 0.25}, -0.5, 0.25},  {{0.20, 0.15}, 0.0, 0.15},
     };
-    config.sndepth_col = 1;
+    config.col(zarbet::quantity::snow_depth) = 1;
     for (const case_t& c : cases) {
         SCOPED_TRACE(testing::Message() << c.depth[1] << " precip " << c.precip);
         restart();
@@ -163,8 +163,8 @@ TEST_F(GroundStep, MissingSnowDepth)
         SCOPED_TRACE(testing::Message() << c.mflag << (c.column ? " column" : " no column"));
         restart();
         config.mflag = c.mflag;
-        config.sndepth_col = c.column ? 1 : absent_col;
-        config.tsoil_col = 2;
+        config.col(zarbet::quantity::snow_depth) = c.column ? 1 : absent_col;
+        config.col(zarbet::quantity::ground_temperature) = 2;
         for (double v : {c.mflag, 0.3, c.mflag}) add() = raw_rec{v, 280.0};
         for (table_row& m : rows) std::replace(m.begin(), m.end(), miss, c.mflag);
         run();
@@ -195,7 +195,7 @@ TEST_F(GroundStep, ParticleDiameter)
         SCOPED_TRACE(testing::Message()
                      << c.unit << " " << c.raw << " P " << c.p << " P2 " << c.p2);
         restart();
-        config.precdiam_col = c.column ? 1 : absent_col;
+        config.col(zarbet::quantity::particle_diameter) = c.column ? 1 : absent_col;
         config.pdflag.set(c.unit);
         add(c.p, c.p2)[0] = c.raw;
         run();
@@ -217,9 +217,9 @@ TEST_F(GroundStep, VisibilityDensityAndAerosolCode)
         {"m", "0", miss, 0.9, 2.0, miss, 0.9, 2.0},
         {"0", "p", 5.0, miss, miss, 5.0, miss, miss},
     };
-    config.visdis_col = 1;
-    config.denmat_col = 2;
-    config.vistype_col = 3;
+    config.col(zarbet::quantity::visibility) = 1;
+    config.col(zarbet::quantity::density) = 2;
+    config.col(zarbet::quantity::visibility_type) = 3;
     for (const case_t& c : cases) {
         SCOPED_TRACE(testing::Message() << c.vis << " " << c.density << " " << c.aerosol);
         restart();

@@ -89,9 +89,9 @@ protected:
         zarbet::met_config& g = config;
         g.mflag = miss;
         g.year0 = 2001;
-        g.jday_col = 1;
-        g.hr_col = 2;
-        g.tmp_col = 3;
+        g.col(zarbet::quantity::day) = 1;
+        g.col(zarbet::quantity::hour) = 2;
+        g.col(zarbet::quantity::air_temperature) = 3;
         g.ttflag.set("1");
         g.mxcol = 3;
     }

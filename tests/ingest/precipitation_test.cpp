@@ -47,7 +47,7 @@ TEST_F(Precipitation, AccumulatedAmountsGiveIncreases)
     };
     zarbet::met_config& g = config;
     auto first = [&] {
-        g.pa_col = 4;
+        g.col(zarbet::quantity::precip_amount) = 4;
         g.prcp_flag.set("3");
     };
     const acc_case cases[] = {
@@ -87,7 +87,7 @@ TEST_F(Precipitation, AccumulatedAmountsGiveIncreases)
         {"each series against its own previous amount",
          [&] {
              first();
-             g.pa2_col = 5;
+             g.col(zarbet::quantity::precip2_amount) = 5;
              g.prcp2_flag.set("3");
          },
          {{1, 5}, {2, 5}, {3, 6}, {2, 7}},
@@ -96,7 +96,7 @@ TEST_F(Precipitation, AccumulatedAmountsGiveIncreases)
         {"each series keeps its own last amount over a missing one",
          [&] {
              first();
-             g.pa2_col = 5;
+             g.col(zarbet::quantity::precip2_amount) = 5;
              g.prcp2_flag.set("3");
          },
          {{1, 5}, {-999, 6}, {3, -999}, {4, 8}},
@@ -145,11 +145,13 @@ TEST_F(Precipitation, RatesAndAmountsAreConvertedToMillimetres)
         zarbet::met_config& g = config;
         g.mxcol = 4;
         if (c.rate) {
-            (c.second ? g.prcp2_col : g.prcp_col) = 4;
+            (c.second ? g.col(zarbet::quantity::precip2_rate)
+                      : g.col(zarbet::quantity::precip_rate)) = 4;
             (c.second ? g.prcp2_flag : g.prcp_flag).set("1");
             (c.second ? g.p2flag : g.pflag).set(c.code);
         } else {
-            (c.second ? g.pa2_col : g.pa_col) = 4;
+            (c.second ? g.col(zarbet::quantity::precip2_amount)
+                      : g.col(zarbet::quantity::precip_amount)) = 4;
             (c.second ? g.prcp2_flag : g.prcp_flag).set("3");
             (c.second ? g.pa2flag : g.paflag).set(c.code);
         }
@@ -178,18 +180,18 @@ TEST_F(Precipitation, LackingPrecipitationIsZeroAndLoggedOnce)
          {rain_msg + id(13), snow_none_msg + id(10)}},
         {"rates missing",
          [&] {
-             g.prcp_col = 4;
+             g.col(zarbet::quantity::precip_rate) = 4;
              g.prcp_flag.set("1");
-             g.prcp2_col = 5;
+             g.col(zarbet::quantity::precip2_rate) = 5;
              g.prcp2_flag.set("1");
          },
          {{-999, -999}, {-999, -999}, {-999, -999}},
          {rain_msg + id(13), snow_msg + id(10)}},
         {"amounts missing",
          [&] {
-             g.pa_col = 4;
+             g.col(zarbet::quantity::precip_amount) = 4;
              g.prcp_flag.set("3");
-             g.pa2_col = 5;
+             g.col(zarbet::quantity::precip2_amount) = 5;
              g.prcp2_flag.set("3");
          },
          {{-999, -999}, {-999, -999}, {-999, -999}},
@@ -197,7 +199,7 @@ TEST_F(Precipitation, LackingPrecipitationIsZeroAndLoggedOnce)
         // A rate column without the rate kind code is not read.
         {"rate column of another kind",
          [&] {
-             g.prcp_col = 4;
+             g.col(zarbet::quantity::precip_rate) = 4;
              g.prcp_flag.set("3");
          },
          {{2.0, 0}, {2.0, 0}, {2.0, 0}},
@@ -222,7 +224,7 @@ TEST_F(Precipitation, LackingPrecipitationIsZeroAndLoggedOnce)
 
 TEST_F(Precipitation, NegativeRateIsZero)
 {
-    config.prcp_col = 4;
+    config.col(zarbet::quantity::precip_rate) = 4;
     config.prcp_flag.set("1");
     config.mxcol = 4;
     const zarbet::met_table met = run(records({{-0.5}, {1.5}}), 2);
@@ -251,10 +253,12 @@ protected:
         SCOPED_TRACE(c.name);
         SetUp();
         zarbet::met_config& g = config;
-        (second ? g.prcp2_col : g.prcp_col) = 4;
+        (second ? g.col(zarbet::quantity::precip2_rate) : g.col(zarbet::quantity::precip_rate)) = 4;
         (second ? g.prcp2_flag : g.prcp_flag).set("1");
         g.mxcol = 5;
-        if (c.type_col) (second ? g.pt2_col : g.pt_col) = 5;
+        if (c.type_col)
+            (second ? g.col(zarbet::quantity::precip2_type)
+                    : g.col(zarbet::quantity::precip_type)) = 5;
         const std::string text = site_line + record_line({100, 12, c.t, c.prec, c.type_raw});
         const zarbet::met_table met = run(text, 1, 1, c.t_rain_snow);
         EXPECT_EQ(met(1, second ? met_col::precip2_type : met_col::precip_type), c.want);
@@ -303,8 +307,8 @@ TEST_F(Precipitation, FlagIsSetByAnyTypeButNone)
     };
     const flag_case cases[] = {{1, 1, 0}, {2, 1, 1}, {1, 3, 1}, {0, 1, 0}, {1.5, 1.9, 0}};
     zarbet::met_config& g = config;
-    g.pt_col = 1;
-    g.pt2_col = 2;
+    g.col(zarbet::quantity::precip_type) = 1;
+    g.col(zarbet::quantity::precip2_type) = 2;
     g.mxcol = 2;
     zarbet::ingest_units units;
     zarbet::resolve_units(units, g);

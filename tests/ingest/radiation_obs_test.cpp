@@ -23,11 +23,11 @@ protected:
     // the shortwave columns can write to the log.
     void quiet_others()
     {
-        config.upsol_col = 4;
-        config.ir_col = 5;
-        config.irup_col = 6;
-        config.zen_col = 7;
-        config.az_col = 8;
+        config.col(zarbet::quantity::sw_up) = 4;
+        config.col(zarbet::quantity::ir_down) = 5;
+        config.col(zarbet::quantity::ir_up) = 6;
+        config.col(zarbet::quantity::zenith) = 7;
+        config.col(zarbet::quantity::azimuth) = 8;
         for (raw_rec& r : raws) {
             r[3] = 50.0;
             r[4] = 300.0;
@@ -95,9 +95,9 @@ TEST_F(RadiationStep, ShortwaveColumnsAreCompletedCheckedAndLogged)
         r[0] = c.total;
         r[1] = c.direct;
         r[2] = c.diffuse;
-        config.tsol_col = c.total == none ? absent_col : 1;
-        config.dirsol_col = c.direct == none ? absent_col : 2;
-        config.difsol_col = c.diffuse == none ? absent_col : 3;
+        config.col(zarbet::quantity::sw_total) = c.total == none ? absent_col : 1;
+        config.col(zarbet::quantity::sw_direct) = c.direct == none ? absent_col : 2;
+        config.col(zarbet::quantity::sw_diffuse) = c.diffuse == none ? absent_col : 3;
         quiet_others();
         run();
         EXPECT_EQ(at(0, met_col::sw_total), c.e_total);
@@ -109,7 +109,7 @@ TEST_F(RadiationStep, ShortwaveColumnsAreCompletedCheckedAndLogged)
 
 TEST_F(RadiationStep, ShortwaveMissingAfterTheFirstRecordIsNotLoggedNorCarried)
 {
-    config.tsol_col = 1;
+    config.col(zarbet::quantity::sw_total) = 1;
     add()[0] = 500.0;
     add();
     quiet_others();
@@ -152,9 +152,9 @@ TEST_F(RadiationStep, OutOfRangeValuesGetTheirBlockAndBecomeMissing)
                "   0 < solar azimuth < 360, your value is:                      ", "  360.2500",
                "   model calculated solar azimuth angle, met_id = ", 24)},
     };
-    config.tsol_col = 1;
-    config.dirsol_col = 2;
-    config.difsol_col = 3;
+    config.col(zarbet::quantity::sw_total) = 1;
+    config.col(zarbet::quantity::sw_direct) = 2;
+    config.col(zarbet::quantity::sw_diffuse) = 3;
     for (const case_t& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "column " << zarbet::number(c.col) << " value " << c.value);
@@ -176,11 +176,11 @@ TEST_F(RadiationStep, FluxesAreCarriedForwardAnglesAreNot)
     // record's value; zenith (29) and azimuth (30) do not.
     const met_col carried[] = {met_col::sw_up, met_col::ir_down, met_col::ir_up};
     const met_col not_carried[] = {met_col::zenith, met_col::azimuth};
-    config.upsol_col = 1;
-    config.ir_col = 2;
-    config.irup_col = 3;
-    config.zen_col = 4;
-    config.az_col = 5;
+    config.col(zarbet::quantity::sw_up) = 1;
+    config.col(zarbet::quantity::ir_down) = 2;
+    config.col(zarbet::quantity::ir_up) = 3;
+    config.col(zarbet::quantity::zenith) = 4;
+    config.col(zarbet::quantity::azimuth) = 5;
     add();
     for (int i = 2; i <= 4; ++i) {
         const double v = 10.0 * i;

@@ -198,7 +198,7 @@ TEST_F(ReadMet, ReadErrorNamesTheRecordPastEachPowerOfTen)
 // amount, its raw value being present), then 0 (both raw values missing).
 TEST_F(ReadMet, PreviousRawRecordReachesTheSteps)
 {
-    config.lcld_col = 4;
+    config.col(zarbet::quantity::low_amount) = 4;
     config.mxcol = 4;
     const zarbet::met_table met =
         run(site_line + "100 12 5.0 0.4\n100 13 5.0 -999\n100 14 5.0 -999\n", 3);
@@ -209,9 +209,9 @@ TEST_F(ReadMet, PreviousRawRecordReachesTheSteps)
 
 TEST_F(ReadMet, ColumnOutsideTheRecordReadsAsMissing)
 {
-    config.ap_col = 4;   // beyond mxcol
-    config.ws_col = 0;   // not a column
-    config.wd_col = -5;  // not a column
+    config.col(zarbet::quantity::pressure) = 4;         // beyond mxcol
+    config.col(zarbet::quantity::wind_speed) = 0;       // not a column
+    config.col(zarbet::quantity::wind_direction) = -5;  // not a column
     const zarbet::met_table met = run(site_line + "100 12 5.0 1013.0\n100 13 6.0 1013.0\n", 2);
     for (int row = 1; row <= 2; ++row) {
         EXPECT_EQ(met(row, met_col::pressure), 1000.0);
@@ -236,11 +236,12 @@ TEST_F(ReadMet, LackingDayHourOrTemperatureStopsTheRun)
     };
     zarbet::met_config& g = config;
     const stop_case cases[] = {
-        {"no day column", [&] { g.jday_col = zarbet::absent_col; }, "100 12 5.0\n",
-         " No DOY information, STOPPING\n"},
-        {"no hour column", [&] { g.hr_col = zarbet::absent_col; }, "100 12 5.0\n",
-         " No hour information, STOPPING\n"},
-        {"no temperature column", [&] { g.tmp_col = zarbet::absent_col; }, "100 12 5.0\n",
+        {"no day column", [&] { g.col(zarbet::quantity::day) = zarbet::absent_col; },
+         "100 12 5.0\n", " No DOY information, STOPPING\n"},
+        {"no hour column", [&] { g.col(zarbet::quantity::hour) = zarbet::absent_col; },
+         "100 12 5.0\n", " No hour information, STOPPING\n"},
+        {"no temperature column",
+         [&] { g.col(zarbet::quantity::air_temperature) = zarbet::absent_col; }, "100 12 5.0\n",
          " No temperature information, STOPPING\n"},
         {"temperature above 100", [] {}, "100 12 5.0\n100 13 100.001\n",
          " Air temperature out of range, STOPPING\n"

@@ -35,7 +35,7 @@ TEST_F(TimeColumns, HourFormsWithoutMinuteColumn)
 
 TEST_F(TimeColumns, MinuteColumnTakesBothAsRead)
 {
-    config.m_col = 4;
+    config.col(zarbet::quantity::minute) = 4;
     config.mxcol = 4;
     const zarbet::met_table met = run(site_line + "100 1230 5.0 7\n", 1);
     EXPECT_EQ(met(1, met_col::hour), 1230.0);
@@ -59,7 +59,7 @@ TEST_F(TimeColumns, YearFromColumnOrMetadata)
         config.year0 = c.year0;
         std::string rec = "100 12 5.0";
         if (c.raw != nullptr) {
-            config.y_col = 4;
+            config.col(zarbet::quantity::year) = 4;
             config.mxcol = 4;
             rec += std::string(" ") + c.raw;
         }
@@ -119,7 +119,7 @@ TEST_F(TimeColumns, MidnightOnThePreviousDayRollsToTheNextDay)
                                  : record_line({r[0], r[1], 5.0});
         }
         if (c.minute_col) {
-            config.m_col = 4;
+            config.col(zarbet::quantity::minute) = 4;
             config.mxcol = 4;
         }
         const int n = static_cast<int>(c.raw.size());
@@ -177,7 +177,7 @@ TEST_F(TimeColumns, EveryPositionStartsFromTheMetadataYear)
 
 TEST_F(TimeColumns, YearColumnDoesNotTurn)
 {
-    config.y_col = 4;
+    config.col(zarbet::quantity::year) = 4;
     config.mxcol = 4;
     const zarbet::met_table met = run(site_line + "365 12 5.0 2001\n1 12 5.0 2001\n", 2);
     EXPECT_EQ(met(2, met_col::year), 2001.0);

@@ -58,28 +58,58 @@ struct field {
 #x, [](const zarbet::met_config& g) { return show(g.x); } \
     }
 
-// The raw-column indices by name, written out here so that the tests
-// check the quantities' rows against a list of their own.
+// The raw-column indices by the names the format's descriptions give them,
+// written out here so that the tests check the quantities' rows against a
+// list of their own.
 struct raw_field {
     std::string_view name;
-    int zarbet::met_config::*col;
+    zarbet::quantity col;
 };
-
-#define RAW(x) raw_field(#x, &zarbet::met_config::x)
 
 inline constexpr raw_field raw_fields[] = {
-    RAW(y_col),      RAW(jday_col),     RAW(hr_col),    RAW(m_col),      RAW(ap_col),
-    RAW(tmp_col),    RAW(tmp1_col),     RAW(tmp2_col),  RAW(rh_col),     RAW(dt_col),
-    RAW(dd_col),     RAW(ws_col),       RAW(wd_col),    RAW(prcp_col),   RAW(pa_col),
-    RAW(pt_col),     RAW(prcp2_col),    RAW(pa2_col),   RAW(pt2_col),    RAW(lcld_col),
-    RAW(lhgt_col),   RAW(lct_col),      RAW(mcld_col),  RAW(mhgt_col),   RAW(mct_col),
-    RAW(hcld_col),   RAW(hhgt_col),     RAW(hct_col),   RAW(tsol_col),   RAW(dirsol_col),
-    RAW(difsol_col), RAW(upsol_col),    RAW(ir_col),    RAW(irup_col),   RAW(zen_col),
-    RAW(az_col),     RAW(sndepth_col),  RAW(tsoil_col), RAW(visdis_col), RAW(vistype_col),
-    RAW(denmat_col), RAW(precdiam_col),
+    raw_field{"y_col", zarbet::quantity::year},
+    raw_field{"jday_col", zarbet::quantity::day},
+    raw_field{"hr_col", zarbet::quantity::hour},
+    raw_field{"m_col", zarbet::quantity::minute},
+    raw_field{"ap_col", zarbet::quantity::pressure},
+    raw_field{"tmp_col", zarbet::quantity::air_temperature},
+    raw_field{"tmp1_col", zarbet::quantity::min_temperature},
+    raw_field{"tmp2_col", zarbet::quantity::max_temperature},
+    raw_field{"rh_col", zarbet::quantity::humidity},
+    raw_field{"dt_col", zarbet::quantity::dew_point},
+    raw_field{"dd_col", zarbet::quantity::dew_point_depression},
+    raw_field{"ws_col", zarbet::quantity::wind_speed},
+    raw_field{"wd_col", zarbet::quantity::wind_direction},
+    raw_field{"prcp_col", zarbet::quantity::precip_rate},
+    raw_field{"pa_col", zarbet::quantity::precip_amount},
+    raw_field{"pt_col", zarbet::quantity::precip_type},
+    raw_field{"prcp2_col", zarbet::quantity::precip2_rate},
+    raw_field{"pa2_col", zarbet::quantity::precip2_amount},
+    raw_field{"pt2_col", zarbet::quantity::precip2_type},
+    raw_field{"lcld_col", zarbet::quantity::low_amount},
+    raw_field{"lhgt_col", zarbet::quantity::low_height},
+    raw_field{"lct_col", zarbet::quantity::low_type},
+    raw_field{"mcld_col", zarbet::quantity::mid_amount},
+    raw_field{"mhgt_col", zarbet::quantity::mid_height},
+    raw_field{"mct_col", zarbet::quantity::mid_type},
+    raw_field{"hcld_col", zarbet::quantity::high_amount},
+    raw_field{"hhgt_col", zarbet::quantity::high_height},
+    raw_field{"hct_col", zarbet::quantity::high_type},
+    raw_field{"tsol_col", zarbet::quantity::sw_total},
+    raw_field{"dirsol_col", zarbet::quantity::sw_direct},
+    raw_field{"difsol_col", zarbet::quantity::sw_diffuse},
+    raw_field{"upsol_col", zarbet::quantity::sw_up},
+    raw_field{"ir_col", zarbet::quantity::ir_down},
+    raw_field{"irup_col", zarbet::quantity::ir_up},
+    raw_field{"zen_col", zarbet::quantity::zenith},
+    raw_field{"az_col", zarbet::quantity::azimuth},
+    raw_field{"sndepth_col", zarbet::quantity::snow_depth},
+    raw_field{"tsoil_col", zarbet::quantity::ground_temperature},
+    raw_field{"visdis_col", zarbet::quantity::visibility},
+    raw_field{"vistype_col", zarbet::quantity::visibility_type},
+    raw_field{"denmat_col", zarbet::quantity::density},
+    raw_field{"precdiam_col", zarbet::quantity::particle_diameter},
 };
-
-#undef RAW
 
 // The other fields.
 inline const field fields[] = {
@@ -162,7 +192,7 @@ protected:
         if (name == "nhrd_lines") return show(t.nhrd_lines);
         if (name == "nsubhrd_lines") return show(t.nsubhrd_lines);
         for (const raw_field& c : raw_fields) {
-            if (c.name == name) return show(t.config.*c.col);
+            if (c.name == name) return show(t.config.col(c.col));
         }
         for (const field& f : fields) {
             if (f.name == name) return f.get(t.config);

@@ -232,7 +232,7 @@ TEST_F(Datatrans, EmptyFileLeavesEveryVariableAtItsResetValue)
                      "timstep=0 mflag=0 ttflag=0 prcp_flag=0 prcp2_flag=0 sdflag1=0 pdflag=0 "
                      "vdflag=0 dflag=0 tflag=none wsflag=none apflag=none");
         for (const zarbet::metadata_keys::quantity_row& q : zarbet::metadata_keys::quantities) {
-            EXPECT_EQ(show(t.config.*q.raw), "-901") << "for " << q.key;
+            EXPECT_EQ(show(t.config.col(q.id)), "-901") << "for " << q.key;
         }
     }
 }

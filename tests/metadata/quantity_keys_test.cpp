@@ -67,7 +67,7 @@ TEST_F(Datatrans, EveryQuantityKeyStoresItsColumn)
         const translation t = translate("NO_DATA_COLUMNS 40\n" + std::string(c.key) + " 33\n");
         ASSERT_FALSE(t.stop) << t.stop->what();
         for (const raw_field& col : raw_fields) {
-            EXPECT_EQ(show(t.config.*col.col), col.name == c.col ? "33" : "-901")
+            EXPECT_EQ(show(t.config.col(col.col)), col.name == c.col ? "33" : "-901")
                 << "for " << col.name;
         }
         expect_state(t, c.in_ncols ? "ncols=33" : "ncols=-901");
@@ -82,7 +82,7 @@ TEST(Quantities, EveryRawColumnHasOneRow)
     for (const raw_field& f : raw_fields) {
         int rows = 0;
         for (const zarbet::metadata_keys::quantity_row& q : zarbet::metadata_keys::quantities) {
-            if (q.raw == f.col) ++rows;
+            if (q.id == f.col) ++rows;
         }
         EXPECT_EQ(rows, 1) << "for " << f.name;
     }

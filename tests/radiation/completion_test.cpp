@@ -148,9 +148,7 @@ TEST(CompletionPass, MeanTemperaturesAverageOverTheirPeriod)
         r[met_col::ir_down] = 300;
         int day_steps = 0;
         for (int k = 1; k <= nsub; ++k) {
-            double zen = 0, az = 0;
-            zarbet::sol_zen(2001, 172, 6 + k - 1, 0, zen, az, site);
-            if (zen < 90) ++day_steps;
+            if (zarbet::sol_zen(2001, 172, 6 + k - 1, 0, site).zenith < 90) ++day_steps;
         }
         ASSERT_GT(day_steps, 0);
         ASSERT_LE(day_steps, nsub);
@@ -175,9 +173,7 @@ TEST(CompletionPass, TwentyFourStepsWithTenHoursOfDaylight)
     for (int day = 1; day <= 365 && !found; ++day) {
         int n = 0;
         for (int k = 0; k < 24; ++k) {
-            double zen = 0, az = 0;
-            zarbet::sol_zen(2001, day, k, 0, zen, az, site);
-            if (zen < 90) ++n;
+            if (zarbet::sol_zen(2001, day, k, 0, site).zenith < 90) ++n;
         }
         if (n == 10) {
             r[met_col::day] = day;

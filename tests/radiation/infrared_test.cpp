@@ -12,9 +12,7 @@ constexpr double flag = -99.0;
 
 double emissivity(double t_air, double rel_hum)
 {
-    double e = 0.0;
-    zarbet::emisatm(t_air, rel_hum, e);
-    return e;
+    return zarbet::emisatm(t_air, rel_hum);
 }
 
 TEST(EmisAtm, ReferenceValues)

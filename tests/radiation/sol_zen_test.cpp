@@ -15,16 +15,11 @@ zarbet::position_site set_site(double lat, double mlong, double timeoffset)
     return {.lat = lat, .mlong = mlong, .timeoffset = timeoffset};
 }
 
-struct angles {
-    double zenith = 0.0;
-    double azimuth = 0.0;
-};
+using angles = zarbet::solar_angles;
 
 angles sun(const zarbet::position_site& site, double year, double day, double hour, double minute)
 {
-    angles a;
-    zarbet::sol_zen(year, day, hour, minute, a.zenith, a.azimuth, site);
-    return a;
+    return zarbet::sol_zen(year, day, hour, minute, site);
 }
 
 struct position_case {

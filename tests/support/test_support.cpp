@@ -7,6 +7,8 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
+#include <system_error>
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>
@@ -183,6 +185,17 @@ void background_run::send(int sig) const
     if (pid_ > 0) ::kill(pid_, sig);
 }
 
+bool background_run::holds_open(const std::string& file_name) const
+{
+    std::error_code ec;
+    const fs::path fds = fs::path("/proc") / std::to_string(pid_) / "fd";
+    for (fs::directory_iterator it(fds, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code lec;
+        if (fs::read_symlink(it->path(), lec).filename() == file_name) return true;
+    }
+    return false;
+}
+
 run_result background_run::wait()
 {
     run_result r;
@@ -204,6 +217,32 @@ bool running_as_root()
 }
 
 #endif
+
+std::string with_failed_log(const std::string& err, const std::string& log)
+{
+    const std::string note = "the log up to the stop is in '" + log + "'";
+    // The stop's text follows the warnings printed before it.
+    std::size_t at = 0;
+    while (err.compare(at, 17, "zarbet: warning: ") == 0 &&
+           err.find('\n', at) != std::string::npos) {
+        at = err.find('\n', at) + 1;
+    }
+    const std::string warnings = err.substr(0, at), stop = err.substr(at);
+    if (stop.empty() || stop.starts_with("zarbet: hint: ")) {
+        return warnings + "zarbet: " + note + "\n" + stop;
+    }
+    const std::size_t end = stop.find('\n');
+    if (end == std::string::npos) return warnings + stop + "; " + note;
+    return warnings + stop.substr(0, end) + "; " + note + stop.substr(end);
+}
+
+std::string without_thread_notice(const std::string& err)
+{
+    constexpr std::string_view notice = "zarbet: warning: -j ";
+    if (!err.starts_with(notice)) return err;
+    const std::size_t end = err.find('\n');
+    return end == std::string::npos ? std::string() : err.substr(end + 1);
+}
 
 std::string without_summary(const std::string& err)
 {

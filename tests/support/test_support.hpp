@@ -47,6 +47,17 @@ run_result run_shell(const fs::path& dir, const std::string& command);
 // that end it: the warnings.
 std::string without_summary(const std::string& err);
 
+// The standard error of a stop after the first position began, which names
+// the log the run kept (log, e.g. "met_inferred.out.failed"): err with the
+// note at the end of the first line after the warnings, or on a line of its
+// own where that is a hint or there is none.
+std::string with_failed_log(const std::string& err,
+                            const std::string& log = "met_inferred.out.failed");
+
+// Standard error without the notice that -j was lowered to the cores of the
+// machine, which a run on fewer cores than it asks for prints first.
+std::string without_thread_notice(const std::string& err);
+
 // Path of a file under tests/data.
 fs::path data_path(const std::string& rel);
 
@@ -77,6 +88,9 @@ public:
     background_run& operator=(const background_run&) = delete;
 
     void send(int sig) const;
+    // Whether the run holds open a file of that name (no folder), as
+    // /proc tells; false where there is no /proc.
+    [[nodiscard]] bool holds_open(const std::string& file_name) const;
     // Waits for the end of the run: its exit status (-1 when a signal ended
     // it) and what it wrote.
     run_result wait();
