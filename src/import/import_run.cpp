@@ -1208,7 +1208,7 @@ void importer::tell_stamps_of(table_state& ts, std::size_t table)
     for (const column_stamps& cs : req_.stamps) {
         if (cs.header.empty()) table_meaning = meaning_of_word(cs.meaning);
     }
-    bool any_told = false, by_row = false, by_radiation = false;
+    bool by_option = false, by_row = false, by_radiation = false;
     stamp_meaning interval = stamp_meaning::unset;
     bool conflict = false;
     std::string conflict_cols;
@@ -1240,11 +1240,8 @@ void importer::tell_stamps_of(table_state& ts, std::size_t table)
             c.meaning_told = "the radiation";
             by_radiation = true;
         }
-        if (m == stamp_meaning::unset) {
-            m = stamp_meaning::instant;
-        } else {
-            any_told = true;
-        }
+        by_option = by_option || c.meaning_told.rfind("--stamps", 0) == 0;
+        if (m == stamp_meaning::unset) m = stamp_meaning::instant;
         c.meaning = m;
         if (m == stamp_meaning::instant) continue;
         if (interval != stamp_meaning::unset && interval != m) conflict = true;
@@ -1266,8 +1263,10 @@ void importer::tell_stamps_of(table_state& ts, std::size_t table)
     std::string line = "  stamps: ";
     if (interval == stamp_meaning::unset) {
         line += "instants";
-        if (any_told) {
+        if (by_option) {
             line += " (--stamps)";
+        } else if (by_row) {
+            line += " (the processing row)";
         } else if (sun_told) {
             line += " (the short-wave radiation's mean day is centred " + minutes_text(sun_shift) +
                     " the sun's)";
@@ -1276,7 +1275,7 @@ void importer::tell_stamps_of(table_state& ts, std::size_t table)
         } else {
             line += " (no processing row, no observed short-wave radiation)";
         }
-        if (!any_told) line += "; --stamps end, start or middle tells otherwise";
+        if (!by_option) line += "; --stamps end, start or middle tells otherwise";
     } else {
         line += interval == stamp_meaning::middle ? "the middles of "
                 : interval == stamp_meaning::end  ? "the ends of "
@@ -1288,7 +1287,7 @@ void importer::tell_stamps_of(table_state& ts, std::size_t table)
                 "centred " +
                 minutes_text(sun_shift) + " the sun's)";
         } else if (by_row) {
-            line += " (the processing row)";
+            line += by_option ? " (the processing row and --stamps)" : " (the processing row)";
         } else {
             line += " (--stamps)";
         }
