@@ -80,11 +80,17 @@ stamp_meaning meaning_of_processing(std::string_view cell) noexcept
 
 bool is_processing_row(const std::vector<std::string_view>& cells) noexcept
 {
+    // A standard deviation, which tells no stamp of a quantity read.
+    constexpr std::string_view others[] = {"Std"};
     bool any = false;
     for (const std::string_view cell : cells) {
-        if (trimmed(cell).empty()) continue;
-        if (meaning_of_processing(cell) == stamp_meaning::unset) return false;
-        any = true;
+        const std::string_view c = trimmed(cell);
+        if (c.empty()) continue;
+        if (meaning_of_processing(c) != stamp_meaning::unset) {
+            any = true;
+        } else if (std::find(std::begin(others), std::end(others), c) == std::end(others)) {
+            return false;
+        }
     }
     return any;
 }

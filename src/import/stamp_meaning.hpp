@@ -25,7 +25,7 @@ std::string_view word_of(stamp_meaning m) noexcept;
 // interval at the stamp, Smp is a sample; unset for any other text.
 stamp_meaning meaning_of_processing(std::string_view cell) noexcept;
 // Whether a row's cells are a processing row: one such word at least, and
-// no other text.
+// no other text than these and a standard deviation (Std).
 bool is_processing_row(const std::vector<std::string_view>& cells) noexcept;
 
 // Whether a field is a mean or a sum over an interval when nothing else

@@ -590,7 +590,9 @@ table_layout read_layout(table_source& source, const import_request& request,
         if (t.processing_line == 0 && is_processing_row(data)) {
             t.processing_line = j + 1;
             split_fields(lines[static_cast<std::size_t>(j)], t.delimiter, processing_cells, s3);
-        } else if (t.units_line == 0) {
+        } else if (t.units_line == 0 &&
+                   (j == t.header_line || (j == t.header_line + 1 && t.processing_line == j))) {
+            // under the names, or under a processing row there
             t.units_line = j + 1;
         }
     }
