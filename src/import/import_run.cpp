@@ -1215,8 +1215,7 @@ void importer::tell_stamps_of(table_state& ts, std::size_t table)
     stamp_meaning interval = stamp_meaning::unset;
     bool conflict = false;
     std::string conflict_cols;
-    for (std::size_t k = 0; k < t.columns.size(); ++k) {
-        table_column& c = t.columns[k];
+    for (table_column& c : t.columns) {
         if (!c.used || !is_quantity(c.what)) continue;
         stamp_meaning m = stamp_meaning::unset;
         for (const column_stamps& cs : req_.stamps) {
