@@ -18,6 +18,17 @@ fi
 [ -e /usr/include/udunits2.h ] || [ -e /usr/include/udunits2/udunits2.h ] || need+=(libudunits2-dev)
 [ -e /usr/include/date/tz.h ] || need+=(libhowardhinnant-date-dev)
 [ -e /usr/share/zoneinfo/Europe/Berlin ] || need+=(tzdata)
+# --netcdf writes its file with netCDF-C; its tests read the file back
+# with ncdump (netcdf-bin) and with xarray over netCDF4, which Debian
+# installs for its own /usr/bin/python3.
+# The tests of zarbet import make their NetCDF files with ncgen
+# (netcdf-bin) from CDL texts.
+[ -e /usr/include/netcdf.h ] || need+=(libnetcdf-dev)
+command -v ncgen >/dev/null 2>&1 || need+=(netcdf-bin)
+if [ "${ZARBET_NEED_NETCDF_TOOLS:-0}" = 1 ]; then
+  /usr/bin/python3 -c 'import xarray' >/dev/null 2>&1 || need+=(python3-xarray)
+  /usr/bin/python3 -c 'import netCDF4' >/dev/null 2>&1 || need+=(python3-netcdf4)
+fi
 if [ "${ZARBET_NEED_CLANG_FORMAT:-0}" = 1 ] && ! command -v clang-format >/dev/null 2>&1; then
   need+=(clang-format)
 fi

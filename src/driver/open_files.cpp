@@ -136,12 +136,13 @@ fs::path run_log::put_in_place(bool first)
 
 void open_option_output(std::optional<output_target>& target,
                         const std::optional<std::string>& name, std::string_view option,
-                        const stop_flag& stop)
+                        const stop_flag& stop, path_file* through)
 {
     if (!name) return;
     target.emplace(*name, random_temp_name, "file named by " + std::string(option));
     target->watch(stop);
-    if (const int err = target->open(); err != 0) {
+    if (const int err = through != nullptr ? target->open_through(*through) : target->open();
+        err != 0) {
         stop_with_error("cannot write the file '" + *name + "' named by " + std::string(option) +
                         ": " + std::generic_category().message(err));
     }

@@ -73,9 +73,10 @@ private:
 std::string failed_log_name(const std::string& log_path);
 
 // A file named by an option, opened to be written beside its final name;
-// it watches stop.
+// it watches stop. through: the library that writes it through its name,
+// if one does.
 void open_option_output(std::optional<output_target>& target,
                         const std::optional<std::string>& name, std::string_view option,
-                        const stop_flag& stop);
+                        const stop_flag& stop, path_file* through = nullptr);
 
 }  // namespace zarbet

@@ -87,6 +87,9 @@ void take_value(command_line& cl, const option_spec& o, const std::string& opt,
         case option_id::summary:
             set_name(cl.summary);
             break;
+        case option_id::netcdf:
+            set_name(cl.netcdf);
+            break;
         case option_id::positions:
             set_positions(read_range(value, opt));
             break;
@@ -137,6 +140,31 @@ void take_operand(command_line& cl, std::string_view arg)
     cl.control = std::string(arg);
 }
 
+// An argument as a shell reads it back: quoted unless every character is
+// one that needs no quotes.
+void append_shell_word(std::string& s, std::string_view arg)
+{
+    const auto plain = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               std::string_view("_-./=:,+@%").find(c) != std::string_view::npos;
+    };
+    bool quote = arg.empty();
+    for (const char c : arg) quote = quote || !plain(c);
+    if (!quote) {
+        s.append(arg);
+        return;
+    }
+    s.push_back('\'');
+    for (const char c : arg) {
+        if (c == '\'') {
+            s.append("'\\''");
+        } else {
+            s.push_back(c);
+        }
+    }
+    s.push_back('\'');
+}
+
 }  // namespace
 
 [[noreturn]] void stop_usage(const std::string& line)
@@ -158,6 +186,10 @@ command_line parse_command_line(int argc, const char* const* argv)
         [[noreturn]] void usage(const std::string& line) { stop_usage(line); }
     } h{cl};
     walk_options(argc, argv, option_table, h);
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0) cl.invocation.push_back(' ');
+        append_shell_word(cl.invocation, argv[i] != nullptr ? argv[i] : "");
+    }
     if (cl.report_stations && !cl.report) {
         stop_usage("option --report-stations needs --report FILE, the page it limits");
     }

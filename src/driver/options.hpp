@@ -23,6 +23,7 @@ enum class option_id : unsigned char {
     summary,
     report,
     report_stations,
+    netcdf,
     jobs,
 };
 
@@ -43,6 +44,8 @@ inline constexpr option_spec option_table[] = {
     {option_id::report, '\0', "report", "FILE", "write a quick-look HTML page of the run to FILE"},
     {option_id::report_stations, '\0', "report-stations", "N",
      "give at most N positions a section on that page (50)"},
+    {option_id::netcdf, '\0', "netcdf", "FILE",
+     "write the met file and its value codes to FILE (NetCDF)"},
     {option_id::jobs, 'j', "jobs", "N", "compute the positions on N threads (0: every core)"},
     {option_id::help, 'h', "help", "", "print this help and exit"},
     {option_id::version, '\0', "version", "", "print the version and exit"},
@@ -65,6 +68,8 @@ struct command_line {
     std::optional<std::string> log;         // --log
     std::optional<std::string> provenance;  // --provenance
     std::optional<std::string> summary;     // --summary
+    std::optional<std::string> netcdf;      // --netcdf
+    std::string invocation;                 // the command line, for the NetCDF file's history
     position_request positions;
     std::optional<std::string> report;   // --report
     std::optional<int> report_stations;  // --report-stations, 50 when not given

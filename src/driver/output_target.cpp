@@ -83,11 +83,23 @@ int output_target::open_stream(int fd)
     return 0;
 }
 
+int output_target::open_through(path_file& through)
+{
+    through_ = &through;
+    return open(false);
+}
+
 int output_target::open(bool held_here)
 {
-    if (const int fd = descriptor_named(path_); fd >= 0) return open_stream(fd);
     std::error_code ec;
     const fs::file_status st = fs::status(fs::path(path_), ec);
+    const int fd = descriptor_named(path_);
+    if (through_ != nullptr && (fd >= 0 || (!ec && fs::exists(st) && !fs::is_regular_file(st)))) {
+        stop_with_error("cannot write " + label_ + " '" + path_ +
+                        "': it is written through its name, and this is no regular file "
+                        "(a stream or a device); give the name of a file");
+    }
+    if (fd >= 0) return open_stream(fd);
     if (!ec && fs::exists(st) && !fs::is_regular_file(st)) {
         return new_writer(path_).open();
     }
@@ -132,15 +144,25 @@ int output_target::open_temporary(const std::optional<fs::perms>& mode)
         temp_ = name;
         writer_->show_as(path_);
         writer_->write_back_as_written();
-        (void)try_lock_file(writer_->file());
-        if (!mode) return 0;
-        // The owner first: a change of owner clears the set-id bits.
-        copy_owner(target_, writer_->file());
-        std::error_code ec;
-        fs::permissions(*temp_, *mode, fs::perm_options::replace, ec);
-        if (!ec) return 0;
-        discard();
-        return ec.value();
+        // A library that writes the file may lock it itself while it has it
+        // open: then the target takes its lock when the library is done.
+        if (through_ == nullptr) (void)try_lock_file(writer_->file());
+        if (mode) {
+            // The owner first: a change of owner clears the set-id bits.
+            copy_owner(target_, writer_->file());
+            std::error_code ec;
+            fs::permissions(*temp_, *mode, fs::perm_options::replace, ec);
+            if (ec) {
+                discard();
+                return ec.value();
+            }
+        }
+        if (through_ != nullptr) {
+            through_->create(*temp_);
+            // Held by the library (busy), else by the target.
+            (void)try_lock_file(writer_->file());
+        }
+        return 0;
     }
     writer_.reset();
     return err;
@@ -150,6 +172,13 @@ int output_target::open_temporary(const std::optional<fs::perms>& mode)
 void output_target::finish()
 {
     if (!writer_) return;
+    if (temp_ && through_ != nullptr) {
+        // The library lets go of the file and the target locks it while no
+        // other run may take it for what a killed run left.
+        const folder_lock lock(target_.parent_path(), stop_);
+        through_->close();
+        (void)try_lock_file(writer_->file());
+    }
     if (temp_) {
         writer_->sync();
     } else {

@@ -20,6 +20,22 @@ namespace zarbet {
 // that would be too long a name.
 std::string random_temp_name(const std::string& target);
 
+// A file that a library writes through its name rather than through a
+// stream: created at the temporary's path and closed, each while the
+// folder's lock keeps other runs from the temporary (the library locks the
+// file while it has it open where it does, the target after).
+class path_file {
+public:
+    virtual void create(const std::string& path) = 0;
+    virtual void close() = 0;
+
+protected:
+    path_file() = default;
+    path_file(const path_file&) = default;
+    path_file& operator=(const path_file&) = default;
+    ~path_file() = default;
+};
+
 class output_target {
 public:
     using temp_namer = std::string (*)(const std::string& target);
@@ -38,6 +54,10 @@ public:
     // held_here: this run holds the earlier file itself (reads it to
     // continue it, or holds it as its log).
     int open(bool held_here = false);
+    // The same for a file that through writes: a name that is not a regular
+    // file (a stream, a device) stops the run, for such a library cannot
+    // write to one.
+    int open_through(path_file& through);
     // Its waits for a folder and its writer poll stop; before open.
     void watch(const stop_flag& stop) noexcept { stop_ = &stop; }
     // What the stop of a name held by another run advises; before open.
@@ -93,6 +113,7 @@ private:
     std::optional<std::filesystem::path> temp_;  // none: written in place
     std::optional<text_writer> writer_;
     const stop_flag* stop_ = nullptr;
+    path_file* through_ = nullptr;  // the library that writes the temporary
     bool keep_existing_ = false;
 };
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -45,6 +48,8 @@
 #include "metadata/datatrans.hpp"
 #include "output/met_block.hpp"
 #include "output/met_out.hpp"
+#include "output/netcdf_file.hpp"
+#include "output/netcdf_out.hpp"
 #include "output/provenance_out.hpp"
 #include "radiation/completion.hpp"
 #include "report/quick_look.hpp"
@@ -217,6 +222,7 @@ struct position_slot {
     position_site site;
     std::string out, log, provenance;
     block_counts counts;
+    netcdf_block netcdf;
     std::vector<held_warning> warnings;
     std::vector<std::string> mismatches;  // of its clock with the sun
     // For the page: the raw values replaced and the short-wave values read.
@@ -231,6 +237,7 @@ struct threaded_outputs {
     text_writer& met_text;
     provenance_out* sink;
     bool csv_rows;
+    netcdf_out* netcdf;
 };
 
 // A worker's own files and checks: its raw text read from memory, its log,
@@ -244,6 +251,7 @@ struct position_worker {
     clock_check clock;
     met_writer met_file;
     provenance_out sink;
+    netcdf_columns netcdf;
     record_fanout blocks;
     replacement_record replaced;
     met_table met;
@@ -255,7 +263,8 @@ struct position_worker {
           diag(p.diag.holding(held)),
           clock(p.files.raw->path(), p.g, nlines, diag, mismatches),
           met_file(out, p.g),
-          sink(to.csv_rows ? &csv : nullptr, false)
+          sink(to.csv_rows ? &csv : nullptr, false),
+          netcdf(p.g)
     {
         raw.set_hint(p.files.raw->hint());
         files.raw = &raw;
@@ -266,6 +275,7 @@ struct position_worker {
         if (!continues) {
             blocks.add(met_file);
             if (to.sink != nullptr) blocks.add(sink);
+            if (to.netcdf != nullptr) blocks.add(netcdf);
             files.blocks = &blocks;
         }
         // The table is the slot's when the writer needs it after the worker.
@@ -281,6 +291,7 @@ public:
     threaded_positions(const position_pass& p, const threaded_outputs& to, int nlines, int workers)
         : p_(p),
           counted_(to.sink != nullptr),
+          netcdf_(to.netcdf != nullptr),
           nlines_(nlines),
           continues_(p.files.initmet != nullptr),
           paged_(p.report != nullptr)
@@ -334,6 +345,8 @@ public:
         compute_position(p_, {w.files, w.diag, w.clock, nullptr, paged_ ? &s.short_wave : nullptr},
                          pos, met, codes, s.site);
         if (counted_ && !continues_) s.counts = w.sink.take_last_block();
+        // The memory of the slot's earlier block goes to the worker's next.
+        if (netcdf_ && !continues_) std::swap(s.netcdf, w.netcdf.block());
         s.warnings.swap(w.held);
         s.mismatches.swap(w.mismatches);
         s.replaced.swap(w.replaced.values);
@@ -343,6 +356,7 @@ public:
 private:
     const position_pass& p_;
     bool counted_;
+    bool netcdf_;
     int nlines_;
     bool continues_;
     bool paged_;
@@ -370,6 +384,7 @@ void write_position(const position_pass& p, const threaded_outputs& to, int pos,
     } else {
         to.met_text.write(s.out);
         if (to.sink != nullptr) to.sink->add_block(s.counts, s.provenance);
+        if (to.netcdf != nullptr) to.netcdf->add_block(s.netcdf);
         if (page != nullptr) send_block(*page, {nlines, p.g.ndatpos, &s.site}, s.met, s.codes);
     }
     if (page != nullptr) page->end_position(*files.log);
@@ -553,7 +568,7 @@ void check_names(const run_plan& p, const command_line& cl)
     check_output_name(p.log_path, "the log file name given by --log");
     for (const auto& [option, name] :
          {std::pair{"--provenance", &cl.provenance}, std::pair{"--summary", &cl.summary},
-          std::pair{"--report", &cl.report}}) {
+          std::pair{"--report", &cl.report}, std::pair{"--netcdf", &cl.netcdf}}) {
         if (*name) check_output_name(**name, std::string("the file name given by ") + option);
     }
     const bool continues = p.cv.infer_test == 1;
@@ -570,7 +585,8 @@ void check_names(const run_plan& p, const command_line& cl)
     const std::initializer_list<option_output> option_files = {
         {"--provenance", cl.provenance.value_or(std::string())},
         {"--summary", cl.summary.value_or(std::string())},
-        {"--report", cl.report.value_or(std::string())}};
+        {"--report", cl.report.value_or(std::string())},
+        {"--netcdf", cl.netcdf.value_or(std::string())}};
     check_option_outputs(names, option_files);
     check_failed_log(names, failed_log_name(p.log_path), option_files);
 }
@@ -598,7 +614,16 @@ struct run_outputs {
     run_log log_file;
     output_target output;
     std::optional<text_reader> initmet;
-    std::optional<output_target> provenance, summary, report;
+    std::optional<output_target> provenance, summary, report, netcdf;
+    // The NetCDF file, which the library writes through the temporary's
+    // name.
+    struct netcdf_path final : public path_file {
+        netcdf_file file;
+        explicit netcdf_path(const std::string& shown) : file(shown) {}
+        void create(const std::string& path) override { file.create(path); }
+        void close() override { file.close(); }
+    };
+    std::optional<netcdf_path> netcdf_data;
     held_inputs inputs;
 
     run_outputs(const run_plan& p, const command_line& cl, const stop_flag& stop,
@@ -621,6 +646,10 @@ struct run_outputs {
         open_option_output(provenance, cl.provenance, "--provenance", stop);
         open_option_output(summary, cl.summary, "--summary", stop);
         open_option_output(report, cl.report, "--report", stop);
+        if (cl.netcdf) {
+            netcdf_data.emplace(*cl.netcdf);
+            open_option_output(netcdf, cl.netcdf, "--netcdf", stop, &*netcdf_data);
+        }
         inputs.watch(stop);
         inputs.claim(p.control_name, "control file", false);
         inputs.claim(p.cv.meta_file_name, "metadata file", false);
@@ -641,7 +670,7 @@ struct run_outputs {
     {
         output.finish();
         log_file.finish();
-        for (auto* o : {&provenance, &summary, &report}) {
+        for (auto* o : {&provenance, &summary, &report, &netcdf}) {
             if (*o) (*o)->finish();
         }
         std::vector<fs::path> folders;
@@ -651,7 +680,7 @@ struct run_outputs {
         };
         put(output);
         put(log_file);
-        for (auto* o : {&provenance, &summary, &report}) {
+        for (auto* o : {&provenance, &summary, &report, &netcdf}) {
             if (*o) put(**o);
         }
         sync_folders(folders);
@@ -678,6 +707,20 @@ void tell_end_of_run(const command_line& cl, const met_config& g, const position
     }
     const std::string summary = summary_text(sink.blocks()) + diag.count_line();
     std::fwrite(summary.data(), 1, summary.size(), stderr);
+}
+
+// When the NetCDF file says it was written: SOURCE_DATE_EPOCH when it is set
+// (seconds since 1970), so that a build or a test can make the same file
+// again, else now.
+long long history_time()
+{
+    if (const char* e = std::getenv("SOURCE_DATE_EPOCH"); e != nullptr && *e != '\0') {
+        long long v = 0;
+        const std::string_view s(e);
+        const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (r.ec == std::errc() && r.ptr == s.data() + s.size()) return v;
+    }
+    return static_cast<long long>(std::time(nullptr));
 }
 
 // The page lists the warnings of each position: while it is collected, the
@@ -737,6 +780,13 @@ void run(const command_line& cl, const stop_flag& stop, diagnostics& diag, std::
     const bool counted = out.provenance || out.summary || !cl.quiet;
     if (counted) blocks.add(sink);
     if (report) blocks.add(*report);
+    std::optional<netcdf_out> netcdf;
+    if (out.netcdf) {
+        netcdf.emplace(out.netcdf_data->file, g,
+                       netcdf_run_info{history_line(history_time(), cl.invocation), p.control_name,
+                                       p.cv.meta_file_name, p.cv.met_file_name, p.cv.output1});
+        blocks.add(*netcdf);
+    }
     run_files files{&raw, &out.log(), out.initmet ? &*out.initmet : nullptr, &blocks};
     if (report) files.replaced = &*report;
     clock_check clock(p.cv.met_file_name, g, met.rows(), diag);
@@ -744,7 +794,8 @@ void run(const command_line& cl, const stop_flag& stop, diagnostics& diag, std::
     run_positions({g, p.h, first, p.cv.t_rain_snow, stop, diag, files, report ? &*report : nullptr,
                    progress, clock},
                   range, met, codes, cl.jobs,
-                  {out.output.writer(), counted ? &sink : nullptr, out.provenance.has_value()});
+                  {out.output.writer(), counted ? &sink : nullptr, out.provenance.has_value(),
+                   netcdf ? &*netcdf : nullptr});
     progress.clear();
     clock.end_of_run();
     if (out.summary) write_summary_csv(sink.blocks(), out.summary->writer(), csv_header);
@@ -752,6 +803,7 @@ void run(const command_line& cl, const stop_flag& stop, diagnostics& diag, std::
         write_report_page(out.report->writer(), *report,
                           {p.cv.output1, p.log_path, g.timstep, g.timeoffset});
     }
+    if (netcdf) netcdf->finish();
     out.commit();
     tell_end_of_run(cl, g, range, sink, diag);
 }

@@ -55,6 +55,7 @@ void read_site(import_request& r, std::string_view value, const std::string& opt
     r.lat = v[0];
     r.lon = v[1];
     r.elev = v[2];
+    r.sites.push_back({v[0], v[1], v[2]});
 }
 
 void read_map(import_request& r, std::string_view value, const std::string& opt)
@@ -71,6 +72,21 @@ void read_map(import_request& r, std::string_view value, const std::string& opt)
     m.quantity = std::string(q.substr(0, colon));
     if (colon != std::string_view::npos) m.unit = std::string(q.substr(colon + 1));
     r.maps.push_back(std::move(m));
+}
+
+void read_stamps(import_request& r, std::string_view value, const std::string& opt)
+{
+    const std::size_t eq = value.rfind('=');
+    column_stamps s;
+    if (eq != std::string_view::npos) s.header = std::string(value.substr(0, eq));
+    s.meaning = std::string(eq == std::string_view::npos ? value : value.substr(eq + 1));
+    if ((eq != std::string_view::npos && s.header.empty()) ||
+        (s.meaning != "start" && s.meaning != "middle" && s.meaning != "end" &&
+         s.meaning != "instant")) {
+        stop_import_usage("option " + opt + " needs start, middle, end or instant, or " +
+                          "HEADER=start and the like, found " + quoted_arg(value));
+    }
+    r.stamps.push_back(std::move(s));
 }
 
 void take_value(import_request& r, const import_option& o, const std::string& opt,
@@ -110,6 +126,9 @@ void take_value(import_request& r, const import_option& o, const std::string& op
             }
             break;
         }
+        case import_option_id::stamps:
+            read_stamps(r, value, opt);
+            break;
         case import_option_id::height:
             r.height = number_of(value, opt, "a height in metres");
             if (r.height < min_height || r.height > max_height) {
@@ -182,6 +201,7 @@ std::string import_help_text()
 {
     std::string t =
         "Usage: zarbet import [OPTION]... TABLE...\n"
+        "  or:  zarbet import [OPTION]... FILE.nc\n"
         "\n"
         "Reads tables of observations (comma, semicolon, tab or blank separated;\n"
         "a preamble, a units row and a station column are recognised) and writes\n"
@@ -189,6 +209,14 @@ std::string import_help_text()
         "own layout, so that 'zarbet' then runs on them in that folder. Prints a\n"
         "table of every column: what it was taken for, in which unit, and how\n"
         "that was told.\n"
+        "\n"
+        "A NetCDF file is read alone: CF station time series (featureType\n"
+        "timeSeries) give one position per station; a grid of time, latitude and\n"
+        "longitude one per --site, at its nearest cell, or one per cell without\n"
+        "--site. Variables by standard_name or short name (t2m, d2m, sp, msl, u10,\n"
+        "v10, tp, ssrd, strd, tcc, lcc, mcc, hcc, sd, sf) or --map VARIABLE=...;\n"
+        "accumulations become amounts per step, times UTC (standard and\n"
+        "proleptic Gregorian calendars only).\n"
         "\n"
         "Options:\n";
     t += option_lines(import_option_table);
@@ -209,6 +237,14 @@ std::string import_help_text()
          "matches as a number: -999 matches -999.0), and in a column the common\n"
          "flags (-99.9, -999, -9999 and the like) found in two cells or more far\n"
          "outside the quantity's range, which the column table names.\n"
+         "\n"
+         "MEANING is start, middle or end (the stamp's place in the interval that a\n"
+         "mean or a sum covers) or instant (a sample), for the table or, as\n"
+         "HEADER=MEANING, for one column. Without it a logger's processing row\n"
+         "tells (Avg, Tot, Max, Min, WVc end their interval at the stamp, Smp is\n"
+         "an instant), else the observed short-wave radiation against the sun,\n"
+         "else every stamp is an instant. A record of an interval is written at\n"
+         "its middle.\n"
          "\n"
          "Existing files are never replaced without --force. Exit status: 0 when\n"
          "the files are written, 1 when the import stops, 2 for what the tables\n"

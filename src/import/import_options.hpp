@@ -18,6 +18,7 @@ enum class import_option_id : unsigned char {
     timezone,
     map,
     missing,
+    stamps,
     height,
     albedo,
     rain_snow,
@@ -39,7 +40,7 @@ inline constexpr import_option import_option_table[] = {
     {import_option_id::directory, 'd', "directory", "DIR",
      "write the files into DIR (default: the working folder)"},
     {import_option_id::site, '\0', "site", "LAT,LON,ELEV",
-     "the site: degrees north, degrees east, metres"},
+     "the site: degrees N, E and metres; repeatable for NetCDF"},
     {import_option_id::utc_offset, '\0', "utc-offset", "H",
      "stamps without an offset are H hours east of UTC"},
     {import_option_id::timezone, '\0', "timezone", "NAME",
@@ -48,6 +49,8 @@ inline constexpr import_option import_option_table[] = {
      "take column HEADER for QUANTITY (in UNIT); repeatable"},
     {import_option_id::missing, '\0', "missing", "[HEADER=]VALUE",
      "a cell VALUE (of column HEADER) is missing; repeatable"},
+    {import_option_id::stamps, '\0', "stamps", "[HEADER=]MEANING",
+     "a stamp is the start, middle or end of an interval, or an instant"},
     {import_option_id::height, '\0', "height", "M", "instrument height, metres (2)"},
     {import_option_id::albedo, '\0', "albedo", "A", "ground albedo of the control file (0.2)"},
     {import_option_id::rain_snow, '\0', "rain-snow", "C",
@@ -64,10 +67,20 @@ struct column_map {
     std::string unit;  // empty: from the header or the default
 };
 
+struct import_site {
+    double lat = 0, lon = 0, elev = 0;
+};
+
 // --missing 'HEADER=VALUE': a missing value of one column.
 struct column_value {
     std::string header;
     std::string value;
+};
+
+// What --stamps says: for the table (an empty header) or one column.
+struct column_stamps {
+    std::string header;
+    std::string meaning;  // start, middle, end or instant
 };
 
 struct import_request {
@@ -76,12 +89,14 @@ struct import_request {
     bool strict = false;
     std::string directory = ".";
     std::vector<std::string> tables;
-    std::optional<double> lat, lon, elev;  // --site
+    std::optional<double> lat, lon, elev;  // --site, the last one given
+    std::vector<import_site> sites;        // every --site, for a NetCDF grid
     std::optional<double> utc_offset;      // hours east of UTC
     std::optional<std::string> timezone;
     std::vector<column_map> maps;
     std::vector<std::string> missing;          // of every column
     std::vector<column_value> column_missing;  // of one column
+    std::vector<column_stamps> stamps;
     double height = 2.0;
     double albedo = 0.2;
     double rain_snow = 1.0;

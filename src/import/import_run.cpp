@@ -22,7 +22,9 @@
 #include "driver/output_target.hpp"
 #include "driver/stop_signals.hpp"
 #include "import/import_stop.hpp"
+#include "import/netcdf_source.hpp"
 #include "import/problems.hpp"
+#include "import/stamp_meaning.hpp"
 #include "import/table_layout.hpp"
 #include "import/table_source.hpp"
 #include "import/zone_clock.hpp"
@@ -132,6 +134,7 @@ struct station {
     std::int64_t first = 0, last = 0, prev = 0;
     long rows = 0;
     total_signs signs;  // of the precipitation column
+    sun_centre sun;     // of the observed short-wave
     long first_line = 0;
     // a few time differences between rows and how often each occurs
     std::array<std::pair<std::int64_t, long>, 8> diffs{};
@@ -154,6 +157,9 @@ struct table_state {
     int shown = 0;
     bool newest_first = false;  // its rows run backward in time
     bool clock_told = false;    // a stamp without a clock was reported
+    step_phase phase;           // where its stamps lie on the time step
+    std::int64_t shift = 0;     // minutes from a stamp to the written record
+    std::string stamps_line;    // what its stamps stand for, for the printed table
 };
 
 struct row_reader {
@@ -270,8 +276,10 @@ bool temperature_of(const table_state& ts, const row_reader& row, double& v)
     return ok && ok2 && std::isfinite(v);
 }
 
-// The time of a row; false when its cells do not make one.
-bool time_of_row(table_state& ts, const row_reader& row, row_time& out)
+// The time of a row; false when its cells do not make one. why, when
+// given, gets what is wrong with an hour or a minute that is read but out
+// of its range.
+bool time_of_row(table_state& ts, const row_reader& row, row_time& out, std::string* why = nullptr)
 {
     const table_layout& t = ts.layout;
     out = row_time{};
@@ -285,10 +293,36 @@ bool time_of_row(table_state& ts, const row_reader& row, row_time& out)
         }
         return static_cast<int>(v);
     };
+    // Hours from 0 to 24 (24:00 is midnight at the end of the day), minutes
+    // from 0 to 59; of hhmm, the column is the same.
+    const auto in_range = [&](int h, int mi, int hour_col, int minute_col) {
+        const bool hour_bad = h < 0 || h > 24 || (h == 24 && mi > 0 && mi <= 59);
+        const bool minute_bad = mi < 0 || mi > 59;
+        if (!hour_bad && !minute_bad) return true;
+        ok = false;
+        if (why != nullptr && why->empty()) {
+            const int col = hour_bad ? hour_col : minute_col;
+            *why = std::string(hour_col == minute_col ? "the time "
+                               : hour_bad             ? "the hour "
+                                                      : "the minute ") +
+                   in_quotes(cell_at(row, col)) + " in column " +
+                   in_quotes(t.columns[static_cast<std::size_t>(col)].header) + " is outside " +
+                   (hour_bad ? "the hours 0 to 24" : "the minutes 0 to 59");
+        }
+        return false;
+    };
+    const auto clock_of_hhmm = [&](int col) {
+        const int hhmm = number(col);
+        if (!ok) return 0;
+        const int h = hhmm < 0 ? -1 : hhmm / 100, mi = hhmm < 0 ? 0 : hhmm % 100;
+        return in_range(h, mi, col, col) ? h * 60 + mi : 0;
+    };
     const auto minutes_of_hour = [&](int hour_col, int minute_col) {
+        if (t.hour_hhmm) return clock_of_hhmm(hour_col);
         const int h = number(hour_col);
         const int mi = minute_col >= 0 ? number(minute_col) : 0;
-        return h * 60 + mi;
+        if (!ok) return 0;
+        return in_range(h, mi, hour_col, minute_col) ? h * 60 + mi : 0;
     };
     stamp s;
     switch (t.form) {
@@ -325,9 +359,7 @@ bool time_of_row(table_state& ts, const row_reader& row, row_time& out)
             days += doy - 1;
             int m = 0;
             if (t.c_hhmm >= 0) {
-                const int hhmm = number(t.c_hhmm);
-                m = (hhmm / 100) * 60 + hhmm % 100;
-                if (hhmm < 0 || hhmm % 100 > 59) ok = false;
+                m = clock_of_hhmm(t.c_hhmm);
             } else if (t.c_hour >= 0) {
                 m = minutes_of_hour(t.c_hour, t.c_minute);
             }
@@ -507,6 +539,15 @@ private:
     void scan(std::size_t table);
     void after_scan();
     void write_raw(text_writer& w);
+    // A NetCDF file instead of tables: its positions and series.
+    void from_netcdf();
+    void write_netcdf(text_writer& w);
+    void start_position(text_writer& w, std::size_t st);
+    void put_record(text_writer& w, std::int64_t utc, const nc_values& v, std::size_t st);
+    [[nodiscard]] const std::string& source_name() const
+    {
+        return tables_.empty() ? req_.tables.front() : tables_.front().layout.path;
+    }
     void write_pass(text_writer& w, std::size_t table, int only_station);
     void write_record(text_writer& w, std::int64_t utc, const table_state* ts,
                       const row_reader* row, std::size_t st);
@@ -520,6 +561,9 @@ private:
     void check_values(const table_state& ts, const row_reader& row, long line, station& st,
                       std::int64_t utc, std::int64_t local);
     void tell_precipitation_kinds();
+    void put_on_step();
+    void tell_stamps();
+    void tell_stamps_of(table_state& ts, std::size_t table);
     void check_calendar();
     // A stop of the import that ends the reading: with every problem found
     // so far, as a fault of the table or as what an option must tell.
@@ -531,6 +575,7 @@ private:
     const import_request& req_;
     const stop_flag& stop_;
     std::vector<std::unique_ptr<table_source>> sources_;
+    std::unique_ptr<netcdf_source> netcdf_;
     unit_library units_;
     problems found_;
     std::vector<table_state> tables_;
@@ -542,6 +587,10 @@ private:
     int ncols_ = 0;
     std::int64_t step_ = 0;  // minutes
     std::int64_t axis_first_ = 0, axis_last_ = 0, nrec_ = 0;
+    // Stamps within a tenth of the step of this position on it are put on
+    // it (on_phase_); the minutes from a stamp to its record (shift_).
+    bool on_phase_ = false;
+    std::int64_t phase_ = 0, shift_ = 0;
     int run_offset_ = 0;  // minutes east of UTC
     bool daily_ = false;
     bool mean_temperature_ = false;
@@ -686,10 +735,14 @@ void importer::scan(std::size_t table)
             continue;
         }
         row_time rt;
-        if (!time_of_row(ts, row, rt)) {
+        std::string why;
+        if (!time_of_row(ts, row, rt, &why)) {
             found_.add(problem::stamp,
-                       at_line(ln) + "no " + (t.dates_only ? "date" : "date and time") +
-                           " can be read from " + in_quotes(rows.line().substr(0, 60)));
+                       at_line(ln) +
+                           (!why.empty()
+                                ? why
+                                : "no " + std::string(t.dates_only ? "date" : "date and time") +
+                                      " can be read from " + in_quotes(rows.line().substr(0, 60))));
             continue;
         }
         const int si = station_of(table, cell_at(row, t.c_station));
@@ -749,6 +802,7 @@ void importer::scan(std::size_t table)
             }
         }
         check_values(ts, row, ln, st, utc, rt.local);
+        if (!t.dates_only) ts.phase.add(utc, ln);
         if (!st.has_temperature && temperature_of(ts, row, st.first_temperature)) {
             st.has_temperature = true;
             st.first_temperature_at = utc;
@@ -783,6 +837,11 @@ void importer::check_values(const table_state& ts, const row_reader& row, long l
             continue;
         }
         if (k == static_cast<int>(slot::precipitation)) add_sign(st.signs, v, utc, local);
+        if (k == static_cast<int>(slot::shortwave_global) && !t.dates_only && std::isfinite(v)) {
+            const std::optional<double> lat = req_.lat ? req_.lat : st.lat ? st.lat : t.lat;
+            const std::optional<double> lon = req_.lat ? req_.lon : st.lat ? st.lon : t.lon;
+            if (lat && lon && std::fabs(*lat) <= 90.0) st.sun.add(utc, v, *lat, *lon);
+        }
     }
 }
 
@@ -852,6 +911,7 @@ void importer::after_scan()
             s.first_temperature_at -= run_offset_;
         }
     }
+    if (!daily_) put_on_step();
     axis_first_ = stations_.front().first;
     axis_last_ = stations_.front().last;
     for (const station& s : stations_) {
@@ -961,6 +1021,7 @@ void importer::after_scan()
             }
         }
     }
+    tell_stamps();
     if (!slot_used_[static_cast<std::size_t>(slot::temperature)]) {
         tell_now(tables_.front().layout.path +
                  ": no column was told for the air temperature, which the run needs; give "
@@ -1064,6 +1125,213 @@ void importer::tell_precipitation_kinds()
     }
 }
 
+// Stamps a few minutes off the time step in a regular pattern (routine
+// reports at :53 beside specials): within a tenth of the step of where
+// most stamps lie they are put there; farther ones stop the import.
+void importer::put_on_step()
+{
+    step_phase all;
+    for (const table_state& ts : tables_) ts.phase.merge_into(all);
+    const std::optional<std::int64_t> phase = all.common_phase(step_);
+    if (!phase) return;
+    on_phase_ = true;
+    phase_ = *phase;
+    for (table_state& ts : tables_) {
+        ts.phase.settle(step_, phase_);
+        if (ts.phase.far == 0) continue;
+        const long n = ts.phase.far;
+        const int off = ts.phase.first_far_off;
+        found_.add(problem::stamp, ts.layout.path + ": " + std::to_string(n) + " stamp" +
+                                       (n == 1 ? " lies" : "s lie") + " off the time step of " +
+                                       std::to_string(step_) +
+                                       " minutes by more than a tenth of it, the first at line " +
+                                       std::to_string(ts.phase.first_far_line) + " (" +
+                                       std::to_string(off < 0 ? -off : off) + " minutes " +
+                                       (off < 0 ? "before" : "after") +
+                                       " the step); import the rows of another step apart");
+    }
+    for (station& s : stations_) {
+        s.first = on_step(s.first, step_, phase_);
+        s.last = on_step(s.last, step_, phase_);
+    }
+}
+
+// What the stamps of each table stand for, column by column: --stamps for
+// the column, then for the table, then a logger's processing row, then the
+// observed short-wave against the sun; else instants. A record of means or
+// sums over intervals is written at the intervals' middle.
+void importer::tell_stamps()
+{
+    for (const column_stamps& cs : req_.stamps) {
+        if (cs.header.empty() || tables_.size() != 1) continue;
+        bool found = false;
+        for (const table_column& c : tables_.front().layout.columns) {
+            found = found || c.header == cs.header || normalized(c.header) == normalized(cs.header);
+        }
+        if (!found) {
+            stop_import_usage("option --stamps: no column " + in_quotes(cs.header) + " in " +
+                              tables_.front().layout.path);
+        }
+    }
+    for (std::size_t k = 0; k < tables_.size(); ++k) tell_stamps_of(tables_[k], k);
+    shift_ = tables_.front().shift;
+    for (const table_state& ts : tables_) {
+        if (ts.shift == shift_) continue;
+        found_.add(problem::table,
+                   ts.layout.path + ": its records belong " + std::to_string(ts.shift) +
+                       " minutes from its stamps, those of " + tables_.front().layout.path + " " +
+                       std::to_string(shift_) +
+                       ", and every position shares one time axis; import them apart",
+                   true);
+    }
+}
+
+void importer::tell_stamps_of(table_state& ts, std::size_t table)
+{
+    table_layout& t = ts.layout;
+    if (daily_) {
+        // A daily record stands for its day, as a mean over it.
+        if (!req_.stamps.empty()) {
+            ts.stamps_line =
+                "  stamps: dates, each record stands for its whole day; --stamps is "
+                "not used\n";
+        }
+        return;
+    }
+    // What the radiation tells, over the table's stations.
+    double shift_sum = 0.0;
+    int shifts = 0;
+    for (const station& st : stations_) {
+        if (st.table != static_cast<int>(table)) continue;
+        if (const std::optional<double> m = st.sun.mean_shift(step_)) {
+            shift_sum += *m;
+            ++shifts;
+        }
+    }
+    const bool has_sun = t.slot_column[static_cast<std::size_t>(slot::shortwave_global)] >= 0;
+    const bool sun_told = shifts > 0;
+    const double sun_shift = sun_told ? shift_sum / shifts : 0.0;
+    const stamp_meaning by_sun =
+        sun_told ? meaning_of_shift(sun_shift, step_) : stamp_meaning::unset;
+    const auto minutes_text = [](double m) {
+        const long r = std::lround(std::fabs(m));
+        return std::to_string(r) + (r == 1 ? " minute " : " minutes ") +
+               (m < 0.0 ? "before" : "after");
+    };
+    stamp_meaning table_meaning = stamp_meaning::unset;
+    for (const column_stamps& cs : req_.stamps) {
+        if (cs.header.empty()) table_meaning = meaning_of_word(cs.meaning);
+    }
+    bool by_option = false, by_row = false, by_radiation = false;
+    stamp_meaning interval = stamp_meaning::unset;
+    bool conflict = false;
+    std::string conflict_cols;
+    for (table_column& c : t.columns) {
+        if (!c.used || !is_quantity(c.what)) continue;
+        stamp_meaning m = stamp_meaning::unset;
+        for (const column_stamps& cs : req_.stamps) {
+            if (!cs.header.empty() &&
+                (cs.header == c.header || normalized(cs.header) == normalized(c.header))) {
+                m = meaning_of_word(cs.meaning);
+                c.meaning_told = "--stamps for the column";
+            }
+        }
+        if (m == stamp_meaning::unset && table_meaning != stamp_meaning::unset) {
+            m = table_meaning;
+            c.meaning_told = "--stamps";
+        }
+        if (m == stamp_meaning::unset && !c.processing.empty()) {
+            m = meaning_of_processing(c.processing);
+            if (m != stamp_meaning::unset) {
+                c.meaning_told = "processing " + c.processing;
+                by_row = true;
+            }
+        }
+        if (m == stamp_meaning::unset && by_sun != stamp_meaning::unset &&
+            averaged_or_summed(c.what)) {
+            m = by_sun;
+            c.meaning_told = "the radiation";
+            by_radiation = true;
+        }
+        by_option = by_option || c.meaning_told.rfind("--stamps", 0) == 0;
+        if (m == stamp_meaning::unset) m = stamp_meaning::instant;
+        c.meaning = m;
+        if (m == stamp_meaning::instant) continue;
+        if (interval != stamp_meaning::unset && interval != m) conflict = true;
+        interval = m;
+        conflict_cols += (conflict_cols.empty() ? "" : ", ") + in_quotes(c.header) + " (" +
+                         std::string(word_of(m)) + ")";
+    }
+    if (conflict) {
+        found_.add(problem::table,
+                   t.path + ": the stamps are told as different places in the intervals of " +
+                       conflict_cols +
+                       ", and a record is written at one time; give --stamps for the table or "
+                       "for each column",
+                   true);
+        return;
+    }
+    ts.shift = middle_offset(interval, step_);
+    const std::string step_text = std::to_string(step_) + "-minute intervals";
+    std::string line = "  stamps: ";
+    if (interval == stamp_meaning::unset) {
+        line += "instants";
+        if (by_option) {
+            line += " (--stamps)";
+        } else if (by_row) {
+            line += " (the processing row)";
+        } else if (sun_told) {
+            line += " (the short-wave radiation's mean day is centred " + minutes_text(sun_shift) +
+                    " the sun's)";
+        } else if (has_sun) {
+            line += " (the short-wave radiation has fewer than two full sunny days to tell)";
+        } else {
+            line += " (no processing row, no observed short-wave radiation)";
+        }
+        if (!by_option) line += "; --stamps end, start or middle tells otherwise";
+    } else {
+        line += interval == stamp_meaning::middle ? "the middles of "
+                : interval == stamp_meaning::end  ? "the ends of "
+                                                  : "the starts of ";
+        line += step_text;
+        if (by_radiation) {
+            line +=
+                " for the radiation and precipitation (the short-wave radiation's mean day is "
+                "centred " +
+                minutes_text(sun_shift) + " the sun's)";
+        } else if (by_row) {
+            line += by_option ? " (the processing row and --stamps)" : " (the processing row)";
+        } else {
+            line += " (--stamps)";
+        }
+        if (ts.shift != 0) {
+            const std::int64_t a = ts.shift < 0 ? -ts.shift : ts.shift;
+            line += "; each record is written at its intervals' middle, " + std::to_string(a) +
+                    " minutes " + (ts.shift < 0 ? "earlier" : "later");
+            std::string instants;
+            for (std::size_t k = 0; k < t.columns.size(); ++k) {
+                const table_column& c = t.columns[k];
+                if (c.used && is_quantity(c.what) && c.meaning == stamp_meaning::instant)
+                    instants += (instants.empty() ? "" : ", ") + std::to_string(k + 1);
+            }
+            if (!instants.empty()) {
+                line += ", and the instants (column" +
+                        std::string(instants.find(',') == std::string::npos ? " " : "s ") +
+                        instants + ") moved by half a step with it";
+            }
+        }
+    }
+    ts.stamps_line = line + "\n";
+    if (on_phase_ && ts.phase.moved > 0) {
+        const int lo = ts.phase.least_move, hi = ts.phase.most_move;
+        ts.stamps_line +=
+            "  " + std::to_string(ts.phase.moved) + " stamp" + (ts.phase.moved == 1 ? "" : "s") +
+            " off the time step put on it, by " +
+            (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) +
+            (hi == 1 ? " minute" : " minutes") + " (within a tenth of the step)\n";
+    }
+}
+
 void importer::check_calendar()
 {
     // The tables' dates are Gregorian; the run counts every fourth year as
@@ -1080,8 +1348,7 @@ void importer::check_calendar()
         if (axis_last_ < from || axis_first_ >= to) continue;
         const std::string ys = std::to_string(y);
         found_.add(problem::calendar,
-                   tables_.front().layout.path + ": the records run through " + ys +
-                       "-03-01, and " + ys +
+                   source_name() + ": the records run through " + ys + "-03-01, and " + ys +
                        " is no leap year in the calendar of the tables, but the run counts every "
                        "fourth year as one: its days of the year from March 1 to the end of " +
                        ys + " would be a day off. Import the rows before " + ys +
@@ -1092,15 +1359,7 @@ void importer::check_calendar()
 void importer::write_record(text_writer& w, std::int64_t utc, const table_state* ts,
                             const row_reader* row, std::size_t st)
 {
-    const std::int64_t local = utc + run_offset_;
-    const std::int64_t days = floor_div(local, 1440);
-    const auto mod = static_cast<int>(local - days * 1440);
-    int y = 0, m = 0, d = 0, doy = 0;
-    civil_of(days, y, m, d, doy);
-    line_.clear();
-    char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, "%d %d %d %d", y, doy, mod / 60, mod % 60);
-    line_.append(buf, static_cast<std::size_t>(n));
+    nc_values values{};
     bool comma = false;
     const double step_hours = static_cast<double>(step_) / 60.0;
     for (int k = 0; k < slot_count; ++k) {
@@ -1145,13 +1404,34 @@ void importer::write_record(text_writer& w, std::int64_t utc, const table_state*
                 }
             }
         }
+        values[sk] = ok && std::isfinite(v) ? v : std::numeric_limits<double>::quiet_NaN();
+    }
+    put_record(w, utc, values, st);
+}
+
+// A record of the raw file: its time on the run's clock, then each used
+// column's value (NaN: the missing flag).
+void importer::put_record(text_writer& w, std::int64_t utc, const nc_values& values, std::size_t st)
+{
+    // A record of means or sums over an interval is written at its middle.
+    const std::int64_t local = utc + run_offset_ + shift_;
+    const std::int64_t days = floor_div(local, 1440);
+    const auto mod = static_cast<int>(local - days * 1440);
+    int y = 0, m = 0, d = 0, doy = 0;
+    civil_of(days, y, m, d, doy);
+    line_.clear();
+    char buf[64];
+    const int n = std::snprintf(buf, sizeof buf, "%d %d %d %d", y, doy, mod / 60, mod % 60);
+    line_.append(buf, static_cast<std::size_t>(n));
+    for (int k = 0; k < slot_count; ++k) {
+        const auto sk = static_cast<std::size_t>(k);
+        if (!slot_used_[sk]) continue;
+        double v = values[sk];
         // The run needs an air temperature in the first record of every
         // position: a station whose first record has none starts from its
         // first observed one.
-        if (k == static_cast<int>(slot::temperature) && utc == axis_first_ &&
-            !(ok && std::isfinite(v))) {
+        if (k == static_cast<int>(slot::temperature) && utc == axis_first_ && !std::isfinite(v)) {
             v = stations_[st].first_temperature;
-            ok = true;
             warn("station " + stations_[st].key + " has no air temperature at " +
                  stamp_text(utc + run_offset_) +
                  ", the first record the run needs one in; its first one, of " +
@@ -1159,7 +1439,7 @@ void importer::write_record(text_writer& w, std::int64_t utc, const table_state*
                  ", is written there");
         }
         line_.push_back(' ');
-        append_number(line_, ok && std::isfinite(v) ? v : missing_flag);
+        append_number(line_, std::isfinite(v) ? v : missing_flag);
     }
     w.write_line(line_);
 }
@@ -1170,6 +1450,97 @@ void importer::finish_station(text_writer& w, std::size_t st)
         write_record(w, cursor_, nullptr, nullptr, st);
         cursor_ += step_;
     }
+}
+
+// The line that opens a position's records in the raw file.
+void importer::start_position(text_writer& w, std::size_t st)
+{
+    const station& s = stations_[st];
+    char buf[160];
+    const int n = std::snprintf(buf, sizeof buf, "LAT %s LON %s ELE %s MET %zu",
+                                fitted(s.out_lat, 10, 5).c_str(), fitted(s.out_lon, 10, 5).c_str(),
+                                fitted(s.out_elev, 10, 2).c_str(), st + 1);
+    w.write_line(std::string_view(buf, static_cast<std::size_t>(n)));
+    cursor_ = axis_first_;
+    totals_.fill(0.0);
+}
+
+void importer::write_netcdf(text_writer& w)
+{
+    for (std::size_t si = 0; si < stations_.size(); ++si) {
+        start_position(w, si);
+        netcdf_->records(si, [&](std::int64_t utc, const nc_values& v) {
+            while (cursor_ < utc) {
+                write_record(w, cursor_, nullptr, nullptr, si);
+                cursor_ += step_;
+            }
+            put_record(w, utc, v, si);
+            cursor_ = utc + step_;
+        });
+        finish_station(w, si);
+    }
+}
+
+void importer::from_netcdf()
+{
+    const std::string& path = req_.tables.front();
+    netcdf_ = std::make_unique<netcdf_source>(path, req_, units_, found_);
+    const std::vector<nc_position>& pos = netcdf_->positions();
+    axis_first_ = pos.front().first;
+    axis_last_ = pos.front().last;
+    for (const nc_position& p : pos) {
+        axis_first_ = std::min(axis_first_, p.first);
+        axis_last_ = std::max(axis_last_, p.last);
+    }
+    // The file's times are UTC; the records go on the clock an option
+    // gives, else on UTC.
+    if (req_.utc_offset) {
+        run_offset_ = static_cast<int>(std::lround(*req_.utc_offset * 60.0));
+        clock_.told_by = "--utc-offset";
+    } else if (req_.timezone) {
+        const zone_clock zone(*req_.timezone);
+        run_offset_ = zone.standard_offset(axis_first_);
+        clock_.told_by = "--timezone " + *req_.timezone;
+    } else {
+        clock_.told_by = "the file's times in UTC";
+    }
+    step_ = netcdf_->step();
+    for (const nc_position& p : pos) {
+        station s;
+        s.key = p.key;
+        s.out_lat = p.lat;
+        s.out_lon = p.lon;
+        s.out_elev = p.elev;
+        s.site_from = p.site_from;
+        s.first = p.first;
+        s.last = p.last;
+        s.rows = 1;
+        s.has_temperature = p.has_temperature;
+        s.first_temperature = p.first_temperature;
+        s.first_temperature_at = p.first_temperature_at;
+        if (-run_offset_ / 60.0 * s.out_lon > 0.0) {
+            found_.add(problem::site,
+                       path + ": " + s.key + " at longitude " + fitted(s.out_lon, 12, 4) +
+                           " cannot keep the clock " + offset_text(run_offset_) +
+                           " (a run needs west longitudes with clocks behind UTC and east "
+                           "longitudes with clocks ahead); give --utc-offset H",
+                       true);
+        }
+        stations_.push_back(std::move(s));
+    }
+    check_calendar();
+    nrec_ = (axis_last_ - axis_first_) / step_ + 1;
+    if (nrec_ > max_records) {
+        stop_now(path + ": the file spans " + std::to_string(nrec_) + " records of " +
+                 std::to_string(step_) + " minutes per position; that is no series of a site");
+    }
+    slot_used_ = netcdf_->slots();
+    // Amounts are written as rates over the step.
+    as_rate_[static_cast<std::size_t>(slot::precipitation)] = true;
+    as_rate_[static_cast<std::size_t>(slot::snow)] = true;
+    ncols_ = 4;
+    for (const bool u : slot_used_) ncols_ += u ? 1 : 0;
+    found_.stop_if_any();
 }
 
 void importer::write_pass(text_writer& w, std::size_t table, int only_station)
@@ -1183,14 +1554,7 @@ void importer::write_pass(text_writer& w, std::size_t table, int only_station)
     std::int64_t prev_utc = 0;
     bool has_prev = false;
     const auto start_station = [&](int si) {
-        const station& s = stations_[static_cast<std::size_t>(si)];
-        char buf[160];
-        const int n = std::snprintf(
-            buf, sizeof buf, "LAT %s LON %s ELE %s MET %d", fitted(s.out_lat, 10, 5).c_str(),
-            fitted(s.out_lon, 10, 5).c_str(), fitted(s.out_elev, 10, 2).c_str(), si + 1);
-        w.write_line(std::string_view(buf, static_cast<std::size_t>(n)));
-        cursor_ = axis_first_;
-        totals_.fill(0.0);
+        start_position(w, static_cast<std::size_t>(si));
         has_prev = false;
     };
     while (rows.next()) {
@@ -1208,6 +1572,7 @@ void importer::write_pass(text_writer& w, std::size_t table, int only_station)
         if (t.dates_only) utc -= run_offset_;
         prev_utc = utc;
         has_prev = true;
+        if (on_phase_) utc = on_step(utc, step_, phase_);
         if ((utc - axis_first_) % step_ != 0) {
             stop_import(t.path + ", line " + std::to_string(ln) + ": the stamp " +
                         stamp_text(rt.local) + " is off the time step of " + std::to_string(step_) +
@@ -1243,7 +1608,7 @@ void importer::write_pass(text_writer& w, std::size_t table, int only_station)
 void importer::write_raw(text_writer& w)
 {
     w.write_line(
-        "zarbet import of " + tables_.front().layout.path +
+        "zarbet import of " + source_name() +
         (tables_.size() > 1 ? " and " + std::to_string(tables_.size() - 1) + " more" : "") + ": " +
         std::to_string(stations_.size()) + " station(s), " + std::to_string(nrec_) +
         " records each, clock " + offset_text(run_offset_));
@@ -1258,6 +1623,7 @@ void importer::write_raw(text_writer& w)
         }
     }
     w.write_line(names);
+    if (netcdf_) write_netcdf(w);
     for (std::size_t table = 0; table < tables_.size(); ++table) {
         if (!tables_[table].interleaved) {
             write_pass(w, table, -1);
@@ -1273,7 +1639,7 @@ void importer::write_raw(text_writer& w)
 
 std::string importer::column_table() const
 {
-    std::string t;
+    std::string t = netcdf_ ? netcdf_->table_text() : std::string();
     char buf[512];
     for (const table_state& ts : tables_) {
         const table_layout& l = ts.layout;
@@ -1282,9 +1648,12 @@ std::string importer::column_table() const
                             : l.delimiter == '\t' ? "tab"
                                                   : "blanks";
         std::snprintf(
-            buf, sizeof buf, "%s: %s-separated, names in line %ld%s, data from line %ld%s\n",
+            buf, sizeof buf, "%s: %s-separated, names in line %ld%s%s, data from line %ld%s\n",
             l.path.c_str(), delim, l.header_line,
             l.units_line != 0 ? (", units in line " + std::to_string(l.units_line)).c_str() : "",
+            l.processing_line != 0
+                ? (", processing in line " + std::to_string(l.processing_line)).c_str()
+                : "",
             l.first_data_line, ts.comma_seen ? ", decimal comma" : "");
         t += buf;
         if (ts.newest_first) t += "  rows newest first: read in time order, oldest first\n";
@@ -1312,9 +1681,16 @@ std::string importer::column_table() const
                 unit = std::string(info(c.what).default_unit);
             std::string how = c.told_by;
             if (!c.note.empty()) how += (how.empty() ? "" : "; ") + c.note;
+            const bool moved = ts.shift != 0 && c.meaning == stamp_meaning::instant;
+            if (!c.meaning_told.empty() || moved) {
+                how += (how.empty() ? "stamp: " : "; stamp: ") + std::string(word_of(c.meaning)) +
+                       (c.meaning_told.empty() ? "" : " (" + c.meaning_told + ")") +
+                       (moved ? ", moved with the record" : "");
+            }
             if (how.empty()) how = "-";
             row(std::to_string(k + 1), c.header, told ? info(c.what).name : "-", unit, how);
         }
+        t += ts.stamps_line;
         if (ts.duplicates > 0 || ts.gaps > 0) {
             std::snprintf(buf, sizeof buf,
                           "  %ld repeated stamps dropped, %ld lacking records written missing\n",
@@ -1335,9 +1711,10 @@ std::string importer::column_table() const
         std::any_of(tables_.begin(), tables_.end(), [](const table_state& ts) { return ts.naive; });
     std::snprintf(buf, sizeof buf, "clock: %s (GMT-LOCAL_TIME %s), from %s; %s to %s\n",
                   offset_text(run_offset_).c_str(), fitted(-run_offset_ / 60.0, 10, 2).c_str(),
-                  naive && !clock_.told_by.empty() ? clock_.told_by.c_str() : "the stamps' offsets",
-                  stamp_text(axis_first_ + run_offset_).c_str(),
-                  stamp_text(axis_last_ + run_offset_).c_str());
+                  (naive || netcdf_) && !clock_.told_by.empty() ? clock_.told_by.c_str()
+                                                                : "the stamps' offsets",
+                  stamp_text(axis_first_ + run_offset_ + shift_).c_str(),
+                  stamp_text(axis_last_ + run_offset_ + shift_).c_str());
     t += buf;
     std::snprintf(buf, sizeof buf, "time step: %lld minutes, %lld records per station\n",
                   static_cast<long long>(step_), static_cast<long long>(nrec_));
@@ -1360,7 +1737,7 @@ std::string importer::metadata_text() const
     }
     const station& s0 = stations_.front();
     int y = 0, mo = 0, d = 0, doy = 0;
-    civil_of(floor_div(axis_first_ + run_offset_, 1440), y, mo, d, doy);
+    civil_of(floor_div(axis_first_ + run_offset_ + shift_, 1440), y, mo, d, doy);
     const auto key = [&](std::string_view k, const std::string& v, std::string_view unit = {}) {
         m.append(k);
         m += ' ';
@@ -1435,22 +1812,31 @@ std::string importer::run()
             }
         }
     }
-    for (const std::string& path : req_.tables) {
-        sources_.push_back(std::make_unique<table_source>(path, &stop_));
-        table_state ts;
-        for (const std::string& w : req_.missing) add_missing(ts.rules, w);
-        ts.layout = read_layout(*sources_.back(), req_, units_, ts.rules, found_);
-        ts.rules.decimal_comma = ts.layout.delimiter != ',';
-        survey_cells(ts.layout, ts.rules);
-        tables_.push_back(std::move(ts));
+    const auto netcdf_count =
+        std::count_if(req_.tables.begin(), req_.tables.end(), is_netcdf_name_or_file);
+    if (netcdf_count > 0 && req_.tables.size() > 1) {
+        stop_import_usage("a NetCDF file is imported alone: name it without other files");
     }
-    for (const table_state& ts : tables_) {
-        for (const std::string& w : cell_warnings(ts.layout)) warn(w);
+    if (netcdf_count > 0) {
+        from_netcdf();
+    } else {
+        for (const std::string& path : req_.tables) {
+            sources_.push_back(std::make_unique<table_source>(path, &stop_));
+            table_state ts;
+            for (const std::string& w : req_.missing) add_missing(ts.rules, w);
+            ts.layout = read_layout(*sources_.back(), req_, units_, ts.rules, found_);
+            ts.rules.decimal_comma = ts.layout.delimiter != ',';
+            survey_cells(ts.layout, ts.rules);
+            tables_.push_back(std::move(ts));
+        }
+        for (const table_state& ts : tables_) {
+            for (const std::string& w : cell_warnings(ts.layout)) warn(w);
+        }
+        tell_clock();
+        for (std::size_t k = 0; k < tables_.size(); ++k) scan(k);
+        if (stations_.empty()) stop_now(tables_.front().layout.path + ": no data rows");
+        after_scan();
     }
-    tell_clock();
-    for (std::size_t k = 0; k < tables_.size(); ++k) scan(k);
-    if (stations_.empty()) stop_now(tables_.front().layout.path + ": no data rows");
-    after_scan();
 
     std::error_code ec;
     fs::create_directories(dir, ec);

@@ -499,6 +499,28 @@ std::vector<safety_case> second_round_cases()
     full.needs_root = true;
     full.log_started = true;
     cases.push_back(full);
+    // The NetCDF file on a full disk: when its header is written, before the
+    // first position, and when its blocks are, on the thread that writes
+    // them; the library's error stack is not printed.
+    for (const bool header : {true, false}) {
+        safety_case nc = prepared(
+            with_args(
+                stops(header ? "netcdf_header_on_a_full_disk" : "netcdf_blocks_on_a_full_disk",
+                      "zarbet: cannot write the NetCDF file 'full/o.nc': NetCDF: HDF error "
+                      "(No space left on device)"),
+                {"--netcdf", "full/o.nc"}),
+            [header](const fs::path& d) {
+                held m =
+                    mounted(header ? "-t tmpfs -o size=64k tmpfs" : "-t tmpfs -o size=160k tmpfs",
+                            d / "full");
+                write_file(d / "full" / "o.nc", "an earlier NetCDF file\n");
+                return m;
+            });
+        nc.year_positions = header ? 0 : 10;
+        nc.needs_root = true;
+        nc.log_started = !header;
+        cases.push_back(nc);
+    }
     // The met file cannot be renamed (a file mounted over it): it is put in
     // place first, so the files of the options stay.
     safety_case bound = prepared(
@@ -886,6 +908,14 @@ std::vector<safety_case> safety_cases()
     safety_case threads = signalled("termination_signal_on_worker_threads", SIGTERM);
     threads.args = {"-j", "4"};
     cases.push_back(threads);
+    // The NetCDF file, which the library writes through the temporary's name.
+    safety_case netcdf = signalled("termination_signal_while_the_netcdf_file_is_written", SIGTERM);
+    netcdf.args = {"--netcdf", "out.nc", "-j", "2"};
+    netcdf.prepare = [](const fs::path& d) -> held {
+        write_file(d / "out.nc", "an earlier NetCDF file\n");
+        return nullptr;
+    };
+    cases.push_back(netcdf);
     // A pipe whose reader went away is a write error, not a silent end.
     safety_case pipe = after_log(
         prepared(with_control(stops("output_pipe_whose_reader_went_away",
@@ -914,7 +944,9 @@ bool is_writing_output(const fs::path& dir)
 {
     for (const auto& e : fs::directory_iterator(dir)) {
         std::error_code ec;
-        if (e.path().filename().string().find(".tmp-") != std::string::npos &&
+        // A NetCDF file's temporary holds its header from the start.
+        const std::string name = e.path().filename().string();
+        if (name.find(".tmp-") != std::string::npos && name.find(".nc.tmp-") == std::string::npos &&
             fs::file_size(e.path(), ec) > 0) {
             return true;
         }
@@ -1314,7 +1346,8 @@ TEST(RunLocks, LocksLastTheRunAndAKilledRunsTemporaryIsRemovedByTheNext)
     write_file(dir / "out.met", earlier_output);
     write_file(dir / "out.met.tmp-taken", "not a temporary of zarbet\n");
     {
-        background_run run(dir.path(), {{"-q", "--provenance", "p.csv"}, 0, {}});
+        background_run run(dir.path(),
+                           {{"-q", "--provenance", "p.csv", "--netcdf", "n.nc"}, 0, {}});
         ASSERT_TRUE(wait_until([&] {
             const fs::path t = temporary_of(dir.path(), "out.met");
             std::error_code ec;
@@ -1323,15 +1356,21 @@ TEST(RunLocks, LocksLastTheRunAndAKilledRunsTemporaryIsRemovedByTheNext)
         EXPECT_FALSE(try_lock_of(dir / "met_inferred.out"));
         EXPECT_FALSE(try_lock_of(temporary_of(dir.path(), "out.met")));
         EXPECT_FALSE(try_lock_of(temporary_of(dir.path(), "p.csv")));
+        // Held by the library while it writes it, by the run after.
+        EXPECT_FALSE(try_lock_of(temporary_of(dir.path(), "n.nc")));
         run.send(SIGKILL);
         run.wait();
     }
     const fs::path debris = temporary_of(dir.path(), "out.met");
     ASSERT_FALSE(debris.empty());
     EXPECT_TRUE(try_lock_of(debris));
-    const run_result r = run_zarbet(dir.path(), "-q");
+    const fs::path netcdf_debris = temporary_of(dir.path(), "n.nc");
+    ASSERT_FALSE(netcdf_debris.empty());
+    EXPECT_TRUE(try_lock_of(netcdf_debris));
+    const run_result r = run_zarbet(dir.path(), "-q --netcdf n.nc");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(fs::exists(debris));
+    EXPECT_FALSE(fs::exists(netcdf_debris));
     EXPECT_TRUE(read_file(dir / "out.met") == read_file(alone / "out.met"));
     EXPECT_EQ(read_file(dir / "out.met.tmp-taken"), "not a temporary of zarbet\n");
     // The provenance temporary is another name's: the run did not write it.

@@ -1,0 +1,620 @@
+#include "output/netcdf_out.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+#include "common/fixed_edit.hpp"
+#include "output/met_block.hpp"
+
+namespace zarbet {
+
+namespace {
+
+// What the file says of a column of the met file; the names and units are
+// CF's where it has the quantity, UDUNITS' otherwise.
+struct column_meta {
+    met_col col;
+    std::string_view standard_name;  // empty: CF has none
+    std::string_view units;          // empty: a code
+    std::string_view long_name;
+    std::string_view cell_methods;
+    std::string_view comment;
+};
+
+constexpr std::array<column_meta, prov_ncol> columns{{
+    {met_col::pressure, "air_pressure", "hPa", "air pressure", "", ""},
+    {met_col::temperature, "air_temperature", "degC", "air temperature", "", ""},
+    {met_col::humidity, "relative_humidity", "%", "relative humidity", "", ""},
+    {met_col::wind_speed, "wind_speed", "m s-1", "wind speed", "", ""},
+    {met_col::wind_direction, "wind_from_direction", "degree", "direction the wind comes from", "",
+     ""},
+    {met_col::precip, "precipitation_amount", "kg m-2", "precipitation in the time step",
+     "time: sum", "millimetres of water per time step"},
+    {met_col::precip_type, "", "", "precipitation type", "", "1 none, 2 rain, 3 snow"},
+    {met_col::precip2, "snowfall_amount", "kg m-2", "snow precipitation in the time step",
+     "time: sum", "millimetres of water per time step"},
+    {met_col::precip2_type, "", "", "snow precipitation type", "", "1 none, 3 snow"},
+    {met_col::low_amount, "low_type_cloud_area_fraction", "1", "low cloud amount", "", ""},
+    {met_col::low_height, "cloud_base_altitude", "km", "low cloud base height", "", ""},
+    {met_col::low_type, "", "", "low cloud type code", "", ""},
+    {met_col::mid_amount, "medium_type_cloud_area_fraction", "1", "middle cloud amount", "", ""},
+    {met_col::mid_height, "cloud_base_altitude", "km", "middle cloud base height", "", ""},
+    {met_col::mid_type, "", "", "middle cloud type code", "", ""},
+    {met_col::high_amount, "high_type_cloud_area_fraction", "1", "high cloud amount", "", ""},
+    {met_col::high_height, "cloud_base_altitude", "km", "high cloud base height", "", ""},
+    {met_col::high_type, "", "", "high cloud type code", "", ""},
+    {met_col::sw_total, "surface_downwelling_shortwave_flux_in_air", "W m-2",
+     "total short-wave radiation", "", ""},
+    {met_col::sw_direct, "surface_direct_downwelling_shortwave_flux_in_air", "W m-2",
+     "direct short-wave radiation", "", ""},
+    {met_col::sw_diffuse, "surface_diffuse_downwelling_shortwave_flux_in_air", "W m-2",
+     "diffuse short-wave radiation", "", ""},
+    {met_col::sw_up, "surface_upwelling_shortwave_flux_in_air", "W m-2",
+     "reflected short-wave radiation", "", ""},
+    {met_col::ir_down, "surface_downwelling_longwave_flux_in_air", "W m-2",
+     "downwelling infrared radiation", "", ""},
+    {met_col::ir_up, "surface_upwelling_longwave_flux_in_air", "W m-2",
+     "upwelling infrared radiation", "", ""},
+    {met_col::zenith, "solar_zenith_angle", "degree", "solar zenith angle", "", ""},
+    {met_col::azimuth, "solar_azimuth_angle", "degree", "solar azimuth", "",
+     "180 is the sun at noon in both hemispheres"},
+    {met_col::snow_depth, "surface_snow_thickness", "m", "snow depth", "", ""},
+    {met_col::ground_temp, "surface_temperature", "K", "ground surface temperature", "", ""},
+    {met_col::visibility, "visibility_in_air", "km", "visibility", "", ""},
+    {met_col::aerosol, "", "", "aerosol code", "", ""},
+}};
+
+constexpr bool columns_in_order()
+{
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        if (number(columns[k].col) != number(prov_first) + static_cast<int>(k)) return false;
+    }
+    return true;
+}
+static_assert(columns_in_order());
+
+enum class kind : unsigned char { packed, i32, f64 };
+
+constexpr const field_edit& edit_of(std::size_t k)
+{
+    return record_layout[static_cast<std::size_t>(number(prov_first)) - 1 + k];
+}
+
+// A field of w characters prints fewer than 10^(w-1) as its digits.
+constexpr kind kind_of(std::size_t k)
+{
+    const field_edit& e = edit_of(k);
+    return e.d < 0 ? kind::i32 : e.w - 1 <= 9 ? kind::packed : kind::f64;
+}
+
+// The column's place among the columns of its type: the integer columns
+// (packed or not) and the double columns.
+constexpr std::array<std::size_t, prov_ncol> slots = [] {
+    std::array<std::size_t, prov_ncol> s{};
+    std::size_t ints = 0, doubles = 0;
+    for (std::size_t k = 0; k < prov_ncol; ++k) s[k] = kind_of(k) == kind::f64 ? doubles++ : ints++;
+    return s;
+}();
+
+constexpr std::size_t count_of(kind t)
+{
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < prov_ncol; ++k) n += kind_of(k) == t ? 1 : 0;
+    return n;
+}
+static_assert(count_of(kind::packed) + count_of(kind::i32) == netcdf_int_cols);
+static_assert(count_of(kind::f64) == netcdf_double_cols);
+
+// The fill of the integer columns when the missing flag is no integer of
+// their digits.
+constexpr int int_fill_default = -2147483647;
+
+// A value as an integer field prints it, truncated toward zero; false when
+// it does not fit a 4-byte integer.
+bool to_int(double v, int& out) noexcept
+{
+    if (!(v > -2147483649.0 && v < 2147483648.0)) return false;
+    out = static_cast<int>(static_cast<long long>(v));
+    return true;
+}
+
+// The codes in the order of the summaries, each flagged by its character,
+// with the word of the provenance file's table.
+constexpr std::array<std::string_view, prov_codes.size()> code_words{
+    "observed", "derived", "modelled", "persisted", "default",
+    "replaced", "gap",     "kept",     "missing"};
+static_assert(prov_codes[0] == prov::observed && prov_codes[8] == prov::missing);
+
+// Records per chunk of the record dimension, stations per chunk of the
+// station dimension; the fastest deflate level.
+constexpr std::size_t obs_chunk = 8192;
+constexpr std::size_t station_chunk = 512;
+constexpr int deflate_level = 1;
+
+// The value that a Fw.d field prints: the binary value rounded to d
+// decimals as the met file rounds it. Where the product lies near one half
+// (or is too large for the quick way), the field itself is printed and read.
+double printed(double v, int d) noexcept
+{
+    const double scale = fixed_detail::pow10[d];
+    const double a = std::fabs(v);
+    if (a < 1e15 / scale) {
+        const double s = a * scale;
+        const auto t = static_cast<unsigned long long>(s);
+        const double frac = s - static_cast<double>(t);
+        if (std::fabs(frac - 0.5) > s * 8.9e-16 + 1e-300) {
+            // Both exact: the quotient is the double nearest the decimal.
+            const double r = static_cast<double>(t + (frac > 0.5 ? 1 : 0)) / scale;
+            return std::signbit(v) ? -r : r;
+        }
+    }
+    char field[64];
+    std::memset(field, ' ', sizeof field);
+    put_f(field, static_cast<int>(sizeof field), d, v);
+    const char* p = field;
+    while (p < field + sizeof field && *p == ' ') ++p;
+    double r = v;
+    (void)std::from_chars(p, field + sizeof field, r);
+    return r;
+}
+
+// The digits a Fw.d field prints near one half of its last digit, or too
+// large for the quick way: from the field itself.
+bool printed_digits_slowly(double v, int d, int& out) noexcept
+{
+    return to_int(std::nearbyint(printed(v, d) * fixed_detail::pow10[d]), out);
+}
+
+// The digits a Fw.d field prints, as a whole number (the value times
+// 10^d); false when they do not fit a 4-byte integer.
+template <int D>
+bool printed_digits(double v, int& out) noexcept
+{
+    constexpr double scale = fixed_detail::pow10[D];
+    const double a = std::fabs(v);
+    if (a < 2147483647.0 / scale) {
+        const double s = a * scale;
+        const auto t = static_cast<long long>(s);
+        const double frac = s - static_cast<double>(t);
+        if (std::fabs(frac - 0.5) > s * 8.9e-16 + 1e-300) {
+            const long long n = t + (frac > 0.5 ? 1 : 0);
+            out = static_cast<int>(std::signbit(v) ? -n : n);
+            return true;
+        }
+    }
+    return printed_digits_slowly(v, D, out);
+}
+
+// The missing flag as the integer of a field's digits (d < 0: an integer
+// field).
+int int_fill(double mflag, int d) noexcept
+{
+    int v = 0;
+    if (d < 0) return to_int(mflag, v) ? v : int_fill_default;
+    return printed_digits_slowly(mflag, d, v) ? v : int_fill_default;
+}
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar
+// (H. Hinnant, "chrono-Compatible Low-Level Date Algorithms", days_from_civil).
+constexpr long long days_from_civil(long long y, unsigned m, unsigned d) noexcept
+{
+    y -= m <= 2 ? 1 : 0;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+static_assert(days_from_civil(1970, 1, 1) == 0 && days_from_civil(2000, 3, 1) == 11017);
+
+// The inverse: the date of a day from 1970-01-01 (civil_from_days).
+struct civil_date {
+    long long y;
+    unsigned m, d;
+};
+constexpr civil_date civil_from_days(long long z) noexcept
+{
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const auto doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+    return {static_cast<long long>(yoe) + era * 400 + (m <= 2 ? 1 : 0), m, d};
+}
+
+// A time field as the record line prints it: truncated toward zero.
+long long whole(double v) noexcept
+{
+    return v > -1e15 && v < 1e15 ? static_cast<long long>(v) : 0;
+}
+
+void put_digits(std::string& s, long long v, int width)
+{
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v < 0 ? -v : v);
+    if (v < 0) s.push_back('-');
+    for (auto n = r.ptr - buf; n < width; ++n) s.push_back('0');
+    s.append(buf, r.ptr);
+}
+
+// "minutes since YYYY-MM-DD hh:mm:00" for minutes from 1970-01-01.
+std::string time_units(long long minutes)
+{
+    const long long days = minutes >= 0 ? minutes / 1440 : -((-minutes + 1439) / 1440);
+    const long long in_day = minutes - days * 1440;
+    const civil_date c = civil_from_days(days);
+    std::string s = "minutes since ";
+    put_digits(s, c.y, 4);
+    s.push_back('-');
+    put_digits(s, c.m, 2);
+    s.push_back('-');
+    put_digits(s, c.d, 2);
+    s.push_back(' ');
+    put_digits(s, in_day / 60, 2);
+    s.push_back(':');
+    put_digits(s, in_day % 60, 2);
+    s.append(":00");
+    return s;
+}
+
+netcdf_file::type file_type(kind t) noexcept
+{
+    return t == kind::f64 ? netcdf_file::type::float64 : netcdf_file::type::int32;
+}
+
+}  // namespace
+
+void netcdf_block::clear() noexcept
+{
+    minutes.clear();
+    for (auto& v : i32) v.clear();
+    for (auto& v : f64) v.clear();
+    for (auto& v : codes) v.clear();
+}
+
+netcdf_columns::netcdf_columns(const met_config& g) noexcept
+    : offset_minutes_(std::llround(g.timeoffset * 60.0)), mflag_(g.mflag)
+{
+    for (std::size_t k = 0; k < prov_ncol; ++k) fills_[k] = int_fill(g.mflag, edit_of(k).d);
+}
+
+void netcdf_columns::begin_block(const block_head& head)
+{
+    block_.clear();
+    const position_site& s = *head.site;
+    block_.station = s.station;
+    block_.lat = printed(s.lat, header_edit(header_field::latitude).d);
+    block_.lon = printed(s.mlong, header_edit(header_field::longitude).d);
+    block_.alt = printed(s.elev, header_edit(header_field::elevation).d);
+    block_mflag_ = s.mflag;
+    const auto n = static_cast<std::size_t>(head.count > 0 ? head.count : 0);
+    block_.minutes.reserve(n);
+    for (auto& v : block_.i32) v.reserve(n);
+    for (auto& v : block_.f64) v.reserve(n);
+    for (auto& v : block_.codes) v.reserve(n);
+}
+
+// Column K of a record, its type and decimals known at compile time.
+template <std::size_t K>
+void netcdf_columns::put_value(double v, prov code)
+{
+    constexpr kind t = kind_of(K);
+    constexpr int d = edit_of(K).d;
+    constexpr std::size_t slot = slots[K];
+    // The block's missing flag, or what no field can print, is the file's
+    // missing value.
+    const bool missing = v == block_mflag_ || !std::isfinite(v);
+    if constexpr (t == kind::f64) {
+        block_.f64[slot].push_back(missing ? mflag_ : printed(v, d));
+    } else {
+        int n = 0;
+        bool fits = false;
+        if constexpr (t == kind::packed) {
+            fits = !missing && printed_digits<d>(v, n);
+        } else {
+            fits = !missing && to_int(v, n);
+        }
+        block_.i32[slot].push_back(fits ? n : fills_[K]);
+    }
+    block_.codes[K].push_back(static_cast<signed char>(code_char(code)));
+}
+
+template <std::size_t... K>
+void netcdf_columns::put_values(const_met_row row, const prov* codes, std::index_sequence<K...>)
+{
+    (put_value<K>(row[columns[K].col], codes != nullptr ? codes[K] : prov::observed), ...);
+}
+
+void netcdf_columns::record(const_met_row row, const_prov_row codes)
+{
+    const long long day =
+        days_from_civil(whole(row[met_col::year]), 1, 1) + whole(row[met_col::day]) - 1;
+    block_.minutes.push_back(day * 1440 + whole(row[met_col::hour]) * 60 +
+                             whole(row[met_col::minute]) + offset_minutes_);
+    put_values(row, codes.data(), std::make_index_sequence<prov_ncol>{});
+}
+
+std::string history_line(long long unix_seconds, std::string_view command)
+{
+    const long long days =
+        unix_seconds >= 0 ? unix_seconds / 86400 : -((-unix_seconds + 86399) / 86400);
+    const long long in_day = unix_seconds - days * 86400;
+    const civil_date c = civil_from_days(days);
+    std::string s;
+    put_digits(s, c.y, 4);
+    s.push_back('-');
+    put_digits(s, c.m, 2);
+    s.push_back('-');
+    put_digits(s, c.d, 2);
+    s.push_back('T');
+    put_digits(s, in_day / 3600, 2);
+    s.push_back(':');
+    put_digits(s, in_day / 60 % 60, 2);
+    s.push_back(':');
+    put_digits(s, in_day % 60, 2);
+    s.append("Z ");
+    s.append(command);
+    return s;
+}
+
+netcdf_out::netcdf_out(netcdf_file& file, const met_config& g, const netcdf_run_info& info)
+    : file_(file), columns_(g)
+{
+    netcdf_file& f = file_;
+    constexpr int global = netcdf_file::global;
+    f.attribute(global, "Conventions", "CF-1.8");
+    f.attribute(global, "featureType", "timeSeries");
+    f.attribute(global, "title", "meteorological forcing of TALMO, one time series per station");
+    f.attribute(global, "source", "zarbet " ZARBET_VERSION);
+    f.attribute(global, "history", info.history);
+    f.attribute(global, "control_file", info.control_file);
+    f.attribute(global, "metadata_file", info.metadata_file);
+    f.attribute(global, "raw_met_file", info.raw_file);
+    f.attribute(global, "met_file", info.met_file);
+    f.attribute(global, "gmt_offset",
+                printed(g.timeoffset, header_edit(header_field::gmt_offset).d));
+    f.attribute(global, "gmt_offset_comment",
+                "hours, GMT minus the local time of the met file's stamps; the times here are UTC");
+
+    const int station = f.dimension("station", 0);
+    const int obs = f.dimension("obs", 0);
+    using type = netcdf_file::type;
+    station_id_ = f.variable("station_id", type::int32, station, station_chunk, 0);
+    f.attribute(station_id_, "cf_role", "timeseries_id");
+    f.attribute(station_id_, "long_name", "station number");
+    lat_ = f.variable("latitude", type::float64, station, station_chunk, 0);
+    f.attribute(lat_, "standard_name", "latitude");
+    f.attribute(lat_, "units", "degrees_north");
+    lon_ = f.variable("longitude", type::float64, station, station_chunk, 0);
+    f.attribute(lon_, "standard_name", "longitude");
+    f.attribute(lon_, "units", "degrees_east");
+    alt_ = f.variable("altitude", type::float64, station, station_chunk, 0);
+    f.attribute(alt_, "standard_name", "altitude");
+    f.attribute(alt_, "units", "m");
+    f.attribute(alt_, "positive", "up");
+    f.attribute(alt_, "axis", "Z");
+    row_size_ = f.variable("row_size", type::int32, station, station_chunk, 0);
+    f.attribute(row_size_, "long_name", "number of records of the station");
+    f.attribute(row_size_, "sample_dimension", "obs");
+
+    time_ = f.variable("time", type::int32, obs, obs_chunk, deflate_level);
+    f.attribute(time_, "standard_name", "time");
+    f.attribute(time_, "long_name", "time of the record, UTC");
+    // Set again to the first record's time when it is written.
+    f.attribute(time_, "units", time_units(0));
+    f.attribute(time_, "calendar", "standard");
+    f.attribute(time_, "axis", "T");
+
+    std::array<signed char, prov_codes.size()> flag_values{};
+    std::string flag_meanings;
+    for (std::size_t i = 0; i < prov_codes.size(); ++i) {
+        flag_values[i] = static_cast<signed char>(code_char(prov_codes[i]));
+        if (i > 0) flag_meanings.push_back(' ');
+        flag_meanings.append(code_words[i]);
+    }
+    for (std::size_t k = 0; k < prov_ncol; ++k) {
+        const column_meta& c = columns[k];
+        const std::string name(title(c.col));
+        const std::string flag_name = name + "_flag";
+        const int v = f.variable(name, file_type(kind_of(k)), obs, obs_chunk, deflate_level);
+        value_vars_[k] = v;
+        if (!c.standard_name.empty()) f.attribute(v, "standard_name", c.standard_name);
+        f.attribute(v, "long_name", c.long_name);
+        if (!c.units.empty()) f.attribute(v, "units", c.units);
+        const int d = edit_of(k).d;
+        if (kind_of(k) == kind::f64) {
+            f.attribute(v, "_FillValue", g.mflag);
+        } else {
+            f.attribute(v, "_FillValue", int_fill(g.mflag, d));
+        }
+        if (kind_of(k) == kind::packed)
+            f.attribute(v, "scale_factor", 1.0 / fixed_detail::pow10[d]);
+        if (!c.cell_methods.empty()) f.attribute(v, "cell_methods", c.cell_methods);
+        if (!c.comment.empty()) f.attribute(v, "comment", c.comment);
+        f.attribute(v, "coordinates", "time latitude longitude altitude station_id");
+        f.attribute(v, "ancillary_variables", flag_name);
+
+        const int fv = f.variable(flag_name, type::byte, obs, obs_chunk, deflate_level);
+        flag_vars_[k] = fv;
+        if (!c.standard_name.empty()) {
+            f.attribute(fv, "standard_name", std::string(c.standard_name) + " status_flag");
+        }
+        f.attribute(fv, "long_name", "where each " + name + " value came from");
+        f.attribute(fv, "flag_values", flag_values.data(), flag_values.size());
+        f.attribute(fv, "flag_meanings", flag_meanings);
+        f.attribute(fv, "comment",
+                    "each value is the character code of the provenance file's code "
+                    "(o a m p d r g k -)");
+    }
+    f.end_definitions();
+    writer_ = std::thread([this] { write_blocks(); });
+}
+
+netcdf_out::~netcdf_out()
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ending_ = true;
+        dropping_ = true;
+    }
+    changed_.notify_all();
+    if (writer_.joinable()) writer_.join();
+}
+
+void netcdf_out::rethrow_failure()
+{
+    if (failure_) std::rethrow_exception(failure_);
+}
+
+void netcdf_out::hand_over(const std::function<void(queued_block&)>& fill)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return queued_ < ring_size || failure_; });
+    rethrow_failure();
+    fill(ring_[(head_ + queued_) % ring_size]);
+    ++queued_;
+    lock.unlock();
+    changed_.notify_all();
+}
+
+void netcdf_out::add_block(netcdf_block& b)
+{
+    hand_over([&b](queued_block& q) {
+        q.gathered = true;
+        std::swap(b, q.block);
+    });
+}
+
+void netcdf_out::begin_block(const block_head& head)
+{
+    pending_.site = *head.site;
+    pending_.met.clear();
+    pending_.codes.clear();
+    const auto n = static_cast<std::size_t>(head.count > 0 ? head.count : 0);
+    pending_.met.reserve(n * met_ncol);
+    pending_.codes.reserve(n * prov_ncol);
+}
+
+void netcdf_out::record(const_met_row row, const_prov_row codes)
+{
+    pending_.met.insert(pending_.met.end(), row.data(), row.data() + met_ncol);
+    if (codes) {
+        pending_.codes.insert(pending_.codes.end(), codes.data(), codes.data() + prov_ncol);
+    } else {
+        pending_.codes.insert(pending_.codes.end(), prov_ncol, prov::observed);
+    }
+}
+
+void netcdf_out::records(const met_table& met, const prov_table& codes, int count)
+{
+    if (count <= 0) return;
+    if (count > codes.rows() || count > met.rows()) {
+        record_sink::records(met, codes, count);
+        return;
+    }
+    // The rows of a table follow one another.
+    const double* const m = met.record(1).data();
+    const prov* const c = codes.record(1).data();
+    pending_.met.insert(pending_.met.end(), m, m + static_cast<std::size_t>(count) * met_ncol);
+    pending_.codes.insert(pending_.codes.end(), c, c + static_cast<std::size_t>(count) * prov_ncol);
+}
+
+void netcdf_out::end_block()
+{
+    hand_over([this](queued_block& q) {
+        q.gathered = false;
+        std::swap(pending_, q.rows);
+    });
+}
+
+void netcdf_out::finish()
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ending_ = true;
+    }
+    changed_.notify_all();
+    if (writer_.joinable()) writer_.join();
+    rethrow_failure();
+}
+
+// The writer thread: each block in turn, until no block follows; a failure
+// is kept for the run's thread, which stops the run with it.
+void netcdf_out::write_blocks()
+{
+    netcdf_file::enter_thread();
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return queued_ > 0 || ending_; });
+        if (dropping_ || queued_ == 0) return;
+        queued_block& q = ring_[head_];
+        lock.unlock();
+        try {
+            if (q.gathered) {
+                write_block(q.block);
+            } else {
+                const std::size_t n = q.rows.codes.size() / prov_ncol;
+                columns_.begin_block({static_cast<long long>(n), 0, &q.rows.site});
+                for (std::size_t r = 0; r < n; ++r) {
+                    columns_.record(const_met_row(q.rows.met.data() + r * met_ncol),
+                                    const_prov_row(q.rows.codes.data() + r * prov_ncol));
+                }
+                write_block(columns_.block());
+            }
+        } catch (...) {
+            lock.lock();
+            failure_ = std::current_exception();
+            changed_.notify_all();
+            return;
+        }
+        lock.lock();
+        head_ = (head_ + 1) % ring_size;
+        --queued_;
+        changed_.notify_all();
+    }
+}
+
+void netcdf_out::write_block(const netcdf_block& b)
+{
+    const std::size_t s = stations_++;
+    const int row_size = static_cast<int>(b.size());
+    file_.put(station_id_, s, 1, &b.station);
+    file_.put(lat_, s, 1, &b.lat);
+    file_.put(lon_, s, 1, &b.lon);
+    file_.put(alt_, s, 1, &b.alt);
+    file_.put(row_size_, s, 1, &row_size);
+    const std::size_t n = b.size();
+    if (n == 0) return;
+    if (!time_origin_set_) {
+        origin_ = b.minutes.front();
+        file_.attribute(time_, "units", time_units(origin_));
+        time_origin_set_ = true;
+    }
+    times_.resize(n);
+    for (std::size_t r = 0; r < n; ++r) {
+        const long long m = b.minutes[r] - origin_;
+        times_[r] =
+            static_cast<int>(m > std::numeric_limits<int>::max()   ? std::numeric_limits<int>::max()
+                             : m < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
+                                                                   : m);
+    }
+    file_.put(time_, records_, n, times_.data());
+    for (std::size_t k = 0; k < prov_ncol; ++k) {
+        const std::size_t slot = slots[k];
+        if (kind_of(k) == kind::f64) {
+            file_.put(value_vars_[k], records_, n, b.f64[slot].data());
+        } else {
+            file_.put(value_vars_[k], records_, n, b.i32[slot].data());
+        }
+        file_.put(flag_vars_[k], records_, n, b.codes[k].data());
+    }
+    records_ += n;
+}
+
+}  // namespace zarbet
