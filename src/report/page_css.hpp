@@ -52,6 +52,7 @@ inline constexpr std::string_view page_css =
     ".run text{fill:#D55E00;font-weight:600}"
     ".hour-line{stroke:#555;stroke-width:1}"
     ".tick.minor{stroke:#aaa}"
+    "svg text.hour{fill:#666}"
     ".empty{fill:#777;font-style:italic}"
     "p.clock{margin:.1em 0;font-size:12px}"
     ".warnings{border-left:4px solid #D55E00;background:#fff4ec;padding:2px 8px;margin:.4em 0}"

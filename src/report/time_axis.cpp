@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 #include "common/calendar.hpp"
 #include "report/dates.hpp"
@@ -152,6 +153,25 @@ void put_time_axis(html_out& h, const station_report& s, const time_unit& u)
             return true;
         });
         h.raw("\"/>");
+        // The hours of the minor ticks (06, 12, 18) where they do not touch
+        // a date's label.
+        std::vector<double> major;
+        for_each_tick(s, u, [&](int b) {
+            major.push_back(tick_x(s, b, u));
+            return true;
+        });
+        for_each_tick(s, minor, [&](int b) {
+            const record_time& at = t[static_cast<std::size_t>(b)];
+            const double x = tick_x(s, b, minor);
+            const int hour = at.hour / minor.step * minor.step;
+            const bool clear = std::none_of(major.begin(), major.end(),
+                                            [x](double m) { return std::fabs(m - x) < 40.0; });
+            if (hour != 0 && clear && x > plot_x + 8.0 && x < plot_x + plot_w - 8.0) {
+                h.raw("<text class=\"hour\" x=\"").coord(x).raw("\" y=\"").num(base + 14.0, 0);
+                h.raw("\" text-anchor=\"middle\">").two_digits(hour).raw("</text>");
+            }
+            return true;
+        });
     }
     for_each_tick(s, u, [&](int b) {
         const double x = tick_x(s, b, u);

@@ -648,6 +648,12 @@ TEST(ReportPage, TimeAxisTicksFitThePeriod)
         EXPECT_LE(ticks, c.most) << c.name;
         EXPECT_EQ(x.find("tick minor") != std::string::npos, c.six_hourly) << c.name;
         EXPECT_NE(x.find(c.label), std::string::npos) << c.name << "\n" << x;
+        // Between the days of a week the hours 06, 12 and 18 where there is
+        // room: at least the noons.
+        EXPECT_EQ(count_of(x, "<text class=\"hour\"") >= 5, c.six_hourly) << c.name;
+        if (c.six_hourly) {
+            EXPECT_NE(x.find(">12</text>"), std::string::npos) << x;
+        }
     }
 }
 
