@@ -1008,7 +1008,10 @@ void importer::tell_precipitation_kinds()
         // What the pass over the cells noted follows the kind.
         const std::string cells = c.note.empty() ? std::string() : "; " + c.note;
         if (c.what == field::precipitation_rate) {
-            c.note = "a rate, written as it is" + cells;
+            c.note = std::string(step_ == 60 ? "a rate, written as it is"
+                                             : "a rate, written as the amount of each record "
+                                               "(the rate times the step)") +
+                     cells;
             continue;
         }
         if (c.what == field::precipitation_total) {
@@ -1056,7 +1059,7 @@ void importer::tell_precipitation_kinds()
                 "its rises" +
                 cells;
         } else {
-            c.note = "amounts per record, written as mm/h over the time step" + cells;
+            c.note = "amounts per record, written as the amount of each record" + cells;
         }
     }
 }
@@ -1123,16 +1126,18 @@ void importer::write_record(text_writer& w, std::int64_t utc, const table_state*
             } else if (k == static_cast<int>(slot::temperature)) {
                 ok = temperature_of(*ts, *row, v);
             }
-            // An amount per record is written as a rate over the step, which
-            // the run reads as it stands, the first record included. Beside
-            // a gauge's running total in another table, amounts and rates
-            // become a running total too (a missing amount keeps it).
+            // The met file's precipitation is mm per step. An amount per
+            // record is written as itself under the rate key, which the run
+            // takes as it stands, the first record included; a rate in mm/h
+            // as its amount over the step. Beside a gauge's running total in
+            // another table, amounts and rates become a running total too (a
+            // missing amount keeps it).
             const field what =
                 col >= 0 ? t.columns[static_cast<std::size_t>(col)].what : field::unknown;
             if ((k == static_cast<int>(slot::precipitation) || k == static_cast<int>(slot::snow)) &&
                 col >= 0 && ok) {
                 if (as_rate_[sk]) {
-                    if (what != field::precipitation_rate) v /= step_hours;
+                    if (what == field::precipitation_rate) v *= step_hours;
                 } else if (what != field::precipitation_total) {
                     if (what == field::precipitation_rate) v *= step_hours;
                     totals_[sk] += std::max(v, 0.0);
@@ -1248,7 +1253,8 @@ void importer::write_raw(text_writer& w)
         names += ' ';
         names += slot_table[static_cast<std::size_t>(k)].shown;
         if ((k == static_cast<int>(slot::precipitation) || k == static_cast<int>(slot::snow))) {
-            names += as_rate_[static_cast<std::size_t>(k)] ? "/h" : "_total";
+            names +=
+                as_rate_[static_cast<std::size_t>(k)] ? (step_ == 60 ? "/h" : "/step") : "_total";
         }
     }
     w.write_line(names);

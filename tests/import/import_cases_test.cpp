@@ -66,8 +66,8 @@ imported import_and_run(const temp_dir& dir, const std::string& table, const std
 
 TEST(ImportCases, EveryAmountOfTheTableReachesTheMetFileTheFirstIncluded)
 {
-    // The met file holds the amounts as a rate in mm/h: the rate times the
-    // step in hours is the table's amount, within the field's last decimal.
+    // The met file's precipitation is mm per step: every record holds the
+    // table's amount, the first included, whatever the step.
     const char* const amounts[] = {"0.6", "0.4", "0.2", "0", "NA", "1.3"};
     const struct {
         int step_minutes;
@@ -89,16 +89,14 @@ TEST(ImportCases, EveryAmountOfTheTableReachesTheMetFileTheFirstIncluded)
         temp_dir dir;
         const imported r = import_and_run(dir, t, "--site 45,10,300 --utc-offset 1");
         ASSERT_EQ(r.import.status, 0) << r.import.err;
-        EXPECT_NE(r.import.out.find("amounts per record, written as mm/h over the time step"),
+        EXPECT_NE(r.import.out.find("amounts per record, written as the amount of each record"),
                   std::string::npos)
             << r.import.out;
         ASSERT_EQ(r.run.status, 0) << r.run.err;
         ASSERT_EQ(r.records.size(), 6U);
-        const double hours = c.step_minutes / 60.0;
         for (std::size_t k = 0; k < 6; ++k) {
             const double want = std::string(amounts[k]) == "NA" ? 0.0 : std::atof(amounts[k]);
-            EXPECT_NEAR(met_precipitation(r.records[k]) * hours, want, 0.0005 * hours + 1e-9)
-                << r.records[k];
+            EXPECT_EQ(met_precipitation(r.records[k]), want) << r.records[k];
         }
     }
 }

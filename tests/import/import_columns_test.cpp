@@ -243,7 +243,7 @@ TEST(ImportColumns, EachCaseGivesTheMetFileItsValuesAndSaysHowInTheColumnTable)
          0,
          {"not used: a depth of new snow; column 4 gives its water"},
          "Prec2",
-         {"0.071", "0.021"}},  // the water equivalent, as mm/h over the day
+         {"1.700", "0.500"}},  // the water equivalent of each day
         {"a snowfall in centimetres is new snow",
          hourly("time,temp,precipitation (mm),snowfall (cm)", {"-2,1.4,2.0", "-2,0.7,1.0"}),
          site,

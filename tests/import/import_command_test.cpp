@@ -332,15 +332,15 @@ std::vector<std::string> met_precipitation(const std::string& met)
 
 TEST(ImportCommand, PrecipitationAmountsPerRecordAreTheRunsAmountsPerStep)
 {
-    // The amounts are written as a rate in mm/h over the step, the first
-    // one included: hourly, the amount of the record; three-hourly, a
-    // third of it. A missing amount is none.
+    // The met file's precipitation is mm per step: each record holds the
+    // table's amount, the first one included, hourly and three-hourly
+    // alike. A missing amount is none.
     const struct {
         int step_hours;
         std::vector<std::string> want;
     } cases[] = {
         {1, {"0.500", "1.000", "0.000", "2.000", "0.000"}},
-        {3, {"0.167", "0.333", "0.000", "0.667", "0.000"}},
+        {3, {"0.500", "1.000", "0.000", "2.000", "0.000"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step_hours);
