@@ -212,6 +212,11 @@ void generated_import(bytes& in)
             options.insert(options.end(), {"--utc-offset", number_text((clock % 31) - 15.0)});
         }
     }
+    // What the stamps stand for moves the records, never their count.
+    constexpr const char* meanings[] = {"start", "middle", "end", "instant"};
+    if (const std::uint8_t m = in.next(); m % 3 == 0) {
+        options.insert(options.end(), {"--stamps", meanings[(m / 3) % 4]});
+    }
     if (import_and_check(options) != 0) return;
     const std::string mta = zarbet_fuzz::get("t.mta");
     const std::size_t at = mta.find("\nNO_OBSERVATIONS ");

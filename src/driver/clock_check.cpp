@@ -237,7 +237,8 @@ void clock_check::check_radiation(const met_table& met, int nlines, const positi
                      " values are set to 0 at modelled night): give each record the time of its "
                      "interval's middle, " +
                      half_step + " minutes " + (half > 0 ? "earlier" : "later") +
-                     " (with a minute column)");
+                     " (with a minute column), or import the table with zarbet import --stamps " +
+                     (half > 0 ? "end" : "start"));
         return;
     }
     if (s.days > 0) {

@@ -73,6 +73,21 @@ void read_map(import_request& r, std::string_view value, const std::string& opt)
     r.maps.push_back(std::move(m));
 }
 
+void read_stamps(import_request& r, std::string_view value, const std::string& opt)
+{
+    const std::size_t eq = value.rfind('=');
+    column_stamps s;
+    if (eq != std::string_view::npos) s.header = std::string(value.substr(0, eq));
+    s.meaning = std::string(eq == std::string_view::npos ? value : value.substr(eq + 1));
+    if ((eq != std::string_view::npos && s.header.empty()) ||
+        (s.meaning != "start" && s.meaning != "middle" && s.meaning != "end" &&
+         s.meaning != "instant")) {
+        stop_import_usage("option " + opt + " needs start, middle, end or instant, or " +
+                          "HEADER=start and the like, found " + quoted_arg(value));
+    }
+    r.stamps.push_back(std::move(s));
+}
+
 void take_value(import_request& r, const import_option& o, const std::string& opt,
                 std::string_view value)
 {
@@ -110,6 +125,9 @@ void take_value(import_request& r, const import_option& o, const std::string& op
             }
             break;
         }
+        case import_option_id::stamps:
+            read_stamps(r, value, opt);
+            break;
         case import_option_id::height:
             r.height = number_of(value, opt, "a height in metres");
             if (r.height < min_height || r.height > max_height) {
@@ -209,6 +227,14 @@ std::string import_help_text()
          "matches as a number: -999 matches -999.0), and in a column the common\n"
          "flags (-99.9, -999, -9999 and the like) found in two cells or more far\n"
          "outside the quantity's range, which the column table names.\n"
+         "\n"
+         "MEANING is start, middle or end (the stamp's place in the interval that a\n"
+         "mean or a sum covers) or instant (a sample), for the table or, as\n"
+         "HEADER=MEANING, for one column. Without it a logger's processing row\n"
+         "tells (Avg, Tot, Max, Min, WVc end their interval at the stamp, Smp is\n"
+         "an instant), else the observed short-wave radiation against the sun,\n"
+         "else every stamp is an instant. A record of an interval is written at\n"
+         "its middle.\n"
          "\n"
          "Existing files are never replaced without --force. Exit status: 0 when\n"
          "the files are written, 1 when the import stops, 2 for what the tables\n"

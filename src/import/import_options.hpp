@@ -18,6 +18,7 @@ enum class import_option_id : unsigned char {
     timezone,
     map,
     missing,
+    stamps,
     height,
     albedo,
     rain_snow,
@@ -48,6 +49,8 @@ inline constexpr import_option import_option_table[] = {
      "take column HEADER for QUANTITY (in UNIT); repeatable"},
     {import_option_id::missing, '\0', "missing", "[HEADER=]VALUE",
      "a cell VALUE (of column HEADER) is missing; repeatable"},
+    {import_option_id::stamps, '\0', "stamps", "[HEADER=]MEANING",
+     "a stamp is the start, middle or end of an interval, or an instant"},
     {import_option_id::height, '\0', "height", "M", "instrument height, metres (2)"},
     {import_option_id::albedo, '\0', "albedo", "A", "ground albedo of the control file (0.2)"},
     {import_option_id::rain_snow, '\0', "rain-snow", "C",
@@ -70,6 +73,12 @@ struct column_value {
     std::string value;
 };
 
+// What --stamps says: for the table (an empty header) or one column.
+struct column_stamps {
+    std::string header;
+    std::string meaning;  // start, middle, end or instant
+};
+
 struct import_request {
     bool help = false;
     bool force = false;
@@ -82,6 +91,7 @@ struct import_request {
     std::vector<column_map> maps;
     std::vector<std::string> missing;          // of every column
     std::vector<column_value> column_missing;  // of one column
+    std::vector<column_stamps> stamps;
     double height = 2.0;
     double albedo = 0.2;
     double rain_snow = 1.0;

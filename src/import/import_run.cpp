@@ -23,6 +23,7 @@
 #include "driver/stop_signals.hpp"
 #include "import/import_stop.hpp"
 #include "import/problems.hpp"
+#include "import/stamp_meaning.hpp"
 #include "import/table_layout.hpp"
 #include "import/table_source.hpp"
 #include "import/zone_clock.hpp"
@@ -132,6 +133,7 @@ struct station {
     std::int64_t first = 0, last = 0, prev = 0;
     long rows = 0;
     total_signs signs;  // of the precipitation column
+    sun_centre sun;     // of the observed short-wave
     long first_line = 0;
     // a few time differences between rows and how often each occurs
     std::array<std::pair<std::int64_t, long>, 8> diffs{};
@@ -154,6 +156,9 @@ struct table_state {
     int shown = 0;
     bool newest_first = false;  // its rows run backward in time
     bool clock_told = false;    // a stamp without a clock was reported
+    step_phase phase;           // where its stamps lie on the time step
+    std::int64_t shift = 0;     // minutes from a stamp to the written record
+    std::string stamps_line;    // what its stamps stand for, for the printed table
 };
 
 struct row_reader {
@@ -270,8 +275,10 @@ bool temperature_of(const table_state& ts, const row_reader& row, double& v)
     return ok && ok2 && std::isfinite(v);
 }
 
-// The time of a row; false when its cells do not make one.
-bool time_of_row(table_state& ts, const row_reader& row, row_time& out)
+// The time of a row; false when its cells do not make one. why, when
+// given, gets what is wrong with an hour or a minute that is read but out
+// of its range.
+bool time_of_row(table_state& ts, const row_reader& row, row_time& out, std::string* why = nullptr)
 {
     const table_layout& t = ts.layout;
     out = row_time{};
@@ -285,10 +292,36 @@ bool time_of_row(table_state& ts, const row_reader& row, row_time& out)
         }
         return static_cast<int>(v);
     };
+    // Hours from 0 to 24 (24:00 is midnight at the end of the day), minutes
+    // from 0 to 59; of hhmm, the column is the same.
+    const auto in_range = [&](int h, int mi, int hour_col, int minute_col) {
+        const bool hour_bad = h < 0 || h > 24 || (h == 24 && mi > 0 && mi <= 59);
+        const bool minute_bad = mi < 0 || mi > 59;
+        if (!hour_bad && !minute_bad) return true;
+        ok = false;
+        if (why != nullptr && why->empty()) {
+            const int col = hour_bad ? hour_col : minute_col;
+            *why = std::string(hour_col == minute_col ? "the time "
+                               : hour_bad             ? "the hour "
+                                                      : "the minute ") +
+                   in_quotes(cell_at(row, col)) + " in column " +
+                   in_quotes(t.columns[static_cast<std::size_t>(col)].header) + " is outside " +
+                   (hour_bad ? "the hours 0 to 24" : "the minutes 0 to 59");
+        }
+        return false;
+    };
+    const auto clock_of_hhmm = [&](int col) {
+        const int hhmm = number(col);
+        if (!ok) return 0;
+        const int h = hhmm < 0 ? -1 : hhmm / 100, mi = hhmm < 0 ? 0 : hhmm % 100;
+        return in_range(h, mi, col, col) ? h * 60 + mi : 0;
+    };
     const auto minutes_of_hour = [&](int hour_col, int minute_col) {
+        if (t.hour_hhmm) return clock_of_hhmm(hour_col);
         const int h = number(hour_col);
         const int mi = minute_col >= 0 ? number(minute_col) : 0;
-        return h * 60 + mi;
+        if (!ok) return 0;
+        return in_range(h, mi, hour_col, minute_col) ? h * 60 + mi : 0;
     };
     stamp s;
     switch (t.form) {
@@ -325,9 +358,7 @@ bool time_of_row(table_state& ts, const row_reader& row, row_time& out)
             days += doy - 1;
             int m = 0;
             if (t.c_hhmm >= 0) {
-                const int hhmm = number(t.c_hhmm);
-                m = (hhmm / 100) * 60 + hhmm % 100;
-                if (hhmm < 0 || hhmm % 100 > 59) ok = false;
+                m = clock_of_hhmm(t.c_hhmm);
             } else if (t.c_hour >= 0) {
                 m = minutes_of_hour(t.c_hour, t.c_minute);
             }
@@ -520,6 +551,9 @@ private:
     void check_values(const table_state& ts, const row_reader& row, long line, station& st,
                       std::int64_t utc, std::int64_t local);
     void tell_precipitation_kinds();
+    void put_on_step();
+    void tell_stamps();
+    void tell_stamps_of(table_state& ts, std::size_t table);
     void check_calendar();
     // A stop of the import that ends the reading: with every problem found
     // so far, as a fault of the table or as what an option must tell.
@@ -542,6 +576,10 @@ private:
     int ncols_ = 0;
     std::int64_t step_ = 0;  // minutes
     std::int64_t axis_first_ = 0, axis_last_ = 0, nrec_ = 0;
+    // Stamps within a tenth of the step of this position on it are put on
+    // it (on_phase_); the minutes from a stamp to its record (shift_).
+    bool on_phase_ = false;
+    std::int64_t phase_ = 0, shift_ = 0;
     int run_offset_ = 0;  // minutes east of UTC
     bool daily_ = false;
     bool mean_temperature_ = false;
@@ -686,10 +724,14 @@ void importer::scan(std::size_t table)
             continue;
         }
         row_time rt;
-        if (!time_of_row(ts, row, rt)) {
+        std::string why;
+        if (!time_of_row(ts, row, rt, &why)) {
             found_.add(problem::stamp,
-                       at_line(ln) + "no " + (t.dates_only ? "date" : "date and time") +
-                           " can be read from " + in_quotes(rows.line().substr(0, 60)));
+                       at_line(ln) +
+                           (!why.empty()
+                                ? why
+                                : "no " + std::string(t.dates_only ? "date" : "date and time") +
+                                      " can be read from " + in_quotes(rows.line().substr(0, 60))));
             continue;
         }
         const int si = station_of(table, cell_at(row, t.c_station));
@@ -749,6 +791,7 @@ void importer::scan(std::size_t table)
             }
         }
         check_values(ts, row, ln, st, utc, rt.local);
+        if (!t.dates_only) ts.phase.add(utc, ln);
         if (!st.has_temperature && temperature_of(ts, row, st.first_temperature)) {
             st.has_temperature = true;
             st.first_temperature_at = utc;
@@ -783,6 +826,11 @@ void importer::check_values(const table_state& ts, const row_reader& row, long l
             continue;
         }
         if (k == static_cast<int>(slot::precipitation)) add_sign(st.signs, v, utc, local);
+        if (k == static_cast<int>(slot::shortwave_global) && !t.dates_only && std::isfinite(v)) {
+            const std::optional<double> lat = req_.lat ? req_.lat : st.lat ? st.lat : t.lat;
+            const std::optional<double> lon = req_.lat ? req_.lon : st.lat ? st.lon : t.lon;
+            if (lat && lon && std::fabs(*lat) <= 90.0) st.sun.add(utc, v, *lat, *lon);
+        }
     }
 }
 
@@ -852,6 +900,7 @@ void importer::after_scan()
             s.first_temperature_at -= run_offset_;
         }
     }
+    if (!daily_) put_on_step();
     axis_first_ = stations_.front().first;
     axis_last_ = stations_.front().last;
     for (const station& s : stations_) {
@@ -961,6 +1010,7 @@ void importer::after_scan()
             }
         }
     }
+    tell_stamps();
     if (!slot_used_[static_cast<std::size_t>(slot::temperature)]) {
         tell_now(tables_.front().layout.path +
                  ": no column was told for the air temperature, which the run needs; give "
@@ -1064,6 +1114,213 @@ void importer::tell_precipitation_kinds()
     }
 }
 
+// Stamps a few minutes off the time step in a regular pattern (routine
+// reports at :53 beside specials): within a tenth of the step of where
+// most stamps lie they are put there; farther ones stop the import.
+void importer::put_on_step()
+{
+    step_phase all;
+    for (const table_state& ts : tables_) ts.phase.merge_into(all);
+    const std::optional<std::int64_t> phase = all.common_phase(step_);
+    if (!phase) return;
+    on_phase_ = true;
+    phase_ = *phase;
+    for (table_state& ts : tables_) {
+        ts.phase.settle(step_, phase_);
+        if (ts.phase.far == 0) continue;
+        const long n = ts.phase.far;
+        const int off = ts.phase.first_far_off;
+        found_.add(problem::stamp, ts.layout.path + ": " + std::to_string(n) + " stamp" +
+                                       (n == 1 ? " lies" : "s lie") + " off the time step of " +
+                                       std::to_string(step_) +
+                                       " minutes by more than a tenth of it, the first at line " +
+                                       std::to_string(ts.phase.first_far_line) + " (" +
+                                       std::to_string(off < 0 ? -off : off) + " minutes " +
+                                       (off < 0 ? "before" : "after") +
+                                       " the step); import the rows of another step apart");
+    }
+    for (station& s : stations_) {
+        s.first = on_step(s.first, step_, phase_);
+        s.last = on_step(s.last, step_, phase_);
+    }
+}
+
+// What the stamps of each table stand for, column by column: --stamps for
+// the column, then for the table, then a logger's processing row, then the
+// observed short-wave against the sun; else instants. A record of means or
+// sums over intervals is written at the intervals' middle.
+void importer::tell_stamps()
+{
+    for (const column_stamps& cs : req_.stamps) {
+        if (cs.header.empty() || tables_.size() != 1) continue;
+        bool found = false;
+        for (const table_column& c : tables_.front().layout.columns) {
+            found = found || c.header == cs.header || normalized(c.header) == normalized(cs.header);
+        }
+        if (!found) {
+            stop_import_usage("option --stamps: no column " + in_quotes(cs.header) + " in " +
+                              tables_.front().layout.path);
+        }
+    }
+    for (std::size_t k = 0; k < tables_.size(); ++k) tell_stamps_of(tables_[k], k);
+    shift_ = tables_.front().shift;
+    for (const table_state& ts : tables_) {
+        if (ts.shift == shift_) continue;
+        found_.add(problem::table,
+                   ts.layout.path + ": its records belong " + std::to_string(ts.shift) +
+                       " minutes from its stamps, those of " + tables_.front().layout.path + " " +
+                       std::to_string(shift_) +
+                       ", and every position shares one time axis; import them apart",
+                   true);
+    }
+}
+
+void importer::tell_stamps_of(table_state& ts, std::size_t table)
+{
+    table_layout& t = ts.layout;
+    if (daily_) {
+        // A daily record stands for its day, as a mean over it.
+        if (!req_.stamps.empty()) {
+            ts.stamps_line =
+                "  stamps: dates, each record stands for its whole day; --stamps is "
+                "not used\n";
+        }
+        return;
+    }
+    // What the radiation tells, over the table's stations.
+    double shift_sum = 0.0;
+    int shifts = 0;
+    for (const station& st : stations_) {
+        if (st.table != static_cast<int>(table)) continue;
+        if (const std::optional<double> m = st.sun.mean_shift(step_)) {
+            shift_sum += *m;
+            ++shifts;
+        }
+    }
+    const bool has_sun = t.slot_column[static_cast<std::size_t>(slot::shortwave_global)] >= 0;
+    const bool sun_told = shifts > 0;
+    const double sun_shift = sun_told ? shift_sum / shifts : 0.0;
+    const stamp_meaning by_sun =
+        sun_told ? meaning_of_shift(sun_shift, step_) : stamp_meaning::unset;
+    const auto minutes_text = [](double m) {
+        const long r = std::lround(std::fabs(m));
+        return std::to_string(r) + (r == 1 ? " minute " : " minutes ") +
+               (m < 0.0 ? "before" : "after");
+    };
+    stamp_meaning table_meaning = stamp_meaning::unset;
+    for (const column_stamps& cs : req_.stamps) {
+        if (cs.header.empty()) table_meaning = meaning_of_word(cs.meaning);
+    }
+    bool by_option = false, by_row = false, by_radiation = false;
+    stamp_meaning interval = stamp_meaning::unset;
+    bool conflict = false;
+    std::string conflict_cols;
+    for (table_column& c : t.columns) {
+        if (!c.used || !is_quantity(c.what)) continue;
+        stamp_meaning m = stamp_meaning::unset;
+        for (const column_stamps& cs : req_.stamps) {
+            if (!cs.header.empty() &&
+                (cs.header == c.header || normalized(cs.header) == normalized(c.header))) {
+                m = meaning_of_word(cs.meaning);
+                c.meaning_told = "--stamps for the column";
+            }
+        }
+        if (m == stamp_meaning::unset && table_meaning != stamp_meaning::unset) {
+            m = table_meaning;
+            c.meaning_told = "--stamps";
+        }
+        if (m == stamp_meaning::unset && !c.processing.empty()) {
+            m = meaning_of_processing(c.processing);
+            if (m != stamp_meaning::unset) {
+                c.meaning_told = "processing " + c.processing;
+                by_row = true;
+            }
+        }
+        if (m == stamp_meaning::unset && by_sun != stamp_meaning::unset &&
+            averaged_or_summed(c.what)) {
+            m = by_sun;
+            c.meaning_told = "the radiation";
+            by_radiation = true;
+        }
+        by_option = by_option || c.meaning_told.rfind("--stamps", 0) == 0;
+        if (m == stamp_meaning::unset) m = stamp_meaning::instant;
+        c.meaning = m;
+        if (m == stamp_meaning::instant) continue;
+        if (interval != stamp_meaning::unset && interval != m) conflict = true;
+        interval = m;
+        conflict_cols += (conflict_cols.empty() ? "" : ", ") + in_quotes(c.header) + " (" +
+                         std::string(word_of(m)) + ")";
+    }
+    if (conflict) {
+        found_.add(problem::table,
+                   t.path + ": the stamps are told as different places in the intervals of " +
+                       conflict_cols +
+                       ", and a record is written at one time; give --stamps for the table or "
+                       "for each column",
+                   true);
+        return;
+    }
+    ts.shift = middle_offset(interval, step_);
+    const std::string step_text = std::to_string(step_) + "-minute intervals";
+    std::string line = "  stamps: ";
+    if (interval == stamp_meaning::unset) {
+        line += "instants";
+        if (by_option) {
+            line += " (--stamps)";
+        } else if (by_row) {
+            line += " (the processing row)";
+        } else if (sun_told) {
+            line += " (the short-wave radiation's mean day is centred " + minutes_text(sun_shift) +
+                    " the sun's)";
+        } else if (has_sun) {
+            line += " (the short-wave radiation has fewer than two full sunny days to tell)";
+        } else {
+            line += " (no processing row, no observed short-wave radiation)";
+        }
+        if (!by_option) line += "; --stamps end, start or middle tells otherwise";
+    } else {
+        line += interval == stamp_meaning::middle ? "the middles of "
+                : interval == stamp_meaning::end  ? "the ends of "
+                                                  : "the starts of ";
+        line += step_text;
+        if (by_radiation) {
+            line +=
+                " for the radiation and precipitation (the short-wave radiation's mean day is "
+                "centred " +
+                minutes_text(sun_shift) + " the sun's)";
+        } else if (by_row) {
+            line += by_option ? " (the processing row and --stamps)" : " (the processing row)";
+        } else {
+            line += " (--stamps)";
+        }
+        if (ts.shift != 0) {
+            const std::int64_t a = ts.shift < 0 ? -ts.shift : ts.shift;
+            line += "; each record is written at its intervals' middle, " + std::to_string(a) +
+                    " minutes " + (ts.shift < 0 ? "earlier" : "later");
+            std::string instants;
+            for (std::size_t k = 0; k < t.columns.size(); ++k) {
+                const table_column& c = t.columns[k];
+                if (c.used && is_quantity(c.what) && c.meaning == stamp_meaning::instant)
+                    instants += (instants.empty() ? "" : ", ") + std::to_string(k + 1);
+            }
+            if (!instants.empty()) {
+                line += ", and the instants (column" +
+                        std::string(instants.find(',') == std::string::npos ? " " : "s ") +
+                        instants + ") moved by half a step with it";
+            }
+        }
+    }
+    ts.stamps_line = line + "\n";
+    if (on_phase_ && ts.phase.moved > 0) {
+        const int lo = ts.phase.least_move, hi = ts.phase.most_move;
+        ts.stamps_line +=
+            "  " + std::to_string(ts.phase.moved) + " stamp" + (ts.phase.moved == 1 ? "" : "s") +
+            " off the time step put on it, by " +
+            (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) +
+            (hi == 1 ? " minute" : " minutes") + " (within a tenth of the step)\n";
+    }
+}
+
 void importer::check_calendar()
 {
     // The tables' dates are Gregorian; the run counts every fourth year as
@@ -1092,7 +1349,8 @@ void importer::check_calendar()
 void importer::write_record(text_writer& w, std::int64_t utc, const table_state* ts,
                             const row_reader* row, std::size_t st)
 {
-    const std::int64_t local = utc + run_offset_;
+    // A record of means or sums over an interval is written at its middle.
+    const std::int64_t local = utc + run_offset_ + shift_;
     const std::int64_t days = floor_div(local, 1440);
     const auto mod = static_cast<int>(local - days * 1440);
     int y = 0, m = 0, d = 0, doy = 0;
@@ -1208,6 +1466,7 @@ void importer::write_pass(text_writer& w, std::size_t table, int only_station)
         if (t.dates_only) utc -= run_offset_;
         prev_utc = utc;
         has_prev = true;
+        if (on_phase_) utc = on_step(utc, step_, phase_);
         if ((utc - axis_first_) % step_ != 0) {
             stop_import(t.path + ", line " + std::to_string(ln) + ": the stamp " +
                         stamp_text(rt.local) + " is off the time step of " + std::to_string(step_) +
@@ -1282,9 +1541,12 @@ std::string importer::column_table() const
                             : l.delimiter == '\t' ? "tab"
                                                   : "blanks";
         std::snprintf(
-            buf, sizeof buf, "%s: %s-separated, names in line %ld%s, data from line %ld%s\n",
+            buf, sizeof buf, "%s: %s-separated, names in line %ld%s%s, data from line %ld%s\n",
             l.path.c_str(), delim, l.header_line,
             l.units_line != 0 ? (", units in line " + std::to_string(l.units_line)).c_str() : "",
+            l.processing_line != 0
+                ? (", processing in line " + std::to_string(l.processing_line)).c_str()
+                : "",
             l.first_data_line, ts.comma_seen ? ", decimal comma" : "");
         t += buf;
         if (ts.newest_first) t += "  rows newest first: read in time order, oldest first\n";
@@ -1312,9 +1574,16 @@ std::string importer::column_table() const
                 unit = std::string(info(c.what).default_unit);
             std::string how = c.told_by;
             if (!c.note.empty()) how += (how.empty() ? "" : "; ") + c.note;
+            const bool moved = ts.shift != 0 && c.meaning == stamp_meaning::instant;
+            if (!c.meaning_told.empty() || moved) {
+                how += (how.empty() ? "stamp: " : "; stamp: ") + std::string(word_of(c.meaning)) +
+                       (c.meaning_told.empty() ? "" : " (" + c.meaning_told + ")") +
+                       (moved ? ", moved with the record" : "");
+            }
             if (how.empty()) how = "-";
             row(std::to_string(k + 1), c.header, told ? info(c.what).name : "-", unit, how);
         }
+        t += ts.stamps_line;
         if (ts.duplicates > 0 || ts.gaps > 0) {
             std::snprintf(buf, sizeof buf,
                           "  %ld repeated stamps dropped, %ld lacking records written missing\n",
@@ -1336,8 +1605,8 @@ std::string importer::column_table() const
     std::snprintf(buf, sizeof buf, "clock: %s (GMT-LOCAL_TIME %s), from %s; %s to %s\n",
                   offset_text(run_offset_).c_str(), fitted(-run_offset_ / 60.0, 10, 2).c_str(),
                   naive && !clock_.told_by.empty() ? clock_.told_by.c_str() : "the stamps' offsets",
-                  stamp_text(axis_first_ + run_offset_).c_str(),
-                  stamp_text(axis_last_ + run_offset_).c_str());
+                  stamp_text(axis_first_ + run_offset_ + shift_).c_str(),
+                  stamp_text(axis_last_ + run_offset_ + shift_).c_str());
     t += buf;
     std::snprintf(buf, sizeof buf, "time step: %lld minutes, %lld records per station\n",
                   static_cast<long long>(step_), static_cast<long long>(nrec_));
@@ -1360,7 +1629,7 @@ std::string importer::metadata_text() const
     }
     const station& s0 = stations_.front();
     int y = 0, mo = 0, d = 0, doy = 0;
-    civil_of(floor_div(axis_first_ + run_offset_, 1440), y, mo, d, doy);
+    civil_of(floor_div(axis_first_ + run_offset_ + shift_, 1440), y, mo, d, doy);
     const auto key = [&](std::string_view k, const std::string& v, std::string_view unit = {}) {
         m.append(k);
         m += ' ';

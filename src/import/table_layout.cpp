@@ -167,6 +167,31 @@ slash_order slash_order_of(const table_layout& t, int col)
     return slash_order::unknown;
 }
 
+// Whether an hour column holds clock times as hhmm: a cell of four digits
+// (0700) or a value from 100 up. An hour above 24 below 100 is no hour of
+// either and is reported with its row.
+bool hour_cells_hhmm(const table_layout& t, int col)
+{
+    table_pass pass(*t.source);
+    text_reader& in = pass.reader();
+    std::string_view line;
+    std::vector<std::string_view> cells;
+    std::string scratch;
+    while (in.read_line(line)) {
+        if (in.line_number() < t.first_data_line) continue;
+        split_fields(line, t.delimiter, cells, scratch);
+        if (static_cast<std::size_t>(col) >= cells.size()) continue;
+        const std::string_view c = trimmed(cells[static_cast<std::size_t>(col)]);
+        if (c.size() == 4 && c.find_first_not_of("0123456789") == std::string_view::npos) {
+            return true;
+        }
+        double v = 0.0;
+        bool comma = false;
+        if (read_cell(c, number_rules{}, v, comma) == cell_value::number && v >= 100.0) return true;
+    }
+    return false;
+}
+
 // The unit a range of values tells ("Wind Dir (0-360)", "Cloud (0-8)"):
 // the scale whose top it is; empty when unit is no range or none fits.
 std::string_view unit_of_range(field f, std::string_view unit)
@@ -436,6 +461,11 @@ void tell_time(table_layout& t, std::string_view full_row, long line_number)
         t.c_stamp = -1;
         t.columns[static_cast<std::size_t>(t.c_clock)].what = field::clock;
     }
+    if (t.c_date >= 0 && t.c_clock < 0 && t.c_hour < 0 && t.c_hhmm >= 0) {
+        t.c_hour = t.c_hhmm;  // a date and a time of day as hhmm
+        t.c_hhmm = -1;
+        t.hour_hhmm = true;
+    }
     if (t.c_stamp < 0 && t.c_date >= 0 && t.c_clock < 0 && t.c_hour < 0) {
         t.c_stamp = t.c_date;  // a date column may hold whole stamps
         t.c_date = -1;
@@ -456,6 +486,11 @@ void tell_time(table_layout& t, std::string_view full_row, long line_number)
         cannot_tell(t.path +
                     ": no time column (a stamp, a date and a time, year/month/day, or "
                     "year and day of year); give --map 'HEADER=time'");
+    }
+    if (t.c_hour >= 0 && t.c_minute < 0 && !t.hour_hhmm && hour_cells_hhmm(t, t.c_hour)) {
+        t.hour_hhmm = true;
+        t.columns[static_cast<std::size_t>(t.c_hour)].note =
+            "read as hhmm, a clock time (0700 is 07:00)";
     }
     const int date_col = t.c_stamp >= 0 ? t.c_stamp : t.c_date;
     if (date_col < 0) return;
@@ -505,7 +540,7 @@ table_layout read_layout(table_source& source, const import_request& request,
     // The names row: the first line with a time column whose fields match
     // those of a data line after it.
     std::vector<std::string_view> cells, data;
-    std::string s1, s2;
+    std::string s1, s2, s3;
     std::size_t full_line = 0;  // the first row with every column
     for (std::size_t i = 0; i + 1 < lines.size() && t.header_line == 0; ++i) {
         for (const char d : {'\t', ';', ',', blank_delimiter}) {
@@ -546,14 +581,24 @@ table_layout read_layout(table_source& source, const import_request& request,
                     "its first lines; give --map 'HEADER=time' for the time column");
     }
     split_fields(lines[static_cast<std::size_t>(t.header_line - 1)], t.delimiter, cells, s1);
-    std::vector<std::string_view> unit_cells;
-    if (t.first_data_line > t.header_line + 1) {
-        split_fields(lines[static_cast<std::size_t>(t.header_line)], t.delimiter, unit_cells, s2);
-        if (unit_cells.size() == cells.size()) {
-            t.units_line = t.header_line + 1;
-        } else {
-            unit_cells.clear();
+    std::vector<std::string_view> unit_cells, processing_cells;
+    // Between the names and the data, a logger's processing row (Avg, Smp)
+    // and a units row.
+    for (long j = t.header_line; j + 1 < t.first_data_line; ++j) {
+        split_fields(lines[static_cast<std::size_t>(j)], t.delimiter, data, s2);
+        if (data.size() != cells.size()) continue;
+        if (t.processing_line == 0 && is_processing_row(data)) {
+            t.processing_line = j + 1;
+            split_fields(lines[static_cast<std::size_t>(j)], t.delimiter, processing_cells, s3);
+        } else if (t.units_line == 0 &&
+                   (j == t.header_line || (j == t.header_line + 1 && t.processing_line == j))) {
+            // under the names, or under a processing row there
+            t.units_line = j + 1;
         }
+    }
+    if (t.units_line != 0) {
+        split_fields(lines[static_cast<std::size_t>(t.units_line - 1)], t.delimiter, unit_cells,
+                     s2);
     }
     for (std::size_t k = 0; k < cells.size(); ++k) {
         table_column c;
@@ -584,6 +629,7 @@ table_layout read_layout(table_source& source, const import_request& request,
             c.unit = std::string(unit_cells[k]);
             c.told_by += ", unit in the units row";
         }
+        if (k < processing_cells.size()) c.processing = std::string(trimmed(processing_cells[k]));
         // Weather services give the water of snowfall in mm or kg/m2; a
         // snowfall in centimetres or inches is the depth of the new snow.
         if (c.what == field::snowfall && !c.mapped &&

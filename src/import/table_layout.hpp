@@ -13,6 +13,7 @@
 #include "import/import_options.hpp"
 #include "import/problems.hpp"
 #include "import/quantities.hpp"
+#include "import/stamp_meaning.hpp"
 #include "import/stamps.hpp"
 #include "import/table_source.hpp"
 #include "import/table_text.hpp"
@@ -32,7 +33,11 @@ struct table_column {
     bool level_told = false;  // a pressure whose name or --map says its level
     std::string note;         // why not used, or what is done to it
     column_missing missing;
-    cell_counts counts;  // what a pass over the rows found
+    cell_counts counts;      // what a pass over the rows found
+    std::string processing;  // its cell of a logger's processing row
+    // What its stamps stand for, and how that was told.
+    stamp_meaning meaning = stamp_meaning::unset;
+    std::string meaning_told;
 };
 
 // Where the time of a row comes from.
@@ -50,6 +55,7 @@ struct table_layout {
     char delimiter = ',';
     long header_line = 0;      // 1-based
     long units_line = 0;       // 0: no units row
+    long processing_line = 0;  // 0: no processing row
     long first_data_line = 0;  // 1-based
     std::vector<table_column> columns;
 
@@ -59,6 +65,7 @@ struct table_layout {
     int c_station = -1, c_lat = -1, c_lon = -1, c_elev = -1;
     slash_order order = slash_order::unknown;
     bool dates_only = false;  // no time of day: a daily table
+    bool hour_hhmm = false;   // the hour column holds hhmm (0700)
 
     // The column of each raw-file slot (-1: none); a temperature may come
     // from a minimum and a maximum instead.

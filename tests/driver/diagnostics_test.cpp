@@ -719,7 +719,9 @@ std::vector<mistake> mistakes()
                 (side > 0 ? "dusk" : "dawn") +
                 " values are set to 0 at modelled night): give each record the time of its "
                 "interval's middle, 30 minutes " +
-                (side > 0 ? "earlier" : "later") + " (with a minute column)"));
+                (side > 0 ? "earlier" : "later") +
+                " (with a minute column), or import the table with zarbet import --stamps " +
+                (side > 0 ? "end" : "start")));
     }
     // Without radiation the warmest hour of the day gives a weaker sign.
     all.push_back(in_metadata_of(

@@ -323,11 +323,14 @@ TEST(ImportSafety, RowsUnderTheNamesRowAreDataUnlessTheirTimeCellHoldsNoTime)
          1,
          "zarbet import: t.csv, line 3: no date and time can be read from 'lines\"'",
          {}},
+        // The processing row tells the mean's interval, ending at the stamp:
+        // the record is written at its middle.
         {"a units row and a processing row are no data",
          names + "ISO8601,degC,%,\n,Avg,Smp,\n" + full,
          0,
-         "t.csv: comma-separated, names in line 1, units in line 2, data from line 4",
-         {"2023 122 2 0 3 50", "2023 122 3 0 4 50"}},
+         "t.csv: comma-separated, names in line 1, units in line 2, processing in line 3, data "
+         "from line 4",
+         {"2023 122 1 30 3 50", "2023 122 2 30 4 50"}},
         {"a short units row above short data",
          names + "ISO8601,degC\n2023-05-02T01:00Z,2\n" + full,
          0,
