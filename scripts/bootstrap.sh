@@ -21,9 +21,11 @@ fi
 # --netcdf writes its file with netCDF-C; its tests read the file back
 # with ncdump (netcdf-bin) and with xarray over netCDF4, which Debian
 # installs for its own /usr/bin/python3.
+# The tests of zarbet import make their NetCDF files with ncgen
+# (netcdf-bin) from CDL texts.
 [ -e /usr/include/netcdf.h ] || need+=(libnetcdf-dev)
+command -v ncgen >/dev/null 2>&1 || need+=(netcdf-bin)
 if [ "${ZARBET_NEED_NETCDF_TOOLS:-0}" = 1 ]; then
-  command -v ncdump >/dev/null 2>&1 || need+=(netcdf-bin)
   /usr/bin/python3 -c 'import xarray' >/dev/null 2>&1 || need+=(python3-xarray)
   /usr/bin/python3 -c 'import netCDF4' >/dev/null 2>&1 || need+=(python3-netcdf4)
 fi

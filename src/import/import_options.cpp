@@ -55,6 +55,7 @@ void read_site(import_request& r, std::string_view value, const std::string& opt
     r.lat = v[0];
     r.lon = v[1];
     r.elev = v[2];
+    r.sites.push_back({v[0], v[1], v[2]});
 }
 
 void read_map(import_request& r, std::string_view value, const std::string& opt)
@@ -200,6 +201,7 @@ std::string import_help_text()
 {
     std::string t =
         "Usage: zarbet import [OPTION]... TABLE...\n"
+        "  or:  zarbet import [OPTION]... FILE.nc\n"
         "\n"
         "Reads tables of observations (comma, semicolon, tab or blank separated;\n"
         "a preamble, a units row and a station column are recognised) and writes\n"
@@ -207,6 +209,14 @@ std::string import_help_text()
         "own layout, so that 'zarbet' then runs on them in that folder. Prints a\n"
         "table of every column: what it was taken for, in which unit, and how\n"
         "that was told.\n"
+        "\n"
+        "A NetCDF file is read alone: CF station time series (featureType\n"
+        "timeSeries) give one position per station; a grid of time, latitude and\n"
+        "longitude one per --site, at its nearest cell, or one per cell without\n"
+        "--site. Variables by standard_name or short name (t2m, d2m, sp, msl, u10,\n"
+        "v10, tp, ssrd, strd, tcc, lcc, mcc, hcc, sd, sf) or --map VARIABLE=...;\n"
+        "accumulations become amounts per step, times UTC (standard and\n"
+        "proleptic Gregorian calendars only).\n"
         "\n"
         "Options:\n";
     t += option_lines(import_option_table);

@@ -40,7 +40,7 @@ inline constexpr import_option import_option_table[] = {
     {import_option_id::directory, 'd', "directory", "DIR",
      "write the files into DIR (default: the working folder)"},
     {import_option_id::site, '\0', "site", "LAT,LON,ELEV",
-     "the site: degrees north, degrees east, metres"},
+     "the site: degrees N, E and metres; repeatable for NetCDF"},
     {import_option_id::utc_offset, '\0', "utc-offset", "H",
      "stamps without an offset are H hours east of UTC"},
     {import_option_id::timezone, '\0', "timezone", "NAME",
@@ -67,6 +67,10 @@ struct column_map {
     std::string unit;  // empty: from the header or the default
 };
 
+struct import_site {
+    double lat = 0, lon = 0, elev = 0;
+};
+
 // --missing 'HEADER=VALUE': a missing value of one column.
 struct column_value {
     std::string header;
@@ -85,7 +89,8 @@ struct import_request {
     bool strict = false;
     std::string directory = ".";
     std::vector<std::string> tables;
-    std::optional<double> lat, lon, elev;  // --site
+    std::optional<double> lat, lon, elev;  // --site, the last one given
+    std::vector<import_site> sites;        // every --site, for a NetCDF grid
     std::optional<double> utc_offset;      // hours east of UTC
     std::optional<std::string> timezone;
     std::vector<column_map> maps;

@@ -22,6 +22,7 @@
 #include "driver/output_target.hpp"
 #include "driver/stop_signals.hpp"
 #include "import/import_stop.hpp"
+#include "import/netcdf_source.hpp"
 #include "import/problems.hpp"
 #include "import/stamp_meaning.hpp"
 #include "import/table_layout.hpp"
@@ -538,6 +539,15 @@ private:
     void scan(std::size_t table);
     void after_scan();
     void write_raw(text_writer& w);
+    // A NetCDF file instead of tables: its positions and series.
+    void from_netcdf();
+    void write_netcdf(text_writer& w);
+    void start_position(text_writer& w, std::size_t st);
+    void put_record(text_writer& w, std::int64_t utc, const nc_values& v, std::size_t st);
+    [[nodiscard]] const std::string& source_name() const
+    {
+        return tables_.empty() ? req_.tables.front() : tables_.front().layout.path;
+    }
     void write_pass(text_writer& w, std::size_t table, int only_station);
     void write_record(text_writer& w, std::int64_t utc, const table_state* ts,
                       const row_reader* row, std::size_t st);
@@ -565,6 +575,7 @@ private:
     const import_request& req_;
     const stop_flag& stop_;
     std::vector<std::unique_ptr<table_source>> sources_;
+    std::unique_ptr<netcdf_source> netcdf_;
     unit_library units_;
     problems found_;
     std::vector<table_state> tables_;
@@ -1337,8 +1348,7 @@ void importer::check_calendar()
         if (axis_last_ < from || axis_first_ >= to) continue;
         const std::string ys = std::to_string(y);
         found_.add(problem::calendar,
-                   tables_.front().layout.path + ": the records run through " + ys +
-                       "-03-01, and " + ys +
+                   source_name() + ": the records run through " + ys + "-03-01, and " + ys +
                        " is no leap year in the calendar of the tables, but the run counts every "
                        "fourth year as one: its days of the year from March 1 to the end of " +
                        ys + " would be a day off. Import the rows before " + ys +
@@ -1349,16 +1359,7 @@ void importer::check_calendar()
 void importer::write_record(text_writer& w, std::int64_t utc, const table_state* ts,
                             const row_reader* row, std::size_t st)
 {
-    // A record of means or sums over an interval is written at its middle.
-    const std::int64_t local = utc + run_offset_ + shift_;
-    const std::int64_t days = floor_div(local, 1440);
-    const auto mod = static_cast<int>(local - days * 1440);
-    int y = 0, m = 0, d = 0, doy = 0;
-    civil_of(days, y, m, d, doy);
-    line_.clear();
-    char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, "%d %d %d %d", y, doy, mod / 60, mod % 60);
-    line_.append(buf, static_cast<std::size_t>(n));
+    nc_values values{};
     bool comma = false;
     const double step_hours = static_cast<double>(step_) / 60.0;
     for (int k = 0; k < slot_count; ++k) {
@@ -1403,13 +1404,34 @@ void importer::write_record(text_writer& w, std::int64_t utc, const table_state*
                 }
             }
         }
+        values[sk] = ok && std::isfinite(v) ? v : std::numeric_limits<double>::quiet_NaN();
+    }
+    put_record(w, utc, values, st);
+}
+
+// A record of the raw file: its time on the run's clock, then each used
+// column's value (NaN: the missing flag).
+void importer::put_record(text_writer& w, std::int64_t utc, const nc_values& values, std::size_t st)
+{
+    // A record of means or sums over an interval is written at its middle.
+    const std::int64_t local = utc + run_offset_ + shift_;
+    const std::int64_t days = floor_div(local, 1440);
+    const auto mod = static_cast<int>(local - days * 1440);
+    int y = 0, m = 0, d = 0, doy = 0;
+    civil_of(days, y, m, d, doy);
+    line_.clear();
+    char buf[64];
+    const int n = std::snprintf(buf, sizeof buf, "%d %d %d %d", y, doy, mod / 60, mod % 60);
+    line_.append(buf, static_cast<std::size_t>(n));
+    for (int k = 0; k < slot_count; ++k) {
+        const auto sk = static_cast<std::size_t>(k);
+        if (!slot_used_[sk]) continue;
+        double v = values[sk];
         // The run needs an air temperature in the first record of every
         // position: a station whose first record has none starts from its
         // first observed one.
-        if (k == static_cast<int>(slot::temperature) && utc == axis_first_ &&
-            !(ok && std::isfinite(v))) {
+        if (k == static_cast<int>(slot::temperature) && utc == axis_first_ && !std::isfinite(v)) {
             v = stations_[st].first_temperature;
-            ok = true;
             warn("station " + stations_[st].key + " has no air temperature at " +
                  stamp_text(utc + run_offset_) +
                  ", the first record the run needs one in; its first one, of " +
@@ -1417,7 +1439,7 @@ void importer::write_record(text_writer& w, std::int64_t utc, const table_state*
                  ", is written there");
         }
         line_.push_back(' ');
-        append_number(line_, ok && std::isfinite(v) ? v : missing_flag);
+        append_number(line_, std::isfinite(v) ? v : missing_flag);
     }
     w.write_line(line_);
 }
@@ -1428,6 +1450,97 @@ void importer::finish_station(text_writer& w, std::size_t st)
         write_record(w, cursor_, nullptr, nullptr, st);
         cursor_ += step_;
     }
+}
+
+// The line that opens a position's records in the raw file.
+void importer::start_position(text_writer& w, std::size_t st)
+{
+    const station& s = stations_[st];
+    char buf[160];
+    const int n = std::snprintf(buf, sizeof buf, "LAT %s LON %s ELE %s MET %zu",
+                                fitted(s.out_lat, 10, 5).c_str(), fitted(s.out_lon, 10, 5).c_str(),
+                                fitted(s.out_elev, 10, 2).c_str(), st + 1);
+    w.write_line(std::string_view(buf, static_cast<std::size_t>(n)));
+    cursor_ = axis_first_;
+    totals_.fill(0.0);
+}
+
+void importer::write_netcdf(text_writer& w)
+{
+    for (std::size_t si = 0; si < stations_.size(); ++si) {
+        start_position(w, si);
+        netcdf_->records(si, [&](std::int64_t utc, const nc_values& v) {
+            while (cursor_ < utc) {
+                write_record(w, cursor_, nullptr, nullptr, si);
+                cursor_ += step_;
+            }
+            put_record(w, utc, v, si);
+            cursor_ = utc + step_;
+        });
+        finish_station(w, si);
+    }
+}
+
+void importer::from_netcdf()
+{
+    const std::string& path = req_.tables.front();
+    netcdf_ = std::make_unique<netcdf_source>(path, req_, units_, found_);
+    const std::vector<nc_position>& pos = netcdf_->positions();
+    axis_first_ = pos.front().first;
+    axis_last_ = pos.front().last;
+    for (const nc_position& p : pos) {
+        axis_first_ = std::min(axis_first_, p.first);
+        axis_last_ = std::max(axis_last_, p.last);
+    }
+    // The file's times are UTC; the records go on the clock an option
+    // gives, else on UTC.
+    if (req_.utc_offset) {
+        run_offset_ = static_cast<int>(std::lround(*req_.utc_offset * 60.0));
+        clock_.told_by = "--utc-offset";
+    } else if (req_.timezone) {
+        const zone_clock zone(*req_.timezone);
+        run_offset_ = zone.standard_offset(axis_first_);
+        clock_.told_by = "--timezone " + *req_.timezone;
+    } else {
+        clock_.told_by = "the file's times in UTC";
+    }
+    step_ = netcdf_->step();
+    for (const nc_position& p : pos) {
+        station s;
+        s.key = p.key;
+        s.out_lat = p.lat;
+        s.out_lon = p.lon;
+        s.out_elev = p.elev;
+        s.site_from = p.site_from;
+        s.first = p.first;
+        s.last = p.last;
+        s.rows = 1;
+        s.has_temperature = p.has_temperature;
+        s.first_temperature = p.first_temperature;
+        s.first_temperature_at = p.first_temperature_at;
+        if (-run_offset_ / 60.0 * s.out_lon > 0.0) {
+            found_.add(problem::site,
+                       path + ": " + s.key + " at longitude " + fitted(s.out_lon, 12, 4) +
+                           " cannot keep the clock " + offset_text(run_offset_) +
+                           " (a run needs west longitudes with clocks behind UTC and east "
+                           "longitudes with clocks ahead); give --utc-offset H",
+                       true);
+        }
+        stations_.push_back(std::move(s));
+    }
+    check_calendar();
+    nrec_ = (axis_last_ - axis_first_) / step_ + 1;
+    if (nrec_ > max_records) {
+        stop_now(path + ": the file spans " + std::to_string(nrec_) + " records of " +
+                 std::to_string(step_) + " minutes per position; that is no series of a site");
+    }
+    slot_used_ = netcdf_->slots();
+    // Amounts are written as rates over the step.
+    as_rate_[static_cast<std::size_t>(slot::precipitation)] = true;
+    as_rate_[static_cast<std::size_t>(slot::snow)] = true;
+    ncols_ = 4;
+    for (const bool u : slot_used_) ncols_ += u ? 1 : 0;
+    found_.stop_if_any();
 }
 
 void importer::write_pass(text_writer& w, std::size_t table, int only_station)
@@ -1441,14 +1554,7 @@ void importer::write_pass(text_writer& w, std::size_t table, int only_station)
     std::int64_t prev_utc = 0;
     bool has_prev = false;
     const auto start_station = [&](int si) {
-        const station& s = stations_[static_cast<std::size_t>(si)];
-        char buf[160];
-        const int n = std::snprintf(
-            buf, sizeof buf, "LAT %s LON %s ELE %s MET %d", fitted(s.out_lat, 10, 5).c_str(),
-            fitted(s.out_lon, 10, 5).c_str(), fitted(s.out_elev, 10, 2).c_str(), si + 1);
-        w.write_line(std::string_view(buf, static_cast<std::size_t>(n)));
-        cursor_ = axis_first_;
-        totals_.fill(0.0);
+        start_position(w, static_cast<std::size_t>(si));
         has_prev = false;
     };
     while (rows.next()) {
@@ -1502,7 +1608,7 @@ void importer::write_pass(text_writer& w, std::size_t table, int only_station)
 void importer::write_raw(text_writer& w)
 {
     w.write_line(
-        "zarbet import of " + tables_.front().layout.path +
+        "zarbet import of " + source_name() +
         (tables_.size() > 1 ? " and " + std::to_string(tables_.size() - 1) + " more" : "") + ": " +
         std::to_string(stations_.size()) + " station(s), " + std::to_string(nrec_) +
         " records each, clock " + offset_text(run_offset_));
@@ -1517,6 +1623,7 @@ void importer::write_raw(text_writer& w)
         }
     }
     w.write_line(names);
+    if (netcdf_) write_netcdf(w);
     for (std::size_t table = 0; table < tables_.size(); ++table) {
         if (!tables_[table].interleaved) {
             write_pass(w, table, -1);
@@ -1532,7 +1639,7 @@ void importer::write_raw(text_writer& w)
 
 std::string importer::column_table() const
 {
-    std::string t;
+    std::string t = netcdf_ ? netcdf_->table_text() : std::string();
     char buf[512];
     for (const table_state& ts : tables_) {
         const table_layout& l = ts.layout;
@@ -1604,7 +1711,8 @@ std::string importer::column_table() const
         std::any_of(tables_.begin(), tables_.end(), [](const table_state& ts) { return ts.naive; });
     std::snprintf(buf, sizeof buf, "clock: %s (GMT-LOCAL_TIME %s), from %s; %s to %s\n",
                   offset_text(run_offset_).c_str(), fitted(-run_offset_ / 60.0, 10, 2).c_str(),
-                  naive && !clock_.told_by.empty() ? clock_.told_by.c_str() : "the stamps' offsets",
+                  (naive || netcdf_) && !clock_.told_by.empty() ? clock_.told_by.c_str()
+                                                                : "the stamps' offsets",
                   stamp_text(axis_first_ + run_offset_ + shift_).c_str(),
                   stamp_text(axis_last_ + run_offset_ + shift_).c_str());
     t += buf;
@@ -1704,22 +1812,31 @@ std::string importer::run()
             }
         }
     }
-    for (const std::string& path : req_.tables) {
-        sources_.push_back(std::make_unique<table_source>(path, &stop_));
-        table_state ts;
-        for (const std::string& w : req_.missing) add_missing(ts.rules, w);
-        ts.layout = read_layout(*sources_.back(), req_, units_, ts.rules, found_);
-        ts.rules.decimal_comma = ts.layout.delimiter != ',';
-        survey_cells(ts.layout, ts.rules);
-        tables_.push_back(std::move(ts));
+    const auto netcdf_count =
+        std::count_if(req_.tables.begin(), req_.tables.end(), is_netcdf_name_or_file);
+    if (netcdf_count > 0 && req_.tables.size() > 1) {
+        stop_import_usage("a NetCDF file is imported alone: name it without other files");
     }
-    for (const table_state& ts : tables_) {
-        for (const std::string& w : cell_warnings(ts.layout)) warn(w);
+    if (netcdf_count > 0) {
+        from_netcdf();
+    } else {
+        for (const std::string& path : req_.tables) {
+            sources_.push_back(std::make_unique<table_source>(path, &stop_));
+            table_state ts;
+            for (const std::string& w : req_.missing) add_missing(ts.rules, w);
+            ts.layout = read_layout(*sources_.back(), req_, units_, ts.rules, found_);
+            ts.rules.decimal_comma = ts.layout.delimiter != ',';
+            survey_cells(ts.layout, ts.rules);
+            tables_.push_back(std::move(ts));
+        }
+        for (const table_state& ts : tables_) {
+            for (const std::string& w : cell_warnings(ts.layout)) warn(w);
+        }
+        tell_clock();
+        for (std::size_t k = 0; k < tables_.size(); ++k) scan(k);
+        if (stations_.empty()) stop_now(tables_.front().layout.path + ": no data rows");
+        after_scan();
     }
-    tell_clock();
-    for (std::size_t k = 0; k < tables_.size(); ++k) scan(k);
-    if (stations_.empty()) stop_now(tables_.front().layout.path + ": no data rows");
-    after_scan();
 
     std::error_code ec;
     fs::create_directories(dir, ec);
