@@ -8,12 +8,12 @@
 
 #include "common/fixed_edit.hpp"
 #include "common/run_stop.hpp"
-#include "driver/beside_names.hpp"
-#include "driver/file_lock.hpp"
-#include "driver/file_names.hpp"
-#include "driver/name_claims.hpp"
-#include "driver/std_streams.hpp"
 #include "driver/zarbet_run.hpp"
+#include "files/beside_names.hpp"
+#include "files/file_lock.hpp"
+#include "files/file_names.hpp"
+#include "files/name_claims.hpp"
+#include "files/std_streams.hpp"
 
 namespace zarbet {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "common/text_io.hpp"
-#include "driver/output_target.hpp"
+#include "files/output_target.hpp"
 
 namespace zarbet {
 

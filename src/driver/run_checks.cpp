@@ -9,7 +9,7 @@
 
 #include "common/diagnostics.hpp"
 #include "common/run_stop.hpp"
-#include "driver/file_names.hpp"
+#include "files/file_names.hpp"
 #include "metadata/metadata_keys.hpp"
 
 namespace zarbet {

@@ -21,10 +21,10 @@
 #include <thread>
 #include <vector>
 
-#include "driver/beside_names.hpp"
-#include "driver/file_lock.hpp"
-#include "driver/name_claims.hpp"
-#include "driver/output_target.hpp"
+#include "files/beside_names.hpp"
+#include "files/file_lock.hpp"
+#include "files/name_claims.hpp"
+#include "files/output_target.hpp"
 #include "minimal_run.hpp"
 #include "test_support.hpp"
 

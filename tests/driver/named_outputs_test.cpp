@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/file_lock.hpp"
+#include "files/file_lock.hpp"
 #include "station_file.hpp"
 #include "test_support.hpp"
 

@@ -1,4 +1,4 @@
-#include "driver/file_identity.hpp"
+#include "files/file_identity.hpp"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/stat.h>

@@ -1,11 +1,11 @@
-#include "driver/file_names.hpp"
+#include "files/file_names.hpp"
 
 #include <charconv>
 #include <optional>
 #include <string_view>
 #include <system_error>
 
-#include "driver/file_identity.hpp"
+#include "files/file_identity.hpp"
 
 namespace zarbet {
 

@@ -1,10 +1,10 @@
-#include "driver/name_claims.hpp"
+#include "files/name_claims.hpp"
 
 #include <system_error>
 
 #include "common/run_stop.hpp"
-#include "driver/beside_names.hpp"
-#include "driver/file_names.hpp"
+#include "files/beside_names.hpp"
+#include "files/file_names.hpp"
 
 namespace zarbet {
 

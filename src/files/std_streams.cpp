@@ -1,4 +1,4 @@
-#include "driver/std_streams.hpp"
+#include "files/std_streams.hpp"
 
 #include <cerrno>
 

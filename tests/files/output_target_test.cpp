@@ -1,6 +1,6 @@
 // The temporary output file: created, never opened over an existing file,
 // so that a name taken by another file is passed over for a new one.
-#include "driver/output_target.hpp"
+#include "files/output_target.hpp"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/text_io.hpp"
-#include "driver/file_lock.hpp"
+#include "files/file_lock.hpp"
 
 namespace zarbet {
 

@@ -1,4 +1,4 @@
-#include "driver/beside_names.hpp"
+#include "files/beside_names.hpp"
 
 #include <cstdint>
 

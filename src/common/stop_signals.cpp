@@ -1,4 +1,4 @@
-#include "driver/stop_signals.hpp"
+#include "common/stop_signals.hpp"
 
 #include <atomic>
 #include <csignal>

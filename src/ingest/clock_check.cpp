@@ -1,4 +1,4 @@
-#include "driver/clock_check.hpp"
+#include "ingest/clock_check.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "driver/file_owner.hpp"
+#include "files/file_owner.hpp"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "driver/output_target.hpp"
+#include "files/output_target.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,12 +9,12 @@
 
 #include "common/file_sync.hpp"
 #include "common/run_stop.hpp"
-#include "driver/beside_names.hpp"
-#include "driver/file_lock.hpp"
-#include "driver/file_names.hpp"
-#include "driver/file_owner.hpp"
-#include "driver/name_claims.hpp"
-#include "driver/std_streams.hpp"
+#include "files/beside_names.hpp"
+#include "files/file_lock.hpp"
+#include "files/file_names.hpp"
+#include "files/file_owner.hpp"
+#include "files/name_claims.hpp"
+#include "files/std_streams.hpp"
 
 namespace zarbet {
 

@@ -1,4 +1,4 @@
-#include "driver/file_lock.hpp"
+#include "files/file_lock.hpp"
 
 #include <cerrno>
 #include <chrono>
