@@ -615,7 +615,9 @@ int put_marks(html_out& h, const station_report& s, const panel_def& p, const va
         cross(h);
         h.raw("\"><title>");
         put_dates(h, s, m.bucket, m.bucket);
-        h.raw(" ").text(series_looks[static_cast<std::size_t>(m.series)].label).raw(": raw value ");
+        h.raw(" ")
+            .text(series_looks[static_cast<std::uint8_t>(m.series)].label)
+            .raw(": raw value ");
         put_value(h, m.raw);
         h.raw(" ").text(p.unit).raw(", replaced (r)</title></path>");
         // A value off the scale says what it was.
