@@ -407,6 +407,30 @@ TEST(ImportSafety, ATableFromAPipeIsReadOnce)
     }
 }
 
+// A table whose stem is as long as the file system lets the written
+// names be (245 bytes: its raw file's name is 253): every file is written,
+// through temporaries of a shortened name, none of which stays, and the run
+// reads the control file that names them.
+TEST(ImportSafety, LongTableNamesAreWrittenWhenTheirFilesFit)
+{
+    temp_dir dir;
+    const std::string stem(245, 'a');
+    write_file(dir / (stem + ".csv"), small_table);
+    const run_result r =
+        run_zarbet(dir.path(), std::string("import ") + site + " " + stem + ".csv");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (const std::string& name : {std::string("weather.inp"), stem + ".mta", stem + "_raw.txt"}) {
+        EXPECT_TRUE(fs::is_regular_file(dir / name)) << name.size();
+    }
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+    }
+    const run_result run = run_zarbet(dir.path());
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(fs::is_regular_file(dir / (stem + ".met")));
+}
+
 // Two imports started together into one folder, without -f: one writes
 // the files, the other stops naming one of them; the files are those of an
 // import alone, and no temporary stays.
