@@ -1505,8 +1505,11 @@ void importer::from_netcdf()
         clock_.told_by = "the file's times in UTC";
     }
     step_ = netcdf_->step();
+    stations_.reserve(pos.size());
     for (const nc_position& p : pos) {
-        station s;
+        // Made in place: a copy of its empty optionals draws a false
+        // warning of uninitialized use from the optimiser.
+        station& s = stations_.emplace_back();
         s.key = p.key;
         s.out_lat = p.lat;
         s.out_lon = p.lon;
@@ -1526,7 +1529,6 @@ void importer::from_netcdf()
                            "longitudes with clocks ahead); give --utc-offset H",
                        true);
         }
-        stations_.push_back(std::move(s));
     }
     check_calendar();
     nrec_ = (axis_last_ - axis_first_) / step_ + 1;
@@ -1535,7 +1537,7 @@ void importer::from_netcdf()
                  std::to_string(step_) + " minutes per position; that is no series of a site");
     }
     slot_used_ = netcdf_->slots();
-    // Amounts are written as rates over the step.
+    // Amounts are written as each record's amount under the rate key.
     as_rate_[static_cast<std::size_t>(slot::precipitation)] = true;
     as_rate_[static_cast<std::size_t>(slot::snow)] = true;
     ncols_ = 4;
