@@ -174,6 +174,27 @@ TEST(CommandLine, HelpLinesFitEightyColumns)
     }
 }
 
+// Every option of the run is in its help, in the README's options at a
+// glance, in the manual's page of the run's options and in the manual page
+// (where a dash is written \-).
+TEST(CommandLine, EveryOptionIsInTheHelpTheManualAndTheManualPage)
+{
+    const fs::path top = fs::path(ZARBET_EXAMPLES).parent_path();
+    const std::string help = zarbet::help_text();
+    const std::string readme = read_file(top / "README.md");
+    const std::string manual = read_file(top / "doc" / "manual" / "running.md");
+    const std::string man_page = read_file(top / "doc" / "zarbet.1");
+    for (const auto& o : zarbet::option_table) {
+        const std::string name = "--" + std::string(o.long_name);
+        std::string in_roff;
+        for (const char c : name) in_roff += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(help.find(name), std::string::npos) << name;
+        EXPECT_NE(readme.find(name + " "), std::string::npos) << name;
+        EXPECT_NE(manual.find("`" + name), std::string::npos) << name;
+        EXPECT_NE(man_page.find(in_roff), std::string::npos) << name;
+    }
+}
+
 struct range_case {
     position_request request;
     int ndatpos;

@@ -290,16 +290,19 @@ TEST(ImportCommand, HelpListsEveryOptionAndUsageErrorsExitTwo)
     temp_dir dir;
     const run_result help = run_zarbet(dir.path(), "import --help");
     ASSERT_EQ(help.status, 0);
-    // Every option is in the help, the README and the manual page.
+    // Every option is in the help, the README's options at a glance, the
+    // manual's page of the import and the manual page.
     const fs::path top = fs::path(ZARBET_EXAMPLES).parent_path();
     const std::string readme = read_file(top / "README.md");
+    const std::string import_page = read_file(top / "doc" / "manual" / "import.md");
     const std::string manual = read_file(top / "doc" / "zarbet.1");
     for (const auto& o : zarbet::import::import_option_table) {
         const std::string name = "--" + std::string(o.long_name);
         std::string in_roff;
         for (const char c : name) in_roff += c == '-' ? std::string("\\-") : std::string(1, c);
         EXPECT_NE(help.out.find(name), std::string::npos) << name;
-        EXPECT_NE(readme.find("`" + name), std::string::npos) << name;
+        EXPECT_NE(readme.find(name + " "), std::string::npos) << name;
+        EXPECT_NE(import_page.find("`" + name), std::string::npos) << name;
         EXPECT_NE(manual.find(in_roff), std::string::npos) << name;
     }
     for (const char* args : {"", "--bogus t.csv", "--site 1,2 t.csv", "--utc-offset 20 t.csv",
