@@ -67,20 +67,12 @@ char* put_digits(char* p, int w, bool neg, unsigned long long ip, int d,
 constexpr double pow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
 constexpr unsigned long long upow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 
-// Fw.d of a value whose scaled value v * 10^d rounds to the same whole
-// number as the exact binary value would: the rounded product is off by at
-// most half an ulp, so unless its fraction lies within a few ulps of one half
-// the result is the correctly rounded one. Returns nullptr when the value
+// Fw.d by the quick rounding of the scaled value; nullptr when the value
 // needs the exact conversion.
 char* fast_fixed(char* p, int w, int d, double v) noexcept
 {
-    const double a = std::fabs(v);
-    if (d < 0 || d > 6 || !(a < 1e15 / pow10[d])) return nullptr;
-    const double s = a * pow10[d];
-    const double fl = std::floor(s);
-    const double frac = s - fl;
-    if (std::fabs(frac - 0.5) <= s * 8.9e-16 + 1e-300) return nullptr;
-    const auto n = static_cast<unsigned long long>(frac > 0.5 ? fl + 1.0 : fl);
+    unsigned long long n = 0;
+    if (d < 0 || d > 6 || !fixed_detail::quick_scaled(std::fabs(v), pow10[d], n)) return nullptr;
     const unsigned long long ip = n / upow10[d];
     return put_digits(p, w, std::signbit(v), ip, d, n - ip * upow10[d]);
 }

@@ -84,6 +84,22 @@ void put_scaled(char* p, bool neg, unsigned long long n) noexcept
     if (neg) *--o = '-';
 }
 
+// The value |v| times scale (10^d), rounded to a whole number in n, when
+// the rounded product is the correctly rounded exact binary value: off by
+// at most half an ulp, it is unless its fraction lies within a few ulps of
+// one half. False when the value needs the exact conversion (near one
+// half, too large, not a number).
+inline bool quick_scaled(double a, double scale, unsigned long long& n) noexcept
+{
+    if (!(a < 1e15 / scale)) return false;
+    const double s = a * scale;
+    const auto t = static_cast<unsigned long long>(s);
+    const double frac = s - static_cast<double>(t);
+    if (!(std::fabs(frac - 0.5) > s * 8.9e-16 + 1e-300)) return false;
+    n = t + (frac > 0.5 ? 1 : 0);
+    return true;
+}
+
 }  // namespace fixed_detail
 
 // Fw.d into a blank field of a line.
@@ -91,12 +107,11 @@ template <int W, int D>
 void put_f_field(char* p, double v) noexcept
 {
     static_assert(W > 0 && D >= 0 && D <= 6);
+    // quick_scaled written out: the met file's writer inlines this, every
+    // field of every record.
     constexpr double scale = fixed_detail::pow10[D];
     const double a = std::fabs(v);
     if (a < 1e15 / scale) {
-        // The rounded product is off by at most half an ulp: unless its
-        // fraction lies within a few ulps of one half, rounding it gives the
-        // correctly rounded value of the exact binary number.
         const double s = a * scale;
         const auto t = static_cast<unsigned long long>(s);
         const double frac = s - static_cast<double>(t);

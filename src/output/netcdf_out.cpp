@@ -140,16 +140,11 @@ constexpr int deflate_level = 1;
 double printed(double v, int d) noexcept
 {
     const double scale = fixed_detail::pow10[d];
-    const double a = std::fabs(v);
-    if (a < 1e15 / scale) {
-        const double s = a * scale;
-        const auto t = static_cast<unsigned long long>(s);
-        const double frac = s - static_cast<double>(t);
-        if (std::fabs(frac - 0.5) > s * 8.9e-16 + 1e-300) {
-            // Both exact: the quotient is the double nearest the decimal.
-            const double r = static_cast<double>(t + (frac > 0.5 ? 1 : 0)) / scale;
-            return std::signbit(v) ? -r : r;
-        }
+    unsigned long long n = 0;
+    if (fixed_detail::quick_scaled(std::fabs(v), scale, n)) {
+        // Both exact: the quotient is the double nearest the decimal.
+        const double r = static_cast<double>(n) / scale;
+        return std::signbit(v) ? -r : r;
     }
     char field[64];
     std::memset(field, ' ', sizeof field);
