@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "import/import_options.hpp"
+#include "imported_files.hpp"
 #include "test_support.hpp"
 
 using namespace zarbet_test;
@@ -28,30 +29,6 @@ std::string hourly_table(int n, const std::string& suffix, const std::string& ex
         t += '\n';
     }
     return t;
-}
-
-// The value of a metadata key (the first line with it).
-std::string key_value(const std::string& mta, const std::string& key)
-{
-    std::istringstream in(mta);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream w(line);
-        std::string k, v;
-        w >> k >> v;
-        if (k == key) return v;
-    }
-    return {};
-}
-
-// The records of the raw file: lines that begin with a digit.
-std::vector<std::string> raw_records(const std::string& raw)
-{
-    std::vector<std::string> r;
-    std::istringstream in(raw);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line[0] >= '0' && line[0] <= '9') r.push_back(line);
-    }
-    return r;
 }
 
 TEST(ImportCommand, RefusesWhatTheTableDoesNotTellWithStatusTwoAndNoFile)

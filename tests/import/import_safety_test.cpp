@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "imported_files.hpp"
 #include "test_support.hpp"
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -90,29 +91,6 @@ void write_earlier_files(const fs::path& dir)
     write_file(dir / "weather.inp", "earlier control file\n");
     write_file(dir / "t.mta", "earlier metadata file\n");
     write_file(dir / "t_raw.txt", "earlier raw file\n");
-}
-
-std::string key_value(const std::string& mta, const std::string& key)
-{
-    std::istringstream in(mta);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream w(line);
-        std::string k, v;
-        w >> k >> v;
-        if (k == key) return v;
-    }
-    return {};
-}
-
-// The records of a raw file: its lines that begin with a digit.
-std::vector<std::string> raw_records(const std::string& raw)
-{
-    std::vector<std::string> r;
-    std::istringstream in(raw);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line[0] >= '0' && line[0] <= '9') r.push_back(line);
-    }
-    return r;
 }
 
 struct stop_case {
