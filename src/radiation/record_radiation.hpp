@@ -13,6 +13,19 @@
 
 namespace zarbet {
 
+// The clouds of a record as the short-wave model takes them: the types'
+// whole-number parts, the amounts and heights.
+[[nodiscard]] inline cloud_sky sky_of(const_met_row row) noexcept
+{
+    cloud_sky sky;
+    for (std::size_t k = 0; k < cloud_layers.size(); ++k) {
+        sky.type[k] = trunc_to_int(row[cloud_layers[k].type]);
+    }
+    sky.amount = layer_values(row, &cloud_layer_cols::amount);
+    sky.height = layer_values(row, &cloud_layer_cols::height);
+    return sky;
+}
+
 // Short-wave flux under the record's clouds: solflx with the record's cloud
 // types (whole-number parts), amounts and heights, its day and both
 // precipitation amounts; total is the observed total or the missing flag.
@@ -22,12 +35,7 @@ namespace zarbet {
 inline bool model_shortwave(met_row row, double zenith, double& total, double& direct,
                             double& diffuse, const position_site& site)
 {
-    cloud_sky sky;
-    for (std::size_t k = 0; k < cloud_layers.size(); ++k) {
-        sky.type[k] = trunc_to_int(row[cloud_layers[k].type]);
-    }
-    sky.amount = layer_values(row, &cloud_layer_cols::amount);
-    sky.height = layer_values(row, &cloud_layer_cols::height);
+    const cloud_sky sky = sky_of(row);
     const double precip = row[met_col::precip] + row[met_col::precip2];
     const insolation m = solflx(sky, zenith, row[met_col::day], precip, total, site);
     total = m.flux.total;
@@ -39,6 +47,15 @@ inline bool model_shortwave(met_row row, double zenith, double& total, double& d
         row[cloud_layers[k].height] = m.sky.height[k];
     }
     return m.own_overcast;
+}
+
+// The total model_shortwave gives the record when its total is missing,
+// leaving the record as it is.
+[[nodiscard]] inline double modelled_shortwave_total(const_met_row row, double zenith,
+                                                     const position_site& site)
+{
+    return solflx_total(sky_of(row), zenith, row[met_col::day],
+                        row[met_col::precip] + row[met_col::precip2], site);
 }
 
 // Downwelling infrared from the record's air temperature, humidity and

@@ -104,6 +104,14 @@ int high_cloud_class(int type, double amt_low)
     return std::clamp(k, 0, 4);
 }
 
+// insol with the arguments as solflx takes them.
+insolation insol_at(const cloud_sky& sky, double zenith, double day, double precip,
+                    const position_site& site)
+{
+    return insol(trunc_to_int(day), std::cos(solflx_deg_to_rad * zenith), 0.001 * precip, sky,
+                 site.albedo);
+}
+
 }  // namespace
 
 // Three cloud layers over a reflecting ground, joined by the exact solution
@@ -166,8 +174,7 @@ insolation solflx(const cloud_sky& sky, double zenith, double day, double precip
     const bool overcast = sky.amount[0] > overcast_amount || sky.amount[1] > overcast_amount ||
                           sky.amount[2] > overcast_amount;
 
-    insolation m = insol(trunc_to_int(day), std::cos(solflx_deg_to_rad * zenith), 0.001 * precip,
-                         sky, site.albedo);
+    insolation m = insol_at(sky, zenith, day, precip, site);
     const double q = m.flux.total;
     const double qb = m.flux.direct;
     const double qd = m.flux.diffuse;
@@ -191,6 +198,12 @@ insolation solflx(const cloud_sky& sky, double zenith, double day, double precip
         f.direct = std::max(solar_total - qd * ratio, 0.0);
     }
     return m;
+}
+
+double solflx_total(const cloud_sky& sky, double zenith, double day, double precip,
+                    const position_site& site)
+{
+    return insol_at(sky, zenith, day, precip, site).flux.total;
 }
 
 }  // namespace zarbet

@@ -54,4 +54,9 @@ struct insolation {
 [[nodiscard]] insolation solflx(const cloud_sky& sky, double zenith, double day, double precip,
                                 double observed_total, const position_site& site);
 
+// The total solflx gives when the observed total is missing: the model's own,
+// without the split.
+[[nodiscard]] double solflx_total(const cloud_sky& sky, double zenith, double day, double precip,
+                                  const position_site& site);
+
 }  // namespace zarbet

@@ -51,15 +51,13 @@ html_out& html_out::num(double v, int d)
     return *this;
 }
 
-html_out& html_out::coord(double v)
+namespace {
+
+// The digits of a number of tenths, ending at end; returns where they start.
+char* tenths_before(char* end, long long tenths) noexcept
 {
-    if (!(v > -1e9 && v < 1e9)) return num(v, 1);
-    const long long tenths = std::llround(v * 10.0);
-    // The digits from the right into a small buffer, appended at once: the
-    // bulk of a page is coordinates.
-    char b[24];
-    char* p = b + sizeof b;
-    unsigned long long u = static_cast<unsigned long long>(tenths < 0 ? -tenths : tenths);
+    char* p = end;
+    auto u = static_cast<unsigned long long>(tenths < 0 ? -tenths : tenths);
     const auto frac = static_cast<char>(u % 10);
     u /= 10;
     if (frac != 0) {
@@ -71,7 +69,48 @@ html_out& html_out::coord(double v)
         u /= 10;
     } while (u != 0);
     if (tenths < 0) *--p = '-';
-    buf_.append(p, static_cast<std::size_t>(b + sizeof b - p));
+    return p;
+}
+
+}  // namespace
+
+html_out& html_out::coord(double v)
+{
+    if (!(v > -1e9 && v < 1e9)) return num(v, 1);
+    // The bulk of a page is coordinates: written without the exact decimal
+    // conversion.
+    return tenths(round_tenths(v));
+}
+
+html_out& html_out::tenths(long long t)
+{
+    char b[24];
+    char* const end = b + sizeof b;
+    const char* p = tenths_before(end, t);
+    buf_.append(p, static_cast<std::size_t>(end - p));
+    return *this;
+}
+
+html_out& html_out::step(char letter, long long a)
+{
+    char b[32];
+    char* const end = b + sizeof b;
+    char* p = tenths_before(end, a);
+    *--p = letter;
+    buf_.append(p, static_cast<std::size_t>(end - p));
+    return *this;
+}
+
+html_out& html_out::step(char letter, long long a, long long b)
+{
+    // Both numbers from the right into one buffer, appended at once.
+    char buf[56];
+    char* const end = buf + sizeof buf;
+    char* p = tenths_before(end, b);
+    if (b >= 0) *--p = ' ';  // a minus sign separates by itself
+    p = tenths_before(p, a);
+    *--p = letter;
+    buf_.append(p, static_cast<std::size_t>(end - p));
     return *this;
 }
 

@@ -2,10 +2,25 @@
 // attribute values escaped, numbers edited with std::to_chars.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace zarbet {
+
+// v * 10 rounded to a whole number, halves away from zero, as std::llround
+// does; without its library call for the values a page has.
+[[nodiscard]] inline long long round_tenths(double v) noexcept
+{
+    const double t = v * 10.0;
+    if (!(t > -1e15 && t < 1e15)) return std::llround(t);
+    auto r = static_cast<long long>(t);
+    // Exact: t and its whole part are within one of each other.
+    const double rest = t - static_cast<double>(r);
+    r += rest >= 0.5 ? 1 : rest <= -0.5 ? -1 : 0;
+    return r;
+}
 
 class html_out {
 public:
@@ -27,6 +42,12 @@ public:
     html_out& coord(double v);
     // A two-digit number with a leading zero.
     html_out& two_digits(int v);
+    // A number of tenths as a decimal: "12", "-0.5", "3.7".
+    html_out& tenths(long long t);
+    // A letter, then one or two numbers of tenths (the second after a
+    // blank unless its minus sign separates it): one step of a path.
+    html_out& step(char letter, long long a);
+    html_out& step(char letter, long long a, long long b);
 
     [[nodiscard]] const std::string& str() const noexcept { return buf_; }
     [[nodiscard]] std::size_t size() const noexcept { return buf_.size(); }

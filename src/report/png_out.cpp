@@ -21,13 +21,6 @@ public:
             used_ -= 8;
         }
     }
-    // A Huffman code goes most significant bit first.
-    void code(std::uint32_t c, int n)
-    {
-        std::uint32_t r = 0;
-        for (int k = 0; k < n; ++k) r |= ((c >> k) & 1U) << (n - 1 - k);
-        bits(r, n);
-    }
     void flush()
     {
         if (used_ > 0) out_.push_back(static_cast<std::uint8_t>(acc_ & 0xFFU));
@@ -41,19 +34,41 @@ private:
     int used_ = 0;
 };
 
-// The fixed literal/length codes (RFC 1951, 3.2.6).
+// The fixed literal/length codes (RFC 1951, 3.2.6), bit-reversed for the
+// writer, which sends the least significant bit first, and their lengths.
+struct fixed_code {
+    std::uint16_t bits;
+    std::uint8_t length;
+};
+constexpr std::array<fixed_code, 288> fixed_codes = [] {
+    std::array<fixed_code, 288> t{};
+    for (std::uint32_t sym = 0; sym < t.size(); ++sym) {
+        std::uint32_t c = 0;
+        int n = 0;
+        if (sym < 144) {
+            c = 0x30U + sym;
+            n = 8;
+        } else if (sym < 256) {
+            c = 0x190U + sym - 144U;
+            n = 9;
+        } else if (sym < 280) {
+            c = sym - 256U;
+            n = 7;
+        } else {
+            c = 0xC0U + sym - 280U;
+            n = 8;
+        }
+        std::uint32_t r = 0;
+        for (int k = 0; k < n; ++k) r |= ((c >> k) & 1U) << (n - 1 - k);
+        t[sym] = {static_cast<std::uint16_t>(r), static_cast<std::uint8_t>(n)};
+    }
+    return t;
+}();
+
 void put_symbol(bit_writer& w, int sym)
 {
-    const auto u = static_cast<std::uint32_t>(sym);
-    if (sym < 144) {
-        w.code(0x30U + u, 8);
-    } else if (sym < 256) {
-        w.code(0x190U + u - 144U, 9);
-    } else if (sym < 280) {
-        w.code(u - 256U, 7);
-    } else {
-        w.code(0xC0U + u - 280U, 8);
-    }
+    const fixed_code& c = fixed_codes[static_cast<std::size_t>(sym)];
+    w.bits(c.bits, c.length);
 }
 
 constexpr std::array<int, 29> length_base{3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
@@ -72,7 +87,7 @@ void put_repeat(bit_writer& w, int len)
     if (length_extra[x] > 0) {
         w.bits(static_cast<std::uint32_t>(len - length_base[x]), length_extra[x]);
     }
-    w.code(0, 5);  // distance code 0: one byte back
+    w.bits(0, 5);  // distance code 0 (five zero bits): one byte back
 }
 
 constexpr std::array<std::uint32_t, 256> crc_table = [] {

@@ -47,6 +47,9 @@ inline constexpr std::array<met_col, 13> line_series{
     met_col::snow_depth,
 };
 inline constexpr int nline_series = static_cast<int>(line_series.size());
+// The three parts of the short-wave, in the order of line_series.
+inline constexpr std::array<met_col, 3> short_wave_parts{met_col::sw_total, met_col::sw_direct,
+                                                         met_col::sw_diffuse};
 
 // The place of a column in line_series (-1: none).
 [[nodiscard]] constexpr int series_of(met_col c) noexcept
@@ -295,6 +298,7 @@ struct station_report {
     record_time prev_time;
     std::vector<replaced_mark> marks;
     fingerprint print;
+    double print_row = 0.0;  // the fingerprint's row of the record seen last
     // The modelled short-wave of the record model_of (1-based), when the
     // mean day worked it out.
     long long model_of = 0;
@@ -362,6 +366,21 @@ struct station_report {
     [[nodiscard]] long long not_observed(met_col c) const noexcept;
 };
 
+// What the codes of a record say for the page, worked out once for each run
+// of records with equal codes.
+struct code_looks {
+    // The class each line series is drawn in.
+    std::array<value_class, nline_series> series{};
+    // Whether the values of run_columns are observed, and those of
+    // key_columns defaulted or persisted.
+    std::array<bool, run_columns.size()> run_observed{};
+    std::array<bool, key_columns.size()> key_defaulted{};
+    // The short-wave is read from the raw file (observed or derived), and
+    // the fingerprint's codes cell by night and by day.
+    bool sw_from_raw = true;
+    std::array<std::uint8_t, 2> key_cell{};
+};
+
 class quick_look final : public record_sink, public warning_capture, public replacement_tap {
 public:
     // time_step: hours per record, for the runs longer than a day.
@@ -408,6 +427,11 @@ public:
     [[nodiscard]] long long left_out() const noexcept { return left_out_; }
 
 private:
+    // The index line's part of record i: the runs of equal codes, of an
+    // unchanged value and of defaulted values, and the daylit records.
+    void follow_codes(const_prov_row codes);
+    void follow_runs(const_met_row row, long long i, const record_time& now);
+    void follow_defaults(long long i, const record_time& now);
     void close_run(std::size_t k, long long end);
     void close_default(std::size_t k, long long end);
     void add_stretch(const long_stretch& st);
@@ -433,11 +457,11 @@ private:
     std::array<record_time, key_columns.size()> default_from_{};
     record_time prev_time_;  // of the record before
     // The codes of the records since their last change, counted once per
-    // run; the class of each line series under them.
+    // run, and what they say for the page.
     std::array<prov, prov_ncol> run_codes_{};
     long long run_records_ = 0;
     bool run_coded_ = false;
-    std::array<value_class, nline_series> series_class_{};
+    code_looks looks_;
 };
 
 }  // namespace zarbet

@@ -40,24 +40,21 @@ public:
     explicit pen(html_out& h) : h_(h) {}
     void move(double x, double y)
     {
-        x_ = tenths(x);
-        y_ = tenths(y);
-        h_.raw("M");
-        pair(x_, y_);
+        x_ = round_tenths(x);
+        y_ = round_tenths(y);
+        h_.step('M', x_, y_);
     }
     void line(double x, double y)
     {
-        const long long nx = tenths(x), ny = tenths(y);
-        h_.raw("l");
-        pair(nx - x_, ny - y_);
+        const long long nx = round_tenths(x), ny = round_tenths(y);
+        h_.step('l', nx - x_, ny - y_);
         x_ = nx;
         y_ = ny;
     }
     void vertical(double y)
     {
-        const long long ny = tenths(y);
-        h_.raw("v");
-        put(ny - y_);
+        const long long ny = round_tenths(y);
+        h_.step('v', ny - y_);
         y_ = ny;
     }
     void dot()
@@ -67,23 +64,6 @@ public:
     }
 
 private:
-    static long long tenths(double v) noexcept { return std::llround(v * 10.0); }
-    void pair(long long a, long long b)
-    {
-        put(a);
-        if (b >= 0) h_.raw(" ");  // a minus sign separates by itself
-        put(b);
-    }
-    void put(long long t)
-    {
-        if (t < 0) h_.raw("-");
-        const long long u = t < 0 ? -t : t;
-        h_.integer(u / 10);
-        if (u % 10 != 0) {
-            const char d[2] = {'.', static_cast<char>('0' + u % 10)};
-            h_.raw(std::string_view(d, 2));
-        }
-    }
     html_out& h_;
     long long x_ = 0, y_ = 0;
 };
@@ -267,7 +247,7 @@ bool put_series(html_out& h, const station_report& s, int k, value_class vc, con
         to(bucket_x(s, b), ylo);
         // The first point of a run is drawn even alone (a dot); later
         // points only when the bucket spans a range.
-        if (!open || std::llround(ylo * 10.0) != std::llround(yhi * 10.0)) p.vertical(yhi);
+        if (!open || round_tenths(ylo) != round_tenths(yhi)) p.vertical(yhi);
         open = true;
     }
     return end_path(h, start, body, series_title(s, k, vc, m));
