@@ -168,18 +168,21 @@ void quick_look::follow_codes(const_prov_row codes)
 
 // Runs of an unchanged observed value; a value that is not observed, or
 // missing, ends a run.
-void quick_look::follow_runs(const_met_row row, long long i, const record_time& now)
+void quick_look::follow_runs(const_met_row row, long long i)
 {
     for (std::size_t k = 0; k < run_columns.size(); ++k) {
         const met_col c = run_columns[k];
         const double v = row[c];
         const bool counts = looks_.run_observed[k] && !is_missing(v, flag_) &&
                             !(c == met_col::sw_total && v == 0.0);
-        if (counts && i > 0 && v == run_value_[k] && run_start_[k] < i) continue;
+        if (counts && i > 0 && v == run_value_[k] && run_start_[k] < i) {
+            // The run's time is kept once it has a second record.
+            if (run_start_[k] + 1 == i) run_from_[k] = prev_time_;
+            continue;
+        }
         // Only a run of two records or more is worth a look.
         if (run_start_[k] + 1 < i) close_run(k, i);
         run_start_[k] = counts ? i : i + 1;
-        run_from_[k] = now;
         run_value_[k] = v;
     }
 }
@@ -211,7 +214,7 @@ void quick_look::record(const_met_row row, const_prov_row codes)
     if (i + 1 == e.count) e.last = now;
     follow_codes(codes);
     if (!codes && current_ != nullptr) ++current_->uncoded;
-    follow_runs(row, i, now);
+    follow_runs(row, i);
     follow_defaults(i, now);
     // The short-wave by day only: at night a modelled 0 is no outage.
     const double zen = row[met_col::zenith];
@@ -221,7 +224,7 @@ void quick_look::record(const_met_row row, const_prov_row codes)
     }
     prev_time_ = now;
     if (current_ != nullptr && current_->seen < current_->count) {
-        add_record(*current_, row, codes, looks_, step_);
+        add_record(*current_, row, codes, looks_, now, step_);
     }
 }
 

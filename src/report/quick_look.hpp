@@ -430,7 +430,7 @@ private:
     // The index line's part of record i: the runs of equal codes, of an
     // unchanged value and of defaulted values, and the daylit records.
     void follow_codes(const_prov_row codes);
-    void follow_runs(const_met_row row, long long i, const record_time& now);
+    void follow_runs(const_met_row row, long long i);
     void follow_defaults(long long i, const record_time& now);
     void close_run(std::size_t k, long long end);
     void close_default(std::size_t k, long long end);

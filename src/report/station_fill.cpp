@@ -122,13 +122,13 @@ void add_lines(station_report& s, std::size_t b, const_met_row row, const code_l
         cell.hi = std::max(cell.hi, f);
         cell.sum += f;
         ++cell.n;
-        if (night && k >= sw_first && k < sw_first + 3) {
-            ++cell.nnight;
-            continue;
-        }
+        // Without a branch: a night short-wave value counts in nnight, any
+        // other in nobs and cls.
+        const bool styled = !(night && k >= sw_first && k < sw_first + 3);
         const value_class vc = looks.series[static_cast<std::size_t>(k)];
-        cell.nobs += vc == vc_observed ? 1U : 0U;
-        cell.cls |= class_bit(vc);
+        cell.nnight += styled ? 0U : 1U;
+        cell.nobs += styled && vc == vc_observed ? 1U : 0U;
+        cell.cls |= styled ? class_bit(vc) : std::uint8_t{0};
     }
     const double snow = row[met_col::snow_depth];
     if (!is_missing(snow, flag) && snow != 0.0) s.any_snow = true;
@@ -378,9 +378,8 @@ void start_block(station_report& s, long long count, const position_site& site, 
 }
 
 void add_record(station_report& s, const_met_row row, const_prov_row codes,
-                const code_looks& looks, double step)
+                const code_looks& looks, const record_time& t, double step)
 {
-    const record_time t = time_of(row);
     const auto b = static_cast<std::size_t>(next_bucket(s, t));
     const double flag = s.site.mflag;
     add_lines(s, b, row, looks, flag);

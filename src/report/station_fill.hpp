@@ -4,6 +4,7 @@
 // marks of replaced values).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -31,7 +32,7 @@ namespace zarbet {
 [[nodiscard]] inline float to_float(double v) noexcept
 {
     constexpr double big = 1e30;
-    return static_cast<float>(v > big ? big : (v < -big ? -big : v));
+    return static_cast<float>(std::min(std::max(v, -big), big));
 }
 
 // The looks of codes; of a record without codes (all observed) when codes
@@ -42,9 +43,9 @@ namespace zarbet {
 // first record.
 void start_block(station_report& s, long long count, const position_site& site, double step);
 
-// The block's next record, with the looks of its codes.
+// The block's next record, at time t, with the looks of its codes.
 void add_record(station_report& s, const_met_row row, const_prov_row codes,
-                const code_looks& looks, double step);
+                const code_looks& looks, const record_time& t, double step);
 
 // After the block's last record: the modelled solar noon of its middle day;
 // the raw values kept for the marks are let go.
