@@ -113,16 +113,9 @@ void put_key(html_out& h, double x, double y, std::string_view colour, std::stri
     at += 11.0 + 5.6 * static_cast<double>(label.size()) + 8.0;
 }
 
-}  // namespace
-
-void put_fingerprint(html_out& h, const station_report& s)
+// The heading, the frame of the drawing and the titles of the pictures.
+void put_head(html_out& h, double height)
 {
-    const fingerprint& f = s.print;
-    if (f.columns == 0 || f.rows == 0) return;
-    const double pic_h = std::clamp(f.rows * 6.0, 72.0, 366.0);
-    const double legend_y = pic_y + pic_h + 44.0;
-    const double height = legend_y + 24.0;
-
     h.raw("<figure class=\"panel fingerprint\" data-panel=\"fingerprint\"><figcaption>");
     h.raw("<h3>Fingerprint: hour of day across, one row per day</h3></figcaption>");
     h.raw("<svg viewBox=\"0 0 880 ").num(height, 0).raw("\" width=\"880\" height=\"");
@@ -131,7 +124,12 @@ void put_fingerprint(html_out& h, const station_report& s)
     h.raw("\">STot observed minus modelled, W/m\u00b2</text><text class=\"pic-title\" x=\"");
     h.num(right_x, 0).raw("\" y=\"").num(pic_y - 8.0, 0);
     h.raw("\">codes of ATemp, RH, WnSp, Prec and STot by day</text>");
+}
 
+// The two pictures, the dates down the first and the axis labels.
+void put_pictures(html_out& h, const station_report& s, double pic_h)
+{
+    const fingerprint& f = s.print;
     std::array<rgba, n_fingerprint_sw> sw_palette{};
     for (std::size_t k = 0; k < sw_palette.size(); ++k) sw_palette[k] = sw_swatches[k].colour;
     put_picture(h, f, f.sw, sw_palette, left_x, pic_h,
@@ -148,8 +146,11 @@ void put_fingerprint(html_out& h, const station_report& s)
     h.raw("\" text-anchor=\"end\">hour of day (the records&#39; clock)</text>");
     h.raw("<text class=\"axis-label y\" transform=\"translate(10 ").coord(pic_y + pic_h / 2.0);
     h.raw(") rotate(-90)\" text-anchor=\"middle\">day</text>");
+}
 
-    // The legends, in two rows under each picture.
+// The legends, in two rows under each picture.
+void put_legends(html_out& h, double legend_y)
+{
     h.raw("<g class=\"legend\">");
     constexpr std::array<std::array<fingerprint_sw, 4>, 2> sw_rows{
         {{fs_night, fs_match, fs_not_observed, fs_none}, {fs_low2, fs_low, fs_high, fs_high2}}};
@@ -176,7 +177,21 @@ void put_fingerprint(html_out& h, const station_report& s)
                     k.label, at);
         }
     }
-    h.raw("</g></svg></figure>");
+    h.raw("</g>");
+}
+
+}  // namespace
+
+void put_fingerprint(html_out& h, const station_report& s)
+{
+    const fingerprint& f = s.print;
+    if (f.columns == 0 || f.rows == 0) return;
+    const double pic_h = std::clamp(f.rows * 6.0, 72.0, 366.0);
+    const double legend_y = pic_y + pic_h + 44.0;
+    put_head(h, legend_y + 24.0);
+    put_pictures(h, s, pic_h);
+    put_legends(h, legend_y);
+    h.raw("</svg></figure>");
 }
 
 }  // namespace zarbet::page_parts

@@ -377,8 +377,8 @@ void start_block(station_report& s, long long count, const position_site& site, 
     s.ingest_next = 0;
 }
 
-void add_record(station_report& s, const_met_row row, const_prov_row codes,
-                const code_looks& looks, const record_time& t, double step)
+void add_record(station_report& s, const_met_row row, const_prov_row codes, const code_looks& looks,
+                const record_time& t, double step)
 {
     const auto b = static_cast<std::size_t>(next_bucket(s, t));
     const double flag = s.site.mflag;

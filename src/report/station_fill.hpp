@@ -44,8 +44,8 @@ namespace zarbet {
 void start_block(station_report& s, long long count, const position_site& site, double step);
 
 // The block's next record, at time t, with the looks of its codes.
-void add_record(station_report& s, const_met_row row, const_prov_row codes,
-                const code_looks& looks, const record_time& t, double step);
+void add_record(station_report& s, const_met_row row, const_prov_row codes, const code_looks& looks,
+                const record_time& t, double step);
 
 // After the block's last record: the modelled solar noon of its middle day;
 // the raw values kept for the marks are let go.
