@@ -1,5 +1,6 @@
 #include "report/png_out.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -124,17 +125,18 @@ void put_base64(html_out& h, const std::vector<std::uint8_t>& in)
 {
     constexpr std::string_view digits =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((in.size() + 2) / 3 * 4);
-    for (std::size_t i = 0; i < in.size(); i += 3) {
+    // Sized once and written in place.
+    std::string out((in.size() + 2) / 3 * 4, '=');
+    std::size_t o = 0;
+    for (std::size_t i = 0; i < in.size(); i += 3, o += 4) {
         const std::size_t n = in.size() - i < 3 ? in.size() - i : 3;
         std::uint32_t v = static_cast<std::uint32_t>(in[i]) << 16;
         if (n > 1) v |= static_cast<std::uint32_t>(in[i + 1]) << 8;
         if (n > 2) v |= in[i + 2];
-        out += digits[(v >> 18) & 63U];
-        out += digits[(v >> 12) & 63U];
-        out += n > 1 ? digits[(v >> 6) & 63U] : '=';
-        out += n > 2 ? digits[v & 63U] : '=';
+        out[o] = digits[(v >> 18) & 63U];
+        out[o + 1] = digits[(v >> 12) & 63U];
+        if (n > 1) out[o + 2] = digits[(v >> 6) & 63U];
+        if (n > 2) out[o + 3] = digits[v & 63U];
     }
     h.raw(out);
 }
@@ -144,13 +146,16 @@ void put_base64(html_out& h, const std::vector<std::uint8_t>& in)
 std::vector<std::uint8_t> zlib_runs(const std::vector<std::uint8_t>& data)
 {
     std::vector<std::uint8_t> out{0x78, 0x01};
+    out.reserve(data.size() + 16);
     bit_writer w(out);
     w.bits(1, 1);  // the last block
     w.bits(1, 2);  // fixed codes
     for (std::size_t i = 0; i < data.size();) {
         std::size_t run = 0;
         if (i > 0) {
-            while (run < 258 && i + run < data.size() && data[i + run] == data[i - 1]) ++run;
+            const std::uint8_t before = data[i - 1];
+            const std::size_t most = std::min<std::size_t>(258, data.size() - i);
+            while (run < most && data[i + run] == before) ++run;
         }
         if (run >= 3) {
             put_repeat(w, static_cast<int>(run));

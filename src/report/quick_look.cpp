@@ -154,7 +154,7 @@ void quick_look::follow_codes(const_prov_row codes)
     if (codes) {
         if (!run_coded_ || std::memcmp(codes.data(), run_codes_.data(), prov_ncol) != 0) {
             count_code_run();
-            std::copy(codes.data(), codes.data() + prov_ncol, run_codes_.begin());
+            std::memcpy(run_codes_.data(), codes.data(), prov_ncol);
             run_coded_ = true;
             looks_ = looks_of(codes);
         }

@@ -26,22 +26,25 @@ value_class class_at(const_prov_row codes, met_col c) noexcept
 }
 
 // The strip class of the first not observed key quantity of a record, as
-// the fingerprint's codes keep it; the short-wave counts by day only, and a
-// value derived from observed ones (RH from the dew point, Prec from a
-// gauge's totals) is observed.
-std::uint8_t key_codes_cell(const_prov_row codes, bool day) noexcept
+// the fingerprint's codes keep it, by night and by day: the short-wave
+// counts by day only, and a value derived from observed ones (RH from the
+// dew point, Prec from a gauge's totals) is observed.
+std::array<std::uint8_t, 2> key_codes_cells(const_prov_row codes) noexcept
 {
-    if (!codes) return 1 + vc_observed;
-    std::uint8_t bits = 0;
+    if (!codes) return {1 + vc_observed, 1 + vc_observed};
+    std::uint8_t night = 0, sw = 0;
     for (const met_col c : key_columns) {
-        if (c == met_col::sw_total && !day) continue;
         const value_class vc = class_at(codes, c);
-        if (vc != vc_derived) bits |= class_bit(vc);
+        const std::uint8_t bit = vc != vc_derived ? class_bit(vc) : std::uint8_t{0};
+        (c == met_col::sw_total ? sw : night) |= bit;
     }
-    for (const value_class c : {vc_replaced, vc_gap, vc_kept, vc_modelled, vc_default}) {
-        if ((bits & class_bit(c)) != 0) return static_cast<std::uint8_t>(1 + c);
-    }
-    return 1 + vc_observed;
+    const auto first = [](std::uint8_t bits) {
+        for (const value_class c : {vc_replaced, vc_gap, vc_kept, vc_modelled, vc_default}) {
+            if ((bits & class_bit(c)) != 0) return static_cast<std::uint8_t>(1 + c);
+        }
+        return static_cast<std::uint8_t>(1 + vc_observed);
+    };
+    return {first(night), first(static_cast<std::uint8_t>(night | sw))};
 }
 
 // The calendar month of a record as year * 12 + month - 1.
@@ -107,28 +110,34 @@ static_assert(series_of(met_col::sw_direct) == sw_first + 1 &&
 // value leaves them as they were. By day the short-wave of a night record
 // is left out of the day's style: at night a modelled or rule-set 0 is no
 // outage.
+// A value of a bucket: its range, mean and, unless it is a short-wave value
+// at night (styled false), its class.
+void add_value(bucket_cell& cell, double v, value_class vc, bool styled) noexcept
+{
+    const float f = to_float(v);
+    cell.lo = std::min(cell.lo, f);
+    cell.hi = std::max(cell.hi, f);
+    cell.sum += f;
+    ++cell.n;
+    if (!styled) {
+        ++cell.nnight;
+        return;
+    }
+    cell.nobs += vc == vc_observed ? 1U : 0U;
+    cell.cls |= class_bit(vc);
+}
+
 void add_lines(station_report& s, std::size_t b, const_met_row row, const code_looks& looks,
                double flag) noexcept
 {
     bucket_cell* const row_cells = s.cell.data() + s.at(0, static_cast<int>(b));
     const double zen = row[met_col::zenith];
-    const bool night = s.daily && !is_missing(zen, flag) && zen >= 90.0;
+    const bool day = !(s.daily && !is_missing(zen, flag) && zen >= 90.0);
     for (int k = 0; k < nline_series; ++k) {
         const double v = row[line_series[static_cast<std::size_t>(k)]];
         if (is_missing(v, flag)) continue;
-        bucket_cell& cell = row_cells[k];
-        const float f = to_float(v);
-        cell.lo = std::min(cell.lo, f);
-        cell.hi = std::max(cell.hi, f);
-        cell.sum += f;
-        ++cell.n;
-        // Without a branch: a night short-wave value counts in nnight, any
-        // other in nobs and cls.
-        const bool styled = !(night && k >= sw_first && k < sw_first + 3);
-        const value_class vc = looks.series[static_cast<std::size_t>(k)];
-        cell.nnight += styled ? 0U : 1U;
-        cell.nobs += styled && vc == vc_observed ? 1U : 0U;
-        cell.cls |= styled ? class_bit(vc) : std::uint8_t{0};
+        const bool styled = day || k < sw_first || k >= sw_first + 3;
+        add_value(row_cells[k], v, looks.series[static_cast<std::size_t>(k)], styled);
     }
     const double snow = row[met_col::snow_depth];
     if (!is_missing(snow, flag) && snow != 0.0) s.any_snow = true;
@@ -325,7 +334,7 @@ void size_fingerprint(station_report& s, double hours, double step)
 code_looks looks_of(const_prov_row codes) noexcept
 {
     code_looks l;
-    l.key_cell = {key_codes_cell(codes, false), key_codes_cell(codes, true)};
+    l.key_cell = key_codes_cells(codes);
     if (!codes) {
         l.run_observed.fill(true);
         return l;

@@ -6,34 +6,6 @@
 
 namespace zarbet {
 
-double station_report::record_at(double r) const noexcept
-{
-    if (count <= 0 || nbuckets <= 0) return 0.0;
-    if (!daily) return (r + 1.0) / static_cast<double>(count);
-    // By day the plot spans whole days from the first record's day.
-    const double first_hours = first.hour + first.minute / 60.0;
-    return (first_hours + r * step) / 24.0 / (static_cast<double>(nbuckets) * days_per_bucket);
-}
-
-double station_report::bucket_at(int b) const noexcept
-{
-    if (nbuckets <= 0) return 0.0;
-    if (daily) {
-        const auto i = static_cast<std::size_t>(b);
-        const double place =
-            bucket_records[i] > 0 ? static_cast<double>(bucket_place[i]) / bucket_records[i] : 0.5;
-        return (b + place) / nbuckets;
-    }
-    return record_at(0.5 * static_cast<double>(first_record(b) + first_record(b + 1) - 1));
-}
-
-double station_report::bucket_from(int b) const noexcept
-{
-    if (nbuckets <= 0) return 0.0;
-    if (daily) return static_cast<double>(b) / nbuckets;
-    return record_at(static_cast<double>(first_record(b)) - 1.0);
-}
-
 double position_index::key_share(std::size_t k) const noexcept
 {
     if (count <= 0) return 0.0;
