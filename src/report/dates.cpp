@@ -1,23 +1,31 @@
 #include "report/dates.hpp"
 
+#include <date/date.h>
+
 #include "common/calendar.hpp"
 
 namespace zarbet {
 
 void month_and_day(int year, int day, int& month, int& day_of_month) noexcept
 {
-    static constexpr int ends[12] = {31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
-    const int leap = is_leap_year(year) ? 1 : 0;
-    int before = 0;
-    for (int m = 0; m < 12; ++m) {
-        const int end = ends[m] + (m >= 1 ? leap : 0);
-        if (day <= end || m == 11) {
-            month = m + 1;
-            day_of_month = day - before;
-            return;
-        }
-        before = end;
+    const int length = is_leap_year(year) ? 366 : 365;
+    if (day < 1) {
+        month = 1;
+        day_of_month = day;
+        return;
     }
+    if (day > length) {
+        month = 12;
+        day_of_month = day - (length - 31);
+        return;
+    }
+    // A year of the date library with the same length (2000 is a leap
+    // year, 2001 is not): its calendar, not its leap rule.
+    using namespace date;
+    const year_month_day ymd{sys_days{(length == 366 ? 2000_y : 2001_y) / January / 1} +
+                             days{day - 1}};
+    month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+    day_of_month = static_cast<int>(static_cast<unsigned>(ymd.day()));
 }
 
 namespace page_parts {
