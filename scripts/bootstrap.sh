@@ -35,10 +35,14 @@ fi
 if [ "${ZARBET_NEED_CLANG_TIDY:-0}" = 1 ] && ! command -v clang-tidy >/dev/null 2>&1; then
   need+=(clang-tidy)
 fi
-# The browser test of the quick-look report renders it in Debian's chromium.
+# The browser test of the quick-look report renders it in Debian's chromium
+# and measures its printed pages with pdftoppm (poppler-utils).
 if [ "${ZARBET_NEED_CHROMIUM:-0}" = 1 ] && ! command -v chromium >/dev/null 2>&1 &&
   ! command -v chromium-browser >/dev/null 2>&1; then
   need+=(chromium)
+fi
+if [ "${ZARBET_NEED_CHROMIUM:-0}" = 1 ] && ! command -v pdftoppm >/dev/null 2>&1; then
+  need+=(poppler-utils)
 fi
 if [ "${ZARBET_NEED_VALGRIND:-0}" = 1 ] && ! command -v valgrind >/dev/null 2>&1; then
   need+=(valgrind)

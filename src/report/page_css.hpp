@@ -73,11 +73,14 @@ inline constexpr std::string_view page_css =
     "pre{font-size:11px;background:#f5f5f5;padding:4px 6px;overflow-x:auto;margin:.2em 0}"
     "summary{cursor:pointer;font-weight:600;margin:.4em 0 .2em}"
     ".left-out{font-weight:600}"
-    // Print: a page per station, its panels in two columns so that they
-    // fit; what is folded stays folded.
+    // Print: the stations follow one another, each with its panels in two
+    // columns, so that no page is left mostly blank (a page per station
+    // left most of the index's page blank); a station's head stays with
+    // its first panels. What is folded stays folded.
     "@page{size:A4;margin:9mm}"
     "@media print{body{margin:0;max-width:none;font-size:9px}"
-    "section{break-before:page}h2{margin-top:0}"
+    "h2,p.site,.warnings,details{break-after:avoid;break-inside:avoid}"
+    ".panels{break-before:avoid}"
     ".panels{display:grid;grid-template-columns:1fr 1fr;column-gap:3mm}"
     "figure{margin:0 0 1mm}figcaption{font-size:8px}"
     "details.log,div.log{display:none}pre{white-space:pre-wrap}"

@@ -2,17 +2,22 @@
 // page loads without a console message, the rendered DOM has one section
 // per block with every panel and its axis labels, and the screenshot is not
 // blank; a page of a wrong clock shows its warning; twenty station-years
-// print to a PDF of a page per station, under 20 MB. Without chromium the
+// print to a PDF under 20 MB whose stations follow one another, and no
+// printed page of five station-years but the last is more than 40 % blank
+// (measured with pdftoppm, which is installed with chromium for the
+// tests). Without chromium the
 // tests are skipped, unless ZARBET_NEED_CHROMIUM=1 says they must run (CI),
 // when a missing browser is a failure.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "../driver/station_file.hpp"
 #include "page_check.hpp"
@@ -102,6 +107,43 @@ std::string panels_without_axes(const std::string& dom, long long& figures)
     return bad;
 }
 
+// The share of the pixel rows of each printed page that hold nothing but
+// white (the margins included), from the PDF rasterised in grey; empty when
+// pdftoppm is not installed.
+std::vector<double> blank_shares(const fs::path& pdf, const fs::path& dir)
+{
+    if (shell("command -v pdftoppm >/dev/null 2>&1") != 0) return {};
+    fs::create_directories(dir);
+    if (shell("pdftoppm -r 40 -gray \"" + pdf.string() + "\" \"" + (dir / "page").string() +
+              "\"") != 0) {
+        return {};
+    }
+    // page-1.pgm, ... (zero-padded to the same width): in page order.
+    std::vector<fs::path> pages;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.path().extension() == ".pgm") pages.push_back(e.path());
+    }
+    std::sort(pages.begin(), pages.end());
+    std::vector<double> shares;
+    for (const fs::path& page : pages) {
+        const std::string pgm = read_file(page);
+        std::istringstream head(pgm);
+        std::string magic;
+        std::size_t width = 0, height = 0, most = 0;
+        head >> magic >> width >> height >> most;
+        const auto pixels = static_cast<std::size_t>(head.tellg()) + 1;
+        if (magic != "P5" || width == 0 || pgm.size() < pixels + width * height) return {};
+        std::size_t blank = 0;
+        for (std::size_t y = 0; y < height; ++y) {
+            const std::string_view row(pgm.data() + pixels + y * width, width);
+            blank += std::all_of(row.begin(), row.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) > 245; });
+        }
+        shares.push_back(static_cast<double>(blank) / static_cast<double>(height));
+    }
+    return shares;
+}
+
 constexpr const char* panel_names[] = {"mean-day",  "temperature", "humidity",      "wind",
                                        "direction", "pressure",    "precipitation", "shortwave",
                                        "infrared",  "clouds-low",  "clouds-middle", "clouds-high"};
@@ -177,7 +219,7 @@ TEST(ReportBrowser, ExamplesRenderWithoutErrors)
     }
 }
 
-TEST(ReportBrowser, AWrongClockShowsItsWarningAndTwentyStationYearsPrintSmall)
+TEST(ReportBrowser, AWrongClockShowsItsWarningAndStationYearsPrintOnFullPages)
 {
     ZARBET_CHROMIUM_OR_SKIP(exe)
     temp_dir work;
@@ -197,32 +239,54 @@ TEST(ReportBrowser, AWrongClockShowsItsWarningAndTwentyStationYearsPrintSmall)
     EXPECT_NE(dom.substr(w, dom.find("</div>", w) - w).find("does not match the sun"),
               std::string::npos);
 
-    // Twenty stations of a year each: a page per station after the index.
-    const fs::path years = work / "years";
-    fs::create_directory(years);
-    station_run s;
-    s.positions = 20;
-    s.records = 8760;
-    s.first_day = 1;
-    s.stride = 0;
-    write_station_run(years, s);
-    ASSERT_EQ(run_zarbet(years, "-q --report years.html weather.inp").status, 0);
-    const fs::path pdf = years / "years.pdf";
-    ASSERT_EQ(b.run(years / "years.html",
-                    "--no-pdf-header-footer --print-to-pdf=\"" + pdf.string() + "\"",
-                    years / "pdf.out", years / "pdf.err"),
-              0)
-        << read_file(years / "pdf.err");
-    ASSERT_TRUE(fs::exists(pdf));
-    EXPECT_LT(fs::file_size(pdf), 20u * 1000u * 1000u);
-    // The page objects of the file: the index, then one per station.
-    const std::string doc = read_file(pdf);
-    long long pages = 0;
-    for (std::size_t at = doc.find("/Type /Page"); at != std::string::npos;
-         at = doc.find("/Type /Page", at + 1)) {
-        if (doc.compare(at, 12, "/Type /Pages") != 0) ++pages;
+    // Stations of a year each, printed: twenty under 20 MB, the stations
+    // following one another (fewer pages than a page each after the
+    // index); of five, no page but the last more than 40 % blank.
+    struct print_case {
+        int stations;
+        bool measure_blank;
+    };
+    for (const print_case c : {print_case{20, false}, print_case{5, true}}) {
+        SCOPED_TRACE(c.stations);
+        const fs::path years = work / ("years" + std::to_string(c.stations));
+        fs::create_directory(years);
+        station_run s;
+        s.positions = c.stations;
+        s.records = 8760;
+        s.first_day = 1;
+        s.stride = 0;
+        write_station_run(years, s);
+        ASSERT_EQ(run_zarbet(years, "-q --report years.html weather.inp").status, 0);
+        const fs::path pdf = years / "years.pdf";
+        ASSERT_EQ(b.run(years / "years.html",
+                        "--no-pdf-header-footer --print-to-pdf=\"" + pdf.string() + "\"",
+                        years / "pdf.out", years / "pdf.err"),
+                  0)
+            << read_file(years / "pdf.err");
+        ASSERT_TRUE(fs::exists(pdf));
+        EXPECT_LT(fs::file_size(pdf), 20u * 1000u * 1000u);
+        // The page objects of the file.
+        const std::string doc = read_file(pdf);
+        long long pages = 0;
+        for (std::size_t at = doc.find("/Type /Page"); at != std::string::npos;
+             at = doc.find("/Type /Page", at + 1)) {
+            if (doc.compare(at, 12, "/Type /Pages") != 0) ++pages;
+        }
+        EXPECT_GT(pages, 1);
+        EXPECT_LE(pages, c.stations);
+        if (!c.measure_blank) continue;
+        const std::vector<double> blank = blank_shares(pdf, years / "pages");
+        if (blank.empty()) {
+            ASSERT_FALSE(chromium_required())
+                << "ZARBET_NEED_CHROMIUM=1 but pdftoppm is not installed; run "
+                   "scripts/bootstrap.sh as root with ZARBET_NEED_CHROMIUM=1";
+            continue;
+        }
+        EXPECT_EQ(static_cast<long long>(blank.size()), pages);
+        for (std::size_t k = 0; k + 1 < blank.size(); ++k) {
+            EXPECT_LE(blank[k], 0.4) << "page " << k + 1 << " is mostly blank";
+        }
     }
-    EXPECT_EQ(pages, 21);
 }
 
 }  // namespace

@@ -987,15 +987,20 @@ TEST(ReportPage, PressureAndWindDirectionHaveTheirPanels)
     EXPECT_EQ(paths_of(pres, "s c-o").size(), 1u);
 }
 
-TEST(ReportPage, PrintKeepsAPagePerStationWithItsPanelsSideBySide)
+TEST(ReportPage, PrintLetsTheStationsFollowOneAnotherWithTheirPanelsSideBySide)
 {
+    // A page per station left most of the index's page blank: in print the
+    // stations follow one another, a station's head kept with its panels.
     report_fixture f;
     f.plain(24);
     const std::string page = f.page();
     const std::size_t print = page.find("@media print{");
     ASSERT_NE(print, std::string::npos);
     const std::string css = page.substr(print, page.find("</style>") - print);
-    EXPECT_NE(css.find("section{break-before:page}"), std::string::npos);
+    EXPECT_EQ(css.find("break-before:page"), std::string::npos);
+    EXPECT_NE(css.find("h2,p.site,.warnings,details{break-after:avoid;break-inside:avoid}"),
+              std::string::npos);
+    EXPECT_NE(css.find(".panels{break-before:avoid}"), std::string::npos);
     EXPECT_NE(css.find(".panels{display:grid;grid-template-columns:1fr 1fr"), std::string::npos);
     EXPECT_NE(page.find("<div class=\"panels\">"), std::string::npos);
 }
