@@ -64,10 +64,23 @@ char* tenths_before(char* end, long long tenths) noexcept
         *--p = static_cast<char>('0' + frac);
         *--p = '.';
     }
-    do {
-        *--p = static_cast<char>('0' + u % 10);
-        u /= 10;
-    } while (u != 0);
+    // Two digits at a time from a table.
+    static constexpr char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    while (u >= 100) {
+        const std::size_t at = static_cast<std::size_t>(u % 100) * 2;
+        u /= 100;
+        *--p = pairs[at + 1];
+        *--p = pairs[at];
+    }
+    if (u >= 10) {
+        *--p = pairs[u * 2 + 1];
+        *--p = pairs[u * 2];
+    } else {
+        *--p = static_cast<char>('0' + u);
+    }
     if (tenths < 0) *--p = '-';
     return p;
 }

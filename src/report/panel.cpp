@@ -258,8 +258,11 @@ void put_lines(html_out& h, const station_report& s, const panel_def& p, const v
         if (s.daily && p.kind == panel_kind::lines && k == p.first) {
             put_band(h, s, k, a, look.colour);
         }
+        // A path per class drawn; a class no bucket is drawn in has none.
+        const std::uint8_t present = line_classes(s, k);
         for (int vc = 0; vc < n_value_classes; ++vc) {
             const auto c = static_cast<value_class>(vc);
+            if ((present & class_bit(c)) == 0) continue;
             const bool any = p.kind == panel_kind::points ? put_points(h, s, k, c, a, look.colour)
                                                           : put_series(h, s, k, c, a, look.colour);
             if (any) drawn |= class_bit(c);

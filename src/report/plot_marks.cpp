@@ -136,9 +136,13 @@ bool put_strip_look(html_out& h, const station_report& s, const std::vector<std:
 std::uint8_t put_strip(html_out& h, const station_report& s, int k)
 {
     const std::vector<std::uint8_t> look = strip_looks(s, k);
+    // The looks present: one with no bucket has no path.
+    std::array<bool, n_value_classes * 4> present{};
+    for (const std::uint8_t l : look) present[l] = true;
     std::uint8_t shown = 0;
     for (int vc = 1; vc < n_value_classes; ++vc) {
         for (int level = 1; level <= 3; ++level) {
+            if (!present[static_cast<std::size_t>(vc * 4 + level)]) continue;
             if (put_strip_look(h, s, look, vc, level)) {
                 shown |= class_bit(static_cast<value_class>(vc));
             }

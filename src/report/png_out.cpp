@@ -79,10 +79,20 @@ constexpr std::array<int, 29> length_extra{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2
                                            2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 
 // A repeat of the byte before, len (3 to 258) times: distance 1.
+// The length code of each length (3 to 258), less 257.
+constexpr std::array<std::uint8_t, 259> length_codes = [] {
+    std::array<std::uint8_t, 259> t{};
+    for (int len = 3; len <= 258; ++len) {
+        int k = 28;
+        while (length_base[static_cast<std::size_t>(k)] > len) --k;
+        t[static_cast<std::size_t>(len)] = static_cast<std::uint8_t>(k);
+    }
+    return t;
+}();
+
 void put_repeat(bit_writer& w, int len)
 {
-    int k = 28;
-    while (length_base[static_cast<std::size_t>(k)] > len) --k;
+    const int k = length_codes[static_cast<std::size_t>(len)];
     put_symbol(w, 257 + k);
     const auto x = static_cast<std::size_t>(k);
     if (length_extra[x] > 0) {
@@ -167,10 +177,17 @@ std::vector<std::uint8_t> zlib_runs(const std::vector<std::uint8_t>& data)
     }
     put_symbol(w, 256);
     w.flush();
+    // Adler-32, reduced every 5552 bytes: the most that keeps b in 32 bits
+    // (RFC 1950, 9), which gives the sums reduced at every byte.
     std::uint32_t a = 1, b = 0;
-    for (const std::uint8_t x : data) {
-        a = (a + x) % 65521U;
-        b = (b + a) % 65521U;
+    for (std::size_t from = 0; from < data.size(); from += 5552) {
+        const std::size_t to = std::min(data.size(), from + 5552);
+        for (std::size_t i = from; i < to; ++i) {
+            a += data[i];
+            b += a;
+        }
+        a %= 65521U;
+        b %= 65521U;
     }
     put_u32(out, (b << 16) | a);
     return out;

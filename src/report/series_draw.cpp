@@ -94,6 +94,16 @@ value_class line_class(const station_report& s, int k, int b) noexcept
     return first_class(c.cls);
 }
 
+std::uint8_t line_classes(const station_report& s, int k) noexcept
+{
+    std::uint8_t bits = 0;
+    for (int b = 0; b < s.nbuckets; ++b) {
+        const value_class vc = line_class(s, k, b);
+        if (vc != n_value_classes) bits |= class_bit(vc);
+    }
+    return bits;
+}
+
 // A run of the class starts at the previous bucket when that one has a
 // value, so that runs of different classes join; a bucket without a value
 // is a gap.

@@ -19,6 +19,8 @@ namespace zarbet::page_parts {
 // values are, else the first class of strip_order it holds; n_value_classes
 // when it has no value.
 [[nodiscard]] value_class line_class(const station_report& s, int k, int b) noexcept;
+// The class_bit of each class some bucket of series k is drawn in.
+[[nodiscard]] std::uint8_t line_classes(const station_report& s, int k) noexcept;
 
 // The path of line series k through the buckets drawn in class vc; true
 // when it has any. By record the path spans each bucket's range; by day it

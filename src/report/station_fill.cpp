@@ -265,7 +265,8 @@ void add_marks(station_report& s, std::size_t b, const_prov_row codes)
     const auto r = static_cast<std::size_t>(row - 1);
     if (r < s.raw_sw.size()) {
         for (std::size_t k = 0; k < short_wave_parts.size(); ++k) {
-            if (s.raw_sw[r][k] > -1e29f) mark(short_wave_parts[k], s.raw_sw[r][k]);
+            const met_col c = short_wave_parts[k];
+            if (codes[c] == prov::replaced && s.raw_sw[r][k] > -1e29f) mark(c, s.raw_sw[r][k]);
         }
     }
     while (s.ingest_next < s.ingest_raw.size() && s.ingest_raw[s.ingest_next].row <= row) {
