@@ -50,11 +50,13 @@ inline bool model_shortwave(met_row row, double zenith, double& total, double& d
 }
 
 // The total model_shortwave gives the record when its total is missing,
-// leaving the record as it is.
+// leaving the record as it is; distance_squared is sun_distance_squared of
+// the record's day (its whole-number part).
 [[nodiscard]] inline double modelled_shortwave_total(const_met_row row, double zenith,
+                                                     double distance_squared,
                                                      const position_site& site)
 {
-    return solflx_total(sky_of(row), zenith, row[met_col::day],
+    return solflx_total(sky_of(row), zenith, distance_squared,
                         row[met_col::precip] + row[met_col::precip2], site);
 }
 

@@ -104,19 +104,24 @@ int high_cloud_class(int type, double amt_low)
     return std::clamp(k, 0, 4);
 }
 
-// insol with the arguments as solflx takes them.
-insolation insol_at(const cloud_sky& sky, double zenith, double day, double precip,
-                    const position_site& site)
+}  // namespace
+
+double sun_distance_squared(int iday) noexcept
 {
-    return insol(trunc_to_int(day), std::cos(solflx_deg_to_rad * zenith), 0.001 * precip, sky,
-                 site.albedo);
+    const double e =
+        1.0001399 + 0.0167261 * std::cos(orbit_day_angle * (static_cast<double>(iday) - 2.0));
+    return e * e;
 }
 
-}  // namespace
+insolation insol(int iday, double cosz, double precip, const cloud_sky& sky, double albedo)
+{
+    return insol_at_distance(sun_distance_squared(iday), cosz, precip, sky, albedo);
+}
 
 // Three cloud layers over a reflecting ground, joined by the exact solution
 // for multiple reflection between them.
-insolation insol(int iday, double cosz, double precip, const cloud_sky& sky, double albedo)
+insolation insol_at_distance(double e2, double cosz, double precip, const cloud_sky& sky,
+                             double albedo)
 {
     insolation out;
     out.sky = sky;
@@ -149,9 +154,6 @@ insolation insol(int iday, double cosz, double precip, const cloud_sky& sky, dou
     const layer_optics l2 = layer(1, k_mid, n_mid, mu);
     const layer_optics l3 = layer(2, k_low, n_low, mu);
 
-    const double e =
-        1.0001399 + 0.0167261 * std::cos(orbit_day_angle * (static_cast<double>(iday) - 2.0));
-    const double e2 = e * e;
     const double s = solar_constant * mu * e2;
 
     const double a = albedo;
@@ -174,7 +176,8 @@ insolation solflx(const cloud_sky& sky, double zenith, double day, double precip
     const bool overcast = sky.amount[0] > overcast_amount || sky.amount[1] > overcast_amount ||
                           sky.amount[2] > overcast_amount;
 
-    insolation m = insol_at(sky, zenith, day, precip, site);
+    insolation m = insol(trunc_to_int(day), std::cos(solflx_deg_to_rad * zenith), 0.001 * precip,
+                         sky, site.albedo);
     const double q = m.flux.total;
     const double qb = m.flux.direct;
     const double qd = m.flux.diffuse;
@@ -200,10 +203,12 @@ insolation solflx(const cloud_sky& sky, double zenith, double day, double precip
     return m;
 }
 
-double solflx_total(const cloud_sky& sky, double zenith, double day, double precip,
+double solflx_total(const cloud_sky& sky, double zenith, double distance_squared, double precip,
                     const position_site& site)
 {
-    return insol_at(sky, zenith, day, precip, site).flux.total;
+    return insol_at_distance(distance_squared, std::cos(solflx_deg_to_rad * zenith), 0.001 * precip,
+                             sky, site.albedo)
+        .flux.total;
 }
 
 }  // namespace zarbet

@@ -46,6 +46,14 @@ struct insolation {
 // multiple reflection between them and the ground.
 [[nodiscard]] insolation insol(int iday, double cosz, double precip, const cloud_sky& sky,
                                double albedo);
+// The square of the sun's distance factor on day iday, 1.0001399 +
+// 0.0167261 cos(2 pi (iday - 2) / 365.242): what insol scales the solar
+// constant by.
+[[nodiscard]] double sun_distance_squared(int iday) noexcept;
+// insol with that factor of its day given: the same for every record of
+// a day.
+[[nodiscard]] insolation insol_at_distance(double distance_squared, double cosz, double precip,
+                                           const cloud_sky& sky, double albedo);
 
 // Entry point of the insolation model at the site (its ground albedo and
 // missing flag): the zenith angle in degrees, day of the year, precipitation
@@ -55,8 +63,8 @@ struct insolation {
                                 double observed_total, const position_site& site);
 
 // The total solflx gives when the observed total is missing: the model's own,
-// without the split.
-[[nodiscard]] double solflx_total(const cloud_sky& sky, double zenith, double day, double precip,
-                                  const position_site& site);
+// without the split; distance_squared is sun_distance_squared of the day.
+[[nodiscard]] double solflx_total(const cloud_sky& sky, double zenith, double distance_squared,
+                                  double precip, const position_site& site);
 
 }  // namespace zarbet

@@ -303,6 +303,9 @@ struct station_report {
     // mean day worked it out.
     long long model_of = 0;
     double model = 0.0;
+    // The sun's distance factor of the day sun_day, for the model.
+    int sun_day = std::numeric_limits<int>::min();
+    double sun_distance = 0.0;
     // Runs of an unchanged value longer than a day, per series drawn.
     std::vector<value_run> long_runs;
     mean_day day;

@@ -245,14 +245,6 @@ void add_night(station_report& s, const_met_row row, double step)
     s.prev_zenith = zen;
 }
 
-// The row of the position's table that the block's current record is;
-// 0 for a record kept or synthesised before the table's records.
-long long table_row(const station_report& s) noexcept
-{
-    const long long r = s.seen - s.row_offset;
-    return r >= 1 ? r : 0;
-}
-
 // A replaced value whose raw value is known gets a mark at it.
 void add_marks(station_report& s, std::size_t b, const_prov_row codes)
 {
@@ -415,13 +407,6 @@ void finish_block(station_report& s, double step)
     s.day.noon = modelled_noon(s, t);
     s.raw_sw = {};
     s.ingest_raw = {};
-}
-
-float raw_short_wave(const station_report& s) noexcept
-{
-    const long long at = table_row(s);
-    const auto r = static_cast<std::size_t>(at - 1);
-    return at > 0 && r < s.raw_sw.size() ? s.raw_sw[r][0] : -1e30f;
 }
 
 }  // namespace zarbet

@@ -58,8 +58,21 @@ void add_fingerprint(station_report& s, const_met_row row, const code_looks& loo
                      const record_time& t, double flag);
 // The clock hour of the least modelled zenith on the day of mid.
 [[nodiscard]] double modelled_noon(const station_report& s, const record_time& mid);
+// The row of the position's table that the block's current record is;
+// 0 for a record kept or synthesised before the table's records.
+[[nodiscard]] inline long long table_row(const station_report& s) noexcept
+{
+    const long long r = s.seen - s.row_offset;
+    return r >= 1 ? r : 0;
+}
+
 // The raw short-wave of the block's current record before the night rule
 // set it (-1e30 when none was read).
-[[nodiscard]] float raw_short_wave(const station_report& s) noexcept;
+[[nodiscard]] inline float raw_short_wave(const station_report& s) noexcept
+{
+    const long long at = table_row(s);
+    const auto r = static_cast<std::size_t>(at - 1);
+    return at > 0 && r < s.raw_sw.size() ? s.raw_sw[r][0] : -1e30f;
+}
 
 }  // namespace zarbet

@@ -14,11 +14,17 @@ namespace {
 
 // The short-wave total the model gives for the record's sun and clouds (0
 // at night).
-double modelled_sw(const station_report& s, const_met_row row, double flag)
+double modelled_sw(station_report& s, const_met_row row, double flag)
 {
     const double zen = row[met_col::zenith];
     if (is_missing(zen, flag) || zen >= 90.0) return 0.0;
-    return modelled_shortwave_total(row, zen, s.site);
+    // The sun's distance once a day.
+    const int day = trunc_to_int(row[met_col::day]);
+    if (day != s.sun_day) {
+        s.sun_day = day;
+        s.sun_distance = sun_distance_squared(day);
+    }
+    return modelled_shortwave_total(row, zen, s.sun_distance, s.site);
 }
 
 prov code_at(const_prov_row codes, met_col c) noexcept
