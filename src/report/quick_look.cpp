@@ -154,9 +154,12 @@ void quick_look::follow_codes(const_prov_row codes)
     if (codes) {
         if (!run_coded_ || std::memcmp(codes.data(), run_codes_.data(), prov_ncol) != 0) {
             count_code_run();
+            // Most changes are of codes the looks do not read (a cloud
+            // layer's height and type).
+            const bool same = run_coded_ && same_looks(codes, const_prov_row(run_codes_.data()));
             std::memcpy(run_codes_.data(), codes.data(), prov_ncol);
             run_coded_ = true;
-            looks_ = looks_of(codes);
+            if (!same) looks_ = looks_of(codes);
         }
         ++run_records_;
     } else if (run_coded_) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "common/calendar.hpp"
 #include "common/missing.hpp"
@@ -322,7 +323,33 @@ void size_fingerprint(station_report& s, double hours, double step)
     f.codes.assign(cells, 0);
 }
 
+// The columns whose codes looks_of reads, as places in a row of codes.
+constexpr auto look_columns = [] {
+    std::array<bool, prov_ncol> read{};
+    const auto take = [&read](met_col c) {
+        read[static_cast<std::size_t>(number(c) - number(prov_first))] = true;
+    };
+    for (const met_col c : line_series) take(c);
+    for (const met_col c : run_columns) take(c);
+    for (const met_col c : key_columns) take(c);
+    std::array<std::uint8_t, prov_ncol> at{};
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < read.size(); ++k) {
+        if (read[k]) at[n++] = static_cast<std::uint8_t>(k);
+    }
+    return std::pair{at, n};
+}();
+
 }  // namespace
+
+bool same_looks(const_prov_row a, const_prov_row b) noexcept
+{
+    for (std::size_t k = 0; k < look_columns.second; ++k) {
+        const std::size_t at = look_columns.first[k];
+        if (a.data()[at] != b.data()[at]) return false;
+    }
+    return true;
+}
 
 code_looks looks_of(const_prov_row codes) noexcept
 {

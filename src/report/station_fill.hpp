@@ -39,6 +39,10 @@ namespace zarbet {
 // is empty.
 [[nodiscard]] code_looks looks_of(const_prov_row codes) noexcept;
 
+// Whether two rows of codes have the same looks: their codes of the columns
+// the looks read are the same.
+[[nodiscard]] bool same_looks(const_prov_row a, const_prov_row b) noexcept;
+
 // The station_report of a block of count records at site, before its
 // first record.
 void start_block(station_report& s, long long count, const position_site& site, double step);
