@@ -153,3 +153,44 @@ TEST_F(RecordRadiation, InfraredFromTheRecordClouds)
 }
 
 }  // namespace
+
+// The model's own total without the split equals what model_shortwave
+// gives a record whose total is missing, to the bit, on any day with its
+// sun's distance worked out apart; the record is left as it was (no sky of
+// the model's own written back).
+TEST_F(RecordRadiation, ModelledTotalIsTheModelsOwnAndLeavesTheRecord)
+{
+    struct sky_case {
+        double low, mid, high, type_low, precip;
+    };
+    const sky_case skies[] = {
+        {0.0, 0.0, 0.0, 0, 0.0},
+        {0.6, 0.0, 0.3, 7, 0.0},
+        {1.0, 1.0, 1.0, 6, 0.0},
+        {0.0, 0.0, 0.0, 0, 1.5},
+    };
+    for (const sky_case& c : skies) {
+        for (const double day : {1.0, 172.0, 366.0}) {
+            for (const double zenith : {5.0, 47.3, 89.5}) {
+                SetUp();
+                row()[met_col::day] = day;
+                row()[met_col::precip] = c.precip;
+                row()[zarbet::cloud_layers[0].amount] = c.low;
+                row()[zarbet::cloud_layers[0].type] = c.type_low;
+                row()[zarbet::cloud_layers[1].amount] = c.mid;
+                row()[zarbet::cloud_layers[1].type] = c.mid > 0 ? 4 : 0;
+                row()[zarbet::cloud_layers[2].amount] = c.high;
+                row()[zarbet::cloud_layers[2].type] = c.high > 0 ? 1 : 0;
+                met_table before(1);
+                std::copy(row().data(), row().data() + zarbet::met_ncol, before.record(1).data());
+                const double own = zarbet::modelled_shortwave_total(
+                    row(), zenith, zarbet::sun_distance_squared(static_cast<int>(day)), site);
+                EXPECT_TRUE(std::equal(row().data(), row().data() + zarbet::met_ncol,
+                                       before.record(1).data()))
+                    << "the record was changed";
+                const flux f = shortwave(zenith);
+                EXPECT_EQ(own, f.total) << day << " " << zenith << " " << c.low;
+            }
+        }
+    }
+}

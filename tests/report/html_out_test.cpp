@@ -68,3 +68,34 @@ TEST(HtmlOut, CoordinatesToATenth)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HtmlOut, TenthsRoundAsTheLibraryAndStepsJoinTheirNumbers)
+{
+    // Halves away from zero, as std::llround; a value too large for the
+    // quick path is the library's.
+    for (const double v : {0.0, 0.05, -0.05, 0.04999, 12.25, -12.25, 66.45, 799.96, -0.06,
+                           123456789.95, 1e14, -3e15, 2.5e17}) {
+        EXPECT_EQ(round_tenths(v), std::llround(v * 10.0)) << v;
+    }
+    struct step_case {
+        long long a, b;
+        std::string_view out;
+    };
+    // A second number after a blank, unless its minus sign separates it.
+    const step_case steps[] = {
+        {0, 0, "l0 0"},           {12, -5, "l1.2-0.5"}, {-30, 47, "l-3 4.7"},
+        {100, 1234, "l10 123.4"}, {-7, -10, "l-0.7-1"}, {987654, 0, "l98765.4 0"},
+    };
+    for (const step_case& c : steps) {
+        html_out h;
+        h.step('l', c.a, c.b);
+        EXPECT_EQ(h.str(), c.out);
+    }
+    html_out h;
+    h.step('v', -1005).raw(" ").step('M', 7).raw(" ").tenths(-20);
+    EXPECT_EQ(h.str(), "v-100.5 M0.7 -2");
+}
+
+}  // namespace
