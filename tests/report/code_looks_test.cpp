@@ -34,7 +34,9 @@ TEST(CodeLooks, OnlyTheCodesTheLooksReadChangeThem)
             changed[static_cast<std::size_t>(k)] = c;
             const const_prov_row to(changed.data());
             const bool same = equal_looks(looks_of(from), looks_of(to));
-            if (same_looks(to, from)) EXPECT_TRUE(same) << k << " " << code_char(c);
+            if (same_looks(to, from)) {
+                EXPECT_TRUE(same) << k << " " << code_char(c);
+            }
             changes += same ? 0 : 1;
         }
     }
