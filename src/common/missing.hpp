@@ -11,8 +11,8 @@ namespace zarbet {
 // practice; no wider tolerance).
 [[nodiscard]] inline bool is_missing(double x, double flag) noexcept
 {
-    const double d = x - flag;
-    return (d < 0 ? -d : d) <= eps;
+    // fabs is one instruction; a comparison of -0 and 0 with eps is the same.
+    return std::fabs(x - flag) <= eps;
 }
 
 // A code value (precipitation, cloud or aerosol type) is also missing when

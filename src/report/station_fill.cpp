@@ -111,35 +111,49 @@ static_assert(series_of(met_col::sw_direct) == sw_first + 1 &&
 // value leaves them as they were. By day the short-wave of a night record
 // is left out of the day's style: at night a modelled or rule-set 0 is no
 // outage.
-// A value of a bucket: its range, mean and, unless it is a short-wave value
-// at night (styled false), its class.
-void add_value(bucket_cell& cell, double v, value_class vc, bool styled) noexcept
+// A value of a bucket: its range and mean; unless it is a short-wave value
+// at night (styled false), its class too.
+template <bool styled>
+void add_value(bucket_cell& cell, double v, value_class vc) noexcept
 {
     const float f = to_float(v);
     cell.lo = std::min(cell.lo, f);
     cell.hi = std::max(cell.hi, f);
     cell.sum += f;
     ++cell.n;
-    if (!styled) {
+    if constexpr (styled) {
+        cell.nobs += vc == vc_observed ? 1U : 0U;
+        cell.cls |= class_bit(vc);
+    } else {
         ++cell.nnight;
-        return;
     }
-    cell.nobs += vc == vc_observed ? 1U : 0U;
-    cell.cls |= class_bit(vc);
+}
+
+// The values of line series from to to (not included), styled or not.
+template <bool styled>
+void add_series(bucket_cell* cells, const_met_row row, const code_looks& looks, double flag,
+                int from, int to) noexcept
+{
+    for (int k = from; k < to; ++k) {
+        const double v = row[line_series[static_cast<std::size_t>(k)]];
+        if (is_missing(v, flag)) continue;
+        add_value<styled>(cells[k], v, looks.series[static_cast<std::size_t>(k)]);
+    }
 }
 
 void add_lines(station_report& s, std::size_t b, const_met_row row, const code_looks& looks,
                double flag) noexcept
 {
-    bucket_cell* const row_cells = s.cell.data() + s.at(0, static_cast<int>(b));
+    bucket_cell* const cells = s.cell.data() + s.at(0, static_cast<int>(b));
     const double zen = row[met_col::zenith];
-    const bool day = !(s.daily && !is_missing(zen, flag) && zen >= 90.0);
-    for (int k = 0; k < nline_series; ++k) {
-        const double v = row[line_series[static_cast<std::size_t>(k)]];
-        if (is_missing(v, flag)) continue;
-        const bool styled = day || k < sw_first || k >= sw_first + 3;
-        add_value(row_cells[k], v, looks.series[static_cast<std::size_t>(k)], styled);
+    const bool night = s.daily && !is_missing(zen, flag) && zen >= 90.0;
+    add_series<true>(cells, row, looks, flag, 0, sw_first);
+    if (night) {
+        add_series<false>(cells, row, looks, flag, sw_first, sw_first + 3);
+    } else {
+        add_series<true>(cells, row, looks, flag, sw_first, sw_first + 3);
     }
+    add_series<true>(cells, row, looks, flag, sw_first + 3, nline_series);
     const double snow = row[met_col::snow_depth];
     if (!is_missing(snow, flag) && snow != 0.0) s.any_snow = true;
 }
