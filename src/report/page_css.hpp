@@ -79,7 +79,7 @@ inline constexpr std::string_view page_css =
     // its first panels. What is folded stays folded.
     "@page{size:A4;margin:9mm}"
     "@media print{body{margin:0;max-width:none;font-size:9px}"
-    "h2,p.site,.warnings,details{break-after:avoid;break-inside:avoid}"
+    "h2,p.site,.warnings,details.prov{break-after:avoid;break-inside:avoid}"
     ".panels{break-before:avoid}"
     ".panels{display:grid;grid-template-columns:1fr 1fr;column-gap:3mm}"
     "figure{margin:0 0 1mm}figcaption{font-size:8px}"

@@ -3,9 +3,9 @@
 // per block with every panel and its axis labels, and the screenshot is not
 // blank; a page of a wrong clock shows its warning; twenty station-years
 // print to a PDF under 20 MB whose stations follow one another, and no
-// printed page of five station-years but the last is more than 40 % blank
-// (measured with pdftoppm, which is installed with chromium for the
-// tests). Without chromium the
+// printed page of twenty or five station-years but the last is more than
+// 40 % blank (measured with pdftoppm, which is installed with chromium for
+// the tests). Without chromium the
 // tests are skipped, unless ZARBET_NEED_CHROMIUM=1 says they must run (CI),
 // when a missing browser is a failure.
 #include <gtest/gtest.h>
@@ -239,19 +239,15 @@ TEST(ReportBrowser, AWrongClockShowsItsWarningAndStationYearsPrintOnFullPages)
     EXPECT_NE(dom.substr(w, dom.find("</div>", w) - w).find("does not match the sun"),
               std::string::npos);
 
-    // Stations of a year each, printed: twenty under 20 MB, the stations
-    // following one another (fewer pages than a page each after the
-    // index); of five, no page but the last more than 40 % blank.
-    struct print_case {
-        int stations;
-        bool measure_blank;
-    };
-    for (const print_case c : {print_case{20, false}, print_case{5, true}}) {
-        SCOPED_TRACE(c.stations);
-        const fs::path years = work / ("years" + std::to_string(c.stations));
+    // Stations of a year each, printed under 20 MB, following one another
+    // (no more pages than stations, the index sharing the first), no page
+    // but the last more than 40 % blank.
+    for (const int stations : {20, 5}) {
+        SCOPED_TRACE(stations);
+        const fs::path years = work / ("years" + std::to_string(stations));
         fs::create_directory(years);
         station_run s;
-        s.positions = c.stations;
+        s.positions = stations;
         s.records = 8760;
         s.first_day = 1;
         s.stride = 0;
@@ -273,8 +269,7 @@ TEST(ReportBrowser, AWrongClockShowsItsWarningAndStationYearsPrintOnFullPages)
             if (doc.compare(at, 12, "/Type /Pages") != 0) ++pages;
         }
         EXPECT_GT(pages, 1);
-        EXPECT_LE(pages, c.stations);
-        if (!c.measure_blank) continue;
+        EXPECT_LE(pages, stations);
         const std::vector<double> blank = blank_shares(pdf, years / "pages");
         if (blank.empty()) {
             ASSERT_FALSE(chromium_required())

@@ -998,7 +998,7 @@ TEST(ReportPage, PrintLetsTheStationsFollowOneAnotherWithTheirPanelsSideBySide)
     ASSERT_NE(print, std::string::npos);
     const std::string css = page.substr(print, page.find("</style>") - print);
     EXPECT_EQ(css.find("break-before:page"), std::string::npos);
-    EXPECT_NE(css.find("h2,p.site,.warnings,details{break-after:avoid;break-inside:avoid}"),
+    EXPECT_NE(css.find("h2,p.site,.warnings,details.prov{break-after:avoid;break-inside:avoid}"),
               std::string::npos);
     EXPECT_NE(css.find(".panels{break-before:avoid}"), std::string::npos);
     EXPECT_NE(css.find(".panels{display:grid;grid-template-columns:1fr 1fr"), std::string::npos);
