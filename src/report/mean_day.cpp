@@ -35,9 +35,8 @@ struct curve_look {
 void put_curve(html_out& h, const mean_day& d, const std::array<double, 24>& sum,
                const std::array<int, 24>& n, const value_axis& a, const curve_look& look)
 {
-    const std::string_view css = look.css, colour = look.colour, what = look.what, unit = look.unit;
     int lo_at = -1, hi_at = -1;
-    h.raw("<path class=\"s ").raw(css).raw("\" stroke=\"").raw(colour).raw("\" d=\"");
+    h.raw("<path class=\"s ").raw(look.css).raw("\" stroke=\"").raw(look.colour).raw("\" d=\"");
     bool open = false;
     for (std::size_t k = 0; k < 24; ++k) {
         if (n[k] == 0) {
@@ -57,12 +56,12 @@ void put_curve(html_out& h, const mean_day& d, const std::array<double, 24>& sum
             m > mean_of(sum[static_cast<std::size_t>(hi_at)], n[static_cast<std::size_t>(hi_at)]))
             hi_at = at;
     }
-    h.raw("\"><title>").text(what);
+    h.raw("\"><title>").text(look.what);
     if (hi_at >= 0) {
         const auto lo = static_cast<std::size_t>(lo_at), hi = static_cast<std::size_t>(hi_at);
-        h.raw(" by hour of day: lowest ").num(mean_of(sum[lo], n[lo]), 1).raw(" ").text(unit);
+        h.raw(" by hour of day: lowest ").num(mean_of(sum[lo], n[lo]), 1).raw(" ").text(look.unit);
         h.raw(" at ").two_digits(lo_at).raw(":00, highest ").num(mean_of(sum[hi], n[hi]), 1);
-        h.raw(" ").text(unit).raw(" at ").two_digits(hi_at).raw(":00");
+        h.raw(" ").text(look.unit).raw(" at ").two_digits(hi_at).raw(":00");
     }
     h.raw("</title></path>");
 }
