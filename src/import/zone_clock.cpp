@@ -70,4 +70,37 @@ int zone_clock::standard_offset(std::int64_t utc_minutes) const
     return static_cast<int>(std::chrono::duration_cast<minutes>(s.offset).count());
 }
 
+namespace {
+
+// Whether z leaves or enters saving at the end of the period holding from,
+// by to, with standard_offset as its standard time.
+bool changes_saving(const date::time_zone& z, date::sys_seconds from, date::sys_seconds to,
+                    std::chrono::seconds standard_offset)
+{
+    const date::sys_info before = z.get_info(from);
+    if (before.end > to) return false;
+    const date::sys_info after = z.get_info(before.end);
+    const bool left = before.save != std::chrono::minutes{0};
+    if (left == (after.save != std::chrono::minutes{0})) return false;
+    return (left ? after.offset : before.offset) == standard_offset;
+}
+
+}  // namespace
+
+std::optional<bool> saving_change_between(int standard_offset, std::int64_t from, std::int64_t to)
+{
+    using std::chrono::minutes;
+    const date::sys_seconds utc_from{minutes{from - standard_offset}};
+    const date::sys_seconds utc_to{minutes{to - standard_offset}};
+    const std::chrono::seconds offset{minutes{standard_offset}};
+    try {
+        for (const date::time_zone& z : date::get_tzdb().zones) {
+            if (changes_saving(z, utc_from, utc_to, offset)) return true;
+        }
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return false;
+}
+
 }  // namespace zarbet::import

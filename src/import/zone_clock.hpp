@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,5 +34,12 @@ private:
     struct zone;
     std::unique_ptr<zone> z_;
 };
+
+// Whether a zone of the database that keeps standard_offset (minutes east
+// of UTC) as its standard time changes its clocks for daylight saving
+// between two wall-clock times read on that offset: from (exclusive) to
+// to (inclusive). nullopt when the database cannot be read.
+[[nodiscard]] std::optional<bool> saving_change_between(int standard_offset, std::int64_t from,
+                                                        std::int64_t to);
 
 }  // namespace zarbet::import
