@@ -1,24 +1,24 @@
 #include "import/calendar.hpp"
 
-#include <date/date.h>
-
 #include <chrono>
 #include <cstdio>
 
 namespace zarbet::import {
 
+namespace cal = std::chrono;
+
 day_and_minute split_minutes(std::int64_t minutes) noexcept
 {
-    const std::chrono::minutes m{minutes};
-    const auto day = date::floor<date::days>(m);
+    const cal::minutes m{minutes};
+    const auto day = cal::floor<cal::days>(m);
     return {day.count(), static_cast<int>((m - day).count())};
 }
 
 civil_date civil_of(std::int64_t days) noexcept
 {
-    const date::sys_days sd{date::days{days}};
-    const date::year_month_day ymd{sd};
-    const date::sys_days jan1{ymd.year() / date::January / 1};
+    const cal::sys_days sd{cal::days{days}};
+    const cal::year_month_day ymd{sd};
+    const cal::sys_days jan1{ymd.year() / cal::January / 1};
     return {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
             static_cast<int>(static_cast<unsigned>(ymd.day())),
             static_cast<int>((sd - jan1).count()) + 1};
@@ -26,16 +26,16 @@ civil_date civil_of(std::int64_t days) noexcept
 
 bool days_of(int year, int month, int day, std::int64_t& days) noexcept
 {
-    const date::year_month_day ymd{date::year{year}, date::month{static_cast<unsigned>(month)},
-                                   date::day{static_cast<unsigned>(day)}};
+    const cal::year_month_day ymd{cal::year{year}, cal::month{static_cast<unsigned>(month)},
+                                  cal::day{static_cast<unsigned>(day)}};
     if (year < 1 || year > 9999 || !ymd.ok()) return false;
-    days = date::sys_days{ymd}.time_since_epoch().count();
+    days = cal::sys_days{ymd}.time_since_epoch().count();
     return true;
 }
 
 int weekday_of(std::int64_t days) noexcept
 {
-    return static_cast<int>(date::weekday{date::sys_days{date::days{days}}}.c_encoding());
+    return static_cast<int>(cal::weekday{cal::sys_days{cal::days{days}}}.c_encoding());
 }
 
 std::string stamp_text(std::int64_t minutes)

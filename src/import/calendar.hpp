@@ -1,6 +1,9 @@
 // Calendar dates and times of day of the import's minute counts (whole
 // minutes since 1970-01-01 00:00 of the clock they are given in, negative
-// before), through the date library.
+// before), through the date library in its standard form (the calendar of
+// <chrono>: year_month_day, sys_days, weekday). The standard library's
+// conversions take half the instructions of the date/date.h header's, and
+// the import converts every record.
 #pragma once
 
 #include <cstdint>

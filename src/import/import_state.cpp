@@ -9,6 +9,7 @@ namespace zarbet::import {
 
 int station_list::of(std::size_t table, std::string_view key, const std::string& table_path)
 {
+    if (last_ >= 0 && table == last_table_ && key == last_key_) return last_;
     std::string k = std::to_string(table);
     k += '\n';
     k.append(key);
@@ -20,7 +21,10 @@ int station_list::of(std::size_t table, std::string_view key, const std::string&
         s.table = static_cast<int>(table);
         all.push_back(std::move(s));
     }
-    return it->second;
+    last_table_ = table;
+    last_key_.assign(key);
+    last_ = it->second;
+    return last_;
 }
 
 void stop_now(problems& found, const std::string& line)

@@ -96,6 +96,10 @@ public:
 
 private:
     std::unordered_map<std::string, int> index_;  // table + '\n' + key
+    // The station of the row before: most rows are of the same one.
+    std::size_t last_table_ = 0;
+    std::string last_key_;
+    int last_ = -1;
 };
 
 struct table_state {

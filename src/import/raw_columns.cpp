@@ -14,17 +14,17 @@ total_signs signs_of(const std::vector<station>& stations, std::size_t table)
     total_signs all;
     for (const station& s : stations) {
         if (s.table != static_cast<int>(table)) continue;
-        const total_signs& g = s.signs;
-        all.flat += g.flat;
-        all.rises += g.rises;
-        all.other_drops += g.other_drops;
-        all.reset_times_agree = all.reset_times_agree && g.reset_times_agree;
-        if (g.resets > 0) {
-            if (all.resets > 0 && clock_distance(g.reset_minute, all.reset_minute) > 90) {
+        const total_signs& signs = s.signs;
+        all.flat += signs.flat;
+        all.rises += signs.rises;
+        all.other_drops += signs.other_drops;
+        all.reset_times_agree = all.reset_times_agree && signs.reset_times_agree;
+        if (signs.resets > 0) {
+            if (all.resets > 0 && clock_distance(signs.reset_minute, all.reset_minute) > 90) {
                 all.reset_times_agree = false;
             }
-            if (all.resets == 0) all.reset_minute = g.reset_minute;
-            all.resets += g.resets;
+            if (all.resets == 0) all.reset_minute = signs.reset_minute;
+            all.resets += signs.resets;
         }
     }
     return all;

@@ -100,8 +100,8 @@ void pick_slot_columns(table_layout& t)
             t.slot_column[s] = static_cast<int>(k);
             continue;
         }
-        const table_column& h = t.columns[static_cast<std::size_t>(held)];
-        if (c.mapped != h.mapped ? c.mapped : rank_of(c) < rank_of(h)) {
+        const table_column& holder = t.columns[static_cast<std::size_t>(held)];
+        if (c.mapped != holder.mapped ? c.mapped : rank_of(c) < rank_of(holder)) {
             t.slot_column[s] = static_cast<int>(k);
         }
     }

@@ -278,13 +278,13 @@ void tell_mapped(table_column& c, const column_map& m, std::string_view header,
 // The field and unit of a column told by its name.
 void tell_by_name(table_column& c, std::string_view header, const unit_library& units)
 {
-    const header_reading h = read_header(header, units);
-    c.what = h.what;
-    c.unit = h.unit;
-    c.level_told = h.level_told;
-    c.told_by = h.unit_from == "header" ? "name, unit in the header"
-                : h.unit_from == "name" ? "name, unit of the name"
-                                        : "name";
+    const header_reading reading = read_header(header, units);
+    c.what = reading.what;
+    c.unit = reading.unit;
+    c.level_told = reading.level_told;
+    c.told_by = reading.unit_from == "header" ? "name, unit in the header"
+                : reading.unit_from == "name" ? "name, unit of the name"
+                                              : "name";
     if (c.what == field::unknown) c.told_by.clear();
 }
 

@@ -4,25 +4,6 @@
 
 namespace zarbet::import {
 
-std::string_view cell_at(const row_reader& row, int col)
-{
-    return col >= 0 && static_cast<std::size_t>(col) < row.cells.size()
-               ? row.cells[static_cast<std::size_t>(col)]
-               : std::string_view();
-}
-
-double number_in(const table_state& table, const row_reader& row, int col, bool& ok, bool& comma)
-{
-    ok = false;
-    if (col < 0 || static_cast<std::size_t>(col) >= row.cells.size()) return 0.0;
-    double v = 0.0;
-    cell_kind kind = cell_kind::number;
-    ok = read_column_cell(table.layout.columns[static_cast<std::size_t>(col)],
-                          row.cells[static_cast<std::size_t>(col)], table.rules, v, comma,
-                          kind) == cell_value::number;
-    return v;
-}
-
 bool temperature_of(const table_state& table, const row_reader& row, double& v)
 {
     const table_layout& t = table.layout;

@@ -81,10 +81,27 @@ private:
     long number_ = 0;
 };
 
-[[nodiscard]] std::string_view cell_at(const row_reader& row, int col);
+// Both read every row: inline.
+[[nodiscard]] inline std::string_view cell_at(const row_reader& row, int col)
+{
+    return col >= 0 && static_cast<std::size_t>(col) < row.cells.size()
+               ? row.cells[static_cast<std::size_t>(col)]
+               : std::string_view();
+}
 
 // The number of a row's column; ok: whether the cell holds one.
-double number_in(const table_state& table, const row_reader& row, int col, bool& ok, bool& comma);
+inline double number_in(const table_state& table, const row_reader& row, int col, bool& ok,
+                        bool& comma)
+{
+    ok = false;
+    if (col < 0 || static_cast<std::size_t>(col) >= row.cells.size()) return 0.0;
+    double v = 0.0;
+    cell_kind kind = cell_kind::number;
+    ok = read_column_cell(table.layout.columns[static_cast<std::size_t>(col)],
+                          row.cells[static_cast<std::size_t>(col)], table.rules, v, comma,
+                          kind) == cell_value::number;
+    return v;
+}
 
 // The air temperature of a row, from its column or as the mean of a
 // minimum and a maximum; false when the row has none.

@@ -34,8 +34,8 @@ public:
     {
         const int hhmm = number_at(col);
         if (!ok_) return 0;
-        const int h = hhmm < 0 ? -1 : hhmm / 100, mi = hhmm < 0 ? 0 : hhmm % 100;
-        return in_range(h, mi, col, col) ? h * 60 + mi : 0;
+        const int hour = hhmm < 0 ? -1 : hhmm / 100, minute = hhmm < 0 ? 0 : hhmm % 100;
+        return in_range(hour, minute, col, col) ? hour * 60 + minute : 0;
     }
 
     // The minutes of the day of the hour column, with the minute column
@@ -44,10 +44,10 @@ public:
     {
         const int hour_col = column(time_field::hour), minute_col = column(time_field::minute);
         if (in_.layout.hour_hhmm) return clock_of_hhmm(hour_col);
-        const int h = number_at(hour_col);
-        const int mi = minute_col >= 0 ? number_at(minute_col) : 0;
+        const int hour = number_at(hour_col);
+        const int minute = minute_col >= 0 ? number_at(minute_col) : 0;
         if (!ok_) return 0;
-        return in_range(h, mi, hour_col, minute_col) ? h * 60 + mi : 0;
+        return in_range(hour, minute, hour_col, minute_col) ? hour * 60 + minute : 0;
     }
 
 private:
@@ -68,10 +68,10 @@ private:
 
     // Hours from 0 to 24 (24:00 is midnight at the end of the day), minutes
     // from 0 to 59; of hhmm, the column is the same.
-    bool in_range(int h, int mi, int hour_col, int minute_col)
+    bool in_range(int hour, int minute, int hour_col, int minute_col)
     {
-        const bool hour_bad = h < 0 || h > 24 || (h == 24 && mi > 0 && mi <= 59);
-        const bool minute_bad = mi < 0 || mi > 59;
+        const bool hour_bad = hour < 0 || hour > 24 || (hour == 24 && minute > 0 && minute <= 59);
+        const bool minute_bad = minute < 0 || minute > 59;
         if (!hour_bad && !minute_bad) return true;
         ok_ = false;
         if (in_.why != nullptr && in_.why->empty()) tell_range(hour_bad, hour_col, minute_col);
