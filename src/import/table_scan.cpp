@@ -162,9 +162,10 @@ void check_values(const import_context& context, const table_state& ts, const ro
 // its clocks for daylight saving between the two wall-clock times. Without
 // the time-zone database, only the most common rule is known: clocks
 // change on a Sunday before 04:00.
-bool clock_change_between(int offset, std::int64_t from, std::int64_t to, std::int64_t row)
+bool clock_change_between(const saving_changes& changes, std::int64_t from, std::int64_t to,
+                          std::int64_t row)
 {
-    if (const std::optional<bool> known = saving_change_between(offset, from, to)) return *known;
+    if (changes.known()) return changes.between(from, to);
     const day_and_minute at = split_minutes(row);
     return weekday_of(at.day) == 0 && at.minute < 4 * 60;
 }
@@ -210,6 +211,12 @@ private:
     void first_row(station& st, const row_reader& row, long line);
     [[nodiscard]] bool in_order(station& st, const row_time& rt, std::int64_t utc, long line);
     static void count_diff(station& st, std::int64_t diff);
+    // Read from the database when a row first needs them.
+    const saving_changes& changes()
+    {
+        if (!changes_) changes_.emplace(clock_.offset);
+        return *changes_;
+    }
 
     const import_context& context_;
     const clock_rule& clock_;
@@ -219,6 +226,7 @@ private:
     station_list& stations_;
     int current_ = -1;
     std::vector<bool> finished_;  // stations of this table whose rows ended
+    std::optional<saving_changes> changes_;
 };
 
 void table_scan::read_row(table_rows& rows)
@@ -314,7 +322,7 @@ bool table_scan::in_order(station& st, const row_time& rt, std::int64_t utc, lon
     const std::int64_t diff = utc - st.prev;
     const bool dst_hint = ts_.naive && clock_.how == clock_rule::kind::fixed && !t_.dates_only;
     if (diff <= 0 && dst_hint &&
-        clock_change_between(clock_.offset, rt.local - 60, rt.local, rt.local)) {
+        clock_change_between(changes(), rt.local - 60, rt.local, rt.local)) {
         context_.found.add(problem::clock, dst_text(ts_, rt, line, "repeats an earlier hour"),
                            true);
         return false;
@@ -326,7 +334,7 @@ bool table_scan::in_order(station& st, const row_time& rt, std::int64_t utc, lon
         return false;
     }
     if (diff > 0 && dst_hint && st.ndiffs > 0 && diff == st.diffs[0].first + 60 &&
-        clock_change_between(clock_.offset, rt.local - diff, rt.local - 60, rt.local)) {
+        clock_change_between(changes(), rt.local - diff, rt.local - 60, rt.local)) {
         context_.found.add(problem::clock, dst_text(ts_, rt, line, "follows a missing hour"), true);
     }
     if (diff > 0) count_diff(st, diff);

@@ -2,6 +2,7 @@
 
 #include <date/tz.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -72,35 +73,51 @@ int zone_clock::standard_offset(std::int64_t utc_minutes) const
 
 namespace {
 
-// Whether z leaves or enters saving at the end of the period holding from,
-// by to, with standard_offset as its standard time.
-bool changes_saving(const date::time_zone& z, date::sys_seconds from, date::sys_seconds to,
-                    std::chrono::seconds standard_offset)
+// The changes of z into or out of saving from its standard time of
+// standard_offset, between from and to, added to changes (UTC minutes).
+void add_saving_changes(const date::time_zone& z, std::chrono::seconds standard_offset,
+                        date::sys_seconds from, date::sys_seconds to,
+                        std::vector<std::int64_t>& changes)
 {
-    const date::sys_info before = z.get_info(from);
-    if (before.end > to) return false;
-    const date::sys_info after = z.get_info(before.end);
-    const bool left = before.save != std::chrono::minutes{0};
-    if (left == (after.save != std::chrono::minutes{0})) return false;
-    return (left ? after.offset : before.offset) == standard_offset;
+    using std::chrono::minutes;
+    date::sys_info before = z.get_info(from);
+    while (before.end < to) {
+        const date::sys_info after = z.get_info(before.end);
+        const bool left = before.save != minutes{0};
+        if (left != (after.save != minutes{0}) &&
+            (left ? after.offset : before.offset) == standard_offset) {
+            changes.push_back(
+                std::chrono::duration_cast<minutes>(before.end.time_since_epoch()).count());
+        }
+        before = after;
+    }
 }
 
 }  // namespace
 
-std::optional<bool> saving_change_between(int standard_offset, std::int64_t from, std::int64_t to)
+saving_changes::saving_changes(int standard_offset) : offset_(standard_offset)
 {
-    using std::chrono::minutes;
-    const date::sys_seconds utc_from{minutes{from - standard_offset}};
-    const date::sys_seconds utc_to{minutes{to - standard_offset}};
-    const std::chrono::seconds offset{minutes{standard_offset}};
+    using date::sys_days;
+    const date::sys_seconds from{sys_days{date::year{1900} / 1 / 1}};
+    const date::sys_seconds to{sys_days{date::year{2100} / 1 / 1}};
+    const std::chrono::seconds offset{std::chrono::minutes{standard_offset}};
     try {
         for (const date::time_zone& z : date::get_tzdb().zones) {
-            if (changes_saving(z, utc_from, utc_to, offset)) return true;
+            add_saving_changes(z, offset, from, to, changes_);
         }
     } catch (const std::exception&) {
-        return std::nullopt;
+        known_ = false;
+        changes_.clear();
+        return;
     }
-    return false;
+    std::sort(changes_.begin(), changes_.end());
+    changes_.erase(std::unique(changes_.begin(), changes_.end()), changes_.end());
+}
+
+bool saving_changes::between(std::int64_t from, std::int64_t to) const
+{
+    const auto next = std::upper_bound(changes_.begin(), changes_.end(), from - offset_);
+    return next != changes_.end() && *next <= to - offset_;
 }
 
 }  // namespace zarbet::import

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zarbet::import {
 
@@ -35,11 +35,24 @@ private:
     std::unique_ptr<zone> z_;
 };
 
-// Whether a zone of the database that keeps standard_offset (minutes east
-// of UTC) as its standard time changes its clocks for daylight saving
-// between two wall-clock times read on that offset: from (exclusive) to
-// to (inclusive). nullopt when the database cannot be read.
-[[nodiscard]] std::optional<bool> saving_change_between(int standard_offset, std::int64_t from,
-                                                        std::int64_t to);
+// The daylight-saving changes of the zones of the database that keep one
+// offset as their standard time, from 1900 to 2100: where a table's stamps
+// read on that offset would repeat or skip an hour.
+class saving_changes {
+public:
+    // standard_offset: minutes east of UTC. Reads every zone of the
+    // database once; known() is false when it cannot be read.
+    explicit saving_changes(int standard_offset);
+
+    [[nodiscard]] bool known() const noexcept { return known_; }
+    // Whether one of them changes its clocks between two wall-clock times
+    // read on the offset: after from, up to and with to.
+    [[nodiscard]] bool between(std::int64_t from, std::int64_t to) const;
+
+private:
+    int offset_ = 0;
+    bool known_ = true;
+    std::vector<std::int64_t> changes_;  // UTC minutes, in order
+};
 
 }  // namespace zarbet::import
