@@ -121,8 +121,11 @@ bool runs_backward(table_state& ts)
     return false;
 }
 
+// The values of a row: a run of nines far outside a quantity's range is
+// a missing flag the options must name; the precipitation and the
+// short-wave tell more in time order. utc: the row's time in UTC.
 void check_values(const import_context& context, const table_state& ts, const row_reader& row,
-                  long line, station& st, const std::int64_t (&at)[2])
+                  long line, station& st, const row_time& time, std::int64_t utc)
 {
     const table_layout& t = ts.layout;
     bool ok = false, comma = false;
@@ -144,7 +147,7 @@ void check_values(const import_context& context, const table_state& ts, const ro
                               true);
             continue;
         }
-        if (k == static_cast<int>(slot::precipitation)) add_sign(st.signs, v, at[0], at[1]);
+        if (k == static_cast<int>(slot::precipitation)) add_sign(st.signs, v, utc, time.local);
         if (k == static_cast<int>(slot::shortwave_global) && !t.dates_only && std::isfinite(v)) {
             const std::optional<double> lat = context.request.lat ? context.request.lat
                                               : st.lat            ? st.lat
@@ -152,7 +155,7 @@ void check_values(const import_context& context, const table_state& ts, const ro
             const std::optional<double> lon = context.request.lat ? context.request.lon
                                               : st.lat            ? st.lon
                                                                   : t.lon;
-            if (lat && lon && std::fabs(*lat) <= 90.0) st.sun.add(at[0], v, *lat, *lon);
+            if (lat && lon && std::fabs(*lat) <= 90.0) st.sun.add(utc, v, *lat, *lon);
         }
     }
 }
@@ -253,8 +256,7 @@ void table_scan::read_row(table_rows& rows)
     } else if (!in_order(st, rt, utc, ln)) {
         return;
     }
-    const std::int64_t at[2] = {utc, rt.local};
-    check_values(context_, ts_, row, ln, st, at);
+    check_values(context_, ts_, row, ln, st, rt, utc);
     if (!t_.dates_only) ts_.phase.add(utc, ln);
     if (!st.has_temperature && temperature_of(ts_, row, st.first_temperature)) {
         st.has_temperature = true;
