@@ -1,6 +1,6 @@
 #include "report/dates.hpp"
 
-#include <date/date.h>
+#include <chrono>
 
 #include "common/calendar.hpp"
 
@@ -19,11 +19,13 @@ void month_and_day(int year, int day, int& month, int& day_of_month) noexcept
         day_of_month = day - (length - 31);
         return;
     }
-    // A year of the date library with the same length (2000 is a leap
-    // year, 2001 is not): its calendar, not its leap rule.
-    using namespace date;
-    const year_month_day ymd{sys_days{(length == 366 ? 2000_y : 2001_y) / January / 1} +
-                             days{day - 1}};
+    // A year of the same length (2000 is a leap year, 2001 is not), in the
+    // calendar of <chrono> (the date library in its standard form): its
+    // months, not its leap rule.
+    namespace cal = std::chrono;
+    const cal::year_month_day ymd{
+        cal::sys_days{cal::year{length == 366 ? 2000 : 2001} / cal::January / 1} +
+        cal::days{day - 1}};
     month = static_cast<int>(static_cast<unsigned>(ymd.month()));
     day_of_month = static_cast<int>(static_cast<unsigned>(ymd.day()));
 }
