@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "common/missing.hpp"
 #include "report/station_fill.hpp"
@@ -169,25 +170,31 @@ void quick_look::follow_codes(const_prov_row codes)
     }
 }
 
-// Runs of an unchanged observed value; a value that is not observed, or
-// missing, ends a run.
-void quick_look::follow_runs(const_met_row row, long long i)
+// Runs of an unchanged observed value of run_columns[k]; a value that is
+// not observed, or missing, ends a run.
+template <std::size_t k>
+void quick_look::follow_run(const_met_row row, long long i)
 {
-    for (std::size_t k = 0; k < run_columns.size(); ++k) {
-        const met_col c = run_columns[k];
-        const double v = row[c];
-        const bool counts = looks_.run_observed[k] && !is_missing(v, flag_) &&
-                            !(c == met_col::sw_total && v == 0.0);
-        if (counts && i > 0 && v == run_value_[k] && run_start_[k] < i) {
-            // The run's time is kept once it has a second record.
-            if (run_start_[k] + 1 == i) run_from_[k] = prev_time_;
-            continue;
-        }
-        // Only a run of two records or more is worth a look.
-        if (run_start_[k] + 1 < i) close_run(k, i);
-        run_start_[k] = counts ? i : i + 1;
-        run_value_[k] = v;
+    constexpr met_col c = run_columns[k];
+    const double v = row[c];
+    const bool counts =
+        looks_.run_observed[k] && !is_missing(v, flag_) && !(c == met_col::sw_total && v == 0.0);
+    if (counts && i > 0 && v == run_value_[k] && run_start_[k] < i) {
+        // The run's time is kept once it has a second record.
+        if (run_start_[k] + 1 == i) run_from_[k] = prev_time_;
+        return;
     }
+    // Only a run of two records or more is worth a look.
+    if (run_start_[k] + 1 < i) close_run(k, i);
+    run_start_[k] = counts ? i : i + 1;
+    run_value_[k] = v;
+}
+
+// Each column in turn, with its place in the record a constant.
+template <std::size_t... k>
+void quick_look::follow_runs(const_met_row row, long long i, std::index_sequence<k...>)
+{
+    (follow_run<k>(row, i), ...);
 }
 
 void quick_look::follow_defaults(long long i, const record_time& now)
@@ -217,7 +224,7 @@ void quick_look::record(const_met_row row, const_prov_row codes)
     if (i + 1 == e.count) e.last = now;
     follow_codes(codes);
     if (!codes && current_ != nullptr) ++current_->uncoded;
-    follow_runs(row, i);
+    follow_runs(row, i, std::make_index_sequence<run_columns.size()>{});
     follow_defaults(i, now);
     // The short-wave by day only: at night a modelled 0 is no outage.
     const double zen = row[met_col::zenith];

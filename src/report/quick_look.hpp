@@ -462,7 +462,10 @@ private:
     // The index line's part of record i: the runs of equal codes, of an
     // unchanged value and of defaulted values, and the daylit records.
     void follow_codes(const_prov_row codes);
-    void follow_runs(const_met_row row, long long i);
+    template <std::size_t k>
+    void follow_run(const_met_row row, long long i);
+    template <std::size_t... k>
+    void follow_runs(const_met_row row, long long i, std::index_sequence<k...>);
     void follow_defaults(long long i, const record_time& now);
     void close_run(std::size_t k, long long end);
     void close_default(std::size_t k, long long end);

@@ -129,17 +129,27 @@ void add_value(bucket_cell& cell, double v, value_class vc) noexcept
     }
 }
 
-// The values of line series from to to (not included), styled or not.
-template <bool styled>
+// The values of line series k..., styled or not, each with its place in
+// the record a constant.
+template <bool styled, std::size_t... k>
 void add_series(bucket_cell* cells, const_met_row row, const code_looks& looks, double flag,
-                int from, int to) noexcept
+                std::index_sequence<k...>) noexcept
 {
-    for (int k = from; k < to; ++k) {
-        const double v = row[line_series[static_cast<std::size_t>(k)]];
-        if (is_missing(v, flag)) continue;
-        add_value<styled>(cells[k], v, looks.series[static_cast<std::size_t>(k)]);
-    }
+    const auto one = [&](std::size_t at, met_col c) {
+        const double v = row[c];
+        if (!is_missing(v, flag)) add_value<styled>(cells[at], v, looks.series[at]);
+    };
+    (one(k, line_series[k]), ...);
 }
+
+// The indices from to to (not included).
+template <std::size_t from, std::size_t... k>
+constexpr std::index_sequence<(from + k)...> indices_from(std::index_sequence<k...>) noexcept
+{
+    return {};
+}
+template <std::size_t from, std::size_t to>
+using series_range = decltype(indices_from<from>(std::make_index_sequence<to - from>{}));
 
 void add_lines(station_report& s, std::size_t b, const_met_row row, const code_looks& looks,
                double flag) noexcept
@@ -147,13 +157,14 @@ void add_lines(station_report& s, std::size_t b, const_met_row row, const code_l
     bucket_cell* const cells = s.cell.data() + s.at(0, static_cast<int>(b));
     const double zen = row[met_col::zenith];
     const bool night = s.daily && !is_missing(zen, flag) && zen >= 90.0;
-    add_series<true>(cells, row, looks, flag, 0, sw_first);
+    constexpr auto sw = static_cast<std::size_t>(sw_first);
+    add_series<true>(cells, row, looks, flag, series_range<0, sw>{});
     if (night) {
-        add_series<false>(cells, row, looks, flag, sw_first, sw_first + 3);
+        add_series<false>(cells, row, looks, flag, series_range<sw, sw + 3>{});
     } else {
-        add_series<true>(cells, row, looks, flag, sw_first, sw_first + 3);
+        add_series<true>(cells, row, looks, flag, series_range<sw, sw + 3>{});
     }
-    add_series<true>(cells, row, looks, flag, sw_first + 3, nline_series);
+    add_series<true>(cells, row, looks, flag, series_range<sw + 3, line_series.size()>{});
     const double snow = row[met_col::snow_depth];
     if (!is_missing(snow, flag) && snow != 0.0) s.any_snow = true;
 }
