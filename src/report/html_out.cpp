@@ -54,7 +54,7 @@ html_out& html_out::num(double v, int d)
 namespace {
 
 // The digits of a number of tenths, ending at end; returns where they start.
-char* tenths_before(char* end, long long tenths) noexcept
+inline char* tenths_before(char* end, long long tenths) noexcept
 {
     char* p = end;
     auto u = static_cast<unsigned long long>(tenths < 0 ? -tenths : tenths);
