@@ -22,6 +22,7 @@
 #include "common/text_io.hpp"
 #include "files/output_target.hpp"
 #include "import/import_stop.hpp"
+#include "import/metadata_writer.hpp"
 #include "import/netcdf_source.hpp"
 #include "import/problems.hpp"
 #include "import/stamp_meaning.hpp"
@@ -66,21 +67,6 @@ void append_padded(std::string& out, std::string_view s, std::size_t width)
         if ((static_cast<unsigned char>(c) & 0xC0U) != 0x80U) ++shown;
     }
     if (shown < width) out.append(width - shown, ' ');
-}
-
-// A number in at most width characters, with a decimal point and as many
-// decimals as fit (the metadata reads some values from 8 characters). The
-// values written are checked against their ranges first, so that one
-// always fits; else the shortest text that reads back as the number.
-std::string fitted(double v, int width, int max_decimals)
-{
-    char buf[64];
-    for (int d = max_decimals; d >= 1; --d) {
-        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, d);
-        if (r.ec == std::errc() && r.ptr - buf <= width) return std::string(buf, r.ptr);
-    }
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ec == std::errc() ? r.ptr : buf);
 }
 
 std::string stamp_text(std::int64_t local_minutes)
@@ -552,7 +538,7 @@ private:
     void write_record(text_writer& w, std::int64_t utc, const table_state* ts,
                       const row_reader* row, std::size_t st);
     void finish_station(text_writer& w, std::size_t st);
-    std::string metadata_text() const;
+    metadata_facts metadata_of() const;
     std::string column_table() const;
     int station_of(std::size_t table, std::string_view key);
     std::int64_t utc_of(table_state& ts, const row_time& rt, std::optional<std::int64_t> prev,
@@ -1724,73 +1710,27 @@ std::string importer::column_table() const
     return t;
 }
 
-std::string importer::metadata_text() const
+metadata_facts importer::metadata_of() const
 {
-    std::string m;
-    // The column table as comment lines.
-    const std::string table = column_table();
-    std::size_t a = 0;
-    while (a < table.size()) {
-        const std::size_t e = table.find('\n', a);
-        m += "# ";
-        m.append(table, a, e - a);
-        m += '\n';
-        a = e + 1;
-    }
-    const station& s0 = stations_.front();
+    const station& first = stations_.front();
     int y = 0, mo = 0, d = 0, doy = 0;
     civil_of(floor_div(axis_first_ + run_offset_ + shift_, 1440), y, mo, d, doy);
-    const auto key = [&](std::string_view k, const std::string& v, std::string_view unit = {}) {
-        m.append(k);
-        m += ' ';
-        m += v;
-        if (!unit.empty()) {
-            m += ' ';
-            m.append(unit);
-        }
-        m += '\n';
-    };
-    key("NHRD_LINES", "3");
-    key("NSUBHRD_LINES", "1");
-    key("NO_POSITIONS", std::to_string(stations_.size()));
-    key("NO_OBSERVATIONS", std::to_string(nrec_));
-    key("NO_DATA_COLUMNS", std::to_string(ncols_));
-    key("MISSING_FLAG", "-9999");
-    if (step_ % 60 == 0) {
-        key("TIME_STEP", std::to_string(step_ / 60));
-    } else {
-        key("TIME_STEP", std::to_string(step_), "EDCS_UNITS_MINUTE");
-    }
-    key("GMT-LOCAL_TIME", fitted(-run_offset_ / 60.0, 10, 4));
-    key("INSTRUMENT_HEIGHT", fitted(req_.height, 10, 3));
-    key("EDCS_AC_SPATIAL_GEODETIC_LATITUDE", fitted(s0.out_lat, 8, 5));
-    key("EDCS_AC_SPATIAL_GEODETIC_LONGITUDE", fitted(s0.out_lon, 8, 5));
-    key("EDCS_CC_TERRAIN_ELEVATION", fitted(s0.out_elev, 8, 2));
-    key("EDCS_AC_YEAR_COMMON_ERA", std::to_string(y));
-    key("EDCS_AC_YEAR_COMMON_ERA", "1");
-    key("EDCS_AC_DAY_OF_YEAR", "2");
-    key("EDCS_AC_HOUR_OF_DAY", "3");
-    key("EDCS_AC_MINUTE_OF_HOUR", "4");
-    int col = 5;
-    for (int k = 0; k < slot_count; ++k) {
-        if (!slot_used_[static_cast<std::size_t>(k)]) continue;
-        const slot_info& si = slot_table[static_cast<std::size_t>(k)];
-        std::string_view name = si.key;
-        std::string_view word = si.unit_word;
-        if (k == static_cast<int>(slot::temperature) && mean_temperature_) {
-            name = "EDCS_AC_AIR_TEMPERATURE_MEAN";
-        }
-        if (as_rate_[static_cast<std::size_t>(k)]) {
-            name = k == static_cast<int>(slot::snow) ? "EDCS_AC_PRECIPITATION_RATE_SNOW"
-                                                     : "EDCS_AC_PRECIPITATION_RATE";
-            word = "EDCS_UNITS_MILLIMETERS_PER_HOUR";
-        }
-        key(name, std::to_string(col++), word);
-    }
-    // A mean of a day's minimum and maximum stands for the whole day: the
-    // radiation of the completion is averaged over the same 24 hours.
-    if (mean_temperature_) key("EDCS_AC_AVERAGING_PERIOD", daily_ ? "20" : "0");
-    return m;
+    metadata_facts facts;
+    facts.positions = stations_.size();
+    facts.records = nrec_;
+    facts.data_columns = ncols_;
+    facts.step = step_;
+    facts.gmt_minus_local = -run_offset_ / 60.0;
+    facts.instrument_height = req_.height;
+    facts.lat = first.out_lat;
+    facts.lon = first.out_lon;
+    facts.elev = first.out_elev;
+    facts.year = y;
+    facts.used = slot_used_;
+    facts.as_rate = as_rate_;
+    facts.mean_temperature = mean_temperature_;
+    facts.daily = daily_;
+    return facts;
 }
 
 std::string importer::run()
@@ -1865,7 +1805,7 @@ std::string importer::run()
     }
     write_raw(raw.writer());
     const std::string table = column_table();
-    meta.writer().write(metadata_text());
+    meta.writer().write(metadata_text(table, metadata_of()));
     char buf[128];
     std::snprintf(buf, sizeof buf, "%s %s\n", fitted(req_.albedo, 10, 3).c_str(),
                   fitted(req_.rain_snow, 10, 2).c_str());

@@ -29,10 +29,6 @@ using namespace metadata_keys;
 // Only this much of a metadata line is read.
 constexpr std::size_t card_len = 120;
 
-// Widths of the fixed value fields.
-constexpr int column_width = 4;
-constexpr int fixed_width = 8;
-
 void set_unit(met_config& g, const quantity_key& q, std::string_view unit)
 {
     if (q.unit == nullptr) return;
@@ -101,11 +97,11 @@ struct translation {
 line_effect apply_line(met_config& g, translation& t, text_reader& meta, std::string_view key,
                        std::string_view value, std::string_view unit)
 {
-    if (key == "NHRD_LINES") {
+    if (key == header_lines_key) {
         t.nhrd_lines = read_int_field(meta, key, value, 2);
         return {2};
     }
-    if (key == "NSUBHRD_LINES") {
+    if (key == subheader_lines_key) {
         t.nsubhrd_lines = read_int_field(meta, key, value, 2);
         return {2};
     }
@@ -132,7 +128,7 @@ line_effect apply_line(met_config& g, translation& t, text_reader& meta, std::st
                                                   : read_free_field(meta, key, value);
             if (!k.scaled_unit.empty() && unit == k.scaled_unit) v = v * k.factor;
             g.*k.var = v;
-            return {k.form == real_form::fixed ? fixed_width : word_value_len};
+            return {width_of(k.form)};
         }
     }
     for (const quantity_key& q : quantity_keys) {
