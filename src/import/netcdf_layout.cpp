@@ -40,12 +40,6 @@ std::string number_text(double v, int decimals)
     return std::string(buf, r.ptr);
 }
 
-int minute_of_day(std::int64_t utc) noexcept
-{
-    const std::int64_t day = utc >= 0 ? utc / 1440 : -((-utc + 1439) / 1440);
-    return static_cast<int>(utc - day * 1440);
-}
-
 std::string stamp_of(std::int64_t utc)
 {
     const int mod = minute_of_day(utc);

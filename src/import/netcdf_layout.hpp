@@ -61,6 +61,10 @@ struct nc_layout {
 // UTC minutes as "YYYY-MM-DD hh:mm UTC".
 [[nodiscard]] std::string stamp_of(std::int64_t utc);
 // The day's minute of UTC minutes.
-[[nodiscard]] int minute_of_day(std::int64_t utc) noexcept;
+[[nodiscard]] constexpr int minute_of_day(std::int64_t utc) noexcept
+{
+    const std::int64_t day = utc >= 0 ? utc / 1440 : -((-utc + 1439) / 1440);
+    return static_cast<int>(utc - day * 1440);
+}
 
 }  // namespace zarbet::import
