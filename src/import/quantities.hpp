@@ -225,6 +225,8 @@ struct header_reading {
 
 class unit_library;
 
+// The header cells (read in header_cell.cpp).
+
 // A header cell: "Temp (°C)", "pres[hPa]", "Temp_F", "Wind_mph", "RH". A
 // trailing word is taken for a unit when the rest is a name and the unit
 // library knows the word ("Temp_F", but "air_temp" is one name).
