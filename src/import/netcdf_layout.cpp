@@ -100,25 +100,26 @@ struct epoch_clock {
 
 std::optional<epoch_clock> clock_of(std::string_view& s)
 {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0;
-    double sec = 0.0;
-    if (!read_int(s, y) || !skip(s, '-') || !read_int(s, mo) || !skip(s, '-') || !read_int(s, d))
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    double second = 0.0;
+    if (!read_int(s, year) || !skip(s, '-') || !read_int(s, month) || !skip(s, '-') ||
+        !read_int(s, day))
         return std::nullopt;
     if (!s.empty() && (s.front() == ' ' || s.front() == 't')) {
         s.remove_prefix(1);
-        if (!read_int(s, h)) return std::nullopt;
+        if (!read_int(s, hour)) return std::nullopt;
         if (skip(s, ':')) {
-            if (!read_int(s, mi)) return std::nullopt;
+            if (!read_int(s, minute)) return std::nullopt;
             if (skip(s, ':')) {
-                const auto r = std::from_chars(s.data(), s.data() + s.size(), sec);
+                const auto r = std::from_chars(s.data(), s.data() + s.size(), second);
                 if (r.ec != std::errc()) return std::nullopt;
                 s.remove_prefix(static_cast<std::size_t>(r.ptr - s.data()));
             }
         }
     }
     std::int64_t days = 0;
-    if (!days_of(y, mo, d, days) || h > 24 || mi > 59) return std::nullopt;
-    return epoch_clock{days * 1440 + h * 60 + mi, sec};
+    if (!days_of(year, month, day, days) || hour > 24 || minute > 59) return std::nullopt;
+    return epoch_clock{days * 1440 + hour * 60 + minute, second};
 }
 
 // The zone after an epoch's time, minutes east of UTC: none, Z, UTC, GMT,

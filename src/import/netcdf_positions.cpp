@@ -114,13 +114,13 @@ std::vector<nc_position> every_cell(const nc_file& file, const grid_cells& cells
             p.key = cells.key(iy, ix);
             p.lat = cells.lat(iy);
             p.lon = east_of_greenwich(cells.lon(ix));
-            const std::optional<double> h = cells.height(iy, ix);
-            if (!h) {
+            const std::optional<double> height = cells.height(iy, ix);
+            if (!height) {
                 cannot_tell(file.path +
                             ": no geopotential or orography gives the cells' elevation; give "
                             "--site LAT,LON,ELEV for each site");
             }
-            p.elev = *h;
+            p.elev = *height;
             p.site_from = "the cell's centre; elevation from " + cells.elevation_from();
             positions.push_back(std::move(p));
         }
@@ -151,11 +151,11 @@ nc_position nearest_cell(const grid_cells& cells, const import_site& s)
     p.lat = s.lat;
     p.lon = east_of_greenwich(s.lon);
     p.site_from = "--site; nearest " + cells.key(by, bx) + ", " + number_text(best, 1) + " km away";
-    const std::optional<double> h = cells.height(by, bx);
-    if (h) {
-        p.elev = *h;
+    const std::optional<double> height = cells.height(by, bx);
+    if (height) {
+        p.elev = *height;
         p.site_from += "; elevation of the cell from " + cells.elevation_from();
-        if (std::fabs(*h - s.elev) > 100.0) {
+        if (std::fabs(*height - s.elev) > 100.0) {
             p.site_from += ", the site's " + number_text(s.elev, 1) +
                            " m differs by more than 100 m (no lapse-rate adjustment is made)";
         }

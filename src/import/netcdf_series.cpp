@@ -225,21 +225,21 @@ void settle_accumulations(nc_variables& variables, const std::vector<drop_signs>
     for (std::size_t ci = 0; ci < variables.columns.size(); ++ci) {
         nc_column& c = variables.columns[ci];
         if (!c.used || !(is_accumulable(c.what) || c.energy)) continue;
-        const drop_signs& g = signs[ci];
+        const drop_signs& seen = signs[ci];
         bool since = false;
         if (c.what == field::precipitation_total) {
             since = true;
         } else if (c.what == field::precipitation && c.told_rank == 0) {
             since = false;
         } else {
-            since = g.rises >= 3 && g.drops > 0 && !g.close_drops && !g.small_drops &&
-                    g.minutes.size() <= 2;
+            since = seen.rises >= 3 && seen.drops > 0 && !seen.close_drops && !seen.small_drops &&
+                    seen.minutes.size() <= 2;
         }
         c.acc = since ? accumulation::since_start : accumulation::per_step;
-        if (since && !g.minutes.empty()) {
-            c.reset_minute = *std::min_element(g.minutes.begin(), g.minutes.end());
+        if (since && !seen.minutes.empty()) {
+            c.reset_minute = *std::min_element(seen.minutes.begin(), seen.minutes.end());
         }
-        note_accumulation(c, g);
+        note_accumulation(c, seen);
     }
 }
 

@@ -93,7 +93,7 @@ template <auto Field, unit_group G, table_unit T>
 constexpr quantity_unit unit_kept_in() noexcept
 {
     return {G, T, &set_code<Field>,
-            [](const met_config& g) noexcept { return conversion_of(G, T, g.*Field); }};
+            [](const met_config& config) noexcept { return conversion_of(G, T, config.*Field); }};
 }
 template <unit_group G, table_unit T>
 constexpr quantity_unit unit_not_kept() noexcept
