@@ -1687,6 +1687,7 @@ metadata_facts importer::metadata_of() const
     facts.records = nrec_;
     facts.data_columns = ncols_;
     facts.step = step_;
+    facts.missing_flag = missing_flag;
     facts.gmt_minus_local = -run_offset_ / 60.0;
     facts.instrument_height = req_.height;
     facts.lat = first.out_lat;

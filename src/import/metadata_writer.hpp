@@ -20,6 +20,7 @@ struct metadata_facts {
     std::int64_t records = 0;      // per position
     int data_columns = 0;          // the four time columns and the quantities'
     std::int64_t step = 0;         // minutes
+    double missing_flag = 0.0;     // the raw file's value of a missing one
     double gmt_minus_local = 0.0;  // hours
     double instrument_height = 0.0;
     double lat = 0.0, lon = 0.0, elev = 0.0;  // of the first position

@@ -85,6 +85,7 @@ metadata_facts hourly_with_every_column()
     f.records = 8760;
     f.data_columns = 4 + slot_count;
     f.step = 60;
+    f.missing_flag = -9999.0;
     f.gmt_minus_local = -1.0;
     f.instrument_height = 2.0;
     f.lat = 47.25;
@@ -102,6 +103,7 @@ metadata_facts ten_minutes_of_rates()
     f.records = 144;
     f.data_columns = 7;
     f.step = 10;
+    f.missing_flag = -999.0;
     f.gmt_minus_local = -1.5;
     f.instrument_height = 10.0;
     f.lat = -33.9;
@@ -123,6 +125,7 @@ metadata_facts daily_means()
     f.records = 365;
     f.data_columns = 6;
     f.step = 1440;
+    f.missing_flag = -9999.0;
     f.lat = 60.1;
     f.lon = -150.25;
     f.elev = 1234.56;
@@ -220,7 +223,7 @@ TEST(MetadataWriter, TheRunReadsBackWhatWasWritten)
         EXPECT_EQ(g.mxcol, f.data_columns);
         EXPECT_EQ(g.ncols, f.data_columns);
         EXPECT_DOUBLE_EQ(g.timstep, static_cast<double>(f.step) / 60.0);
-        EXPECT_EQ(g.mflag, -9999.0);
+        EXPECT_EQ(g.mflag, f.missing_flag);
         EXPECT_EQ(g.timeoffset, f.gmt_minus_local);
         EXPECT_EQ(g.iheight, f.instrument_height);
         EXPECT_EQ(g.lat, f.lat);
