@@ -19,7 +19,7 @@ constexpr double pi = 3.14159265358979323846;
 
 // A column read, with its slab and, when accumulated, the value before.
 struct reading {
-    int col;
+    const nc_column* column;
     std::vector<double> v;
     double prev = nan;
 };
@@ -39,7 +39,6 @@ public:
     record_maker(const nc_series& series, const nc_variables& variables, std::int64_t step,
                  const nc_position& p)
         : series_(series),
-          variables_(variables),
           p_(p),
           step_(step),
           step_hours_(static_cast<double>(step) / 60.0),
@@ -50,13 +49,13 @@ public:
             const int c = variables.slot_col[static_cast<std::size_t>(k)];
             if (c < 0) continue;
             slot_reading_[static_cast<std::size_t>(k)] = static_cast<int>(in_.size());
-            in_.push_back({c, {}, nan});
+            in_.push_back({&variables.columns[static_cast<std::size_t>(c)], {}, nan});
         }
         if (variables.u_col >= 0) {
             u_in_ = static_cast<int>(in_.size());
-            in_.push_back({variables.u_col, {}, nan});
+            in_.push_back({&variables.columns[static_cast<std::size_t>(variables.u_col)], {}, nan});
             v_in_ = static_cast<int>(in_.size());
-            in_.push_back({variables.v_col, {}, nan});
+            in_.push_back({&variables.columns[static_cast<std::size_t>(variables.v_col)], {}, nan});
         }
     }
 
@@ -67,7 +66,7 @@ public:
         std::int64_t before = 0;
         for (std::size_t from = 0; from < t.size(); from += slab) {
             const std::size_t n = std::min(slab, t.size() - from);
-            for (reading& r : in_) series_.read_slab(column(r), p_, from, n, r.v);
+            for (reading& r : in_) series_.read_slab(*r.column, p_, from, n, r.v);
             for (std::size_t k = 0; k < n; ++k) {
                 const std::int64_t at = t[from + k];
                 const bool follows = from + k > 0 && at - before == step_;
@@ -86,15 +85,10 @@ public:
     }
 
 private:
-    const nc_column& column(const reading& r) const
-    {
-        return variables_.columns[static_cast<std::size_t>(r.col)];
-    }
-
     // The value of record k of a column in the raw file's units.
     double value(reading& r, std::size_t k, std::int64_t at, bool follows) const
     {
-        const nc_column& c = column(r);
+        const nc_column& c = *r.column;
         double x = r.v[k];
         if (c.acc == accumulation::since_start) {
             const double raw = x;
@@ -130,7 +124,6 @@ private:
     }
 
     const nc_series& series_;
-    const nc_variables& variables_;
     const nc_position& p_;
     std::int64_t step_;
     double step_hours_, step_seconds_;
