@@ -4,16 +4,20 @@
 // finds the time step; and the records made of them for the raw file.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "import/netcdf_layout.hpp"
-#include "import/netcdf_source.hpp"
+#include "import/netcdf_positions.hpp"
 #include "import/netcdf_variables.hpp"
 
 namespace zarbet::import {
+
+// The values of a record, one per raw column; NaN: missing.
+using nc_values = std::array<double, slot_count>;
 
 // Records read per slab of a position's series.
 inline constexpr std::size_t slab = 4096;
