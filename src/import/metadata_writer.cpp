@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "import/import_state.hpp"
 #include "metadata/metadata_keys.hpp"
 #include "metadata/unit_table.hpp"
 
@@ -193,17 +194,6 @@ std::string metadata_text(std::string_view column_table, const metadata_facts& f
     file_and_site(lines, facts);
     columns(lines, facts);
     return out;
-}
-
-std::string fitted(double v, int width, int max_decimals)
-{
-    char buf[64];
-    for (int d = max_decimals; d >= 1; --d) {
-        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, d);
-        if (r.ec == std::errc() && r.ptr - buf <= width) return std::string(buf, r.ptr);
-    }
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ec == std::errc() ? r.ptr : buf);
 }
 
 }  // namespace zarbet::import

@@ -34,10 +34,4 @@ struct metadata_facts {
 // The metadata file: the column table as comment lines, then the keys.
 [[nodiscard]] std::string metadata_text(std::string_view column_table, const metadata_facts& facts);
 
-// A number in at most width characters, with a decimal point and as many
-// decimals as fit (the metadata reads some values from 8 characters). The
-// values written are checked against their ranges first, so that one
-// always fits; else the shortest text that reads back as the number.
-[[nodiscard]] std::string fitted(double v, int width, int max_decimals);
-
 }  // namespace zarbet::import

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "import/calendar.hpp"
 #include "import/import_stop.hpp"
 #include "import/problems.hpp"
-#include "import/stamps.hpp"
 
 namespace zarbet::import {
 
@@ -42,12 +42,7 @@ std::string number_text(double v, int decimals)
 
 std::string stamp_of(std::int64_t utc)
 {
-    const int mod = minute_of_day(utc);
-    int y = 0, m = 0, d = 0, doy = 0;
-    civil_of((utc - mod) / 1440, y, m, d, doy);
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d UTC", y, m, d, mod / 60, mod % 60);
-    return buf;
+    return stamp_text(utc) + " UTC";
 }
 
 namespace {
