@@ -4,8 +4,6 @@
 // the first one into a stop of the run.
 #pragma once
 
-#include <cstddef>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,24 +102,5 @@ private:
     bool captured_ = false;                      // a holding() copy of one with a capture
     void tell(const std::string& where);
 };
-
-// Levenshtein distance; fold_case compares letters without their case.
-[[nodiscard]] std::size_t edit_distance(std::string_view a, std::string_view b,
-                                        bool fold_case = false);
-
-// The candidate nearest to word by edit distance (case folded); the first
-// of equally near ones; empty when there are none.
-[[nodiscard]] std::string_view nearest_word(std::string_view word,
-                                            std::span<const std::string_view> candidates);
-
-// The shortest text that reads back as v.
-[[nodiscard]] std::string shortest_text(double v);
-
-// A latitude or longitude of a site line, cut to ten decimals when read:
-// ten significant digits.
-[[nodiscard]] std::string degrees_text(double v);
-
-// s in single quotes.
-[[nodiscard]] std::string quoted_text(std::string_view s);
 
 }  // namespace zarbet

@@ -32,6 +32,7 @@
 #include "common/run_stop.hpp"
 #include "common/stop_flag.hpp"
 #include "common/stop_signals.hpp"
+#include "common/text.hpp"
 #include "driver/first_position.hpp"
 #include "driver/machine_memory.hpp"
 #include "driver/open_files.hpp"
@@ -64,12 +65,6 @@ namespace {
 constexpr std::string_view default_control = "weather.inp";
 constexpr std::string_view log_name = "met_inferred.out";
 
-std::string_view without_trailing_blanks(std::string_view s)
-{
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
 // A name field of the control file: the line without trailing blanks. A
 // longer name than the field holds stops the run, for a cut name could
 // name another file.
@@ -77,7 +72,7 @@ std::string read_name_line(text_reader& control, std::string_view what)
 {
     std::string_view line;
     if (!control.read_line(line)) control.fail_at_end(what, "a file name");
-    const std::string_view name = without_trailing_blanks(line);
+    const std::string_view name = without_trailing_spaces(line);
     if (name.size() > name_field_len) {
         control.fail(what, "a file name of at most 512 characters", name);
     }
@@ -87,7 +82,7 @@ std::string read_name_line(text_reader& control, std::string_view what)
 std::string control_file_name(const command_line& cl)
 {
     if (!cl.control) return std::string(default_control);
-    const std::string_view name = without_trailing_blanks(*cl.control);
+    const std::string_view name = without_trailing_spaces(*cl.control);
     if (name.empty()) return std::string(default_control);
     if (name.size() > name_field_len) {
         stop_with_error("the control file name on the command line has " +
@@ -536,7 +531,7 @@ run_plan plan_run(const command_line& cl, const stop_flag& stop, diagnostics& di
 // not be read.
 void check_output_name(const std::string& name, const std::string& what)
 {
-    if (without_trailing_blanks(name).empty()) {
+    if (without_trailing_spaces(name).empty()) {
         stop_with_error(what + " is blank; give the name of a file to write");
     }
     if (name.find_first_of("\n\r") != std::string::npos) {

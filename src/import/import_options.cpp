@@ -22,7 +22,7 @@ double number_of(std::string_view value, const std::string& opt, std::string_vie
     double v = 0.0;
     if (!real_number(value, v)) {
         stop_import_usage("option " + opt + " needs " + std::string(what) + ", found " +
-                          quoted_arg(value));
+                          quoted_text(value));
     }
     return v;
 }
@@ -39,18 +39,18 @@ void read_site(import_request& r, std::string_view value, const std::string& opt
             stop_import_usage("option " + opt +
                               " needs LAT,LON,ELEV (degrees north, degrees east, metres), "
                               "found " +
-                              quoted_arg(value));
+                              quoted_text(value));
         }
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     }
     if (std::fabs(v[0]) > 90.0 || std::fabs(v[1]) > 360.0) {
         stop_import_usage("option " + opt +
                           ": latitude beyond 90 or longitude beyond 360 degrees " + "in " +
-                          quoted_arg(value));
+                          quoted_text(value));
     }
     if (v[2] < min_elevation || v[2] > max_elevation) {
         stop_import_usage("option " + opt + ": an elevation outside -500 to 9000 m in " +
-                          quoted_arg(value));
+                          quoted_text(value));
     }
     r.lat = v[0];
     r.lon = v[1];
@@ -63,7 +63,7 @@ void read_map(import_request& r, std::string_view value, const std::string& opt)
     const std::size_t eq = value.rfind('=');
     if (eq == std::string_view::npos || eq == 0 || eq + 1 == value.size()) {
         stop_import_usage("option " + opt + " needs HEADER=QUANTITY[:UNIT], found " +
-                          quoted_arg(value));
+                          quoted_text(value));
     }
     column_map m;
     m.header = std::string(value.substr(0, eq));
@@ -84,7 +84,7 @@ void read_stamps(import_request& r, std::string_view value, const std::string& o
         (s.meaning != "start" && s.meaning != "middle" && s.meaning != "end" &&
          s.meaning != "instant")) {
         stop_import_usage("option " + opt + " needs start, middle, end or instant, or " +
-                          "HEADER=start and the like, found " + quoted_arg(value));
+                          "HEADER=start and the like, found " + quoted_text(value));
     }
     r.stamps.push_back(std::move(s));
 }
@@ -104,7 +104,7 @@ void take_value(import_request& r, const import_option& o, const std::string& op
             const double h = number_of(value, opt, "hours east of UTC");
             if (std::fabs(h) > 14.0) {
                 stop_import_usage("option " + opt + " needs hours from -14 to 14, found " +
-                                  quoted_arg(value));
+                                  quoted_text(value));
             }
             r.utc_offset = h;
             break;
@@ -133,14 +133,14 @@ void take_value(import_request& r, const import_option& o, const std::string& op
             r.height = number_of(value, opt, "a height in metres");
             if (r.height < min_height || r.height > max_height) {
                 stop_import_usage("option " + opt + " needs a height from 0 to 100 m, found " +
-                                  quoted_arg(value));
+                                  quoted_text(value));
             }
             break;
         case import_option_id::albedo:
             r.albedo = number_of(value, opt, "an albedo from 0 to 1");
             if (r.albedo < 0.0 || r.albedo > 1.0) {
                 stop_import_usage("option " + opt + " needs an albedo from 0 to 1, found " +
-                                  quoted_arg(value));
+                                  quoted_text(value));
             }
             break;
         case import_option_id::rain_snow:
@@ -148,7 +148,7 @@ void take_value(import_request& r, const import_option& o, const std::string& op
             if (r.rain_snow < min_rain_snow || r.rain_snow > max_rain_snow) {
                 stop_import_usage("option " + opt +
                                   " needs a temperature from -10 to 10 C, found " +
-                                  quoted_arg(value));
+                                  quoted_text(value));
             }
             break;
         case import_option_id::strict:

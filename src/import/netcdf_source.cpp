@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/text.hpp"
 #include "import/import_stop.hpp"
 #include "import/netcdf_reader.hpp"
 #include "import/problems.hpp"
@@ -102,13 +103,6 @@ std::string lower(std::string_view s)
     return out;
 }
 
-std::string trimmed(std::string_view s)
-{
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return std::string(s);
-}
-
 bool is_accumulable(field f) noexcept
 {
     return f == field::precipitation || f == field::precipitation_total || f == field::snowfall;
@@ -168,7 +162,7 @@ bool skip(std::string_view& s, char c)
 
 std::optional<time_axis_unit> read_time_unit(std::string_view text)
 {
-    const std::string t = lower(trimmed(text));
+    const std::string t = lower(trimmed_spaces(text));
     const std::size_t since = t.find(" since ");
     if (since == std::string::npos) return std::nullopt;
     const std::string word = t.substr(0, since);
@@ -185,7 +179,7 @@ std::optional<time_axis_unit> read_time_unit(std::string_view text)
         return std::nullopt;
     }
     std::string_view s = std::string_view(t).substr(since + 7);
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    s = without_leading_spaces(s);
     int y = 0, mo = 0, d = 0, h = 0, mi = 0;
     double sec = 0.0;
     if (!read_int(s, y) || !skip(s, '-') || !read_int(s, mo) || !skip(s, '-') || !read_int(s, d))
@@ -202,7 +196,7 @@ std::optional<time_axis_unit> read_time_unit(std::string_view text)
             }
         }
     }
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    s = without_leading_spaces(s);
     int zone = 0;
     if (s == "z" || s == "utc" || s == "gmt" || s.empty()) {
         zone = 0;
@@ -383,7 +377,7 @@ void netcdf_source::impl::find_time()
             "time or valid_time, of one dimension)");
     }
     const std::string tname = nc_.variables()[static_cast<std::size_t>(time_var_)].name;
-    calendar_ = lower(trimmed(nc_.text(time_var_, "calendar").value_or("standard")));
+    calendar_ = lower(trimmed_spaces(nc_.text(time_var_, "calendar").value_or("standard")));
     if (calendar_ != "standard" && calendar_ != "gregorian" && calendar_ != "proleptic_gregorian") {
         stop_here("the time variable '" + tname + "' counts in the calendar '" + calendar_ +
                   "', whose dates are no days of the Gregorian calendar that the run counts; the "
@@ -468,7 +462,7 @@ void netcdf_source::impl::take_variables()
         c.var = v;
         c.name = vars[k].name;
         c.long_name = nc_.text(v, "long_name").value_or("");
-        c.unit_text = trimmed(nc_.text(v, "units").value_or(""));
+        c.unit_text = trimmed_spaces(nc_.text(v, "units").value_or(""));
         for (const column_map& m : req_.maps) {
             if (m.header != c.name) continue;
             c.what = field_of_map_name(m.quantity);
@@ -1193,7 +1187,7 @@ std::string netcdf_source::table_text() const
         line += ' ';
         line += told;
         t += line;
-        while (!t.empty() && t.back() == ' ') t.pop_back();
+        t.resize(without_trailing_spaces(t).size());
         t += '\n';
     };
     row("variable", "taken for", "unit", "told by");

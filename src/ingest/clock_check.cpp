@@ -7,6 +7,7 @@
 
 #include "common/diagnostics.hpp"
 #include "common/missing.hpp"
+#include "common/text.hpp"
 #include "ingest/column_checks.hpp"
 #include "radiation/completion.hpp"
 #include "radiation/module_radiation.hpp"

@@ -122,6 +122,10 @@ private:
     // otherwise nullptr.
     [[nodiscard]] const column* maybe_swapped_with(const column& t) const noexcept;
     [[nodiscard]] const column* column_of(metadata_keys::quantity q) const noexcept;
+    // "station N: K of M values of QUANTITY (KEY, column C) are outside ...",
+    // least and most the first values as read.
+    [[nodiscard]] std::string outside_text(int station, const column& c, const std::string& key,
+                                           double least, double most) const;
     void report_one(diagnostics& diag, const std::string& path, int station, const column& c,
                     long line) const;
     void report_swap(diagnostics& diag, const std::string& path, int station, const column& t,

@@ -10,6 +10,8 @@
 
 #include "common/diagnostics.hpp"
 #include "common/met_config.hpp"
+#include "common/numbers.hpp"
+#include "common/text.hpp"
 #include "ingest/record_clock.hpp"
 #include "metadata/metadata_keys.hpp"
 
@@ -71,15 +73,6 @@ implausible_counts implausible_values(const met_table& met, int nlines, double f
 std::string station_text(int station)
 {
     return "station " + std::to_string(station);
-}
-
-// A line that the count of the first position takes for a record.
-bool looks_like_record(std::string_view line) noexcept
-{
-    const std::size_t first = line.find_first_not_of(' ');
-    if (first == std::string_view::npos) return false;
-    const char c = line[first];
-    return c >= '-' && c <= '9';
 }
 
 }  // namespace
@@ -248,63 +241,63 @@ std::string clock_text(double hour)
     return two(minutes / 60) + ":" + two(minutes % 60);
 }
 
-}  // namespace
-
-// A rate column that never falls but in rare drops, and rises in most
-// records with rain, is a running gauge total. One that falls only to near
-// 0, at most once a day and at about the same clock time, is a running
-// total reset each day (a home station's rain since midnight).
-void position_checks::check_rate_column(const met_table& met, int nlines, bool snow)
-{
-    const met_config& g = *g_;
-    if (!((snow ? g.prcp2_flag : g.prcp_flag) == "1")) return;
-    const int col = snow ? g.col(quantity::precip2_rate) : g.col(quantity::precip_rate);
-    if (col < 1 || col > g.mxcol) return;
-    const met_col at = snow ? met_col::precip2 : met_col::precip;
-    const bool minute_column = g.col(quantity::minute) != absent_col;
+// How a rate column moves from one record to the next.
+struct rate_survey {
     int rises = 0, falls = 0, held = 0, first_rise = 0;
     // Falls to a quarter or less of the value before, and whether all of
     // them come within an hour of the first one's clock time.
     int resets = 0;
     double reset_hour = 0.0;
     bool same_hour = true;
+    // The records added up as a running total and as rates.
     double as_total = 0.0, as_rates = 0.0;
+};
+
+rate_survey survey_rates(const met_table& met, int nlines, met_col at, bool minute_column)
+{
+    rate_survey s;
     for (int i = 1; i <= nlines; ++i) {
         const double v = met(i, at);
-        as_rates += v;
+        s.as_rates += v;
         if (i == 1) continue;
         const double before = met(i - 1, at);
         if (v > before) {
-            if (rises++ == 0) first_rise = i;
-            as_total += v - before;
+            if (s.rises++ == 0) s.first_rise = i;
+            s.as_total += v - before;
         } else if (v < before) {
-            ++falls;
-            as_total += v;
+            ++s.falls;
+            s.as_total += v;
             if (v <= 0.25 * before) {
                 const double hour = clock_hour(met.record(i), minute_column);
-                if (resets++ == 0) {
-                    reset_hour = hour;
-                } else if (clock_distance(hour, reset_hour) > 1.0 + 1e-9) {
-                    same_hour = false;
+                if (s.resets++ == 0) {
+                    s.reset_hour = hour;
+                } else if (clock_distance(hour, s.reset_hour) > 1.0 + 1e-9) {
+                    s.same_hour = false;
                 }
             }
         } else if (v > 0.0) {
-            ++held;
+            ++s.held;
         }
     }
-    if (rises < 3 || held < rises) return;
-    const bool never_falls = 10 * falls <= rises;
-    bool daily = false;
-    if (falls > 0 && resets == falls && same_hour) {
-        const double days = (record_hours(met.record(nlines), minute_column) -
-                             record_hours(met.record(1), minute_column)) /
-                            24.0;
-        // One reset known only by its time: at midnight.
-        daily = falls <= std::floor(days + 1e-9) + 1 &&
-                (falls >= 2 || clock_distance(reset_hour, 0.0) <= 1.0 + 1e-9);
-    }
-    if (!daily && !never_falls) return;
-    // The word of the same length as the rate's.
+    return s;
+}
+
+// Whether every fall is a reset near the same clock time, at most once a
+// day over the records' span; a single reset only at midnight.
+bool resets_daily(const rate_survey& s, const met_table& met, int nlines, bool minute_column)
+{
+    if (s.falls == 0 || s.resets != s.falls || !s.same_hour) return false;
+    const double days = (record_hours(met.record(nlines), minute_column) -
+                         record_hours(met.record(1), minute_column)) /
+                        24.0;
+    return s.falls <= std::floor(days + 1e-9) + 1 &&
+           (s.falls >= 2 || clock_distance(s.reset_hour, 0.0) <= 1.0 + 1e-9);
+}
+
+// The unit word of the length of a rate's unit code: inches for inches per
+// hour, and so on; millimetres for the others.
+std::string_view length_word(const fixed_text<3>& rate_code) noexcept
+{
     struct length_of_rate {
         std::string_view rate, length;
     };
@@ -313,39 +306,70 @@ void position_checks::check_rate_column(const met_table& met, int nlines, bool s
         {"fph", "EDCS_UNITS_FOOT"},
         {"mph", "EDCS_UNITS_METER"},
     };
-    const auto& code = snow ? g.p2flag : g.pflag;
     std::string_view word = "EDCS_UNITS_MILLIMETER";
     for (const length_of_rate& l : lengths) {
-        if (code == l.rate) word = l.length;
+        if (rate_code == l.rate) word = l.length;
     }
+    return word;
+}
+
+// The warning about a rate column that looks like a running total, with
+// the key line that reads it as one.
+std::string running_total_text(const rate_survey& s, bool daily, bool snow, int col, int station,
+                               const met_config& config)
+{
     using metadata_keys::quantity;
     const std::string key(
         metadata_keys::row_of(snow ? quantity::precip2_rate : quantity::precip_rate).key);
     const std::string total_key(
         metadata_keys::row_of(snow ? quantity::precip2_amount : quantity::precip_amount).key);
     const auto mm = [](double v) { return shortest_text(std::round(v * 10.0) / 10.0 + 0.0); };
-    std::string text = station_text(station_) + ": the precipitation rate (" + key + ", column " +
-                       std::to_string(col) + ") rises in " + std::to_string(rises) + " records";
+    std::string text = station_text(station) + ": the precipitation rate (" + key + ", column " +
+                       std::to_string(col) + ") rises in " + std::to_string(s.rises) + " records";
     if (daily) {
         text += ", stays above 0 between its rises and drops to near 0 in " +
-                std::to_string(falls) + (falls == 1 ? " record" : " records") + ", " +
-                (falls == 1 ? "at " : "each at about ") + clock_text(reset_hour) +
+                std::to_string(s.falls) + (s.falls == 1 ? " record" : " records") + ", " +
+                (s.falls == 1 ? "at " : "each at about ") + clock_text(s.reset_hour) +
                 " on the records' clock: it looks like a running total reset each day";
     } else {
-        text += ", falls in " + std::to_string(falls) +
+        text += ", falls in " + std::to_string(s.falls) +
                 " and stays above 0 between its rises: it looks like a running gauge total";
     }
-    text += "; read as rates its records add up to " + mm(as_rates * g.timstep) +
-            " mm, as a total to " + mm(as_total) + " mm; for a " +
+    text += "; read as rates its records add up to " + mm(s.as_rates * config.timstep) +
+            " mm, as a total to " + mm(s.as_total) + " mm; for a " +
             (daily ? "running total (a drop reads as a reset)" : "gauge total") + " write '" +
-            total_key + " " + std::to_string(col) + " " + std::string(word) + "'";
+            total_key + " " + std::to_string(col) + " " +
+            std::string(length_word(snow ? config.p2flag : config.pflag)) + "'";
     // The import's name of a running total, for a table that is imported.
     if (!snow) {
         text +=
             ", or import the table with zarbet import --map 'HEADER=precipitation_total' "
             "(HEADER the column's header)";
     }
-    diag_->warn(*path_, record_line(first_rise), text);
+    return text;
+}
+
+}  // namespace
+
+// A rate column that never falls but in rare drops, and rises in most
+// records with rain, is a running gauge total. One that falls only to near
+// 0, at most once a day and at about the same clock time, is a running
+// total reset each day (a home station's rain since midnight).
+void position_checks::check_rate_column(const met_table& met, int nlines, bool snow)
+{
+    const met_config& config = *g_;
+    if (!((snow ? config.prcp2_flag : config.prcp_flag) == "1")) return;
+    const int col = snow ? config.col(quantity::precip2_rate) : config.col(quantity::precip_rate);
+    if (col < 1 || col > config.mxcol) return;
+    const bool minute_column = config.col(quantity::minute) != absent_col;
+    const rate_survey s =
+        survey_rates(met, nlines, snow ? met_col::precip2 : met_col::precip, minute_column);
+    if (s.rises < 3 || s.held < s.rises) return;
+    const bool never_falls = 10 * s.falls <= s.rises;
+    const bool daily = resets_daily(s, met, nlines, minute_column);
+    if (!daily && !never_falls) return;
+    diag_->warn(*path_, record_line(s.first_rise),
+                running_total_text(s, daily, snow, col, station_, config));
 }
 
 void check_site_longitude(diagnostics& diag, const text_reader& raw, const position_site& site,

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "common/calendar.hpp"
-#include "common/diagnostics.hpp"
 #include "common/missing.hpp"
+#include "common/text.hpp"
 
 namespace zarbet {
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/numbers.hpp"
+#include "common/text.hpp"
 #include "output/met_block.hpp"
 
 namespace zarbet {
@@ -76,7 +77,7 @@ bool next_header(text_reader& in, earlier_header& h)
 // are dropped, with blanks between the fields that are set apart.
 bool in_record_layout(std::string_view line) noexcept
 {
-    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    line = without_trailing_spaces(line);
     if (line.size() != static_cast<std::size_t>(record_width)) return false;
     std::size_t col = 0;
     for (const field_edit& e : record_layout) {

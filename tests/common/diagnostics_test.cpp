@@ -1,9 +1,7 @@
-// The warning sink: its line format, quiet and strict mode, and the edit
-// distance behind the suggestions.
+// The warning sink: its line format, quiet and strict mode.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -90,43 +88,6 @@ TEST(WarningSink, ClearsTheProgressLineFirst)
                   diag.clear_progress_line();
               }),
               "\rabcde\rxy   \r     \r");
-}
-
-TEST(EditDistance, CountsInsertionsDeletionsAndChanges)
-{
-    struct distance_case {
-        std::string_view a, b;
-        bool fold;
-        std::size_t d;
-    };
-    const distance_case cases[] = {
-        {"", "", false, 0},
-        {"", "abc", false, 3},
-        {"abc", "", false, 3},
-        {"TIME_STEP", "TIME_STEP", false, 0},
-        {"TIMESTEP", "TIME_STEP", false, 1},             // insertion
-        {"GMT_LOCAL_TIME", "GMT-LOCAL_TIME", false, 1},  // change
-        {"MISSING_FLAGG", "MISSING_FLAG", false, 1},     // deletion
-        {"time_step", "TIME_STEP", false, 8},
-        {"time_step", "TIME_STEP", true, 0},
-        {"kitten", "sitting", false, 3},
-        {"EDCS_UNITS_DEGREE_FARENHEIT", "EDCS_UNITS_DEGREE_FAHRENHEIT", false, 1},
-    };
-    for (const distance_case& c : cases) {
-        EXPECT_EQ(zarbet::edit_distance(c.a, c.b, c.fold), c.d) << c.a << " / " << c.b;
-        EXPECT_EQ(zarbet::edit_distance(c.b, c.a, c.fold), c.d) << c.b << " / " << c.a;
-    }
-}
-
-TEST(EditDistance, NearestWordIsTheFirstOfTheNearest)
-{
-    constexpr std::array<std::string_view, 3> words{"EDCS_UNITS_METER", "EDCS_UNITS_INCH",
-                                                    "EDCS_UNITS_FOOT"};
-    EXPECT_EQ(zarbet::nearest_word("EDCS_UNITS_INCHES", words), "EDCS_UNITS_INCH");
-    EXPECT_EQ(zarbet::nearest_word("edcs_units_foot", words), "EDCS_UNITS_FOOT");
-    // INCH and FOOT are both 4 edits from X, METER 5: the first of the two.
-    EXPECT_EQ(zarbet::nearest_word("EDCS_UNITS_X", words), "EDCS_UNITS_INCH");
-    EXPECT_EQ(zarbet::nearest_word("x", std::span<const std::string_view>()), "");
 }
 
 }  // namespace
