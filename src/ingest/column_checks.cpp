@@ -143,13 +143,13 @@ std::string value_text(double v)
 
 }  // namespace
 
-column_checks::column_checks(const ingest_units& units, const met_config& g)
-    : flag_(g.mflag), step_(g.timstep)
+column_checks::column_checks(const ingest_units& units, const met_config& config)
+    : flag_(config.mflag), step_(config.timstep)
 {
     // The key that named the air temperature's column, by its kind.
     temperature_key_ = metadata_keys::row_of(qt::air_temperature).key;
     for (const metadata_keys::quantity_key& k : metadata_keys::quantity_keys) {
-        if (k.kind == &met_config::ttflag && !k.kind_code.empty() && g.ttflag == k.kind_code) {
+        if (k.kind == &met_config::ttflag && !k.kind_code.empty() && config.ttflag == k.kind_code) {
             temperature_key_ = k.key;
         }
     }
@@ -198,29 +198,35 @@ const column_checks::column* column_checks::column_of(qt q) const noexcept
     return nullptr;
 }
 
-const column_checks::column* column_checks::maybe_swapped_with(const column& t) const noexcept
+const column_checks::column* column_checks::maybe_swapped_with(
+    const column& temperature) const noexcept
 {
-    const column* h = column_of(qt::humidity);
-    if (rules[t.rule].q != qt::air_temperature || h == nullptr || !mostly_outside(t)) {
+    const column* humidity = column_of(qt::humidity);
+    if (rules[temperature.rule].q != qt::air_temperature || humidity == nullptr ||
+        !mostly_outside(temperature)) {
         return nullptr;
     }
     // The air temperatures all humidities; the humidities, read in the
     // temperature's unit, all temperatures, and not fractions.
-    const double t_least = t.a * t.least + t.b, t_most = t.a * t.most + t.b;
-    const double h_least = t.a * h->least + t.b, h_most = t.a * h->most + t.b;
-    if (!(t_least >= 0.0 && t_most <= 100.0)) return nullptr;
-    if (!(h_least >= t.low && h_most <= t.high && h->most > 1.0)) return nullptr;
-    return h;
+    const auto in_table_unit = [&](double v) { return temperature.a * v + temperature.b; };
+    if (!(in_table_unit(temperature.least) >= 0.0 && in_table_unit(temperature.most) <= 100.0)) {
+        return nullptr;
+    }
+    if (!(in_table_unit(humidity->least) >= temperature.low &&
+          in_table_unit(humidity->most) <= temperature.high && humidity->most > 1.0)) {
+        return nullptr;
+    }
+    return humidity;
 }
 
 // Beyond doubt when the humidity column holds values below 0, which no
 // humidity takes.
-bool column_checks::swapped(const column*& t, const column*& h) const noexcept
+bool column_checks::swapped(const column*& temperature, const column*& humidity) const noexcept
 {
-    t = column_of(qt::air_temperature);
-    if (t == nullptr) return false;
-    h = maybe_swapped_with(*t);
-    return h != nullptr && h->least < 0.0;
+    temperature = column_of(qt::air_temperature);
+    if (temperature == nullptr) return false;
+    humidity = maybe_swapped_with(*temperature);
+    return humidity != nullptr && humidity->least < 0.0;
 }
 
 std::string column_checks::key_of(const column& c) const
@@ -340,27 +346,31 @@ void column_checks::report_one(diagnostics& diag, const std::string& path, int s
 }
 
 void column_checks::report_swap(diagnostics& diag, const std::string& path, int station,
-                                const column& t, const column& h, long line) const
+                                const column& temperature, const column& humidity, long line) const
 {
-    const std::string key = key_of(t);
-    const std::string h_key = key_of(h);
+    const std::string key = key_of(temperature);
+    const std::string humidity_key = key_of(humidity);
     diag.warn(path, line,
               "station " + std::to_string(station) + ": the air temperature (" + key + ", column " +
-                  std::to_string(t.at + 1) + ") reads " + value_text(t.least) + " to " +
-                  value_text(t.most) + ", " + std::to_string(t.outside) + " of " +
-                  std::to_string(records_ - t.missing) + " values above " + value_text(t.high) +
-                  " " + std::string(unit_named(rules[t.rule].unit).name) +
-                  ", and the relative humidity (" + h_key + ", column " + std::to_string(h.at + 1) +
-                  ") reads " + value_text(h.least) + " to " + value_text(h.most) +
+                  std::to_string(temperature.at + 1) + ") reads " + value_text(temperature.least) +
+                  " to " + value_text(temperature.most) + ", " +
+                  std::to_string(temperature.outside) + " of " +
+                  std::to_string(records_ - temperature.missing) + " values above " +
+                  value_text(temperature.high) + " " +
+                  std::string(unit_named(rules[temperature.rule].unit).name) +
+                  ", and the relative humidity (" + humidity_key + ", column " +
+                  std::to_string(humidity.at + 1) + ") reads " + value_text(humidity.least) +
+                  " to " + value_text(humidity.most) +
                   ", below 0: each holds the other's values, the two columns look swapped; " +
-                  swap_fix(key, t, h));
+                  swap_fix(key, temperature, humidity));
 }
 
-std::string column_checks::swap_fix(const std::string& t_key, const column& t,
-                                    const column& h) const
+std::string column_checks::swap_fix(const std::string& temperature_key, const column& temperature,
+                                    const column& humidity) const
 {
-    return "write column " + std::to_string(h.at + 1) + " on the " + t_key + " line and column " +
-           std::to_string(t.at + 1) + " on the " + key_of(h) + " line";
+    return "write column " + std::to_string(humidity.at + 1) + " on the " + temperature_key +
+           " line and column " + std::to_string(temperature.at + 1) + " on the " +
+           key_of(humidity) + " line";
 }
 
 void column_checks::report_strong_wind(diagnostics& diag, const std::string& path, int station,

@@ -48,14 +48,14 @@ struct ingest_record {
 // as it reads its raw columns from the resolved units.
 
 // Steps 1 to 6 (time, pressure, temperature, humidity, wind, precipitation).
-void ingest_time(ingest_record& r);
-void ingest_atmosphere(ingest_record& r, station_log& log);
-void ingest_precipitation(ingest_record& r, station_log& log);
+void ingest_time(ingest_record& record);
+void ingest_atmosphere(ingest_record& record, station_log& log);
+void ingest_precipitation(ingest_record& record, station_log& log);
 
 // Steps 7 to 10 (clouds and their base heights, radiation, ground and the
 // further columns).
-void ingest_clouds(ingest_record& r, station_log& log);
-void ingest_radiation(ingest_record& r, station_log& log);
-void ingest_ground(ingest_record& r, station_log& log);
+void ingest_clouds(ingest_record& record, station_log& log);
+void ingest_radiation(ingest_record& record, station_log& log);
+void ingest_ground(ingest_record& record, station_log& log);
 
 }  // namespace zarbet

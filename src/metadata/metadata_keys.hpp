@@ -54,9 +54,9 @@ inline constexpr std::array int_keys{
 // Sets one unit code of the configuration.
 using code_setter = void (*)(met_config&, std::string_view);
 template <auto Field>
-void set_code(met_config& c, std::string_view code)
+void set_code(met_config& config, std::string_view code)
 {
-    (c.*Field).set(code);
+    (config.*Field).set(code);
 }
 // The unit words of the maximum temperature and of the periods are checked
 // but kept nowhere: no stage converts by them.
@@ -77,7 +77,7 @@ template <auto Field, unit_group G, table_unit T>
 constexpr quantity_unit unit_kept_in() noexcept
 {
     return {G, T, &set_code<Field>,
-            [](const met_config& g) noexcept { return conversion_of(G, T, g.*Field); }};
+            [](const met_config& config) noexcept { return conversion_of(G, T, config.*Field); }};
 }
 template <unit_group G, table_unit T>
 constexpr quantity_unit unit_not_kept() noexcept

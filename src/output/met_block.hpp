@@ -112,8 +112,8 @@ static_assert(units_line.size() == 247);
 
 // Header, title and units lines of a block of count records. The site,
 // station, missing flag and instrument height come from site, the time
-// offset and time step from g.
-void write_block_head(text_writer& out, long long count, int npos, const met_config& g,
+// offset and time step from config.
+void write_block_head(text_writer& out, long long count, int npos, const met_config& config,
                       const position_site& site);
 
 // One record line from columns 1 to 34 of row.
@@ -125,7 +125,7 @@ void send_block(record_sink& sink, const block_head& head, const met_table& met,
                 const prov_table& codes);
 
 // The initmet branch of met_out.
-void met_out_initmet(const met_config& g, int n, const met_table& met, run_files& files,
+void met_out_initmet(const met_config& config, int n, const met_table& met, run_files& files,
                      const position_site& site, const prov_table& codes, diagnostics& diag);
 
 }  // namespace zarbet

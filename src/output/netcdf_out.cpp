@@ -234,22 +234,23 @@ std::string history_line(long long unix_seconds, std::string_view command)
 namespace {
 
 // The file's global attributes: what it holds and which run wrote it.
-void define_globals(netcdf_file& f, const met_config& config, const netcdf_run_info& info)
+void define_globals(netcdf_file& file, const met_config& config, const netcdf_run_info& info)
 {
     constexpr int global = netcdf_file::global;
-    f.attribute(global, "Conventions", "CF-1.8");
-    f.attribute(global, "featureType", "timeSeries");
-    f.attribute(global, "title", "meteorological forcing of TALMO, one time series per station");
-    f.attribute(global, "source", "zarbet " ZARBET_VERSION);
-    f.attribute(global, "history", info.history);
-    f.attribute(global, "control_file", info.control_file);
-    f.attribute(global, "metadata_file", info.metadata_file);
-    f.attribute(global, "raw_met_file", info.raw_file);
-    f.attribute(global, "met_file", info.met_file);
-    f.attribute(global, "gmt_offset",
-                printed(config.timeoffset, header_edit(header_field::gmt_offset).d));
-    f.attribute(global, "gmt_offset_comment",
-                "hours, GMT minus the local time of the met file's stamps; the times here are UTC");
+    file.attribute(global, "Conventions", "CF-1.8");
+    file.attribute(global, "featureType", "timeSeries");
+    file.attribute(global, "title", "meteorological forcing of TALMO, one time series per station");
+    file.attribute(global, "source", "zarbet " ZARBET_VERSION);
+    file.attribute(global, "history", info.history);
+    file.attribute(global, "control_file", info.control_file);
+    file.attribute(global, "metadata_file", info.metadata_file);
+    file.attribute(global, "raw_met_file", info.raw_file);
+    file.attribute(global, "met_file", info.met_file);
+    file.attribute(global, "gmt_offset",
+                   printed(config.timeoffset, header_edit(header_field::gmt_offset).d));
+    file.attribute(
+        global, "gmt_offset_comment",
+        "hours, GMT minus the local time of the met file's stamps; the times here are UTC");
 }
 
 // The flag values of the code variables and their meanings, in the order
@@ -275,38 +276,38 @@ struct column_vars {
     int value, flag;
 };
 
-column_vars define_column(netcdf_file& f, std::size_t k, int obs, double mflag,
+column_vars define_column(netcdf_file& file, std::size_t k, int obs, double mflag,
                           const code_flags& flags)
 {
     const column_meta& c = columns[k];
     const std::string name(title(c.col));
     const std::string flag_name = name + "_flag";
-    const int v = f.variable(name, file_type(kind_of(k)), obs, obs_chunk, deflate_level);
-    if (!c.standard_name.empty()) f.attribute(v, "standard_name", c.standard_name);
-    f.attribute(v, "long_name", c.long_name);
-    if (!c.units.empty()) f.attribute(v, "units", c.units);
+    const int v = file.variable(name, file_type(kind_of(k)), obs, obs_chunk, deflate_level);
+    if (!c.standard_name.empty()) file.attribute(v, "standard_name", c.standard_name);
+    file.attribute(v, "long_name", c.long_name);
+    if (!c.units.empty()) file.attribute(v, "units", c.units);
     const int d = edit_of(k).d;
     if (kind_of(k) == kind::f64) {
-        f.attribute(v, "_FillValue", mflag);
+        file.attribute(v, "_FillValue", mflag);
     } else {
-        f.attribute(v, "_FillValue", int_fill(mflag, d));
+        file.attribute(v, "_FillValue", int_fill(mflag, d));
     }
-    if (kind_of(k) == kind::packed) f.attribute(v, "scale_factor", 1.0 / fixed_detail::pow10[d]);
-    if (!c.cell_methods.empty()) f.attribute(v, "cell_methods", c.cell_methods);
-    if (!c.comment.empty()) f.attribute(v, "comment", c.comment);
-    f.attribute(v, "coordinates", "time latitude longitude altitude station_id");
-    f.attribute(v, "ancillary_variables", flag_name);
+    if (kind_of(k) == kind::packed) file.attribute(v, "scale_factor", 1.0 / fixed_detail::pow10[d]);
+    if (!c.cell_methods.empty()) file.attribute(v, "cell_methods", c.cell_methods);
+    if (!c.comment.empty()) file.attribute(v, "comment", c.comment);
+    file.attribute(v, "coordinates", "time latitude longitude altitude station_id");
+    file.attribute(v, "ancillary_variables", flag_name);
 
-    const int fv = f.variable(flag_name, netcdf_file::type::byte, obs, obs_chunk, deflate_level);
+    const int fv = file.variable(flag_name, netcdf_file::type::byte, obs, obs_chunk, deflate_level);
     if (!c.standard_name.empty()) {
-        f.attribute(fv, "standard_name", std::string(c.standard_name) + " status_flag");
+        file.attribute(fv, "standard_name", std::string(c.standard_name) + " status_flag");
     }
-    f.attribute(fv, "long_name", "where each " + name + " value came from");
-    f.attribute(fv, "flag_values", flags.values.data(), flags.values.size());
-    f.attribute(fv, "flag_meanings", flags.meanings);
-    f.attribute(fv, "comment",
-                "each value is the character code of the provenance file's code "
-                "(o a m p d r g k -)");
+    file.attribute(fv, "long_name", "where each " + name + " value came from");
+    file.attribute(fv, "flag_values", flags.values.data(), flags.values.size());
+    file.attribute(fv, "flag_meanings", flags.meanings);
+    file.attribute(fv, "comment",
+                   "each value is the character code of the provenance file's code "
+                   "(o a m p d r g k -)");
     return {v, fv};
 }
 
@@ -332,37 +333,37 @@ netcdf_out::netcdf_out(netcdf_file& file, const met_config& config, const netcdf
 
 void netcdf_out::define_stations(int station)
 {
-    netcdf_file& f = file_;
+    netcdf_file& file = file_;
     using type = netcdf_file::type;
-    station_id_ = f.variable("station_id", type::int32, station, station_chunk, 0);
-    f.attribute(station_id_, "cf_role", "timeseries_id");
-    f.attribute(station_id_, "long_name", "station number");
-    lat_ = f.variable("latitude", type::float64, station, station_chunk, 0);
-    f.attribute(lat_, "standard_name", "latitude");
-    f.attribute(lat_, "units", "degrees_north");
-    lon_ = f.variable("longitude", type::float64, station, station_chunk, 0);
-    f.attribute(lon_, "standard_name", "longitude");
-    f.attribute(lon_, "units", "degrees_east");
-    alt_ = f.variable("altitude", type::float64, station, station_chunk, 0);
-    f.attribute(alt_, "standard_name", "altitude");
-    f.attribute(alt_, "units", "m");
-    f.attribute(alt_, "positive", "up");
-    f.attribute(alt_, "axis", "Z");
-    row_size_ = f.variable("row_size", type::int32, station, station_chunk, 0);
-    f.attribute(row_size_, "long_name", "number of records of the station");
-    f.attribute(row_size_, "sample_dimension", "obs");
+    station_id_ = file.variable("station_id", type::int32, station, station_chunk, 0);
+    file.attribute(station_id_, "cf_role", "timeseries_id");
+    file.attribute(station_id_, "long_name", "station number");
+    lat_ = file.variable("latitude", type::float64, station, station_chunk, 0);
+    file.attribute(lat_, "standard_name", "latitude");
+    file.attribute(lat_, "units", "degrees_north");
+    lon_ = file.variable("longitude", type::float64, station, station_chunk, 0);
+    file.attribute(lon_, "standard_name", "longitude");
+    file.attribute(lon_, "units", "degrees_east");
+    alt_ = file.variable("altitude", type::float64, station, station_chunk, 0);
+    file.attribute(alt_, "standard_name", "altitude");
+    file.attribute(alt_, "units", "m");
+    file.attribute(alt_, "positive", "up");
+    file.attribute(alt_, "axis", "Z");
+    row_size_ = file.variable("row_size", type::int32, station, station_chunk, 0);
+    file.attribute(row_size_, "long_name", "number of records of the station");
+    file.attribute(row_size_, "sample_dimension", "obs");
 }
 
 void netcdf_out::define_time(int obs)
 {
-    netcdf_file& f = file_;
-    time_ = f.variable("time", netcdf_file::type::int32, obs, obs_chunk, deflate_level);
-    f.attribute(time_, "standard_name", "time");
-    f.attribute(time_, "long_name", "time of the record, UTC");
+    netcdf_file& file = file_;
+    time_ = file.variable("time", netcdf_file::type::int32, obs, obs_chunk, deflate_level);
+    file.attribute(time_, "standard_name", "time");
+    file.attribute(time_, "long_name", "time of the record, UTC");
     // Set again to the first record's time when it is written.
-    f.attribute(time_, "units", time_units(0));
-    f.attribute(time_, "calendar", "standard");
-    f.attribute(time_, "axis", "T");
+    file.attribute(time_, "units", time_units(0));
+    file.attribute(time_, "calendar", "standard");
+    file.attribute(time_, "axis", "T");
 }
 
 netcdf_out::~netcdf_out()
@@ -392,11 +393,11 @@ void netcdf_out::hand_over(const std::function<void(queued_block&)>& fill)
     changed_.notify_all();
 }
 
-void netcdf_out::add_block(netcdf_block& b)
+void netcdf_out::add_block(netcdf_block& block)
 {
-    hand_over([&b](queued_block& q) {
+    hand_over([&block](queued_block& q) {
         q.gathered = true;
-        std::swap(b, q.block);
+        std::swap(block, q.block);
     });
 }
 
@@ -489,25 +490,25 @@ void netcdf_out::write_blocks()
     }
 }
 
-void netcdf_out::write_block(const netcdf_block& b)
+void netcdf_out::write_block(const netcdf_block& block)
 {
     const std::size_t s = stations_++;
-    const int row_size = static_cast<int>(b.size());
-    file_.put(station_id_, s, 1, &b.station);
-    file_.put(lat_, s, 1, &b.lat);
-    file_.put(lon_, s, 1, &b.lon);
-    file_.put(alt_, s, 1, &b.alt);
+    const int row_size = static_cast<int>(block.size());
+    file_.put(station_id_, s, 1, &block.station);
+    file_.put(lat_, s, 1, &block.lat);
+    file_.put(lon_, s, 1, &block.lon);
+    file_.put(alt_, s, 1, &block.alt);
     file_.put(row_size_, s, 1, &row_size);
-    const std::size_t n = b.size();
+    const std::size_t n = block.size();
     if (n == 0) return;
     if (!time_origin_set_) {
-        origin_ = b.minutes.front();
+        origin_ = block.minutes.front();
         file_.attribute(time_, "units", time_units(origin_));
         time_origin_set_ = true;
     }
     times_.resize(n);
     for (std::size_t r = 0; r < n; ++r) {
-        const long long m = b.minutes[r] - origin_;
+        const long long m = block.minutes[r] - origin_;
         times_[r] =
             static_cast<int>(m > std::numeric_limits<int>::max()   ? std::numeric_limits<int>::max()
                              : m < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
@@ -517,11 +518,11 @@ void netcdf_out::write_block(const netcdf_block& b)
     for (std::size_t k = 0; k < prov_ncol; ++k) {
         const std::size_t slot = slots[k];
         if (kind_of(k) == kind::f64) {
-            file_.put(value_vars_[k], records_, n, b.f64[slot].data());
+            file_.put(value_vars_[k], records_, n, block.f64[slot].data());
         } else {
-            file_.put(value_vars_[k], records_, n, b.i32[slot].data());
+            file_.put(value_vars_[k], records_, n, block.i32[slot].data());
         }
-        file_.put(flag_vars_[k], records_, n, b.codes[k].data());
+        file_.put(flag_vars_[k], records_, n, block.codes[k].data());
     }
     records_ += n;
 }

@@ -113,7 +113,7 @@ public:
     // A block gathered by another netcdf_columns, after the blocks so far;
     // b is left with the memory of an earlier block. A failure to write an
     // earlier one stops the run here.
-    void add_block(netcdf_block& b);
+    void add_block(netcdf_block& block);
     // Every block written; a failure stops the run.
     void finish();
 
@@ -129,7 +129,7 @@ private:
     void define_stations(int station);
     void define_time(int obs);
     void hand_over(const std::function<void(queued_block&)>& fill);
-    void write_block(const netcdf_block& b);
+    void write_block(const netcdf_block& block);
     void write_blocks();
     void rethrow_failure();
 
