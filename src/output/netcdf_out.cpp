@@ -338,15 +338,16 @@ void netcdf_out::define_stations(int station)
     station_id_ = file.variable("station_id", type::int32, station, station_chunk, 0);
     file.attribute(station_id_, "cf_role", "timeseries_id");
     file.attribute(station_id_, "long_name", "station number");
-    lat_ = file.variable("latitude", type::float64, station, station_chunk, 0);
-    file.attribute(lat_, "standard_name", "latitude");
-    file.attribute(lat_, "units", "degrees_north");
-    lon_ = file.variable("longitude", type::float64, station, station_chunk, 0);
-    file.attribute(lon_, "standard_name", "longitude");
-    file.attribute(lon_, "units", "degrees_east");
-    alt_ = file.variable("altitude", type::float64, station, station_chunk, 0);
-    file.attribute(alt_, "standard_name", "altitude");
-    file.attribute(alt_, "units", "m");
+    // A coordinate of the station's site, named by its standard name.
+    const auto coordinate = [&](std::string_view name, std::string_view units) {
+        const int v = file.variable(name, type::float64, station, station_chunk, 0);
+        file.attribute(v, "standard_name", name);
+        file.attribute(v, "units", units);
+        return v;
+    };
+    lat_ = coordinate("latitude", "degrees_north");
+    lon_ = coordinate("longitude", "degrees_east");
+    alt_ = coordinate("altitude", "m");
     file.attribute(alt_, "positive", "up");
     file.attribute(alt_, "axis", "Z");
     row_size_ = file.variable("row_size", type::int32, station, station_chunk, 0);
