@@ -194,9 +194,9 @@ void check_column_count(const met_config& config)
 std::string offset_hint(const text_reader& meta, double mlong, double timeoffset)
 {
     const double implied = std::round(-mlong / 15.0);
-    return "zarbet: hint: metadata file '" + meta.path() +
-           "': EDCS_AC_SPATIAL_GEODETIC_LONGITUDE " + shortest_text(mlong) +
-           " and GMT-LOCAL_TIME " + shortest_text(timeoffset) +
+    return "zarbet: hint: metadata file " + quoted_text(meta.path()) +
+           ": EDCS_AC_SPATIAL_GEODETIC_LONGITUDE " + shortest_text(mlong) + " and GMT-LOCAL_TIME " +
+           shortest_text(timeoffset) +
            " have the same sign; GMT-LOCAL_TIME is GMT minus local time, about " +
            shortest_text(implied + 0.0) + " hours at that longitude";
 }

@@ -13,6 +13,7 @@
 #include "common/met_config.hpp"
 #include "common/missing.hpp"
 #include "common/run_stop.hpp"
+#include "common/text.hpp"
 #include "output/earlier_file.hpp"
 #include "output/gap_clock.hpp"
 #include "output/gap_values.hpp"
@@ -88,7 +89,7 @@ void check_gap_length(const continuation& continued, int nnew, double timstep, i
     const double ten_years =
         steps_per_day >= 1.0 ? 10.0 * 366.0 * steps_per_day : 10.0 * 366.0 * 24.0 / timstep;
     if (continued.ngap > ten_years) {
-        stop_with_error("initmet file '" + initmet_path + "': gap of " +
+        stop_with_error("initmet file " + quoted_text(initmet_path) + ": gap of " +
                         whole_number(continued.ngap) +
                         " time steps before the new records of station " + std::to_string(station) +
                         " is longer than ten years");
@@ -98,8 +99,8 @@ void check_gap_length(const continuation& continued, int nnew, double timstep, i
     constexpr double max_block_records = 999999.0;
     if (static_cast<double>(continued.nkeep) + continued.ngap + static_cast<double>(nnew) >
         max_block_records) {
-        stop_with_error("initmet file '" + initmet_path +
-                        "': the gap before the new records of station " + std::to_string(station) +
+        stop_with_error("initmet file " + quoted_text(initmet_path) +
+                        ": the gap before the new records of station " + std::to_string(station) +
                         " needs more records than a block holds (999999)");
     }
 }
