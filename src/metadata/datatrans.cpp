@@ -99,25 +99,25 @@ struct translation {
 };
 
 // One line's key, value and unit; passes silently over an unknown key.
-line_effect apply_line(met_config& config, translation& state, text_reader& meta,
-                       std::string_view key, std::string_view value, std::string_view unit)
+line_effect apply_line(met_config& config, translation& t, text_reader& meta, std::string_view key,
+                       std::string_view value, std::string_view unit)
 {
     if (key == "NHRD_LINES") {
-        state.nhrd_lines = read_int_field(meta, key, value, 2);
+        t.nhrd_lines = read_int_field(meta, key, value, 2);
         return {2};
     }
     if (key == "NSUBHRD_LINES") {
-        state.nsubhrd_lines = read_int_field(meta, key, value, 2);
+        t.nsubhrd_lines = read_int_field(meta, key, value, 2);
         return {2};
     }
     // The first year line gives the year of the data, later ones its column.
     if (key == row_of(quantity::year).key) {
         const int v = read_int_field(meta, key, value, 4);
-        if (state.year_seen) {
+        if (t.year_seen) {
             config.col(quantity::year) = v;
         } else {
             config.year0 = v;
-            state.year_seen = true;
+            t.year_seen = true;
         }
         return {4};
     }
@@ -208,7 +208,7 @@ met_config datatrans(int& nhrd_lines, int& nsubhrd_lines, text_reader& meta, dia
     // The run's configuration as the metadata file describes it.
     met_config met_global;
     met_config& config = met_global;
-    translation state;
+    translation t;
     metadata_seen seen;
 
     std::string_view line;
@@ -218,7 +218,7 @@ met_config datatrans(int& nhrd_lines, int& nsubhrd_lines, text_reader& meta, dia
         if (used == 0) continue;
         std::string_view key, value, unit;
         word(card, static_cast<int>(used), key, value, unit);
-        const line_effect e = apply_line(config, state, meta, key, value, unit);
+        const line_effect e = apply_line(config, t, meta, key, value, unit);
 
         // Checks only: the splitter gives a line without a third word the
         // value's last character as its unit.
@@ -237,8 +237,8 @@ met_config datatrans(int& nhrd_lines, int& nsubhrd_lines, text_reader& meta, dia
             note_quantity(seen, config, *e.quantity, meta.line_number(), unit_word);
         }
     }
-    nhrd_lines = state.nhrd_lines;
-    nsubhrd_lines = state.nsubhrd_lines;
+    nhrd_lines = t.nhrd_lines;
+    nsubhrd_lines = t.nsubhrd_lines;
 
     config.ncols = highest_column(config);
     check_column_count(config);
