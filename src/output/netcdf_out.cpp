@@ -464,17 +464,17 @@ void netcdf_out::write_blocks()
     for (;;) {
         changed_.wait(lock, [this] { return queued_ > 0 || ending_; });
         if (dropping_ || queued_ == 0) return;
-        queued_block& q = ring_[head_];
+        queued_block& next = ring_[head_];
         lock.unlock();
         try {
-            if (q.gathered) {
-                write_block(q.block);
+            if (next.gathered) {
+                write_block(next.block);
             } else {
-                const std::size_t n = q.rows.codes.size() / prov_ncol;
-                columns_.begin_block({static_cast<long long>(n), 0, &q.rows.site});
+                const std::size_t n = next.rows.codes.size() / prov_ncol;
+                columns_.begin_block({static_cast<long long>(n), 0, &next.rows.site});
                 for (std::size_t r = 0; r < n; ++r) {
-                    columns_.record(const_met_row(q.rows.met.data() + r * met_ncol),
-                                    const_prov_row(q.rows.codes.data() + r * prov_ncol));
+                    columns_.record(const_met_row(next.rows.met.data() + r * met_ncol),
+                                    const_prov_row(next.rows.codes.data() + r * prov_ncol));
                 }
                 write_block(columns_.block());
             }
@@ -493,13 +493,13 @@ void netcdf_out::write_blocks()
 
 void netcdf_out::write_block(const netcdf_block& block)
 {
-    const std::size_t s = stations_++;
+    const std::size_t station = stations_++;
     const int row_size = static_cast<int>(block.size());
-    file_.put(station_id_, s, 1, &block.station);
-    file_.put(lat_, s, 1, &block.lat);
-    file_.put(lon_, s, 1, &block.lon);
-    file_.put(alt_, s, 1, &block.alt);
-    file_.put(row_size_, s, 1, &row_size);
+    file_.put(station_id_, station, 1, &block.station);
+    file_.put(lat_, station, 1, &block.lat);
+    file_.put(lon_, station, 1, &block.lon);
+    file_.put(alt_, station, 1, &block.alt);
+    file_.put(row_size_, station, 1, &row_size);
     const std::size_t n = block.size();
     if (n == 0) return;
     if (!time_origin_set_) {
