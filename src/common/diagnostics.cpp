@@ -45,9 +45,21 @@ std::string warning_line(std::string_view file, long line, std::string_view text
 void diagnostics::warn(std::string_view file, long line, std::string_view text)
 {
     if (!wanted()) return;
-    std::string where = warning_line(file, line, text);
+    give(warning_line(file, line, text));
+}
+
+void diagnostics::warn(std::string_view text)
+{
+    if (!wanted()) return;
+    give(std::string(text));
+}
+
+void diagnostics::give(std::string where)
+{
     // Strict: a stop as any other, so that no output is put in place.
-    if (settings_.strict) throw run_stop({}, "zarbet: error: " + where + " (--strict)");
+    if (settings_.strict) {
+        throw run_stop({}, std::string(settings_.program) + ": error: " + where + " (--strict)");
+    }
     if (held_ != nullptr) {
         held_->push_back({std::move(where), true});
         return;
@@ -57,7 +69,7 @@ void diagnostics::warn(std::string_view file, long line, std::string_view text)
 
 void diagnostics::tell(const std::string& where)
 {
-    std::string msg = "zarbet: warning: " + where;
+    std::string msg = std::string(settings_.program) + ": warning: " + where;
     if (capture_ != nullptr) capture_->warning(msg);
     if (settings_.quiet) return;
     msg.push_back('\n');

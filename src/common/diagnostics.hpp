@@ -33,6 +33,8 @@ struct held_warning {
 struct warning_settings {
     bool quiet = false;   // -q, --quiet: no warnings
     bool strict = false;  // --strict: the first warning stops the run
+    // What opens each line: "zarbet: warning: ...", "zarbet import: ...".
+    std::string_view program = "zarbet";
 };
 
 // Standard error of one run: its warnings and the progress line that shares
@@ -73,6 +75,8 @@ public:
     // Reports one warning about FILE at line N (0: the file as a whole).
     // With --strict it stops the run instead (exit status 1).
     void warn(std::string_view file, long line, std::string_view text);
+    // A warning whose text names its place itself (or has none).
+    void warn(std::string_view text);
 
     // A warning that standard error sums up in a count line instead of
     // printing it again (the same finding at a further position): only the
@@ -101,6 +105,7 @@ private:
     std::vector<held_warning>* held_ = nullptr;  // set in a holding() copy
     bool captured_ = false;                      // a holding() copy of one with a capture
     void tell(const std::string& where);
+    void give(std::string where);  // held, stopped at or told
 };
 
 }  // namespace zarbet

@@ -48,7 +48,7 @@ netcdf_reader::~netcdf_reader()
 
 void netcdf_reader::check(int status) const
 {
-    if (status != NC_NOERR) stop_import(in_quotes(path_) + ": " + nc_strerror(status));
+    if (status != NC_NOERR) stop_import(quoted_text(path_) + ": " + nc_strerror(status));
 }
 
 int netcdf_reader::find(std::string_view name) const noexcept

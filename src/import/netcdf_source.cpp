@@ -260,13 +260,7 @@ double as_written(float f)
 
 std::string stamp_of(std::int64_t utc)
 {
-    const std::int64_t days = utc >= 0 ? utc / 1440 : -((-utc + 1439) / 1440);
-    const auto mod = static_cast<int>(utc - days * 1440);
-    int y = 0, m = 0, d = 0, doy = 0;
-    civil_of(days, y, m, d, doy);
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d UTC", y, m, d, mod / 60, mod % 60);
-    return buf;
+    return stamp_text(utc) + " UTC";
 }
 
 }  // namespace
