@@ -1,7 +1,6 @@
 // The column table the import prints and the metadata file carries as
 // comment lines: each table's layout and columns, what its stamps stand
-// for, each station's site, the clock and the time step; and the metadata
-// file itself.
+// for, each station's site, the clock and the time step.
 #pragma once
 
 #include <string>
@@ -11,7 +10,5 @@
 namespace zarbet::import {
 
 [[nodiscard]] std::string column_table(const imported& in);
-
-[[nodiscard]] std::string metadata_text(const imported& in, const import_request& request);
 
 }  // namespace zarbet::import

@@ -19,6 +19,7 @@
 #include "import/column_table.hpp"
 #include "import/import_state.hpp"
 #include "import/import_stop.hpp"
+#include "import/metadata_writer.hpp"
 #include "import/netcdf_source.hpp"
 #include "import/raw_columns.hpp"
 #include "import/raw_writer.hpp"
@@ -199,6 +200,30 @@ void sync_folders(const std::vector<fs::path>& folders)
     }
 }
 
+// What the metadata file tells of the raw file written.
+metadata_facts metadata_of(const imported& in, const import_request& request)
+{
+    metadata_facts facts;
+    facts.positions = in.stations.all.size();
+    facts.records = in.axis.records;
+    facts.data_columns = in.columns.count;
+    facts.step = in.axis.step;
+    facts.missing_flag = missing_flag;
+    facts.gmt_minus_local = -in.axis.run_offset / 60.0;
+    facts.instrument_height = request.height;
+    const station& first = in.stations.all.front();
+    facts.lat = first.out_lat;
+    facts.lon = first.out_lon;
+    facts.elev = first.out_elev;
+    facts.year =
+        civil_of(split_minutes(in.axis.first + in.axis.run_offset + in.axis.shift).day).year;
+    facts.used = in.columns.used;
+    facts.as_rate = in.columns.as_rate;
+    facts.mean_temperature = in.columns.mean_temperature;
+    facts.daily = in.axis.daily;
+    return facts;
+}
+
 // The three files, each written beside its place and put in place
 // together. Without --force a file that exists is refused in the same step
 // as its name is claimed, so that of two imports into one folder the second
@@ -226,7 +251,7 @@ void write_files(const import_context& context, const written_files& files, impo
         }
     }
     write_raw_file(context, in, raw.writer());
-    meta.writer().write(metadata_text(in, request));
+    meta.writer().write(metadata_text(column_table(in), metadata_of(in, request)));
     char buf[128];
     std::snprintf(buf, sizeof buf, "%s %s\n", fitted(request.albedo, 10, 3).c_str(),
                   fitted(request.rain_snow, 10, 2).c_str());

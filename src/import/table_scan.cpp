@@ -6,44 +6,12 @@
 
 #include "import/calendar.hpp"
 #include "import/import_stop.hpp"
+#include "import/quantity_ranges.hpp"
 #include "import/sites.hpp"
 
 namespace zarbet::import {
 
 namespace {
-
-// Bounds far outside what each raw column can hold, in its unit: a value
-// beyond them is no observation.
-struct physical_bounds {
-    slot which;
-    double low, high;
-};
-constexpr physical_bounds bounds_table[] = {
-    {slot::temperature, -100.0, 70.0},
-    {slot::dew_point, -100.0, 70.0},
-    {slot::humidity, -1.0, 150.0},
-    {slot::pressure, 100.0, 1300.0},
-    {slot::wind_speed, -1.0, 150.0},
-    {slot::wind_direction, -1.0, 400.0},
-    {slot::precipitation, -1.0, 1e6},
-    {slot::snow, -1.0, 1e6},
-    {slot::snow_depth, -1.0, 50.0},
-    {slot::shortwave_global, -100.0, 2000.0},
-    {slot::shortwave_direct, -100.0, 2000.0},
-    {slot::shortwave_diffuse, -100.0, 2000.0},
-    {slot::longwave_down, -100.0, 2000.0},
-    {slot::cloud_low, -1.0, 2.0},
-    {slot::cloud_middle, -1.0, 2.0},
-    {slot::cloud_high, -1.0, 2.0},
-    {slot::visibility, -1.0, 1e5},
-};
-static_assert(std::size(bounds_table) == slot_count);
-static_assert([] {
-    for (std::size_t i = 0; i < std::size(bounds_table); ++i) {
-        if (static_cast<std::size_t>(bounds_table[i].which) != i) return false;
-    }
-    return true;
-}());
 
 // A cell written as a run of nines, as missing flags are (-999, -99.9,
 // 9999.0): at least three nines, nothing else but a sign, a point and
@@ -136,8 +104,7 @@ void check_values(const import_context& context, const table_state& ts, const ro
         const double x = number_in(ts, row, col, ok, comma);
         if (!ok) continue;
         const double v = c.map(x);
-        const physical_bounds& b = bounds_table[static_cast<std::size_t>(k)];
-        if (!c.energy && (v < b.low || v > b.high) && nines(cell_at(row, col))) {
+        if (!c.energy && ranges_of(c.what).in_column.beyond(v) && nines(cell_at(row, col))) {
             const std::string cell(cell_at(row, col));
             context.found.add(problem::missing,
                               t.path + ", line " + std::to_string(line) + ": " + quoted_text(cell) +

@@ -30,10 +30,6 @@ using namespace metadata_keys;
 // Only this much of a metadata line is read.
 constexpr std::size_t card_len = 120;
 
-// Widths of the fixed value fields.
-constexpr int column_width = 4;
-constexpr int fixed_width = 8;
-
 void set_unit(met_config& config, const quantity_key& q, std::string_view unit)
 {
     if (q.unit == nullptr) return;
@@ -102,11 +98,11 @@ struct translation {
 line_effect apply_line(met_config& config, translation& t, text_reader& meta, std::string_view key,
                        std::string_view value, std::string_view unit)
 {
-    if (key == "NHRD_LINES") {
+    if (key == header_lines_key) {
         t.nhrd_lines = read_int_field(meta, key, value, 2);
         return {2};
     }
-    if (key == "NSUBHRD_LINES") {
+    if (key == subheader_lines_key) {
         t.nsubhrd_lines = read_int_field(meta, key, value, 2);
         return {2};
     }
@@ -133,7 +129,7 @@ line_effect apply_line(met_config& config, translation& t, text_reader& meta, st
                                                   : read_free_field(meta, key, value);
             if (!k.scaled_unit.empty() && unit == k.scaled_unit) v = v * k.factor;
             config.*k.var = v;
-            return {k.form == real_form::fixed ? fixed_width : word_value_len};
+            return {width_of(k.form)};
         }
     }
     for (const quantity_key& q : quantity_keys) {
