@@ -12,7 +12,7 @@
 
 #include "common/fixed_edit.hpp"
 #include "output/met_block.hpp"
-#include "output/netcdf_layout.hpp"
+#include "output/netcdf_column_layout.hpp"
 
 namespace zarbet {
 
