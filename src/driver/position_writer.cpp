@@ -1,0 +1,104 @@
+// The ordered writer of the positions' values.
+#include <span>
+#include <string>
+
+#include "driver/position_pipeline.hpp"
+#include "output/met_block.hpp"
+
+namespace zarbet {
+
+namespace {
+
+// A block computed in full: its outputs were made with it, the page gets
+// its table.
+class computed_block final : public block_source {
+public:
+    computed_block(const position_pass& p, const position_value& v) noexcept : p_(p), v_(v) {}
+    void send(record_sink& sink) const override
+    {
+        send_block(sink, {v_.met.rows(), p_.config.ndatpos, &v_.site}, v_.met, v_.codes);
+    }
+
+private:
+    const position_pass& p_;
+    const position_value& v_;
+};
+
+}  // namespace
+
+// A block that continues the earlier file's block of its station, written
+// to every output as it is sent: its log lines and warnings join the
+// value's.
+class continued_block final : public block_source {
+public:
+    continued_block(position_writer& w, position_value& v) noexcept : w_(w), v_(v) {}
+    void send(record_sink& page) const override { write(&page); }
+    void write(record_sink* page) const
+    {
+        const position_pass& p = w_.p_;
+        w_.continued_log_.open_in_memory(w_.continued_text_);
+        run_files files = p.files;
+        files.log = &w_.continued_log_;
+        files.blocks = page != nullptr ? &w_.continued_paged_ : &w_.continued_;
+        diagnostics diag(p.diag.settings(), v_.warnings);
+        met_out(p.config, v_.met.rows(), v_.met, files, v_.site, v_.codes, diag);
+        w_.continued_log_.take_text(w_.continued_text_);
+        p.files.log->write(w_.continued_text_);
+        v_.log += w_.continued_text_;
+    }
+
+private:
+    position_writer& w_;
+    position_value& v_;
+};
+
+position_writer::position_writer(const position_pass& p)
+    : p_(p), met_file_(p.outputs.met_text, p.config)
+{
+    if (!p.continues()) return;
+    const position_outputs& o = p.outputs;
+    for (record_fanout* blocks : {&continued_, &continued_paged_}) {
+        blocks->add(met_file_);
+        if (o.provenance != nullptr) blocks->add(*o.provenance);
+        if (o.netcdf != nullptr) blocks->add(*o.netcdf);
+    }
+    if (o.page != nullptr) continued_paged_.add(*o.page);
+}
+
+void position_writer::write(int pos, position_value& v)
+{
+    const position_outputs& o = p_.outputs;
+    p_.files.log->write(v.log);
+    {
+        diagnostics diag(p_.diag.settings(), v.warnings);
+        p_.clock.count(v.mismatch, diag);
+    }
+    // The warnings of the computation come before those of writing a
+    // continued block.
+    const std::size_t computed = v.warnings.size();
+    p_.diag.give_out(std::span(v.warnings).first(computed));
+    if (!p_.continues()) {
+        o.met_text.write(v.out);
+        if (o.provenance != nullptr) o.provenance->add_block(v.counts, v.provenance);
+        if (o.netcdf != nullptr) o.netcdf->add_block(v.netcdf);
+    }
+    const computed_block computed_source(p_, v);
+    const continued_block continued_source(*this, v);
+    if (o.page != nullptr) {
+        const position_look look{pos, &v.log, &v.warnings, &v.replaced, &v.short_wave};
+        const block_source& block =
+            p_.continues() ? static_cast<const block_source&>(continued_source) : computed_source;
+        o.page->take_position(look, block);
+    } else if (p_.continues()) {
+        continued_source.write(nullptr);
+    }
+    p_.diag.give_out(std::span(v.warnings).subspan(computed));
+}
+
+void position_writer::write_stopped(position_value& v)
+{
+    p_.diag.give_out(v.warnings);
+    p_.files.log->write(v.log);
+}
+
+}  // namespace zarbet
