@@ -171,8 +171,7 @@ void run_positions_on_threads(const position_pass& p, const position_range& rang
     std::vector<position_value> values(static_cast<std::size_t>(plan.values));
     for (position_value& v : values) size_value(p, v);
     threaded_positions work(p, plan.workers);
-    position_threads<position_value> threads(work, values, range.first, range.last,
-                                             plan.workers);
+    position_threads<position_value> threads(work, values, range.first, range.last, plan.workers);
     for (int pos = range.first; pos <= range.last; ++pos) {
         p.stop.stop_if_raised();
         position_value* v = nullptr;

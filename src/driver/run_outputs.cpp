@@ -43,32 +43,32 @@ run_outputs::run_outputs(const run_plan& p, const command_line& cl, const stop_f
                          std::string& stop_note)
     : log_file(p.log_path, cl.log.has_value(), stop_note), output(p.control.output1)
 {
-        log_file.open(stop);
-        const bool continues = p.control.infer_test == 1;
-        const bool in_place = continues && same_file(p.control.output1, p.control.initmet_file);
-        output.watch(stop);
-        if (const int err = output.open(in_place); err != 0) {
-            stop_open_failure(" Error opening output1, error=", err, p.control.output1, "output file");
-        }
-        if (continues) {
-            initmet.emplace("initmet file", p.control.initmet_file);
-            initmet->watch(stop);
-            open_or_stop(*initmet, " Error opening initmet_file, error=", p.control.initmet_file,
-                         "initmet file");
-        }
-        open_option_output(provenance, cl.provenance, "--provenance", stop);
-        open_option_output(summary, cl.summary, "--summary", stop);
-        open_option_output(report, cl.report, "--report", stop);
-        if (cl.netcdf) {
-            netcdf_data.emplace(*cl.netcdf);
-            open_option_output(netcdf, cl.netcdf, "--netcdf", stop, &*netcdf_data);
-        }
-        inputs.watch(stop);
-        inputs.claim(p.control_name, "control file", false);
-        inputs.claim(p.control.meta_file_name, "metadata file", false);
-        inputs.claim(p.control.met_file_name, "raw met file", false);
-        if (continues) inputs.claim(p.control.initmet_file, "initmet file", in_place);
+    log_file.open(stop);
+    const bool continues = p.control.infer_test == 1;
+    const bool in_place = continues && same_file(p.control.output1, p.control.initmet_file);
+    output.watch(stop);
+    if (const int err = output.open(in_place); err != 0) {
+        stop_open_failure(" Error opening output1, error=", err, p.control.output1, "output file");
     }
+    if (continues) {
+        initmet.emplace("initmet file", p.control.initmet_file);
+        initmet->watch(stop);
+        open_or_stop(*initmet, " Error opening initmet_file, error=", p.control.initmet_file,
+                     "initmet file");
+    }
+    open_option_output(provenance, cl.provenance, "--provenance", stop);
+    open_option_output(summary, cl.summary, "--summary", stop);
+    open_option_output(report, cl.report, "--report", stop);
+    if (cl.netcdf) {
+        netcdf_data.emplace(*cl.netcdf);
+        open_option_output(netcdf, cl.netcdf, "--netcdf", stop, &*netcdf_data);
+    }
+    inputs.watch(stop);
+    inputs.claim(p.control_name, "control file", false);
+    inputs.claim(p.control.meta_file_name, "metadata file", false);
+    inputs.claim(p.control.met_file_name, "raw met file", false);
+    if (continues) inputs.claim(p.control.initmet_file, "initmet file", in_place);
+}
 
 void run_outputs::commit()
 {
@@ -91,8 +91,8 @@ void run_outputs::commit()
     log_file.close();
 }
 
-void tell_end_of_run(const command_line& cl, const met_config& config,
-                     const position_range& range, provenance_out& sink, const diagnostics& diag)
+void tell_end_of_run(const command_line& cl, const met_config& config, const position_range& range,
+                     provenance_out& sink, const diagnostics& diag)
 {
     if (cl.quiet) return;
     if (config.ndatpos <= 0) {

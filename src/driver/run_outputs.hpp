@@ -57,8 +57,8 @@ struct run_outputs {
 // Notices of an empty output, after it is in place, so that --strict passes
 // them (-q drops them as it drops the warnings); then the run summary and
 // the count of the warnings printed.
-void tell_end_of_run(const command_line& cl, const met_config& config,
-                     const position_range& range, provenance_out& sink, const diagnostics& diag);
+void tell_end_of_run(const command_line& cl, const met_config& config, const position_range& range,
+                     provenance_out& sink, const diagnostics& diag);
 
 // When the NetCDF file says it was written: SOURCE_DATE_EPOCH when it is set
 // (seconds since 1970), so that a build or a test can make the same file

@@ -107,7 +107,6 @@ std::string shape_hint(const std::string& meta_name, const met_config& config,
            std::to_string(config.mxcol) + ", NO_OBSERVATIONS " + std::to_string(config.nlines);
 }
 
-
 run_plan plan_run(const command_line& cl, const stop_flag& stop, diagnostics& diag)
 {
     run_plan p;
@@ -133,10 +132,10 @@ void check_raw_is_file(const std::string& name)
 
 void check_names(const run_plan& p, const command_line& cl)
 {
-    check_output_name(p.control.output1, cl.output
-                                        ? "the output file name given by --output"
-                                        : "the output file name (line 3 of the control file '" +
-                                              p.control_name + "')");
+    check_output_name(
+        p.control.output1,
+        cl.output ? "the output file name given by --output"
+                  : "the output file name (line 3 of the control file '" + p.control_name + "')");
     check_output_name(p.log_path, "the log file name given by --log");
     for (const auto& [option, name] :
          {std::pair{"--provenance", &cl.provenance}, std::pair{"--summary", &cl.summary},

@@ -96,15 +96,14 @@ void run(const command_line& cl, const stop_flag& stop, diagnostics& diag, std::
     const bool counted = out.provenance || out.summary || !cl.quiet;
     clock_mismatches clock(p.control.met_file_name);
     out.begin();
-    run_positions({p.config, p.headers, first, p.control.t_rain_snow, stop, diag,
-                   run_files{&raw, &out.log(), out.initmet ? &*out.initmet : nullptr}, progress,
-                   clock,
-                   position_outputs{out.output.writer(), counted ? &blocks.provenance : nullptr,
-                                    out.provenance.has_value(),
-                                    blocks.netcdf ? &*blocks.netcdf : nullptr,
-                                    blocks.page ? &*blocks.page : nullptr},
-                   nlines},
-                  range, cl.jobs);
+    run_positions(
+        {p.config, p.headers, first, p.control.t_rain_snow, stop, diag,
+         run_files{&raw, &out.log(), out.initmet ? &*out.initmet : nullptr}, progress, clock,
+         position_outputs{out.output.writer(), counted ? &blocks.provenance : nullptr,
+                          out.provenance.has_value(), blocks.netcdf ? &*blocks.netcdf : nullptr,
+                          blocks.page ? &*blocks.page : nullptr},
+         nlines},
+        range, cl.jobs);
     progress.clear();
     clock.end_of_run(diag);
     finish_outputs(p, out, blocks, diag, csv_header);

@@ -130,7 +130,8 @@ void add_day(const radiation_rows& rows, const day_scan& d, int last, double noo
     s.peak += p;
     s.noon += n;
     ++s.days;
-    if (d.observed > 0.0 && d.sun > 0.0) s.centre_shift += d.observed_at / d.observed - d.sun_at / d.sun;
+    if (d.observed > 0.0 && d.sun > 0.0)
+        s.centre_shift += d.observed_at / d.observed - d.sun_at / d.sun;
 }
 
 // Row i of the day now scanned, at the given zenith angle.
@@ -361,9 +362,9 @@ std::string clock_check::check_temperature(const met_table& met, int nlines,
     };
     return mismatch(site,
                     "the daily air temperature maximum falls at " + hours_text(solar) +
-                 " h local solar time on average, not in the afternoon (a weak sign without "
-                 "radiation)",
-             offset + wrapped(warmest_solar_hour - solar), site_advice(site, fits));
+                        " h local solar time on average, not in the afternoon (a weak sign without "
+                        "radiation)",
+                    offset + wrapped(warmest_solar_hour - solar), site_advice(site, fits));
 }
 
 std::string clock_check::mismatch(const position_site& site, const std::string& what, double fit,
@@ -401,9 +402,9 @@ void clock_mismatches::count(const std::string& text, diagnostics& diag)
 void clock_mismatches::end_of_run(diagnostics& diag) const
 {
     if (positions_ <= 1) return;
-    diag.warn(raw_name_, 0,
-              std::to_string(positions_) +
-                  " positions in all have a clock that does not match the sun");
+    diag.warn(
+        raw_name_, 0,
+        std::to_string(positions_) + " positions in all have a clock that does not match the sun");
 }
 
 }  // namespace zarbet

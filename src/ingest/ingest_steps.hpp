@@ -34,7 +34,7 @@ struct ingest_record {
     double mflag = 0.0;                   // its missing flag, read by every step
     int year = 0;  // year of the records when the raw file has no year column
     const position_site* site = nullptr;  // the position's site and cloud climatology
-    replaced_raws* replaced = nullptr;  // keeps each raw value a range rule replaces
+    replaced_raws* replaced = nullptr;    // keeps each raw value a range rule replaces
     [[nodiscard]] bool first() const noexcept { return icnt == 1; }
     void note_replaced(met_col col, double raw) const
     {
