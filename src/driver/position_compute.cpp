@@ -35,20 +35,21 @@ position_computer::position_computer(const position_pass& p, text_reader* raw)
       met_file_(out_, p.config),
       provenance_(p.outputs.provenance_rows ? &csv_ : nullptr, false),
       netcdf_(p.config),
-      clock_(p.config, p.nlines, p.diag.wanted())
+      clock_(p.config, p.nlines, p.diag.wanted()),
+      formats_(raw == nullptr)
 {
     memory_raw_.set_hint(p.files.raw->hint());
     files_.raw = raw != nullptr ? raw : &memory_raw_;
     files_.log = &log_;
     // A continued block is written by the writer, which reads the earlier
     // file in order.
-    if (!p.continues()) {
+    if (formats_ && !p.continues()) {
         blocks_.add(met_file_);
         if (p.outputs.provenance != nullptr) blocks_.add(provenance_);
         if (p.outputs.netcdf != nullptr) blocks_.add(netcdf_);
         files_.blocks = &blocks_;
     }
-    if (!p.keeps_table()) {
+    if (formats_ && !p.keeps_table()) {
         met_.resize(p.nlines);
         codes_.resize(p.nlines);
     }
@@ -69,8 +70,9 @@ void position_computer::compute(int pos, position_value& v)
     diagnostics diag(p_.diag.settings(), v.warnings);
     const bool paged = p_.outputs.page != nullptr;
     files_.replaced = paged ? &v.replaced : nullptr;
-    met_table& met = p_.keeps_table() ? v.met : met_;
-    prov_table& codes = p_.keeps_table() ? v.codes : codes_;
+    const bool in_value = p_.keeps_table() || !formats_;
+    met_table& met = in_value ? v.met : met_;
+    prov_table& codes = in_value ? v.codes : codes_;
     const int nlines = met.rows();
 
     met.fill(config.mflag);
@@ -83,7 +85,8 @@ void position_computer::compute(int pos, position_value& v)
     if (paged) keep_short_wave(met, nlines, codes, v.short_wave);
     complete_radiation(config, nlines, met, v.site, codes);
     v.mismatch = clock_.after_completion(met, nlines, v.site);
-    if (p_.continues()) return;
+    v.formatted = formats_ && !p_.continues();
+    if (!v.formatted) return;
     met_out(config, nlines, met, files_, v.site, codes, diag);
     if (p_.outputs.provenance != nullptr) v.counts = provenance_.take_last_block();
     // The memory of the value's earlier block goes to the next.

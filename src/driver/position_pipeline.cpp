@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "driver/machine_memory.hpp"
@@ -31,8 +32,8 @@ void positions_done(const position_pass& p, const position_range& range, int pos
                              static_cast<long long>(pos - range.first + 1) * p.nlines);
 }
 
-// A value sized for the positions of the run: its table when the writer
-// needs it, room for its block's three head lines and record lines.
+// A value sized for the positions of a run on workers: its table when the
+// writer needs it, room for its block's three head lines and record lines.
 void size_value(const position_pass& p, position_value& v)
 {
     if (p.keeps_table()) {
@@ -42,12 +43,21 @@ void size_value(const position_pass& p, position_value& v)
     if (!p.continues()) v.out.reserve(static_cast<std::size_t>(p.nlines + 3) * (record_width + 1));
 }
 
+// The table of a value computed on the run's thread, which the writer
+// sends to the outputs.
+void size_run_table(const position_pass& p, position_value& v)
+{
+    if (v.met.rows() != p.nlines) v.met.resize(p.nlines);
+    if (v.codes.rows() != p.nlines) v.codes.resize(p.nlines);
+}
+
 // Positions from on, on the run's thread: one value, computed and written
 // in turn.
 void run_positions_from(const position_pass& p, const position_range& range, int from,
                         position_value& v, position_writer& writer)
 {
     position_computer here(p, p.files.raw);
+    size_run_table(p, v);
     for (int pos = from; pos <= range.last; ++pos) {
         p.stop.stop_if_raised();
         try {
@@ -189,7 +199,7 @@ void run_positions_on_threads(const position_pass& p, const position_range& rang
 
 }  // namespace
 
-void run_positions(const position_pass& p, const position_range& range, int jobs)
+void run_positions(const position_pass& p, const position_range& range, int jobs, met_table& sized)
 {
     run_files files = p.files;
     for (int pos = 1; pos < range.first; ++pos) {
@@ -204,12 +214,13 @@ void run_positions(const position_pass& p, const position_range& range, int jobs
     }
     position_writer writer(p);
     if (jobs > 1 && range.last > range.first) {
+        sized = met_table();
         run_positions_on_threads(p, range, jobs, writer);
         return;
     }
     if (range.empty()) return;
     position_value v;
-    size_value(p, v);
+    v.met = std::move(sized);
     run_positions_from(p, range, range.first, v, writer);
 }
 

@@ -72,13 +72,16 @@ struct position_value {
     std::vector<char> raw;
     long long offset = 0;
     long first_line = 0;
-    // Its table and codes when the writer needs them (keeps_table).
+    // Its table and codes when the writer needs them (keeps_table, or the
+    // block is not formatted).
     met_table met;
     prov_table codes;
     position_site site;
     // Its block of the met file, provenance rows and counts and NetCDF
-    // block (none when it continues an earlier block: the writer writes
-    // that one); its log text and warnings.
+    // block, when formatted where it was computed (on a worker; neither
+    // when it continues an earlier block: the writer writes that one); its
+    // log text and warnings.
+    bool formatted = false;
     std::string out, log, provenance;
     block_counts counts;
     netcdf_block netcdf;
@@ -94,8 +97,10 @@ struct position_value {
 // worker's, or the run thread's.
 class position_computer {
 public:
-    // raw: the run's raw file read in place (one thread); nullptr: each
-    // value's raw text read from memory (a worker).
+    // raw: the run's raw file read in place (the run's thread, which
+    // leaves the block to the writer to send to the outputs from the
+    // table); nullptr: each value's raw text read from memory and its block
+    // formatted (a worker).
     position_computer(const position_pass& p, text_reader* raw);
     // Computes position pos into v; a stop of the run is thrown as it
     // comes, v then holding the log and warnings given before it.
@@ -110,6 +115,7 @@ private:
     netcdf_columns netcdf_;
     record_fanout blocks_;
     clock_check clock_;
+    bool formats_;
     // The tables when the value keeps none.
     met_table met_;
     prov_table codes_;
@@ -131,10 +137,10 @@ public:
 private:
     friend class continued_block;
     const position_pass& p_;
-    // A continued block goes to the met file and every other output; with
-    // the page too.
+    // A block not formatted, and a continued block, go to the met file and
+    // every other output; a continued one with the page too.
     met_writer met_file_;
-    record_fanout continued_, continued_paged_;
+    record_fanout blocks_, continued_paged_;
     text_writer continued_log_{"log file", {}};
     std::string continued_text_;
 };
@@ -142,6 +148,7 @@ private:
 // The positions of the range, on jobs threads; those before it are read
 // past as a whole run consumes them, so that the range starts where it
 // would, and those after it are not read.
-void run_positions(const position_pass& p, const position_range& range, int jobs);
+// sized: the table that sized the positions, for the run's thread.
+void run_positions(const position_pass& p, const position_range& range, int jobs, met_table& sized);
 
 }  // namespace zarbet

@@ -39,7 +39,7 @@ public:
         w_.continued_log_.open_in_memory(w_.continued_text_);
         run_files files = p.files;
         files.log = &w_.continued_log_;
-        files.blocks = page != nullptr ? &w_.continued_paged_ : &w_.continued_;
+        files.blocks = page != nullptr ? &w_.continued_paged_ : &w_.blocks_;
         diagnostics diag(p.diag.settings(), v_.warnings);
         met_out(p.config, v_.met.rows(), v_.met, files, v_.site, v_.codes, diag);
         w_.continued_log_.take_text(w_.continued_text_);
@@ -55,9 +55,8 @@ private:
 position_writer::position_writer(const position_pass& p)
     : p_(p), met_file_(p.outputs.met_text, p.config)
 {
-    if (!p.continues()) return;
     const position_outputs& o = p.outputs;
-    for (record_fanout* blocks : {&continued_, &continued_paged_}) {
+    for (record_fanout* blocks : {&blocks_, &continued_paged_}) {
         blocks->add(met_file_);
         if (o.provenance != nullptr) blocks->add(*o.provenance);
         if (o.netcdf != nullptr) blocks->add(*o.netcdf);
@@ -77,10 +76,12 @@ void position_writer::write(int pos, position_value& v)
     // continued block.
     const std::size_t computed = v.warnings.size();
     p_.diag.give_out(std::span(v.warnings).first(computed));
-    if (!p_.continues()) {
+    if (v.formatted) {
         o.met_text.write(v.out);
         if (o.provenance != nullptr) o.provenance->add_block(v.counts, v.provenance);
         if (o.netcdf != nullptr) o.netcdf->add_block(v.netcdf);
+    } else if (!p_.continues()) {
+        send_block(blocks_, {v.met.rows(), p_.config.ndatpos, &v.site}, v.met, v.codes);
     }
     const computed_block computed_source(p_, v);
     const continued_block continued_source(*this, v);

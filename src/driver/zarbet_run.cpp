@@ -87,7 +87,7 @@ void run(const command_line& cl, const stop_flag& stop, diagnostics& diag, std::
     run_outputs out(p, cl, stop, stop_note);
 
     first_count first;
-    const int nlines = size_table(raw, p.config, p.headers, first).rows();
+    met_table sized = size_table(raw, p.config, p.headers, first);
     // The CSV header rows come from the part of a split run that holds the
     // first position, so that the parts put one after another are the whole.
     const bool csv_header = range.first == 1 && (!range.empty() || p.config.ndatpos <= 0);
@@ -102,8 +102,8 @@ void run(const command_line& cl, const stop_flag& stop, diagnostics& diag, std::
          position_outputs{out.output.writer(), counted ? &blocks.provenance : nullptr,
                           out.provenance.has_value(), blocks.netcdf ? &*blocks.netcdf : nullptr,
                           blocks.page ? &*blocks.page : nullptr},
-         nlines},
-        range, cl.jobs);
+         sized.rows()},
+        range, cl.jobs, sized);
     progress.clear();
     clock.end_of_run(diag);
     finish_outputs(p, out, blocks, diag, csv_header);
