@@ -108,6 +108,11 @@ private:
     std::vector<std::unique_ptr<position_computer>> computers_;
 };
 
+// A row of a position's table and codes.
+constexpr std::uint64_t table_row_bytes = met_ncol * sizeof(double) + prov_ncol;
+// The most that the workers' tables and the positions in flight take.
+constexpr std::uint64_t in_flight_budget = std::uint64_t{64} << 20;
+
 // The threads that compute and the positions in flight.
 struct thread_plan {
     int workers = 1;
@@ -129,7 +134,7 @@ std::uint64_t value_bytes(const position_pass& p)
     const auto rows = static_cast<std::uint64_t>(p.nlines);
     std::uint64_t bytes = 0;
     if (!p.continues()) bytes += (rows + 3) * (record_width + 1);
-    if (p.keeps_table()) bytes += rows * (met_ncol * sizeof(double) + prov_ncol);
+    if (p.keeps_table()) bytes += rows * table_row_bytes;
     std::error_code ec;
     const std::uintmax_t raw_size = fs::file_size(p.files.raw->path(), ec);
     if (!ec && p.config.ndatpos > 0) {
@@ -138,11 +143,24 @@ std::uint64_t value_bytes(const position_pass& p)
     return bytes;
 }
 
+// The workers that a memory budget holds, each with its table (unless the
+// values keep the tables) and a position in flight, and two positions more
+// (the one read and the one written).
+int workers_within(const position_pass& p, std::uint64_t budget, std::uint64_t value)
+{
+    const std::uint64_t table =
+        p.keeps_table() ? 0 : static_cast<std::uint64_t>(p.nlines) * table_row_bytes;
+    if (budget <= 2 * value) return 1;
+    return static_cast<int>(std::max<std::uint64_t>(1, (budget - 2 * value) / (table + value)));
+}
+
 // Threads beyond the cores compute nothing sooner: -j is lowered to the
-// cores. Each worker computes one position while the reader reads the
-// next and the writer writes an earlier one, so a few positions beyond the
-// workers are in flight, as many as a quarter of the machine's memory
-// holds. Either limit is told on standard error (unless -q).
+// cores. Each worker computes one position while the reader reads the next
+// and the writer writes an earlier one, so two positions beyond the
+// workers are in flight. Past 64 MiB of workers' tables and positions in
+// flight (a quarter of the machine's memory when that is less) the one
+// writer, not the workers, bounds the speed: the workers are lowered to
+// what it holds. Either limit is told on standard error (unless -q).
 thread_plan plan_threads(const position_pass& p, int jobs, int count)
 {
     thread_plan t;
@@ -154,19 +172,20 @@ thread_plan plan_threads(const position_pass& p, int jobs, int count)
                                   std::to_string(cores) + " threads compute the positions");
         t.workers = std::min(t.workers, cores);
     }
-    const int wanted = std::min(t.workers + 2, count);
-    t.values = wanted;
-    const std::uint64_t bytes = value_bytes(p);
-    const std::uint64_t budget = physical_memory() / 4;
-    if (budget > 0 && bytes > 0 && bytes * static_cast<std::uint64_t>(wanted) > budget) {
-        t.values = static_cast<int>(std::max<std::uint64_t>(1, budget / bytes));
-        const std::uint64_t mib = bytes * static_cast<std::uint64_t>(wanted) >> 20;
-        tell_thread_notice(p, std::to_string(wanted) + " positions in flight would take " +
-                                  std::to_string(mib) +
-                                  " MiB, more than a quarter of this machine's memory; " +
-                                  std::to_string(t.values) + " are held at a time");
-        t.workers = std::min(t.workers, t.values);
+    const std::uint64_t value = value_bytes(p);
+    const std::uint64_t quarter = physical_memory() / 4;
+    const std::uint64_t budget =
+        quarter > 0 ? std::min(quarter, in_flight_budget) : in_flight_budget;
+    const int held = workers_within(p, budget, value);
+    if (held < t.workers) {
+        tell_thread_notice(p, "-j " + std::to_string(jobs) +
+                                  ": the tables and positions in flight of " +
+                                  std::to_string(t.workers) + " threads would take more than " +
+                                  std::to_string(budget >> 20) + " MiB; " + std::to_string(held) +
+                                  " threads compute the positions");
+        t.workers = held;
     }
+    t.values = std::min(t.workers + 2, count);
     return t;
 }
 
