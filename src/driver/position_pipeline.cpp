@@ -19,6 +19,7 @@
 #include "driver/run_checks.hpp"
 #include "ingest/read_met.hpp"
 #include "output/met_block.hpp"
+#include "output/met_out.hpp"
 
 namespace zarbet {
 
@@ -33,14 +34,15 @@ void positions_done(const position_pass& p, const position_range& range, int pos
 }
 
 // A value sized for the positions of a run on workers: its table when the
-// writer needs it, room for its block's three head lines and record lines.
+// writer needs it, its part of each output unless it continues a block.
 void size_value(const position_pass& p, position_value& v)
 {
     if (p.keeps_table()) {
         v.met.resize(p.nlines);
         v.codes.resize(p.nlines);
     }
-    if (!p.continues()) v.out.reserve(static_cast<std::size_t>(p.nlines + 3) * (record_width + 1));
+    if (p.continues()) return;
+    for (const block_output* output : p.outputs.blocks) v.parts.push_back(output->make_part());
 }
 
 // The table of a value computed on the run's thread, which the writer

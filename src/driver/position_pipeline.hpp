@@ -6,6 +6,8 @@
 // value at a time and writes it; on -j N worker threads compute them.
 #pragma once
 
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,21 +24,15 @@
 #include "driver/options.hpp"
 #include "driver/progress.hpp"
 #include "ingest/clock_check.hpp"
-#include "output/met_out.hpp"
-#include "output/netcdf_out.hpp"
-#include "output/provenance_out.hpp"
+#include "output/block_output.hpp"
 #include "report/quick_look.hpp"
 
 namespace zarbet {
 
-// Where the writer writes the values: the met file, the provenance sink
-// (counted for the summary and the provenance file's rows, when asked),
-// the NetCDF file, the page; each nullptr when the run has none.
+// Where the writer writes the values: every output of the blocks, the met
+// file first, and the page (nullptr: none).
 struct position_outputs {
-    text_writer& met_text;
-    provenance_out* provenance = nullptr;
-    bool provenance_rows = false;  // the provenance file is written
-    netcdf_out* netcdf = nullptr;
+    std::span<block_output* const> blocks;
     quick_look* page = nullptr;
 };
 
@@ -77,14 +73,13 @@ struct position_value {
     met_table met;
     prov_table codes;
     position_site site;
-    // Its block of the met file, provenance rows and counts and NetCDF
-    // block, when formatted where it was computed (on a worker; neither
-    // when it continues an earlier block: the writer writes that one); its
-    // log text and warnings.
+    // Its block's part of each output, in the order of the outputs, when a
+    // worker computes it (none when it continues an earlier block: the
+    // writer writes that one); whether they hold its block.
+    std::vector<std::unique_ptr<block_part>> parts;
     bool formatted = false;
-    std::string out, log, provenance;
-    block_counts counts;
-    netcdf_block netcdf;
+    // Its log text and warnings.
+    std::string log;
     std::vector<held_warning> warnings;
     std::string mismatch;  // of its clock with the sun; empty: none
     // For the page: the raw values ingestion replaced, the short-wave
@@ -109,11 +104,8 @@ public:
 private:
     const position_pass& p_;
     text_reader memory_raw_;
-    text_writer log_{"log file", {}}, out_{"output file", {}}, csv_{"provenance file", {}};
-    met_writer met_file_;
-    provenance_out provenance_;
-    netcdf_columns netcdf_;
-    record_fanout blocks_;
+    text_writer log_{"log file", {}};
+    record_fanout blocks_;  // the parts of the value computed
     clock_check clock_;
     bool formats_;
     // The tables when the value keeps none.
@@ -137,9 +129,8 @@ public:
 private:
     friend class continued_block;
     const position_pass& p_;
-    // A block not formatted, and a continued block, go to the met file and
-    // every other output; a continued one with the page too.
-    met_writer met_file_;
+    // A block not formatted, and a continued block, go to the sink of
+    // every output; a continued one to the page too.
     record_fanout blocks_, continued_paged_;
     text_writer continued_log_{"log file", {}};
     std::string continued_text_;

@@ -4,6 +4,7 @@
 
 #include "driver/position_pipeline.hpp"
 #include "output/met_block.hpp"
+#include "output/met_out.hpp"
 
 namespace zarbet {
 
@@ -52,14 +53,12 @@ private:
     position_value& v_;
 };
 
-position_writer::position_writer(const position_pass& p)
-    : p_(p), met_file_(p.outputs.met_text, p.config)
+position_writer::position_writer(const position_pass& p) : p_(p)
 {
     const position_outputs& o = p.outputs;
-    for (record_fanout* blocks : {&blocks_, &continued_paged_}) {
-        blocks->add(met_file_);
-        if (o.provenance != nullptr) blocks->add(*o.provenance);
-        if (o.netcdf != nullptr) blocks->add(*o.netcdf);
+    for (block_output* output : o.blocks) {
+        blocks_.add(output->sink());
+        continued_paged_.add(output->sink());
     }
     if (o.page != nullptr) continued_paged_.add(*o.page);
 }
@@ -77,9 +76,7 @@ void position_writer::write(int pos, position_value& v)
     const std::size_t computed = v.warnings.size();
     p_.diag.give_out(std::span(v.warnings).first(computed));
     if (v.formatted) {
-        o.met_text.write(v.out);
-        if (o.provenance != nullptr) o.provenance->add_block(v.counts, v.provenance);
-        if (o.netcdf != nullptr) o.netcdf->add_block(v.netcdf);
+        for (std::size_t k = 0; k < o.blocks.size(); ++k) o.blocks[k]->write(*v.parts[k]);
     } else if (!p_.continues()) {
         send_block(blocks_, {v.met.rows(), p_.config.ndatpos, &v.site}, v.met, v.codes);
     }

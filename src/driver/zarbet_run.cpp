@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/diagnostics.hpp"
 #include "common/guarded_main.hpp"
@@ -19,7 +20,9 @@
 #include "driver/run_plan.hpp"
 #include "files/std_streams.hpp"
 #include "ingest/clock_check.hpp"
+#include "output/met_out.hpp"
 #include "output/netcdf_out.hpp"
+#include "output/netcdf_output.hpp"
 #include "output/provenance_out.hpp"
 #include "report/quick_look.hpp"
 #include "report/report_page.hpp"
@@ -28,22 +31,32 @@ namespace zarbet {
 
 namespace {
 
-// The outputs beside the met file that take the blocks in position order:
-// the provenance sink (whose counts make the summary), the NetCDF file and
-// the page.
+// The outputs of the blocks, the met file first, in position order; and
+// the page. The provenance sink counts the codes for the summary unless
+// nothing asks for them. A new output is one more block_output here.
 struct block_outputs {
     provenance_out provenance;
     std::optional<netcdf_out> netcdf;
     std::optional<quick_look> page;
+    met_file_output met_file;
+    std::optional<provenance_output> codes;
+    std::optional<netcdf_output> netcdf_file;
+    std::vector<block_output*> all;
 
     block_outputs(const run_plan& p, const command_line& cl, run_outputs& out, bool csv_header)
-        : provenance(out.provenance ? &out.provenance->writer() : nullptr, csv_header)
+        : provenance(out.provenance ? &out.provenance->writer() : nullptr, csv_header),
+          met_file(out.output.writer(), p.config)
     {
+        all.push_back(&met_file);
+        if (out.provenance || out.summary || !cl.quiet) {
+            all.push_back(&codes.emplace(provenance, out.provenance.has_value()));
+        }
         if (out.netcdf) {
             netcdf.emplace(out.netcdf_data->file, p.config,
                            netcdf_run_info{history_line(history_time(), cl.invocation),
                                            p.control_name, p.control.meta_file_name,
                                            p.control.met_file_name, p.control.output1});
+            all.push_back(&netcdf_file.emplace(*netcdf, p.config));
         }
         if (cl.report) page.emplace(cl.report_stations.value_or(50), p.config.timstep);
     }
@@ -92,17 +105,12 @@ void run(const command_line& cl, const stop_flag& stop, diagnostics& diag, std::
     // first position, so that the parts put one after another are the whole.
     const bool csv_header = range.first == 1 && (!range.empty() || p.config.ndatpos <= 0);
     block_outputs blocks(p, cl, out, csv_header);
-    // The codes are counted for the summary unless nothing asks for them.
-    const bool counted = out.provenance || out.summary || !cl.quiet;
     clock_mismatches clock(p.control.met_file_name);
     out.begin();
     run_positions(
         {p.config, p.headers, first, p.control.t_rain_snow, stop, diag,
          run_files{&raw, &out.log(), out.initmet ? &*out.initmet : nullptr}, progress, clock,
-         position_outputs{out.output.writer(), counted ? &blocks.provenance : nullptr,
-                          out.provenance.has_value(), blocks.netcdf ? &*blocks.netcdf : nullptr,
-                          blocks.page ? &*blocks.page : nullptr},
-         sized.rows()},
+         position_outputs{blocks.all, blocks.page ? &*blocks.page : nullptr}, sized.rows()},
         range, cl.jobs, sized);
     progress.clear();
     clock.end_of_run(diag);
