@@ -25,7 +25,7 @@ void put_field(line_buffer& line, const field_edit& e, double v) noexcept
 
 }  // namespace
 
-void write_block_head(text_writer& out, long long count, int npos, const met_config& g,
+void write_block_head(text_writer& out, long long count, int npos, const met_config& config,
                       const position_site& site)
 {
     line_buffer line;
@@ -41,8 +41,8 @@ void write_block_head(text_writer& out, long long count, int npos, const met_con
     put_field(line, header_edit(header_field::elevation), site.elev);
     put_int(header_field::station, site.station);
     put_int(header_field::positions, npos);
-    put_field(line, header_edit(header_field::gmt_offset), g.timeoffset);
-    put_field(line, header_edit(header_field::time_step), g.timstep);
+    put_field(line, header_edit(header_field::gmt_offset), config.timeoffset);
+    put_field(line, header_edit(header_field::time_step), config.timstep);
     put_field(line, header_edit(header_field::missing_flag), site.mflag);
     put_field(line, header_edit(header_field::instrument_height), site.iheight);
     out.write_line(line.view());
@@ -95,24 +95,24 @@ void write_record(text_writer& out, const_met_row row)
     out.commit(record_width + 1);
 }
 
-void met_out(const met_config& g, int n, const met_table& met, run_files& files,
+void met_out(const met_config& config, int n, const met_table& met, run_files& files,
              const position_site& site, diagnostics& diag)
 {
-    met_out(g, n, met, files, site, prov_table(), diag);
+    met_out(config, n, met, files, site, prov_table(), diag);
 }
 
-void met_out(const met_config& g, int n, const met_table& met, run_files& files,
+void met_out(const met_config& config, int n, const met_table& met, run_files& files,
              const position_site& site, const prov_table& codes, diagnostics& diag)
 {
     if (files.initmet != nullptr) {
-        met_out_initmet(g, n, met, files, site, codes, diag);
+        met_out_initmet(config, n, met, files, site, codes, diag);
         return;
     }
     if (files.blocks == nullptr) return;
     // The records go straight from the table: a copy would hold the same
     // values.
     const int count = n < 0 ? 0 : (n > met.rows() ? met.rows() : n);
-    send_block(*files.blocks, {count, g.ndatpos, &site}, met, codes);
+    send_block(*files.blocks, {count, config.ndatpos, &site}, met, codes);
 }
 
 void send_block(record_sink& sink, const block_head& head, const met_table& met,
@@ -123,11 +123,14 @@ void send_block(record_sink& sink, const block_head& head, const met_table& met,
     sink.end_block();
 }
 
-met_writer::met_writer(text_writer& out, const met_config& g) noexcept : out_(out), g_(g) {}
+met_writer::met_writer(text_writer& out, const met_config& config) noexcept
+    : out_(out), config_(config)
+{
+}
 
 void met_writer::begin_block(const block_head& head)
 {
-    write_block_head(out_, head.count, head.npos, g_, *head.site);
+    write_block_head(out_, head.count, head.npos, config_, *head.site);
 }
 
 void met_writer::record(const_met_row row, const_prov_row)
