@@ -18,7 +18,6 @@
 #include "driver/position_threads.hpp"
 #include "driver/run_checks.hpp"
 #include "ingest/read_met.hpp"
-#include "output/met_block.hpp"
 #include "output/met_out.hpp"
 
 namespace zarbet {
@@ -129,13 +128,15 @@ void tell_thread_notice(const position_pass& p, const std::string& text)
     std::fputs(line.c_str(), stderr);
 }
 
-// The bytes a position in flight holds: its raw text, its block and
-// perhaps its table.
+// The bytes a position in flight holds: its raw text, its block's part of
+// each output and perhaps its table.
 std::uint64_t value_bytes(const position_pass& p)
 {
     const auto rows = static_cast<std::uint64_t>(p.nlines);
     std::uint64_t bytes = 0;
-    if (!p.continues()) bytes += (rows + 3) * (record_width + 1);
+    if (!p.continues()) {
+        for (const block_output* output : p.outputs.blocks) bytes += output->part_bytes(p.nlines);
+    }
     if (p.keeps_table()) bytes += rows * table_row_bytes;
     std::error_code ec;
     const std::uintmax_t raw_size = fs::file_size(p.files.raw->path(), ec);

@@ -6,6 +6,7 @@
 // file, go to the output's sink whole.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "common/record_sink.hpp"
@@ -31,6 +32,9 @@ public:
 
     // A part for a position in flight, used for one position after another.
     [[nodiscard]] virtual std::unique_ptr<block_part> make_part() const = 0;
+    // About the bytes a part holds for a block of count records: what
+    // bounds the positions in flight.
+    [[nodiscard]] virtual std::size_t part_bytes(long long count) const noexcept = 0;
     // A position's part, in position order; it keeps its memory.
     virtual void write(block_part& part) = 0;
     // Where whole blocks go on the run's thread.

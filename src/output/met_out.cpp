@@ -153,6 +153,10 @@ public:
     explicit met_block_part(const met_config& config) : lines_(writer_, config) {}
     void begin_block(const block_head& head) override
     {
+        // Room for the block at once: a text grown by steps would hold up to
+        // twice its size.
+        const std::size_t bytes = block_bytes(head.count);
+        if (text_.capacity() < bytes) text_.reserve(bytes);
         writer_.open_in_memory(text_);
         lines_.begin_block(head);
     }
@@ -179,6 +183,11 @@ private:
 std::unique_ptr<block_part> met_file_output::make_part() const
 {
     return std::make_unique<met_block_part>(config_);
+}
+
+std::size_t met_file_output::part_bytes(long long count) const noexcept
+{
+    return block_bytes(count);
 }
 
 void met_file_output::write(block_part& part)

@@ -25,6 +25,14 @@ std::unique_ptr<block_part> netcdf_output::make_part() const
     return std::make_unique<netcdf_part>(config_);
 }
 
+std::size_t netcdf_output::part_bytes(long long count) const noexcept
+{
+    // A record's minutes, its integer and double columns and its codes.
+    constexpr std::size_t record = sizeof(long long) + netcdf_int_cols * sizeof(int) +
+                                   netcdf_double_cols * sizeof(double) + prov_ncol;
+    return count > 0 ? static_cast<std::size_t>(count) * record : 0;
+}
+
 void netcdf_output::write(block_part& part)
 {
     run_.add_block(static_cast<netcdf_part&>(part).block());

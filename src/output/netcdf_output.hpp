@@ -17,6 +17,7 @@ public:
     {
     }
     [[nodiscard]] std::unique_ptr<block_part> make_part() const override;
+    [[nodiscard]] std::size_t part_bytes(long long count) const noexcept override;
     void write(block_part& part) override;
     record_sink& sink() override { return run_; }
 

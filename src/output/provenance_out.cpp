@@ -338,6 +338,11 @@ std::unique_ptr<block_part> provenance_output::make_part() const
     return std::make_unique<provenance_part>(rows_);
 }
 
+std::size_t provenance_output::part_bytes(long long count) const noexcept
+{
+    return rows_ && count > 0 ? static_cast<std::size_t>(count) * csv_row_max : 0;
+}
+
 void provenance_output::write(block_part& part)
 {
     const auto& p = static_cast<const provenance_part&>(part);

@@ -133,6 +133,7 @@ class provenance_output final : public block_output {
 public:
     provenance_output(provenance_out& run, bool rows) noexcept : run_(run), rows_(rows) {}
     [[nodiscard]] std::unique_ptr<block_part> make_part() const override;
+    [[nodiscard]] std::size_t part_bytes(long long count) const noexcept override;
     void write(block_part& part) override;
     record_sink& sink() override { return run_; }
 
