@@ -111,8 +111,9 @@ private:
 
 // A row of a position's table and codes.
 constexpr std::uint64_t table_row_bytes = met_ncol * sizeof(double) + prov_ncol;
-// The most that the workers' tables and the positions in flight take.
-constexpr std::uint64_t in_flight_budget = std::uint64_t{64} << 20;
+// The most that the workers' tables and the positions in flight take:
+// beyond it more workers only wait for the writer.
+constexpr std::uint64_t in_flight_budget = std::uint64_t{48} << 20;
 
 // The threads that compute and the positions in flight.
 struct thread_plan {
@@ -158,12 +159,13 @@ int workers_within(const position_pass& p, std::uint64_t budget, std::uint64_t v
 }
 
 // Threads beyond the cores compute nothing sooner: -j is lowered to the
-// cores. Each worker computes one position while the reader reads the next
-// and the writer writes an earlier one, so two positions beyond the
-// workers are in flight. Past 64 MiB of workers' tables and positions in
-// flight (a quarter of the machine's memory when that is less) the one
-// writer, not the workers, bounds the speed: the workers are lowered to
-// what it holds. Either limit is told on standard error (unless -q).
+// cores, which standard error tells (unless -q). Each worker computes one
+// position while the reader reads the next and the writer writes an
+// earlier one, so two positions beyond the workers are in flight. Past
+// 48 MiB of workers' tables and positions in flight the one writer, not
+// the workers, bounds the speed (on 200 positions of a year's hourly
+// records, 7 workers): the workers are lowered to what it holds, or to a
+// quarter of the machine's memory when that is less, which is told.
 thread_plan plan_threads(const position_pass& p, int jobs, int count)
 {
     thread_plan t;
@@ -180,14 +182,16 @@ thread_plan plan_threads(const position_pass& p, int jobs, int count)
     const std::uint64_t budget =
         quarter > 0 ? std::min(quarter, in_flight_budget) : in_flight_budget;
     const int held = workers_within(p, budget, value);
-    if (held < t.workers) {
+    // Only a machine short of memory is told: the fixed budget changes the
+    // speed of nothing.
+    if (held < t.workers && budget < in_flight_budget) {
         tell_thread_notice(p, "-j " + std::to_string(jobs) +
                                   ": the tables and positions in flight of " +
                                   std::to_string(t.workers) + " threads would take more than " +
-                                  std::to_string(budget >> 20) + " MiB; " + std::to_string(held) +
+                                  "a quarter of this machine's memory; " + std::to_string(held) +
                                   " threads compute the positions");
-        t.workers = held;
     }
+    t.workers = std::min(t.workers, held);
     t.values = std::min(t.workers + 2, count);
     return t;
 }
