@@ -56,9 +56,21 @@ std::string warning_line(std::string_view file, long line, std::string_view text
 void diagnostics::warn(std::string_view file, long line, std::string_view text)
 {
     if (!wanted()) return;
-    std::string where = warning_line(file, line, text);
+    give(warning_line(file, line, text));
+}
+
+void diagnostics::warn(std::string_view text)
+{
+    if (!wanted()) return;
+    give(std::string(text));
+}
+
+void diagnostics::give(std::string where)
+{
     // Strict: a stop as any other, so that no output is put in place.
-    if (settings_.strict) throw run_stop({}, "zarbet: error: " + where + " (--strict)");
+    if (settings_.strict) {
+        throw run_stop({}, std::string(settings_.program) + ": error: " + where + " (--strict)");
+    }
     if (held_ != nullptr) {
         held_->push_back({std::move(where), true});
         return;
@@ -68,7 +80,7 @@ void diagnostics::warn(std::string_view file, long line, std::string_view text)
 
 void diagnostics::tell(const std::string& where, bool printed)
 {
-    std::string msg = "zarbet: warning: " + where;
+    std::string msg = std::string(settings_.program) + ": warning: " + where;
     if (settings_.listed && held_ == nullptr) run_warnings_.push_back(msg);
     if (printed) print(msg);
 }
@@ -103,7 +115,7 @@ void diagnostics::warn_unprinted(std::string_view file, long line, std::string_v
 void diagnostics::give_out(std::span<const held_warning> held)
 {
     for (const held_warning& w : held) {
-        if (w.printed) print("zarbet: warning: " + w.where);
+        if (w.printed) print(std::string(settings_.program) + ": warning: " + w.where);
     }
 }
 

@@ -25,6 +25,8 @@ struct warning_settings {
     bool strict = false;  // --strict: the first warning stops the run
     // The quick-look page lists them: they are composed under -q too.
     bool listed = false;
+    // What opens each line: "zarbet: warning: ...", "zarbet import: ...".
+    std::string_view program = "zarbet";
 };
 
 // Standard error of one run: its warnings and the progress line that shares
@@ -58,6 +60,8 @@ public:
     // Reports one warning about FILE at line N (0: the file as a whole).
     // With --strict it stops the run instead (exit status 1).
     void warn(std::string_view file, long line, std::string_view text);
+    // A warning whose text names its place itself (or has none).
+    void warn(std::string_view text);
 
     // A warning that standard error sums up in a count line instead of
     // printing it again (the same finding at a further position): only the
@@ -91,6 +95,7 @@ private:
     int told_ = 0;                               // warnings printed
     std::vector<held_warning>* held_ = nullptr;  // a position's
     std::vector<std::string> run_warnings_;
+    void give(std::string where);  // held, stopped at or told
     void tell(const std::string& where, bool printed);
     void print(std::string msg);
 };

@@ -7,6 +7,7 @@
 
 #include "common/text_io.hpp"
 #include "import/import_stop.hpp"
+#include "import/quantity_ranges.hpp"
 #include "import/table_layout.hpp"
 #include "import/table_source.hpp"
 
@@ -122,64 +123,13 @@ cell_value text_value(field f, std::string_view cell, double& v, cell_kind& kind
     return cell_value::text;
 }
 
-struct range {
-    double lo, hi;
-};
-
-// Values a quantity takes on Earth, in its target unit, with room to
-// spare: a common flag outside them is no observation.
-range physical_range(field f) noexcept
-{
-    switch (f) {
-        case field::air_temperature:
-        case field::air_temperature_min:
-        case field::air_temperature_max:
-        case field::dew_point:
-            return {-95.0, 65.0};
-        case field::relative_humidity:
-            return {0.0, 105.0};
-        case field::air_pressure:
-            return {250.0, 1100.0};
-        case field::sea_level_pressure:
-            return {850.0, 1100.0};
-        case field::wind_speed:
-            return {0.0, 120.0};
-        case field::wind_direction:
-            return {0.0, 360.0};
-        case field::precipitation:
-        case field::precipitation_rate:
-        case field::snowfall:
-            return {0.0, 2000.0};
-        case field::precipitation_total:
-            return {0.0, 1e6};
-        case field::snow_depth:
-            return {0.0, 30.0};
-        case field::shortwave_global:
-        case field::shortwave_direct:
-        case field::shortwave_diffuse:
-            return {-50.0, 1500.0};
-        case field::longwave_down:
-            return {0.0, 800.0};
-        case field::cloud_total:
-        case field::cloud_low:
-        case field::cloud_middle:
-        case field::cloud_high:
-            return {0.0, 1.0};
-        case field::visibility:
-            return {0.0, 500.0};
-        default:
-            return {-1e300, 1e300};
-    }
-}
-
 bool far_outside(const table_column& c, double raw)
 {
     const double v = c.map(raw);
     // Energy per record: no flux over any step reaches 1500 W/m2 for a day,
     // and none is below zero.
     if (c.energy) return v < 0.0 || v > 1500.0 * 86400.0;
-    const range r = physical_range(c.what);
-    return v < r.lo || v > r.hi;
+    return ranges_of(c.what).on_earth.beyond(v);
 }
 
 std::string count_text(long n)

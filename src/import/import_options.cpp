@@ -89,9 +89,60 @@ void read_stamps(import_request& r, std::string_view value, const std::string& o
     r.stamps.push_back(std::move(s));
 }
 
+// A number of an option, in its range: what the value is read as, and
+// the range as the message says it.
+double ranged_number(std::string_view value, const std::string& opt, const char* what, double low,
+                     double high, const char* range)
+{
+    const double v = number_of(value, opt, what);
+    if (v < low || v > high) {
+        stop_import_usage("option " + opt + " needs " + range + ", found " + quoted_arg(value));
+    }
+    return v;
+}
+
+// --missing WORD for every column, or HEADER=WORD for one.
+void read_missing(import_request& r, std::string_view value)
+{
+    const std::size_t eq = value.rfind('=');
+    if (eq != std::string_view::npos && eq > 0 && eq + 1 < value.size()) {
+        r.column_missing.push_back(
+            {std::string(value.substr(0, eq)), std::string(value.substr(eq + 1))});
+    } else {
+        r.missing.emplace_back(value);
+    }
+}
+
+// A number option; false when o is none.
+bool take_number(import_request& r, const import_option& o, const std::string& opt,
+                 std::string_view value)
+{
+    switch (o.id) {
+        case import_option_id::utc_offset:
+            r.utc_offset =
+                ranged_number(value, opt, "hours east of UTC", -14.0, 14.0, "hours from -14 to 14");
+            return true;
+        case import_option_id::height:
+            r.height = ranged_number(value, opt, "a height in metres", min_height, max_height,
+                                     "a height from 0 to 100 m");
+            return true;
+        case import_option_id::albedo:
+            r.albedo = ranged_number(value, opt, "an albedo from 0 to 1", 0.0, 1.0,
+                                     "an albedo from 0 to 1");
+            return true;
+        case import_option_id::rain_snow:
+            r.rain_snow = ranged_number(value, opt, "a temperature in C", min_rain_snow,
+                                        max_rain_snow, "a temperature from -10 to 10 C");
+            return true;
+        default:
+            return false;
+    }
+}
+
 void take_value(import_request& r, const import_option& o, const std::string& opt,
                 std::string_view value)
 {
+    if (take_number(r, o, opt, value)) return;
     switch (o.id) {
         case import_option_id::directory:
             if (value.empty()) stop_import_usage("option " + opt + " needs a folder name");
@@ -100,15 +151,6 @@ void take_value(import_request& r, const import_option& o, const std::string& op
         case import_option_id::site:
             read_site(r, value, opt);
             break;
-        case import_option_id::utc_offset: {
-            const double h = number_of(value, opt, "hours east of UTC");
-            if (std::fabs(h) > 14.0) {
-                stop_import_usage("option " + opt + " needs hours from -14 to 14, found " +
-                                  quoted_arg(value));
-            }
-            r.utc_offset = h;
-            break;
-        }
         case import_option_id::timezone:
             if (value.empty()) stop_import_usage("option " + opt + " needs a zone name");
             r.timezone = std::string(value);
@@ -116,44 +158,13 @@ void take_value(import_request& r, const import_option& o, const std::string& op
         case import_option_id::map:
             read_map(r, value, opt);
             break;
-        case import_option_id::missing: {
-            const std::size_t eq = value.rfind('=');
-            if (eq != std::string_view::npos && eq > 0 && eq + 1 < value.size()) {
-                r.column_missing.push_back(
-                    {std::string(value.substr(0, eq)), std::string(value.substr(eq + 1))});
-            } else {
-                r.missing.emplace_back(value);
-            }
+        case import_option_id::missing:
+            read_missing(r, value);
             break;
-        }
         case import_option_id::stamps:
             read_stamps(r, value, opt);
             break;
-        case import_option_id::height:
-            r.height = number_of(value, opt, "a height in metres");
-            if (r.height < min_height || r.height > max_height) {
-                stop_import_usage("option " + opt + " needs a height from 0 to 100 m, found " +
-                                  quoted_arg(value));
-            }
-            break;
-        case import_option_id::albedo:
-            r.albedo = number_of(value, opt, "an albedo from 0 to 1");
-            if (r.albedo < 0.0 || r.albedo > 1.0) {
-                stop_import_usage("option " + opt + " needs an albedo from 0 to 1, found " +
-                                  quoted_arg(value));
-            }
-            break;
-        case import_option_id::rain_snow:
-            r.rain_snow = number_of(value, opt, "a temperature in C");
-            if (r.rain_snow < min_rain_snow || r.rain_snow > max_rain_snow) {
-                stop_import_usage("option " + opt +
-                                  " needs a temperature from -10 to 10 C, found " +
-                                  quoted_arg(value));
-            }
-            break;
-        case import_option_id::strict:
-        case import_option_id::force:
-        case import_option_id::help:
+        default:
             break;
     }
 }

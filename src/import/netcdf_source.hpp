@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "import/import_options.hpp"
+#include "import/netcdf_positions.hpp"
+#include "import/netcdf_series.hpp"
 #include "import/quantities.hpp"
 
 namespace zarbet::import {
@@ -23,20 +25,6 @@ class problems;
 // Whether the import reads this file as NetCDF: its first bytes are a
 // NetCDF or HDF5 signature, or its name ends in .nc.
 [[nodiscard]] bool is_netcdf_name_or_file(const std::string& path);
-
-struct nc_position {
-    std::string key;  // the station's name, or the cell or site
-    double lat = 0, lon = 0, elev = 0;
-    std::string site_from;             // how its site was told, for the printed table
-    std::int64_t first = 0, last = 0;  // its first and last stamps, UTC minutes
-    bool has_temperature = false;
-    double first_temperature = 0;
-    std::int64_t first_temperature_at = 0;
-    // where its values lie: the cell, or the station and its rows
-    std::size_t iy = 0, ix = 0, station = 0, obs_start = 0, obs_count = 0;
-};
-
-using nc_values = std::array<double, slot_count>;  // NaN: missing
 
 class netcdf_source {
 public:

@@ -1,10 +1,6 @@
 #include "import/quantities.hpp"
 
 #include <algorithm>
-#include <utility>
-
-#include "import/table_text.hpp"
-#include "import/unit_library.hpp"
 
 namespace zarbet::import {
 
@@ -466,18 +462,6 @@ constexpr name_entry map_aliases[] = {
     {"skip", field::ignored, ""},
 };
 
-// Whether a word after a name is a unit of that name's quantity ("Temp_F"),
-// rather than a part of another name.
-bool fits(const unit_library& units, std::string_view word, field f)
-{
-    const field_info& fi = info(f);
-    if (fi.target.empty()) return false;
-    linear_map m;
-    const bool t = is_temperature(f);
-    return units.conversion(word, fi.target, t, m) == unit_result::ok ||
-           (!fi.also.empty() && units.conversion(word, fi.also, t, m) == unit_result::ok);
-}
-
 }  // namespace
 
 std::string normalized(std::string_view name)
@@ -530,119 +514,6 @@ field field_of_map_name(std::string_view name)
         if (e.name == n) return e.what;
     }
     return field::unknown;
-}
-
-namespace {
-
-header_reading read_header_cell(std::string_view cell, const unit_library& units,
-                                std::string& matched)
-{
-    header_reading r;
-    cell = trimmed(cell);
-    std::string_view name = cell;
-    std::string_view unit;
-    // A unit in brackets: "Temp (°C)", "pres[hPa]", "wind {m/s}".
-    for (const auto& [open, close] :
-         {std::pair{'(', ')'}, std::pair{'[', ']'}, std::pair{'{', '}'}}) {
-        const std::size_t a = cell.rfind(open);
-        if (a != std::string_view::npos && !cell.empty() && cell.back() == close) {
-            unit = trimmed(cell.substr(a + 1, cell.size() - a - 2));
-            name = trimmed(cell.substr(0, a));
-            break;
-        }
-    }
-    // "temperature in °C", "Temp, F"
-    if (unit.empty()) {
-        for (const std::string_view sep : {std::string_view(" in "), std::string_view(", ")}) {
-            const std::size_t a = cell.rfind(sep);
-            if (a != std::string_view::npos) {
-                std::string_view implied;
-                const field f = field_of_name(normalized(cell.substr(0, a)), implied);
-                if (f != field::unknown && f != field::ignored &&
-                    units.knows(cell.substr(a + sep.size()), is_temperature(f))) {
-                    unit = trimmed(cell.substr(a + sep.size()));
-                    name = trimmed(cell.substr(0, a));
-                    break;
-                }
-            }
-        }
-    }
-    std::string_view implied;
-    matched = normalized(name);
-    r.what = field_of_name(matched, implied);
-    if (!unit.empty()) {
-        r.unit = std::string(unit);
-        r.unit_from = "header";
-        if (r.what != field::unknown) return r;
-    }
-    if (r.what != field::unknown) {
-        if (!implied.empty()) {
-            r.unit = std::string(implied);
-            r.unit_from = "name";
-        }
-        return r;
-    }
-    // A logger's statistic after the name: "BP_mbar_Avg", "Rain_in_Tot".
-    for (const std::string_view stat :
-         {"_Avg", "_AVG", "_avg", "_Tot", "_TOT", "_tot", "_Smp", "_smp", "_Mean", "_mean"}) {
-        if (name.size() > stat.size() && name.substr(name.size() - stat.size()) == stat) {
-            name.remove_suffix(stat.size());
-            matched = normalized(name);
-            r.what = field_of_name(matched, implied);
-            if (r.what != field::unknown) return r;
-            break;
-        }
-    }
-    // "Temp_F", "Wind_mph", "Pressure_inHg", "precip_in", "wspd_ft/s": a
-    // name and a unit word after the last '_' or blank.
-    const std::size_t cut = name.find_last_of("_ ");
-    if (cut != std::string_view::npos && cut + 1 < name.size()) {
-        const std::string n = normalized(name.substr(0, cut));
-        const field f = field_of_name(n, implied);
-        const std::string_view word = name.substr(cut + 1);
-        if (f != field::unknown && fits(units, word, f)) {
-            matched = n;
-            r.what = f;
-            r.unit = std::string(word);
-            r.unit_from = "header";
-            return r;
-        }
-    }
-    return r;
-}
-
-}  // namespace
-
-header_reading read_header(std::string_view cell, const unit_library& units)
-{
-    std::string matched;
-    header_reading r = read_header_cell(cell, units, matched);
-    r.level_told = r.what == field::air_pressure && says_station_level(matched);
-    return r;
-}
-
-std::string unit_in_header(std::string_view cell, field f, const unit_library& units)
-{
-    cell = trimmed(cell);
-    for (const auto& [open, close] :
-         {std::pair{'(', ')'}, std::pair{'[', ']'}, std::pair{'{', '}'}}) {
-        const std::size_t a = cell.rfind(open);
-        if (a != std::string_view::npos && !cell.empty() && cell.back() == close) {
-            return std::string(trimmed(cell.substr(a + 1, cell.size() - a - 2)));
-        }
-    }
-    for (const std::string_view sep :
-         {std::string_view(" in "), std::string_view(", "), std::string_view(" - ")}) {
-        const std::size_t a = cell.rfind(sep);
-        if (a != std::string_view::npos && fits(units, trimmed(cell.substr(a + sep.size())), f)) {
-            return std::string(trimmed(cell.substr(a + sep.size())));
-        }
-    }
-    const std::size_t cut = cell.find_last_of("_ ");
-    if (cut != std::string_view::npos && fits(units, cell.substr(cut + 1), f)) {
-        return std::string(cell.substr(cut + 1));
-    }
-    return {};
 }
 
 }  // namespace zarbet::import

@@ -1,6 +1,6 @@
 // What a table column holds: a part of the time stamp, the station or its
 // site, or a quantity; the names that tell it, and the column of the raw
-// file that each quantity goes to, with its metadata key and unit.
+// file that each quantity goes to, with its unit.
 #pragma once
 
 #include <array>
@@ -165,42 +165,31 @@ static_assert([] {
     return f >= field::timestamp && f <= field::hhmm;
 }
 
-// The metadata key and unit word of a raw column, and the unit it holds.
+// The name and unit of a raw column in the raw file's header line; its
+// metadata key and unit word are the metadata writer's.
 struct slot_info {
     slot which;
-    std::string_view key;
-    std::string_view unit_word;  // empty: the key's default unit, which has no word
-    std::string_view shown;      // its name and unit in the raw file's header line
+    std::string_view shown;
 };
 
 inline constexpr std::array slot_table{
-    slot_info{slot::temperature, "EDCS_AC_AIR_TEMPERATURE", "EDCS_UNITS_DEGREE_CELSIUS",
-              "air_temperature_C"},
-    slot_info{slot::dew_point, "EDCS_AC_DEWPOINT_TEMPERATURE", "EDCS_UNITS_DEGREE_CELSIUS",
-              "dew_point_C"},
-    slot_info{slot::humidity, "EDCS_AC_RELATIVE_HUMIDITY", "", "relative_humidity_%"},
-    slot_info{slot::pressure, "EDCS_AC_ATMOSPHERIC_PRESSURE", "", "pressure_mbar"},
-    slot_info{slot::wind_speed, "EDCS_AC_WIND_SPEED", "EDCS_UNITS_METERS_PER_SECOND",
-              "wind_speed_m/s"},
-    slot_info{slot::wind_direction, "EDCS_AC_WIND_DIRECTION", "", "wind_direction_deg"},
-    slot_info{slot::precipitation, "EDCS_AC_PRECIPITATION_ACCUMULATED", "EDCS_UNITS_MILLIMETER",
-              "precipitation_mm"},
-    slot_info{slot::snow, "EDCS_AC_PRECIPITATION_ACCUMULATED_SNOW", "EDCS_UNITS_MILLIMETER",
-              "snowfall_mm"},
-    slot_info{slot::snow_depth, "EDCS_AC_PRECIPITATION_SNOW_DEPTH", "EDCS_UNITS_METER",
-              "snow_depth_m"},
-    slot_info{slot::shortwave_global, "RADIATION_SOLAR_GLOBAL", "", "shortwave_global_W/m2"},
-    slot_info{slot::shortwave_direct, "EDCS_AC_RADIATION_SOLAR_DIRECT", "",
-              "shortwave_direct_W/m2"},
-    slot_info{slot::shortwave_diffuse, "EDCS_AC_RADIATION_SOLAR_DIFFUSED", "",
-              "shortwave_diffuse_W/m2"},
-    slot_info{slot::longwave_down, "EDCS_AC_RADIATION_HEAT_FLUX_INFRARED", "",
-              "longwave_down_W/m2"},
-    slot_info{slot::cloud_low, "EDCS_AC_CLOUD_COVER_FRACTION_LOW", "", "cloud_low_fraction"},
-    slot_info{slot::cloud_middle, "EDCS_AC_CLOUD_COVER_FRACTION_MIDDLE", "",
-              "cloud_middle_fraction"},
-    slot_info{slot::cloud_high, "EDCS_AC_CLOUD_COVER_FRACTION_HIGH", "", "cloud_high_fraction"},
-    slot_info{slot::visibility, "VISIBILITY_DISTANCE", "", "visibility_km"},
+    slot_info{slot::temperature, "air_temperature_C"},
+    slot_info{slot::dew_point, "dew_point_C"},
+    slot_info{slot::humidity, "relative_humidity_%"},
+    slot_info{slot::pressure, "pressure_mbar"},
+    slot_info{slot::wind_speed, "wind_speed_m/s"},
+    slot_info{slot::wind_direction, "wind_direction_deg"},
+    slot_info{slot::precipitation, "precipitation_mm"},
+    slot_info{slot::snow, "snowfall_mm"},
+    slot_info{slot::snow_depth, "snow_depth_m"},
+    slot_info{slot::shortwave_global, "shortwave_global_W/m2"},
+    slot_info{slot::shortwave_direct, "shortwave_direct_W/m2"},
+    slot_info{slot::shortwave_diffuse, "shortwave_diffuse_W/m2"},
+    slot_info{slot::longwave_down, "longwave_down_W/m2"},
+    slot_info{slot::cloud_low, "cloud_low_fraction"},
+    slot_info{slot::cloud_middle, "cloud_middle_fraction"},
+    slot_info{slot::cloud_high, "cloud_high_fraction"},
+    slot_info{slot::visibility, "visibility_km"},
 };
 static_assert(slot_table.size() == slot_count);
 static_assert([] {
@@ -235,6 +224,8 @@ struct header_reading {
 [[nodiscard]] field field_of_map_name(std::string_view name);
 
 class unit_library;
+
+// The header cells (read in header_cell.cpp).
 
 // A header cell: "Temp (°C)", "pres[hPa]", "Temp_F", "Wind_mph", "RH". A
 // trailing word is taken for a unit when the rest is a name and the unit

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "common/position_site.hpp"
+#include "import/calendar.hpp"
 #include "import/stamps.hpp"
 #include "import/table_text.hpp"
 #include "radiation/spencer_solar_position.hpp"
@@ -12,17 +13,6 @@
 namespace zarbet::import {
 
 namespace {
-
-std::int64_t floor_div(std::int64_t a, std::int64_t b) noexcept
-{
-    const std::int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
-std::int64_t floor_mod(std::int64_t a, std::int64_t b) noexcept
-{
-    return a - floor_div(a, b) * b;
-}
 
 // A day of clearly sunny records (W/m2 at its peak) of at least three
 // quarters of its records tells the centre.
@@ -123,20 +113,18 @@ void sun_centre::add(std::int64_t utc, double shortwave, double latitude, double
     // Local mean solar time: days that part at the site's midnight, so
     // that no daylight is split between two of them.
     const auto solar = utc + static_cast<std::int64_t>(std::lround(longitude * 4.0));
-    const std::int64_t day = floor_div(solar, 1440);
-    if (open_ && day != day_) close_day();
+    const day_and_minute solar_day = split_minutes(solar);
+    if (open_ && solar_day.day != day_) close_day();
     open_ = true;
-    day_ = day;
-    const double t = static_cast<double>(solar - day * 1440);
-    int y = 0, m = 0, d = 0, doy = 0;
-    const std::int64_t utc_day = floor_div(utc, 1440);
-    civil_of(utc_day, y, m, d, doy);
-    const auto minute = static_cast<double>(utc - utc_day * 1440);
+    day_ = solar_day.day;
+    const auto t = static_cast<double>(solar_day.minute);
+    const day_and_minute utc_day = split_minutes(utc);
+    const civil_date date = civil_of(utc_day.day);
     position_site site;
     site.lat = latitude;
     site.mlong = longitude;
     const double zenith =
-        sol_zen(y, doy, std::floor(minute / 60.0), std::fmod(minute, 60.0), site).zenith;
+        sol_zen(date.year, date.day_of_year, utc_day.minute / 60, utc_day.minute % 60, site).zenith;
     const double sun = zenith < 90.0 ? std::cos(zenith * (std::numbers::pi / 180.0)) : 0.0;
     const double observed = std::max(shortwave, 0.0);
     ++now_.rows;

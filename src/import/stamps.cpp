@@ -1,7 +1,6 @@
 #include "import/stamps.hpp"
 
 #include <algorithm>
-#include <chrono>
 
 namespace zarbet::import {
 
@@ -137,27 +136,6 @@ bool read_clock_part(std::string_view& s, int& minutes) noexcept
 }
 
 }  // namespace
-
-bool days_of(int year, int month, int day, std::int64_t& days) noexcept
-{
-    const std::chrono::year_month_day ymd{std::chrono::year{year},
-                                          std::chrono::month{static_cast<unsigned>(month)},
-                                          std::chrono::day{static_cast<unsigned>(day)}};
-    if (year < 1 || year > 9999 || !ymd.ok()) return false;
-    days = std::chrono::sys_days{ymd}.time_since_epoch().count();
-    return true;
-}
-
-void civil_of(std::int64_t days, int& year, int& month, int& day, int& day_of_year) noexcept
-{
-    const std::chrono::sys_days sd{std::chrono::days{days}};
-    const std::chrono::year_month_day ymd{sd};
-    year = static_cast<int>(ymd.year());
-    month = static_cast<int>(static_cast<unsigned>(ymd.month()));
-    day = static_cast<int>(static_cast<unsigned>(ymd.day()));
-    const std::chrono::sys_days jan1{ymd.year() / std::chrono::January / 1};
-    day_of_year = static_cast<int>((sd - jan1).count()) + 1;
-}
 
 bool read_stamp(std::string_view text, slash_order order, stamp& out) noexcept
 {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "import/calendar.hpp"
+
 namespace zarbet::import {
 
 // The order of a date whose parts are separated by slashes and end in the
@@ -21,12 +23,6 @@ struct stamp {
     bool has_offset = false;
     int offset = 0;  // minutes east of UTC, when has_offset
 };
-
-// Days since 1970-01-01 of a calendar date; false for a date that does not
-// exist.
-bool days_of(int year, int month, int day, std::int64_t& days) noexcept;
-// The calendar date and day of the year of a day count.
-void civil_of(std::int64_t days, int& year, int& month, int& day, int& day_of_year) noexcept;
 
 // A date, with a time of day and an offset after it when the text has
 // them. first and second: the two numbers before the year of a slash date,

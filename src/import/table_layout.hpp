@@ -17,6 +17,7 @@
 #include "import/stamps.hpp"
 #include "import/table_source.hpp"
 #include "import/table_text.hpp"
+#include "import/time_forms.hpp"
 #include "import/unit_library.hpp"
 
 namespace zarbet::import {
@@ -40,14 +41,20 @@ struct table_column {
     std::string meaning_told;
 };
 
-// Where the time of a row comes from.
-enum class time_form : unsigned char {
-    stamp,
-    date_and_clock,
-    date_and_hour,
-    year_month_day,
-    year_day
-};
+// The columns that tell a row's station and its site.
+enum class place_field : unsigned char { station, latitude, longitude, elevation, count_of_fields };
+inline constexpr std::size_t place_field_count =
+    static_cast<std::size_t>(place_field::count_of_fields);
+static_assert(static_cast<int>(field::elevation) - static_cast<int>(field::station) + 1 ==
+              static_cast<int>(place_field_count));
+
+template <std::size_t n>
+constexpr std::array<int, n> filled_with_none() noexcept
+{
+    std::array<int, n> a{};
+    a.fill(-1);
+    return a;
+}
 
 struct table_layout {
     std::string path;
@@ -60,9 +67,9 @@ struct table_layout {
     std::vector<table_column> columns;
 
     time_form form = time_form::stamp;
-    int c_stamp = -1, c_date = -1, c_clock = -1, c_year = -1, c_month = -1, c_day = -1, c_hour = -1,
-        c_minute = -1, c_doy = -1, c_hhmm = -1;
-    int c_station = -1, c_lat = -1, c_lon = -1, c_elev = -1;
+    // The column of each time and place field (-1: none).
+    std::array<int, time_field_count> time_column = filled_with_none<time_field_count>();
+    std::array<int, place_field_count> place_column = filled_with_none<place_field_count>();
     slash_order order = slash_order::unknown;
     bool dates_only = false;  // no time of day: a daily table
     bool hour_hhmm = false;   // the hour column holds hhmm (0700)
@@ -76,12 +83,21 @@ struct table_layout {
     std::optional<double> lat, lon, elev;
     std::optional<int> offset_minutes;  // east of UTC
     std::optional<std::string> zone;
+
+    [[nodiscard]] int column_of(time_field f) const noexcept
+    {
+        return time_column[static_cast<std::size_t>(f)];
+    }
+    [[nodiscard]] int column_of(place_field f) const noexcept
+    {
+        return place_column[static_cast<std::size_t>(f)];
+    }
 };
 
 // Reads the first lines of a table and tells its layout. A table whose
 // names or time columns cannot be told stops with exit status 2 and the
 // option that supplies them; a unit that cannot be used joins found.
 table_layout read_layout(table_source& source, const import_request& request,
-                         const unit_library& units, const number_rules& rules, problems& found);
+                         const unit_library& units, problems& found);
 
 }  // namespace zarbet::import

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zarbet::import {
 
@@ -32,6 +33,26 @@ public:
 private:
     struct zone;
     std::unique_ptr<zone> z_;
+};
+
+// The daylight-saving changes of the zones of the database that keep one
+// offset as their standard time, from 1900 to 2100: where a table's stamps
+// read on that offset would repeat or skip an hour.
+class saving_changes {
+public:
+    // standard_offset: minutes east of UTC. Reads every zone of the
+    // database once; known() is false when it cannot be read.
+    explicit saving_changes(int standard_offset);
+
+    [[nodiscard]] bool known() const noexcept { return known_; }
+    // Whether one of them changes its clocks between two wall-clock times
+    // read on the offset: after from, up to and with to.
+    [[nodiscard]] bool between(std::int64_t from, std::int64_t to) const;
+
+private:
+    int offset_ = 0;
+    bool known_ = true;
+    std::vector<std::int64_t> changes_;  // UTC minutes, in order
 };
 
 }  // namespace zarbet::import

@@ -29,53 +29,49 @@ using namespace metadata_keys;
 // Only this much of a metadata line is read.
 constexpr std::size_t card_len = 120;
 
-// Widths of the fixed value fields.
-constexpr int column_width = 4;
-constexpr int fixed_width = 8;
-
-void set_unit(met_config& g, const quantity_key& q, std::string_view unit)
+void set_unit(met_config& config, const quantity_key& q, std::string_view unit)
 {
     if (q.unit == nullptr) return;
     const std::string_view code = unit_code(q.unit->group, unit);
-    if (!code.empty()) q.unit->set(g, code);
+    if (!code.empty()) q.unit->set(config, code);
 }
 
 // Returns the width of the value field read, 0 when the line is passed over.
-int apply_quantity(met_config& g, const quantity_key& q, text_reader& meta, std::string_view value,
-                   std::string_view unit)
+int apply_quantity(met_config& config, const quantity_key& q, text_reader& meta,
+                   std::string_view value, std::string_view unit)
 {
     if (q.how == rule::period_of) {
         (void)read_fixed_field(meta, q.key, value);
-        if (g.col(q.col) != absent_col) set_unit(g, q, unit);
+        if (config.col(q.col) != absent_col) set_unit(config, q, unit);
         return fixed_width;
     }
-    if (q.how == rule::while_no_kind && !(g.*q.kind == "0")) return 0;
+    if (q.how == rule::while_no_kind && !(config.*q.kind == "0")) return 0;
 
     const int col = read_int_field(meta, q.key, value, column_width);
-    g.col(q.col) = col;
+    config.col(q.col) = col;
     if (col == absent_col) return column_width;
 
     switch (q.how) {
         case rule::always:
         case rule::while_no_kind:
-            if (q.kind != nullptr && !q.kind_code.empty()) (g.*q.kind).set(q.kind_code);
-            set_unit(g, q, unit);
+            if (q.kind != nullptr && !q.kind_code.empty()) (config.*q.kind).set(q.kind_code);
+            set_unit(config, q, unit);
             break;
         case rule::first_kind:
-            if (g.*q.kind == "0") {
-                (g.*q.kind).set(q.kind_code);
-                set_unit(g, q, unit);
+            if (config.*q.kind == "0") {
+                (config.*q.kind).set(q.kind_code);
+                set_unit(config, q, unit);
             }
             break;
         case rule::own_kind:
-            if (!(g.*q.kind == q.kind_code)) {
-                (g.*q.kind).set(q.kind_code);
-                set_unit(g, q, unit);
+            if (!(config.*q.kind == q.kind_code)) {
+                (config.*q.kind).set(q.kind_code);
+                set_unit(config, q, unit);
             }
             break;
         case rule::millibar_unless:
-            q.unit->set(g, "mb");
-            set_unit(g, q, unit);
+            q.unit->set(config, "mb");
+            set_unit(config, q, unit);
             break;
         case rule::period_of:
             break;
@@ -98,14 +94,14 @@ struct translation {
 };
 
 // One line's key, value and unit; passes silently over an unknown key.
-line_effect apply_line(met_config& g, translation& t, text_reader& meta, std::string_view key,
+line_effect apply_line(met_config& config, translation& t, text_reader& meta, std::string_view key,
                        std::string_view value, std::string_view unit)
 {
-    if (key == "NHRD_LINES") {
+    if (key == header_lines_key) {
         t.nhrd_lines = read_int_field(meta, key, value, 2);
         return {2};
     }
-    if (key == "NSUBHRD_LINES") {
+    if (key == subheader_lines_key) {
         t.nsubhrd_lines = read_int_field(meta, key, value, 2);
         return {2};
     }
@@ -113,16 +109,16 @@ line_effect apply_line(met_config& g, translation& t, text_reader& meta, std::st
     if (key == row_of(quantity::year).key) {
         const int v = read_int_field(meta, key, value, 4);
         if (t.year_seen) {
-            g.col(quantity::year) = v;
+            config.col(quantity::year) = v;
         } else {
-            g.year0 = v;
+            config.year0 = v;
             t.year_seen = true;
         }
         return {4};
     }
     for (const int_key& k : int_keys) {
         if (k.key == key) {
-            g.*k.var = read_int_field(meta, key, value, k.width);
+            config.*k.var = read_int_field(meta, key, value, k.width);
             return {k.width};
         }
     }
@@ -131,12 +127,12 @@ line_effect apply_line(met_config& g, translation& t, text_reader& meta, std::st
             double v = k.form == real_form::fixed ? read_fixed_field(meta, key, value)
                                                   : read_free_field(meta, key, value);
             if (!k.scaled_unit.empty() && unit == k.scaled_unit) v = v * k.factor;
-            g.*k.var = v;
-            return {k.form == real_form::fixed ? fixed_width : word_value_len};
+            config.*k.var = v;
+            return {width_of(k.form)};
         }
     }
     for (const quantity_key& q : quantity_keys) {
-        if (q.key == key) return {apply_quantity(g, q, meta, value, unit), true, &q};
+        if (q.key == key) return {apply_quantity(config, q, meta, value, unit), true, &q};
     }
     return {0, false};
 }
@@ -153,38 +149,38 @@ std::string_view whole_word(std::string_view card, std::string_view w) noexcept
 }
 
 // What the checks record of a line that named a quantity key.
-void note_quantity(metadata_seen& seen, const met_config& g, const quantity_key& q, long line,
+void note_quantity(metadata_seen& seen, const met_config& config, const quantity_key& q, long line,
                    std::string_view unit)
 {
     const std::size_t i = static_cast<std::size_t>(&q - quantity_keys.data());
     seen.line[i] = line;
-    seen.col[i] = g.col(q.col);
+    seen.col[i] = config.col(q.col);
     if (q.key == row_of(quantity::min_temperature).key) seen.min_unit.set(unit);
     if (q.key == row_of(quantity::max_temperature).key) seen.max_unit.set(unit);
 }
 
 // The largest index of the columns that count toward ncols, as stored, so
 // that with no column named it is absent_col.
-int highest_column(const met_config& g) noexcept
+int highest_column(const met_config& config) noexcept
 {
     int ncols = std::numeric_limits<int>::min();
     for (const quantity_row& q : quantities) {
-        if (q.counted == in_ncols::yes) ncols = std::max(ncols, g.col(q.id));
+        if (q.counted == in_ncols::yes) ncols = std::max(ncols, config.col(q.id));
     }
     return ncols;
 }
 
 // A message only: the run goes on.
-void check_column_count(const met_config& g)
+void check_column_count(const met_config& config)
 {
-    if (g.mxcol >= g.ncols) return;
+    if (config.mxcol >= config.ncols) return;
     console_write(
         "Calculated number of columns does not agree with the maximum number of columns in "
         "the mta file.\n");
     // Free-format line: one leading blank, the texts as written, each
     // number right-aligned in 12 characters.
     line_buffer out;
-    out.text(" calculated ").i(12, g.ncols).text(" mta file ").i(12, g.mxcol).newline();
+    out.text(" calculated ").i(12, config.ncols).text(" mta file ").i(12, config.mxcol).newline();
     console_write(out.view());
 }
 
@@ -206,7 +202,7 @@ met_config datatrans(int& nhrd_lines, int& nsubhrd_lines, text_reader& meta, dia
 {
     // The run's configuration as the metadata file describes it.
     met_config met_global;
-    met_config& g = met_global;
+    met_config& config = met_global;
     translation t;
     metadata_seen seen;
 
@@ -217,7 +213,7 @@ met_config datatrans(int& nhrd_lines, int& nsubhrd_lines, text_reader& meta, dia
         if (last == std::string_view::npos) continue;
         std::string_view key, value, unit;
         word(card, static_cast<int>(last + 1), key, value, unit);
-        const line_effect e = apply_line(g, t, meta, key, value, unit);
+        const line_effect e = apply_line(config, t, meta, key, value, unit);
 
         // Checks only: the splitter gives a line without a third word the
         // value's last character as its unit.
@@ -233,19 +229,19 @@ met_config datatrans(int& nhrd_lines, int& nsubhrd_lines, text_reader& meta, dia
         if (e.known && e.quantity == nullptr) check_scaled_unit(diag, meta, key, unit_word);
         if (e.quantity != nullptr && e.width > 0) {
             check_unit_word(diag, meta, *e.quantity, unit_word);
-            note_quantity(seen, g, *e.quantity, meta.line_number(), unit_word);
+            note_quantity(seen, config, *e.quantity, meta.line_number(), unit_word);
         }
     }
     nhrd_lines = t.nhrd_lines;
     nsubhrd_lines = t.nsubhrd_lines;
 
-    g.ncols = highest_column(g);
-    check_column_count(g);
-    check_metadata_file(diag, meta, g, seen);
+    config.ncols = highest_column(config);
+    check_column_count(config);
+    check_metadata_file(diag, meta, config, seen);
 
-    if (g.timeoffset * g.mlong > 0.0) {
+    if (config.timeoffset * config.mlong > 0.0) {
         throw run_stop(" longitude does not agree with the gmt offset\n",
-                       offset_hint(meta, g.mlong, g.timeoffset));
+                       offset_hint(meta, config.mlong, config.timeoffset));
     }
     return met_global;
 }

@@ -11,6 +11,7 @@
 #include "common/met_config.hpp"
 #include "metadata/unit_table.hpp"
 #include "metadata/units.hpp"
+#include "metadata/word.hpp"
 
 namespace zarbet::metadata_keys {
 
@@ -18,7 +19,22 @@ using gb = met_config;
 using zarbet::quantity;
 using zarbet::quantity_count;
 
+// The raw file's counts of header and subheader lines, read by the
+// translation itself.
+inline constexpr std::string_view header_lines_key = "NHRD_LINES";
+inline constexpr std::string_view subheader_lines_key = "NSUBHRD_LINES";
+
+// Widths of the fixed value fields: a column number, a fixed real.
+inline constexpr int column_width = 4;
+inline constexpr int fixed_width = 8;
+
 enum class real_form { fixed, free };
+
+// The characters of a real key's value that are read.
+[[nodiscard]] constexpr int width_of(real_form form) noexcept
+{
+    return form == real_form::fixed ? fixed_width : word_value_len;
+}
 
 struct real_key {
     std::string_view key;
@@ -77,7 +93,7 @@ template <auto Field, unit_group G, table_unit T>
 constexpr quantity_unit unit_kept_in() noexcept
 {
     return {G, T, &set_code<Field>,
-            [](const met_config& g) noexcept { return conversion_of(G, T, g.*Field); }};
+            [](const met_config& config) noexcept { return conversion_of(G, T, config.*Field); }};
 }
 template <unit_group G, table_unit T>
 constexpr quantity_unit unit_not_kept() noexcept

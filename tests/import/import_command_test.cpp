@@ -2,6 +2,7 @@
 // daylight saving, --map, --force, an unknown column, gaps and duplicates.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,6 +92,94 @@ TEST(ImportCommand, AnOffsetAloneRefusesStampsThatRepeatOrSkipAnHourAtADaylightS
         EXPECT_NE(r.err.find("t.csv, line "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("--timezone"), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(dir / "weather.inp"));
+    }
+}
+
+// Hourly wall-clock stamps through the given local hours of one day (a
+// repeated hour is listed twice, a skipped one left out).
+std::string wall_clock_table(const char* day, std::initializer_list<const char*> hours)
+{
+    std::string t = "time,temperature\n";
+    for (const char* h : hours) t += std::string(day) + " " + h + ",10\n";
+    return t;
+}
+
+TEST(ImportCommand, AnOffsetAloneKnowsDaylightSavingChangesFromTheZonesThatKeepIt)
+{
+    const struct {
+        const char* what;
+        std::string table;
+        const char* args;
+        bool refused;  // told to give --timezone
+    } cases[] = {
+        // Chile leaves daylight time at midnight into a Sunday: Saturday's
+        // 23:00 comes twice.
+        {"a repeated hour before midnight on a Saturday",
+         wall_clock_table("2023-04-01", {"21:00", "22:00", "23:00", "23:00"}),
+         "--site -33.4,-70.6,500 --utc-offset -4", true},
+        // Iran changed at midnight on 22 March, whatever the weekday, until
+        // it gave up daylight saving after 2022.
+        {"a skipped hour at midnight on a Monday",
+         "time,temperature\n2021-03-21 22:00,10\n2021-03-21 23:00,10\n"
+         "2021-03-22 01:00,10\n2021-03-22 02:00,10\n",
+         "--site 35.7,51.4,1200 --utc-offset 3.5", true},
+        {"the same hour lacking after the zone's rules changed",
+         "time,temperature\n2023-03-21 22:00,10\n2023-03-21 23:00,10\n"
+         "2023-03-22 01:00,10\n2023-03-22 02:00,10\n",
+         "--site 35.7,51.4,1200 --utc-offset 3.5", false},
+        // A repeated stamp early on a Sunday when no zone on UTC+1 changes
+        // is a repeated row, no change of the clock.
+        {"a repeated hour early on a Sunday in June",
+         wall_clock_table("2023-06-04", {"00:00", "01:00", "02:00", "02:00", "03:00"}),
+         "--site 45,10,300 --utc-offset 1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        temp_dir dir;
+        write_file(dir / "t.csv", c.table);
+        const run_result r = run_zarbet(dir.path(), std::string("import ") + c.args + " t.csv");
+        if (c.refused) {
+            EXPECT_EQ(r.status, 2) << r.err;
+            EXPECT_NE(r.err.find("daylight saving"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("--timezone"), std::string::npos) << r.err;
+            EXPECT_FALSE(fs::exists(dir / "weather.inp"));
+        } else {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.err.find("daylight saving"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("zarbet import: warning: t.csv, line "), std::string::npos)
+                << r.err;
+        }
+    }
+}
+
+TEST(ImportCommand, ATimeZoneThatChangesAtMidnightPutsItsStampsOnStandardTime)
+{
+    // America/Santiago: 2023-04-02 00:00 daylight time (UTC-3) becomes
+    // 2023-04-01 23:00 standard time (UTC-4); 2023-09-03 00:00 standard
+    // time is skipped to 01:00 daylight time.
+    const struct {
+        std::string table;
+        std::vector<std::string> hours;  // of the records, in standard time
+    } cases[] = {
+        {wall_clock_table("2023-04-01", {"22:00", "23:00", "23:00"}), {"21", "22", "23"}},
+        {"time,temperature\n2023-09-02 22:00,10\n2023-09-02 23:00,10\n2023-09-03 01:00,10\n",
+         {"22", "23", "0"}},
+    };
+    for (const auto& c : cases) {
+        temp_dir dir;
+        write_file(dir / "t.csv", c.table);
+        const run_result r = run_zarbet(
+            dir.path(), "import --site -33.4,-70.6,500 --timezone America/Santiago t.csv");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(key_value(read_file(dir / "t.mta"), "GMT-LOCAL_TIME"), "4.0000");
+        const std::vector<std::string> recs = raw_records(read_file(dir / "t_raw.txt"));
+        ASSERT_EQ(recs.size(), c.hours.size());
+        for (std::size_t k = 0; k < recs.size(); ++k) {
+            std::istringstream w(recs[k]);
+            std::string year, doy, hour;
+            w >> year >> doy >> hour;
+            EXPECT_EQ(hour, c.hours[k]) << recs[k];
+        }
     }
 }
 

@@ -102,15 +102,12 @@ TEST(ImportStamps, ReadsClockTimesAndSlashDateParts)
 
 TEST(ImportStamps, CivilDatesAndDaysOfTheYearRoundTrip)
 {
-    int y = 0, m = 0, d = 0, doy = 0;
     std::int64_t days = 0;
     ASSERT_TRUE(days_of(2024, 12, 31, days));
-    civil_of(days, y, m, d, doy);
-    EXPECT_EQ(y, 2024);
-    EXPECT_EQ(doy, 366);
-    civil_of(days + 1, y, m, d, doy);
-    EXPECT_EQ(y, 2025);
-    EXPECT_EQ(doy, 1);
+    EXPECT_EQ(civil_of(days).year, 2024);
+    EXPECT_EQ(civil_of(days).day_of_year, 366);
+    EXPECT_EQ(civil_of(days + 1).year, 2025);
+    EXPECT_EQ(civil_of(days + 1).day_of_year, 1);
 }
 
 }  // namespace
