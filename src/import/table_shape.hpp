@@ -19,7 +19,6 @@
 
 namespace zarbet::import {
 
-
 struct table_column {
     std::string header;
     field what = field::unknown;
