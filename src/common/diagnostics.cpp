@@ -64,13 +64,18 @@ void diagnostics::give(std::string where)
         held_->push_back({std::move(where), true});
         return;
     }
-    tell(where);
+    tell(where, true);
 }
 
-void diagnostics::tell(const std::string& where)
+void diagnostics::tell(const std::string& where, bool printed)
 {
     std::string msg = std::string(settings_.program) + ": warning: " + where;
-    if (capture_ != nullptr) capture_->warning(msg);
+    if (settings_.listed && held_ == nullptr) run_warnings_.push_back(msg);
+    if (printed) print(msg);
+}
+
+void diagnostics::print(std::string msg)
+{
     if (settings_.quiet) return;
     msg.push_back('\n');
     clear_progress_line();
@@ -88,19 +93,18 @@ std::string diagnostics::count_line() const
 
 void diagnostics::warn_unprinted(std::string_view file, long line, std::string_view text)
 {
-    if (held_ != nullptr && captured_) held_->push_back({warning_line(file, line, text), false});
-    if (capture_ != nullptr)
-        capture_->warning("zarbet: warning: " + warning_line(file, line, text));
+    if (!settings_.listed) return;
+    if (held_ != nullptr) {
+        held_->push_back({warning_line(file, line, text), false});
+        return;
+    }
+    tell(warning_line(file, line, text), false);
 }
 
-void diagnostics::give_out(const std::vector<held_warning>& held)
+void diagnostics::give_out(std::span<const held_warning> held)
 {
     for (const held_warning& w : held) {
-        if (w.printed) {
-            tell(w.where);
-        } else if (capture_ != nullptr) {
-            capture_->warning("zarbet: warning: " + w.where);
-        }
+        if (w.printed) print(std::string(settings_.program) + ": warning: " + w.where);
     }
 }
 

@@ -9,7 +9,7 @@
 #include "common/text_io.hpp"
 #include "import/import_stop.hpp"
 #include "import/quantity_ranges.hpp"
-#include "import/table_layout.hpp"
+#include "import/table_shape.hpp"
 #include "import/table_source.hpp"
 
 namespace zarbet::import {

@@ -25,6 +25,7 @@
 #include "import/raw_writer.hpp"
 #include "import/record_times.hpp"
 #include "import/sites.hpp"
+#include "import/table_layout.hpp"
 #include "import/table_scan.hpp"
 #include "import/time_axis.hpp"
 #include "import/zone_clock.hpp"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "import/import_stop.hpp"
-#include "import/table_layout.hpp"
+#include "import/table_shape.hpp"
 
 namespace zarbet::import {
 

@@ -7,7 +7,7 @@
 #include "common/missing.hpp"
 #include "common/position_site.hpp"
 #include "common/provenance.hpp"
-#include "common/replacement_tap.hpp"
+#include "common/replaced_raw.hpp"
 #include "common/text_io.hpp"
 #include "ingest/met_log.hpp"
 
@@ -34,11 +34,11 @@ struct ingest_record {
     double mflag = 0.0;                   // its missing flag, read by every step
     int year = 0;  // year of the records when the raw file has no year column
     const position_site* site = nullptr;  // the position's site and cloud climatology
-    replacement_tap* replaced = nullptr;  // told of each raw value a range rule replaces
+    replaced_raws* replaced = nullptr;    // keeps each raw value a range rule replaces
     [[nodiscard]] bool first() const noexcept { return icnt == 1; }
     void note_replaced(met_col col, double raw) const
     {
-        if (replaced != nullptr) replaced->replaced(icnt, col, raw);
+        if (replaced != nullptr) replaced->push_back({icnt, col, raw});
     }
 };
 

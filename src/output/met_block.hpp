@@ -110,6 +110,15 @@ inline constexpr std::string_view units_line =
 static_assert(title_line.size() == 257);
 static_assert(units_line.size() == 247);
 
+// The bytes of a block of count records: its three head lines and its
+// record lines.
+[[nodiscard]] constexpr std::size_t block_bytes(long long count) noexcept
+{
+    const auto records = static_cast<std::size_t>(count > 0 ? count : 0);
+    return static_cast<std::size_t>(header_width) + 1 + title_line.size() + 1 + units_line.size() +
+           1 + records * (static_cast<std::size_t>(record_width) + 1);
+}
+
 // Header, title and units lines of a block of count records. The site,
 // station, missing flag and instrument height come from site, the time
 // offset and time step from config.

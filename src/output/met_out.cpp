@@ -2,6 +2,8 @@
 #include "output/met_out.hpp"
 
 #include <cstring>
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "common/fixed_edit.hpp"
@@ -142,5 +144,55 @@ void met_writer::records(const met_table& met, const prov_table&, int count)
 }
 
 void met_writer::end_block() {}
+
+namespace {
+
+// A block's lines of the met file, written in memory.
+class met_block_part final : public block_part {
+public:
+    explicit met_block_part(const met_config& config) : lines_(writer_, config) {}
+    void begin_block(const block_head& head) override
+    {
+        // Room for the block at once: a text grown by steps would hold up to
+        // twice its size.
+        const std::size_t bytes = block_bytes(head.count);
+        if (text_.capacity() < bytes) text_.reserve(bytes);
+        writer_.open_in_memory(text_);
+        lines_.begin_block(head);
+    }
+    void record(const_met_row row, const_prov_row codes) override { lines_.record(row, codes); }
+    void records(const met_table& met, const prov_table& codes, int count) override
+    {
+        lines_.records(met, codes, count);
+    }
+    void end_block() override
+    {
+        lines_.end_block();
+        writer_.take_text(text_);
+    }
+    [[nodiscard]] const std::string& text() const noexcept { return text_; }
+
+private:
+    text_writer writer_{"output file", {}};
+    std::string text_;
+    met_writer lines_;
+};
+
+}  // namespace
+
+std::unique_ptr<block_part> met_file_output::make_part() const
+{
+    return std::make_unique<met_block_part>(config_);
+}
+
+std::size_t met_file_output::part_bytes(long long count) const noexcept
+{
+    return block_bytes(count);
+}
+
+void met_file_output::write(block_part& part)
+{
+    out_.write(static_cast<met_block_part&>(part).text());
+}
 
 }  // namespace zarbet

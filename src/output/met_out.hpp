@@ -9,6 +9,7 @@
 #include "common/record_sink.hpp"
 #include "common/run_files.hpp"
 #include "common/text_io.hpp"
+#include "output/block_output.hpp"
 
 namespace zarbet {
 
@@ -42,6 +43,25 @@ public:
 private:
     text_writer& out_;
     const met_config& config_;
+};
+
+// The output met file as an output of the blocks: a position's part is its
+// block's lines.
+class met_file_output final : public block_output {
+public:
+    met_file_output(text_writer& out, const met_config& config) noexcept
+        : out_(out), config_(config), sink_(out, config)
+    {
+    }
+    [[nodiscard]] std::unique_ptr<block_part> make_part() const override;
+    [[nodiscard]] std::size_t part_bytes(long long count) const noexcept override;
+    void write(block_part& part) override;
+    record_sink& sink() override { return sink_; }
+
+private:
+    text_writer& out_;
+    const met_config& config_;
+    met_writer sink_;
 };
 
 // Decimal year of a record time and the length of its year.

@@ -485,7 +485,33 @@ long long station_report::not_observed(met_col c) const noexcept
     return total;
 }
 
-void quick_look::begin_position(int position, text_writer& log)
+void quick_look::take_position(const position_look& look, const block_source& block)
+{
+    begin_position(look.position);
+    if (current_ != nullptr) {
+        if (look.short_wave != nullptr) current_->raw_sw.swap(*look.short_wave);
+        if (look.replaced != nullptr) {
+            for (const replaced_raw& v : *look.replaced) replaced(v.row, v.col, v.raw);
+        }
+    }
+    block.send(*this);
+    // The short-wave memory goes back to the position's value for the next.
+    if (current_ != nullptr && look.short_wave != nullptr) current_->raw_sw.swap(*look.short_wave);
+    if (current_ != nullptr && look.log != nullptr) current_->log.take(*look.log);
+    if (look.warnings != nullptr) {
+        for (const held_warning& w : *look.warnings) warning("zarbet: warning: " + w.where);
+    }
+    end_position();
+}
+
+void quick_look::take_run_warnings(const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines) {
+        if (run_warnings_.size() < report_warning_limit) run_warnings_.push_back(line);
+    }
+}
+
+void quick_look::begin_position(int position)
 {
     current_ = nullptr;
     run_records_ = 0;
@@ -503,10 +529,9 @@ void quick_look::begin_position(int position, text_writer& log)
     s.position = position;
     s.log.limit = report_log_limit;
     current_ = &s;
-    log.attach(&s.log);
 }
 
-void quick_look::end_position(text_writer& log) noexcept
+void quick_look::end_position() noexcept
 {
     count_code_run();
     run_coded_ = false;
@@ -544,24 +569,12 @@ void quick_look::end_position(text_writer& log) noexcept
         s.raw_sw = {};
         s.ingest_raw = {};
     }
-    log.attach(nullptr);
     current_ = nullptr;
     entry_ = nullptr;
 }
 
-void quick_look::before_completion(const met_table& met, int nlines, const prov_table& codes)
-{
-    if (current_ == nullptr) return;
-    read_short_wave(met, nlines, codes, current_->raw_sw);
-}
-
-void quick_look::take_short_wave(short_wave_read& read)
-{
-    if (current_ != nullptr) current_->raw_sw.swap(read);
-}
-
-void quick_look::read_short_wave(const met_table& met, int nlines, const prov_table& codes,
-                                 short_wave_read& into)
+void keep_short_wave(const met_table& met, int nlines, const prov_table& codes,
+                     short_wave_read& into)
 {
     into.assign(static_cast<std::size_t>(nlines > 0 ? nlines : 0), {-1e30f, -1e30f, -1e30f});
     constexpr met_col parts[3] = {met_col::sw_total, met_col::sw_direct, met_col::sw_diffuse};

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/diagnostics.hpp"
 #include "common/run_stop.hpp"
@@ -90,4 +91,46 @@ TEST(WarningSink, ClearsTheProgressLineFirst)
               "\rabcde\rxy   \r     \r");
 }
 
+// A position's warnings are held in its value, printed or for the page
+// only, and printed when the run gives them out, as the run's own would
+// be; the page's list of the run's warnings keeps those outside any
+// position, under -q too.
+TEST(WarningSink, APositionHoldsItsWarningsForTheRunToGiveOut)
+{
+    struct settings_case {
+        zarbet::warning_settings settings;
+        std::size_t held;  // warnings in the position's value
+        std::size_t run_listed;
+    };
+    const settings_case cases[] = {
+        {{}, 2, 0},
+        {{.listed = true}, 3, 1},
+        {{.quiet = true}, 0, 0},
+        {{.quiet = true, .listed = true}, 3, 1},
+    };
+    for (const settings_case& c : cases) {
+        zarbet::diagnostics run(c.settings);
+        std::vector<zarbet::held_warning> held;
+        zarbet::diagnostics position(c.settings, held);
+        const std::string err = stderr_of([&] {
+            run.warn("site.mta", 0, "of the run");
+            position.warn("raw.txt", 4, "first");
+            position.warn_unprinted("raw.txt", 0, "the same again");
+            position.warn("raw.txt", 0, "second");
+            EXPECT_EQ(held.size(), c.held);
+            run.give_out(held);
+        });
+        const bool loud = !c.settings.quiet;
+        EXPECT_EQ(err, loud ? "zarbet: warning: site.mta: of the run\n"
+                              "zarbet: warning: raw.txt, line 4: first\n"
+                              "zarbet: warning: raw.txt: second\n"
+                            : "");
+        EXPECT_EQ(run.run_warnings().size(), c.run_listed);
+        if (c.held == 3) {
+            EXPECT_FALSE(held[1].printed);
+            EXPECT_EQ(held[1].where, "raw.txt: the same again");
+        }
+        EXPECT_EQ(run.count_line().empty(), !loud);
+    }
+}
 }  // namespace
