@@ -1,7 +1,5 @@
 #include "common/diagnostics.hpp"
 
-#include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -9,15 +7,6 @@
 #include "common/run_stop.hpp"
 
 namespace zarbet {
-
-namespace {
-
-char folded(char c, bool fold) noexcept
-{
-    return fold && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-}  // namespace
 
 void diagnostics::clear_progress_line() noexcept
 {
@@ -75,13 +64,18 @@ void diagnostics::give(std::string where)
         held_->push_back({std::move(where), true});
         return;
     }
-    tell(where);
+    tell(where, true);
 }
 
-void diagnostics::tell(const std::string& where)
+void diagnostics::tell(const std::string& where, bool printed)
 {
     std::string msg = std::string(settings_.program) + ": warning: " + where;
-    if (capture_ != nullptr) capture_->warning(msg);
+    if (settings_.listed && held_ == nullptr) run_warnings_.push_back(msg);
+    if (printed) print(msg);
+}
+
+void diagnostics::print(std::string msg)
+{
     if (settings_.quiet) return;
     msg.push_back('\n');
     clear_progress_line();
@@ -99,74 +93,19 @@ std::string diagnostics::count_line() const
 
 void diagnostics::warn_unprinted(std::string_view file, long line, std::string_view text)
 {
-    if (held_ != nullptr && captured_) held_->push_back({warning_line(file, line, text), false});
-    if (capture_ != nullptr)
-        capture_->warning("zarbet: warning: " + warning_line(file, line, text));
+    if (!settings_.listed) return;
+    if (held_ != nullptr) {
+        held_->push_back({warning_line(file, line, text), false});
+        return;
+    }
+    tell(warning_line(file, line, text), false);
 }
 
-void diagnostics::give_out(const std::vector<held_warning>& held)
+void diagnostics::give_out(std::span<const held_warning> held)
 {
     for (const held_warning& w : held) {
-        if (w.printed) {
-            tell(w.where);
-        } else if (capture_ != nullptr) {
-            capture_->warning("zarbet: warning: " + w.where);
-        }
+        if (w.printed) print(std::string(settings_.program) + ": warning: " + w.where);
     }
-}
-
-std::size_t edit_distance(std::string_view a, std::string_view b, bool fold_case)
-{
-    // One row of the distance table, reused.
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diag = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t up = row[j];
-            const bool same = folded(a[i - 1], fold_case) == folded(b[j - 1], fold_case);
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (same ? 0 : 1)});
-            diag = up;
-        }
-    }
-    return row[b.size()];
-}
-
-std::string_view nearest_word(std::string_view word, std::span<const std::string_view> candidates)
-{
-    std::string_view best;
-    std::size_t best_d = 0;
-    for (const std::string_view c : candidates) {
-        const std::size_t d = edit_distance(word, c, true);
-        if (best.empty() || d < best_d) {
-            best = c;
-            best_d = d;
-        }
-    }
-    return best;
-}
-
-std::string shortest_text(double v)
-{
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
-std::string degrees_text(double v)
-{
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 10);
-    return std::string(buf, r.ptr);
-}
-
-std::string quoted_text(std::string_view s)
-{
-    std::string q = "'";
-    q.append(s);
-    q.push_back('\'');
-    return q;
 }
 
 }  // namespace zarbet

@@ -4,7 +4,6 @@
 // the first one into a stop of the run.
 #pragma once
 
-#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,67 +11,50 @@
 
 namespace zarbet {
 
-// Receives each warning as standard error shows it (one line, without its
-// line end), also under -q: the quick-look page lists them per position.
-class warning_capture {
-public:
-    virtual void warning(std::string_view line) = 0;
-
-protected:
-    warning_capture() = default;
-    warning_capture(const warning_capture&) = default;
-    warning_capture& operator=(const warning_capture&) = default;
-    ~warning_capture() = default;
-};
-
-// A warning held for another diagnostics to give out (see holding()).
+// A warning given while a data position is computed: it belongs to the
+// position's value, and the run gives it out when it writes the position.
 struct held_warning {
     std::string where;    // "FILE, line N: text"
-    bool printed = true;  // false: for the capture only
+    bool printed = true;  // false: for the page only
 };
 
 // How warnings are handled; set from the command line.
 struct warning_settings {
     bool quiet = false;   // -q, --quiet: no warnings
     bool strict = false;  // --strict: the first warning stops the run
+    // The quick-look page lists them: they are composed under -q too.
+    bool listed = false;
     // What opens each line: "zarbet: warning: ...", "zarbet import: ...".
     std::string_view program = "zarbet";
 };
 
 // Standard error of one run: its warnings and the progress line that shares
 // the terminal with them. The run owns one and hands it to the stages that
-// warn.
+// warn; each data position is computed with one of its own, which holds
+// the position's warnings for the run's to give out in position order.
 class diagnostics {
 public:
     diagnostics() = default;
     explicit diagnostics(warning_settings settings) noexcept : settings_(settings) {}
+    // A position's: warns as the run's would (--strict stops at the first
+    // warning), into held.
+    diagnostics(warning_settings settings, std::vector<held_warning>& held) noexcept
+        : settings_(settings), held_(&held)
+    {
+    }
 
     [[nodiscard]] const warning_settings& settings() const noexcept { return settings_; }
 
-    // One that warns as this one would (--strict stops at the first
-    // warning), but holds the warnings in held instead of giving them out:
-    // a worker thread computes a data position with it, and the writer
-    // gives them out with give_out in position order.
-    [[nodiscard]] diagnostics holding(std::vector<held_warning>& held) const noexcept
-    {
-        diagnostics d(settings_);
-        d.held_ = &held;
-        d.captured_ = capture_ != nullptr;
-        return d;
-    }
-    // Gives out warnings held by a holding() copy, as warn and
-    // warn_unprinted would have.
-    void give_out(const std::vector<held_warning>& held);
+    // Gives out the warnings of a position, as warn and warn_unprinted
+    // would have.
+    void give_out(std::span<const held_warning> held);
 
-    // Whether warnings are printed, captured or stop the run: callers skip
+    // Whether warnings are printed, listed or stop the run: callers skip
     // the work of composing a message nobody reads.
     [[nodiscard]] bool wanted() const noexcept
     {
-        return settings_.strict || !settings_.quiet || capture_ != nullptr || captured_;
+        return settings_.strict || !settings_.quiet || settings_.listed;
     }
-
-    // Hands every warning to capture as well (nullptr: to nobody).
-    void set_capture(warning_capture* capture) noexcept { capture_ = capture; }
 
     // Reports one warning about FILE at line N (0: the file as a whole).
     // With --strict it stops the run instead (exit status 1).
@@ -82,7 +64,7 @@ public:
 
     // A warning that standard error sums up in a count line instead of
     // printing it again (the same finding at a further position): only the
-    // capture, if any, receives it.
+    // page, if any, lists it.
     void warn_unprinted(std::string_view file, long line, std::string_view text);
 
     // Shows line (which starts with '\r') as the progress line, covering the
@@ -98,35 +80,23 @@ public:
     // when none was printed.
     [[nodiscard]] std::string count_line() const;
 
+    // The warnings about the run as a whole (given outside any position),
+    // as standard error shows them, kept when the page lists them.
+    [[nodiscard]] const std::vector<std::string>& run_warnings() const noexcept
+    {
+        return run_warnings_;
+    }
+
 private:
     warning_settings settings_;
     // Characters of the progress line now on a terminal; 0: none is shown.
     int progress_width_ = 0;
-    warning_capture* capture_ = nullptr;         // set while a page is collected
     int told_ = 0;                               // warnings printed
-    std::vector<held_warning>* held_ = nullptr;  // set in a holding() copy
-    bool captured_ = false;                      // a holding() copy of one with a capture
-    void tell(const std::string& where);
+    std::vector<held_warning>* held_ = nullptr;  // a position's
+    std::vector<std::string> run_warnings_;
     void give(std::string where);  // held, stopped at or told
+    void tell(const std::string& where, bool printed);
+    void print(std::string msg);
 };
-
-// Levenshtein distance; fold_case compares letters without their case.
-[[nodiscard]] std::size_t edit_distance(std::string_view a, std::string_view b,
-                                        bool fold_case = false);
-
-// The candidate nearest to word by edit distance (case folded); the first
-// of equally near ones; empty when there are none.
-[[nodiscard]] std::string_view nearest_word(std::string_view word,
-                                            std::span<const std::string_view> candidates);
-
-// The shortest text that reads back as v.
-[[nodiscard]] std::string shortest_text(double v);
-
-// A latitude or longitude of a site line, cut to ten decimals when read:
-// ten significant digits.
-[[nodiscard]] std::string degrees_text(double v);
-
-// s in single quotes.
-[[nodiscard]] std::string quoted_text(std::string_view s);
 
 }  // namespace zarbet

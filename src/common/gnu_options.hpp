@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/text.hpp"
+
 namespace zarbet {
 
 // One option of a table; Id names it for the code that acts on it.
@@ -18,15 +20,6 @@ struct option_row {
     std::string_view value_name;  // empty: the option takes no value
     std::string_view help;        // its line of --help, at most 56 characters
 };
-
-// An argument as the usage messages quote it: 'value'.
-inline std::string quoted_arg(std::string_view s)
-{
-    std::string q = "'";
-    q.append(s);
-    q.push_back('\'');
-    return q;
-}
 
 // handler.flag(o), handler.value(o, "--name", value), handler.operand(arg)
 // and handler.usage(line), which does not return.
@@ -46,7 +39,7 @@ void walk_options(int argc, const char* const* argv, const Option (&table)[N], H
         return nullptr;
     };
     const auto needs = [&](const std::string& opt, const Option& o) {
-        handler.usage("option " + opt + " needs " + quoted_arg(o.value_name));
+        handler.usage("option " + opt + " needs " + quoted_text(o.value_name));
     };
     bool options_end = false;
     for (int i = 1; i < argc; ++i) {
@@ -64,9 +57,9 @@ void walk_options(int argc, const char* const* argv, const Option (&table)[N], H
             const std::size_t eq = body.find('=');
             const Option* o = find_long(body.substr(0, eq));
             if (o == nullptr) {
-                handler.usage("unknown option " + quoted_arg(eq == std::string_view::npos
-                                                                 ? arg
-                                                                 : arg.substr(0, eq + 2)));
+                handler.usage("unknown option " + quoted_text(eq == std::string_view::npos
+                                                                  ? arg
+                                                                  : arg.substr(0, eq + 2)));
             }
             std::string opt = "--";
             opt.append(o->long_name);
@@ -85,7 +78,7 @@ void walk_options(int argc, const char* const* argv, const Option (&table)[N], H
         for (std::size_t k = 1; k < arg.size(); ++k) {
             const Option* o = find_short(arg[k]);
             if (o == nullptr)
-                handler.usage("unknown option " + quoted_arg(std::string("-") + arg[k]));
+                handler.usage("unknown option " + quoted_text(std::string("-") + arg[k]));
             if (o->value_name.empty()) {
                 handler.flag(*o);
                 continue;

@@ -71,8 +71,8 @@ struct met_config {
 
     // Sizes and counters.
     int nlines = 0;          // NO_OBSERVATIONS: records per data position as announced
-    int ndatpos = 0;         // data positions in the raw file
-    int mxcol = 0;           // numbers per raw record
+    int ndatpos = 0;         // NO_POSITIONS: data positions in the raw file
+    int mxcol = 0;           // NO_DATA_COLUMNS: numbers per raw record
     int ncols = absent_col;  // highest raw-column index among the quantities
     int ave_period = 0;      // averaging-period code of mean air temperatures
     int year0 = 0;           // calendar year when the raw file has no year column
@@ -83,21 +83,36 @@ struct met_config {
     double mlong = 0.0;         // degrees east
     double elev = 0.0;          // m
     double timeoffset = 0.0;    // GMT minus local time, hours
-    double timstep = 0.0;       // hours
-    double mflag = 0.0;         // missing-value flag
-    double iheight = 0.0;       // instrument height, m
+    double timstep = 0.0;       // TIME_STEP: time step of the records, hours
+    double mflag = 0.0;         // MISSING_FLAG: the value that marks a missing datum
+    double iheight = 0.0;       // INSTRUMENT_HEIGHT: instrument height, m
     double albedo_talmo = 0.0;  // ground albedo, from the control file
 
-    // Kind codes, "0" while no key names the quantity.
-    fixed_text<1> ttflag = zero_code, prcp_flag = zero_code, prcp2_flag = zero_code,
-                  sdflag1 = zero_code;
+    // Kind codes: which of two raw quantities fills a met column; "0" while
+    // no key names either. The first key read sets the code.
+    fixed_text<1> ttflag = zero_code;      // air temperature: "1" instantaneous, "2" mean
+    fixed_text<1> prcp_flag = zero_code;   // precipitation: "1" a rate, "3" an accumulation
+    fixed_text<1> prcp2_flag = zero_code;  // the same for snow precipitation
+    fixed_text<1> sdflag1 = zero_code;     // snow: "1" a depth, "2" its water equivalent
 
-    // Unit codes; no code recorded (all characters 0) means the table unit.
-    fixed_text<2> tflag, dtflag, ddflag, stflag, apflag;
-    fixed_text<3> wsflag, pflag, p2flag;
-    fixed_text<1> paflag, pa2flag, sdflag2;
+    // Unit codes, as the unit word of the key's line gives them; no code
+    // recorded (all characters 0), or a code not listed, means the table unit.
+    fixed_text<2> tflag;    // air temperature (or minimum): "tc", "tf" (Fahrenheit), "tk"
+    fixed_text<2> dtflag;   // dew point: as tflag
+    fixed_text<2> ddflag;   // dew point depression: as tflag
+    fixed_text<2> stflag;   // ground surface temperature: as tflag
+    fixed_text<2> apflag;   // air pressure: "mb" (set by every pressure line), "pa"
+    fixed_text<3> wsflag;   // wind speed: "mps", "fps" (feet per second)
+    fixed_text<3> pflag;    // precipitation rate: "mmh", "mph" (metres), "fph", "iph"
+    fixed_text<3> p2flag;   // snow precipitation rate: as pflag
+    fixed_text<1> paflag;   // accumulated precipitation: "a" m, "i", "f", "m" mm, "c" cm
+    fixed_text<1> pa2flag;  // accumulated snow precipitation: as paflag
+    fixed_text<1> sdflag2;  // snow depth: as paflag
+    // Low, middle and high cloud base height: "k" kilometre, "m" statute mile.
     fixed_text<1> lcflag, mcflag, hcflag;
-    fixed_text<1> pdflag = zero_code, vdflag = zero_code, dflag = zero_code;
+    fixed_text<1> pdflag = zero_code;  // particle diameter: "m", "c", "f", "i"
+    fixed_text<1> vdflag = zero_code;  // visibility: "m" statute mile
+    fixed_text<1> dflag = zero_code;   // material density: "k" kg/m3, "p" lb/ft3
 };
 
 }  // namespace zarbet

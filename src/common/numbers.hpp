@@ -3,12 +3,23 @@
 
 #include <string_view>
 
+#include "common/text.hpp"
+
 namespace zarbet {
 
 // Separators of free-format input: blank, tab and comma.
 [[nodiscard]] constexpr bool is_separator(char c) noexcept
 {
     return c == ' ' || c == '\t' || c == ',';
+}
+
+// A line that starts, after spaces, with a character of a number (a
+// digit, '-' or '.'; '/' as well): a record line, where the records of a
+// position are counted or a record line follows them.
+[[nodiscard]] constexpr bool looks_like_record(std::string_view line) noexcept
+{
+    const std::string_view rest = without_leading_spaces(line);
+    return !rest.empty() && rest.front() >= '-' && rest.front() <= '9';
 }
 
 // Takes the next token of free-format text from the front of rest.

@@ -5,9 +5,9 @@
 
 #include <array>
 #include <cstddef>
-#include <vector>
 
 #include "common/met_columns.hpp"
+#include "common/row_table.hpp"
 
 namespace zarbet {
 
@@ -64,30 +64,13 @@ using prov_row = basic_prov_row<prov>;
 using const_prov_row = basic_prov_row<const prov>;
 
 // One position's codes: rows of prov_ncol bytes, sized once with the table.
-class prov_table {
+class prov_table : public row_table<prov, prov_ncol, prov::missing> {
 public:
-    prov_table() = default;
-    explicit prov_table(int rows) { resize(rows); }
-
-    void resize(int rows)
-    {
-        rows_ = rows > 0 ? rows : 0;
-        v_.assign(static_cast<std::size_t>(rows_) * prov_ncol, prov::missing);
-    }
-    void fill(prov c) { v_.assign(v_.size(), c); }
-    [[nodiscard]] int rows() const noexcept { return rows_; }
+    using row_table::row_table;
 
     // Record r (1-based).
-    prov_row record(int r) noexcept { return prov_row(v_.data() + offset(r)); }
-    const_prov_row record(int r) const noexcept { return const_prov_row(v_.data() + offset(r)); }
-
-private:
-    static std::size_t offset(int r) noexcept
-    {
-        return static_cast<std::size_t>(r - 1) * prov_ncol;
-    }
-    int rows_ = 0;
-    std::vector<prov> v_;
+    prov_row record(int r) noexcept { return prov_row(start_of(r)); }
+    const_prov_row record(int r) const noexcept { return const_prov_row(start_of(r)); }
 };
 
 }  // namespace zarbet

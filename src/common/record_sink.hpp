@@ -1,8 +1,8 @@
 // Where the blocks of the met file go as they are made: each record as
 // numbers with the provenance codes of its values, between the head and
-// the end of its block. The met file, the provenance file and the report
-// page are each a sink; a record_fanout hands every block to all of them,
-// so that a new output is one more sink.
+// the end of its block. The met file, the provenance file, the NetCDF file
+// and the report page are each a sink; a record_fanout hands every block to
+// several of them.
 #pragma once
 
 #include <array>
@@ -53,6 +53,7 @@ protected:
 class record_fanout final : public record_sink {
 public:
     void add(record_sink& sink) { sinks_.push_back(&sink); }
+    void clear() noexcept { sinks_.clear(); }
 
     void begin_block(const block_head& head) override
     {

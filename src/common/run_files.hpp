@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "common/record_sink.hpp"
-#include "common/replacement_tap.hpp"
+#include "common/replaced_raw.hpp"
 #include "common/run_stop.hpp"
 #include "common/text_io.hpp"
 
@@ -20,9 +20,9 @@ struct run_files {
     text_writer* log = nullptr;      // inference log "met_inferred.out"
     text_reader* initmet = nullptr;  // earlier output file, initmet mode only
     // Where the blocks go: the met file and whatever else keeps them (the
-    // provenance counts, the report page), behind one fan-out.
+    // provenance rows and counts, the NetCDF columns), behind one fan-out.
     record_sink* blocks = nullptr;
-    replacement_tap* replaced = nullptr;  // sees the raw values ingestion replaces
+    replaced_raws* replaced = nullptr;  // keeps the raw values ingestion replaces
 };
 
 // Notices on standard output that do not stop the run. Standard output that

@@ -8,10 +8,22 @@
 #include "common/numbers.hpp"
 #include "common/run_stop.hpp"
 #include "common/stop_flag.hpp"
+#include "common/text.hpp"
 
 namespace zarbet {
 
 namespace {
+
+// "LABEL 'PATH', line N: " and, when what is not empty, "WHAT: ": the start
+// of every read error.
+std::string read_error(const std::string& label, const std::string& path, long line,
+                       std::string_view what)
+{
+    std::string msg = label + " " + quoted_text(path) + ", line " + std::to_string(line) + ": ";
+    if (!what.empty()) msg.append(what).append(": ");
+    return msg;
+}
+
 constexpr std::size_t read_chunk = std::size_t{1} << 20;
 constexpr std::size_t write_chunk = std::size_t{1} << 20;
 constexpr std::size_t memory_chunk = std::size_t{1} << 16;
@@ -70,8 +82,8 @@ void text_reader::seek(long long at, long line_number)
     errno = 0;
     if (std::fseek(f_.get(), static_cast<long>(at), SEEK_SET) != 0) {
         const int err = errno;
-        stop_with_error(label_ + " '" + path_ + "', line " + std::to_string(line_number + 1) +
-                        ": cannot go back to it: " + std::strerror(err));
+        stop_with_error(read_error(label_, path_, line_number + 1, {}) +
+                        "cannot go back to it: " + std::strerror(err));
     }
     pos_ = end_ = 0;
     eof_ = false;
@@ -136,8 +148,8 @@ bool text_reader::fill()
     // that a file without line ends cannot take all memory.
     if (end_ == buf_.size()) {
         if (buf_.size() >= max_line_bytes) {
-            stop_with_error(label_ + " '" + path_ + "', line " + std::to_string(line_no_ + 1) +
-                            ": the line is longer than 64 MiB (expected a text file with line "
+            stop_with_error(read_error(label_, path_, line_no_ + 1, {}) +
+                            "the line is longer than 64 MiB (expected a text file with line "
                             "ends)");
         }
         buf_.resize(std::min(buf_.size() * 2, max_line_bytes));
@@ -149,8 +161,8 @@ bool text_reader::fill()
     if (got == 0) {
         if (std::ferror(f_.get())) {
             const int err = errno;
-            stop_with_error(label_ + " '" + path_ + "', line " + std::to_string(line_no_ + 1) +
-                            ": read failed: " + std::strerror(err));
+            stop_with_error(read_error(label_, path_, line_no_ + 1, {}) +
+                            "read failed: " + std::strerror(err));
         }
         eof_ = true;
         return false;
@@ -207,20 +219,12 @@ bool text_reader::peek_line(std::string_view& line)
 
 namespace {
 
-std::string read_error(const std::string& label, const std::string& path, long line,
-                       std::string_view what)
-{
-    std::string msg = label + " '" + path + "', line " + std::to_string(line) + ": ";
-    if (!what.empty()) msg.append(what).append(": ");
-    return msg;
-}
-
 std::string found_text(std::string_view expected, std::string_view found)
 {
     const excerpt e = make_excerpt(found);
     std::string msg = "expected ";
-    msg.append(expected).append(", found '");
-    msg.append(e.text, static_cast<std::size_t>(e.size)).append("'");
+    msg.append(expected).append(", found ");
+    msg.append(quoted_text(std::string_view(e.text, static_cast<std::size_t>(e.size))));
     return msg;
 }
 
@@ -293,8 +297,8 @@ void text_writer::adopt(std::FILE* f)
 
 void text_writer::fail_write(int err) const
 {
-    stop_with_error("cannot write " + label_ + " '" + shown_ +
-                    "': " + std::strerror(err != 0 ? err : EIO));
+    stop_with_error("cannot write " + label_ + " " + quoted_text(shown_) + ": " +
+                    std::strerror(err != 0 ? err : EIO));
 }
 
 void text_writer::open_in_memory(std::string& text)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "common/numbers.hpp"
 #include "driver/run_checks.hpp"
 #include "driver/zarbet_run.hpp"
 
@@ -52,13 +53,7 @@ int count_first_position(text_reader& raw, int nhrd_lines, int nsubhrd_lines)
         if (!raw.read_line(line)) return 0;
     }
     int n = 0;
-    while (raw.read_line(line)) {
-        const std::size_t first = line.find_first_not_of(' ');
-        if (first == std::string_view::npos) break;
-        const char c = line[first];
-        if (c < '-' || c > '9') break;
-        ++n;
-    }
+    while (raw.read_line(line) && looks_like_record(line)) ++n;
     return n;
 }
 

@@ -38,10 +38,10 @@ position_request read_range(std::string_view value, const std::string& opt)
     const std::string_view b = dash == std::string_view::npos ? a : value.substr(dash + 1);
     if (!whole_number(a, p.a) || !whole_number(b, p.b)) {
         stop_usage("option " + opt + " needs a range A-B of position numbers, found " +
-                   quoted_arg(value));
+                   quoted_text(value));
     }
     if (p.a < 1 || p.b < p.a) {
-        stop_usage("option " + opt + " needs 1 <= A <= B, found " + quoted_arg(value));
+        stop_usage("option " + opt + " needs 1 <= A <= B, found " + quoted_text(value));
     }
     return p;
 }
@@ -53,10 +53,10 @@ position_request read_shard(std::string_view value, const std::string& opt)
     const std::size_t slash = value.find('/');
     if (slash == std::string_view::npos || !whole_number(value.substr(0, slash), p.a) ||
         !whole_number(value.substr(slash + 1), p.b)) {
-        stop_usage("option " + opt + " needs K/N, two whole numbers, found " + quoted_arg(value));
+        stop_usage("option " + opt + " needs K/N, two whole numbers, found " + quoted_text(value));
     }
     if (p.a < 1 || p.b < p.a) {
-        stop_usage("option " + opt + " needs 1 <= K <= N, found " + quoted_arg(value));
+        stop_usage("option " + opt + " needs 1 <= K <= N, found " + quoted_text(value));
     }
     return p;
 }
@@ -104,7 +104,7 @@ void take_value(command_line& cl, const option_spec& o, const std::string& opt,
                 cl.report_stations = n;
             } else {
                 stop_usage("option " + opt + " needs a whole number of positions, found " +
-                           quoted_arg(value));
+                           quoted_text(value));
             }
             break;
         case option_id::jobs:
@@ -112,7 +112,7 @@ void take_value(command_line& cl, const option_spec& o, const std::string& opt,
                 cl.jobs = n == 0 ? machine_cores() : n;
             } else {
                 stop_usage("option " + opt + " needs a whole number of threads from 0 to " +
-                           std::to_string(max_jobs) + ", found " + quoted_arg(value));
+                           std::to_string(max_jobs) + ", found " + quoted_text(value));
             }
             break;
         case option_id::help:
@@ -134,8 +134,8 @@ void take_flag(command_line& cl, const option_spec& o)
 void take_operand(command_line& cl, std::string_view arg)
 {
     if (cl.control) {
-        stop_usage("one control file only, found " + quoted_arg(*cl.control) + " and " +
-                   quoted_arg(arg));
+        stop_usage("one control file only, found " + quoted_text(*cl.control) + " and " +
+                   quoted_text(arg));
     }
     cl.control = std::string(arg);
 }

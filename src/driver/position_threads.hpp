@@ -1,8 +1,8 @@
 // The data positions of a run on worker threads: one reader thread hands
 // out the positions in order, N workers compute them, each into its own
 // slot, and the run's thread takes the slots back in position order to
-// write them. At most 2N positions are in flight: the reader waits for a
-// free slot, so memory stays bounded whatever the number of positions.
+// write them. As many positions as slots are in flight: the reader waits
+// for a free slot, so memory stays bounded whatever the number of positions.
 #pragma once
 
 #include <condition_variable>

@@ -1,6 +1,5 @@
 #include "driver/run_checks.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <string_view>
@@ -9,33 +8,13 @@
 
 #include "common/diagnostics.hpp"
 #include "common/run_stop.hpp"
+#include "common/text.hpp"
 #include "files/file_names.hpp"
 #include "metadata/metadata_keys.hpp"
 
 namespace zarbet {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string shortest(double v)
-{
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
-std::string in_quotes(std::string_view s)
-{
-    std::string q;
-    q.reserve(s.size() + 2);
-    q.push_back('\'');
-    q.append(s);
-    q.push_back('\'');
-    return q;
-}
-
-}  // namespace
 
 void check_distinct_files(const run_names& n)
 {
@@ -46,39 +25,40 @@ void check_distinct_files(const run_names& n)
         {"initmet file", &n.initmet},
     };
     const std::string rename_output =
-        n.output_option ? std::string("; name another output file with --output")
-                        : "; name another output file in the control file " + in_quotes(n.control);
+        n.output_option
+            ? std::string("; name another output file with --output")
+            : "; name another output file in the control file " + quoted_text(n.control);
     for (const auto& [what, name] : inputs) {
         if (name->empty()) continue;
         if (same_file(n.log, *name)) {
             if (n.log_option) {
-                stop_with_error("the log file " + in_quotes(n.log) + " named by --log is the " +
-                                what + " " + in_quotes(*name) + "; give --log another file");
+                stop_with_error("the log file " + quoted_text(n.log) + " named by --log is the " +
+                                what + " " + quoted_text(*name) + "; give --log another file");
             }
-            stop_with_error("the log file " + in_quotes(n.log) + " of the working folder is the " +
-                            what + " " + in_quotes(*name) +
+            stop_with_error("the log file " + quoted_text(n.log) +
+                            " of the working folder is the " + what + " " + quoted_text(*name) +
                             "; rename that input or run zarbet in another folder");
         }
         // A stream is written in place: over the earlier file as it is read.
         if (name == &n.initmet && descriptor_named(n.output) >= 0 && same_file(n.output, *name)) {
-            stop_with_error("the output file " + in_quotes(n.output) + " is the initmet file " +
-                            in_quotes(*name) + ", which a stream would overwrite as it is read" +
+            stop_with_error("the output file " + quoted_text(n.output) + " is the initmet file " +
+                            quoted_text(*name) + ", which a stream would overwrite as it is read" +
                             rename_output);
         }
         if (name == &n.initmet && n.part && same_file(n.output, *name)) {
-            stop_with_error("the output file " + in_quotes(n.output) + " is the initmet file " +
-                            in_quotes(*name) +
+            stop_with_error("the output file " + quoted_text(n.output) + " is the initmet file " +
+                            quoted_text(*name) +
                             ", which the other shards still read; give each shard its own "
                             "output with --output");
         }
         if (name != &n.initmet && same_file(n.output, *name)) {
-            stop_with_error("the output file " + in_quotes(n.output) + " is the " + what + " " +
-                            in_quotes(*name) + rename_output);
+            stop_with_error("the output file " + quoted_text(n.output) + " is the " + what + " " +
+                            quoted_text(*name) + rename_output);
         }
     }
     if (same_file(n.output, n.log)) {
-        stop_with_error("the output file " + in_quotes(n.output) + " is the log file " +
-                        in_quotes(n.log) + rename_output);
+        stop_with_error("the output file " + quoted_text(n.output) + " is the log file " +
+                        quoted_text(n.log) + rename_output);
     }
 }
 
@@ -91,9 +71,10 @@ void check_option_outputs(const run_names& n, std::initializer_list<option_outpu
     for (auto f = files.begin(); f != files.end(); ++f) {
         if (f->path.empty()) continue;
         const auto clash = [&](std::string_view what, const std::string& name) {
-            stop_with_error("the file " + in_quotes(f->path) + " named by " +
+            stop_with_error("the file " + quoted_text(f->path) + " named by " +
                             std::string(f->option) + " is the " + std::string(what) + " " +
-                            in_quotes(name) + "; give " + std::string(f->option) + " another file");
+                            quoted_text(name) + "; give " + std::string(f->option) +
+                            " another file");
         };
         for (const auto& [what, name] : others) {
             if (!name->empty() && same_file(f->path, *name)) clash(what, *name);
@@ -111,11 +92,12 @@ void check_failed_log(const run_names& n, const std::string& failed,
 {
     if (failed.empty()) return;
     const auto clash = [&](std::string_view what, const std::string& name) {
-        stop_with_error(
-            "the file " + in_quotes(failed) + ", which keeps the log of a run that stops, is the " +
-            std::string(what) + " " + in_quotes(name) +
-            (n.log_option ? std::string("; give --log another file")
-                          : std::string("; rename that file or name a log with --log")));
+        stop_with_error("the file " + quoted_text(failed) +
+                        ", which keeps the log of a run that stops, is the " + std::string(what) +
+                        " " + quoted_text(name) +
+                        (n.log_option
+                             ? std::string("; give --log another file")
+                             : std::string("; rename that file or name a log with --log")));
     };
     const std::pair<const char*, const std::string*> others[] = {
         {"control file", &n.control}, {"metadata file", &n.meta}, {"raw met file", &n.raw},
@@ -134,15 +116,15 @@ void check_failed_log(const run_names& n, const std::string& failed,
 void check_albedo(double albedo, const std::string& control_name)
 {
     if (albedo >= 0.0 && albedo <= 1.0) return;
-    stop_with_error("control file " + in_quotes(control_name) + ": the ground albedo " +
-                    shortest(albedo) + " is outside 0 to 1; give it as a fraction");
+    stop_with_error("control file " + quoted_text(control_name) + ": the ground albedo " +
+                    shortest_text(albedo) + " is outside 0 to 1; give it as a fraction");
 }
 
 void check_sizes(const text_reader& meta, const met_config& g, int nhrd_lines, int nsubhrd_lines)
 {
     const auto bad = [&meta](std::string_view key, int value, std::string_view rule) {
-        stop_with_error("metadata file " + in_quotes(meta.path()) + ": " + std::string(key) + " " +
-                        std::string(rule) + ", found " + std::to_string(value));
+        stop_with_error("metadata file " + quoted_text(meta.path()) + ": " + std::string(key) +
+                        " " + std::string(rule) + ", found " + std::to_string(value));
     };
     if (g.nlines < 0) bad("NO_OBSERVATIONS", g.nlines, "must not be negative");
     if (g.ndatpos < 0) bad("NO_POSITIONS", g.ndatpos, "must not be negative");
@@ -165,8 +147,8 @@ void check_gmt_offset(const text_reader& meta, const met_config& g)
 {
     const double offset = g.timeoffset;
     if (offset >= -24.0 && offset <= 24.0) return;
-    stop_with_error("metadata file " + in_quotes(meta.path()) + ": GMT-LOCAL_TIME " +
-                    shortest(offset) +
+    stop_with_error("metadata file " + quoted_text(meta.path()) + ": GMT-LOCAL_TIME " +
+                    shortest_text(offset) +
                     " is outside -24 to 24 hours; give the hours of GMT minus local time");
 }
 
@@ -190,8 +172,8 @@ const char* site_value_out_of_range(double lat, double mlong, double& value, dou
 
 std::string outside(const char* what, double value, double limit)
 {
-    return std::string(what) + " " + shortest(value) + " is outside -" + shortest(limit) + " to " +
-           shortest(limit) + " degrees";
+    return std::string(what) + " " + shortest_text(value) + " is outside -" + shortest_text(limit) +
+           " to " + shortest_text(limit) + " degrees";
 }
 
 }  // namespace
@@ -201,7 +183,7 @@ void check_metadata_site(const text_reader& meta, const met_config& g)
     double value = 0.0, limit = 0.0;
     const char* what = site_value_out_of_range(g.lat, g.mlong, value, limit);
     if (what == nullptr) return;
-    stop_with_error("metadata file " + in_quotes(meta.path()) + ": the site " +
+    stop_with_error("metadata file " + quoted_text(meta.path()) + ": the site " +
                     outside(what, value, limit) + "; correct the site keys");
 }
 
@@ -210,7 +192,7 @@ void check_position_site(const text_reader& raw, const position_site& site)
     double value = 0.0, limit = 0.0;
     const char* what = site_value_out_of_range(site.lat, site.mlong, value, limit);
     if (what == nullptr) return;
-    stop_with_error(raw.label() + " " + in_quotes(raw.path()) + ", station " +
+    stop_with_error(raw.label() + " " + quoted_text(raw.path()) + ", station " +
                     std::to_string(site.station) + ": the site " + outside(what, value, limit) +
                     "; correct the site line of the position");
 }

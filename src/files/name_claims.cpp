@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "common/run_stop.hpp"
+#include "common/text.hpp"
 #include "files/beside_names.hpp"
 #include "files/file_names.hpp"
 
@@ -70,8 +71,8 @@ void stop_held(std::string_view role, const std::string& name, held_by how,
     const char* as = how == held_by::reader ? "read by another zarbet run as its input"
                      : how == held_by::log  ? "written by another zarbet run as its log file"
                                             : "written by another zarbet run, which replaces it";
-    stop_with_error("the " + std::string(role) + " '" + name + "' is being " + as + "; " +
-                    std::string(what_to_do));
+    stop_with_error("the " + std::string(role) + " " + quoted_text(name) + " is being " + as +
+                    "; " + std::string(what_to_do));
 }
 
 void held_inputs::claim(const std::string& name, std::string_view role, bool own_output)

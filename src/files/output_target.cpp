@@ -9,6 +9,7 @@
 
 #include "common/file_sync.hpp"
 #include "common/run_stop.hpp"
+#include "common/text.hpp"
 #include "files/beside_names.hpp"
 #include "files/file_lock.hpp"
 #include "files/file_names.hpp"
@@ -95,8 +96,8 @@ int output_target::open(bool held_here)
     const fs::file_status st = fs::status(fs::path(path_), ec);
     const int fd = descriptor_named(path_);
     if (through_ != nullptr && (fd >= 0 || (!ec && fs::exists(st) && !fs::is_regular_file(st)))) {
-        stop_with_error("cannot write " + label_ + " '" + path_ +
-                        "': it is written through its name, and this is no regular file "
+        stop_with_error("cannot write " + label_ + " " + quoted_text(path_) +
+                        ": it is written through its name, and this is no regular file "
                         "(a stream or a device); give the name of a file");
     }
     if (fd >= 0) return open_stream(fd);
@@ -206,7 +207,8 @@ fs::path output_target::rename_into_place()
     writer_->close();
     fs::rename(*temp_, target_, ec);
     // The temporary goes when the target does (or is kept, see keep_beside).
-    if (ec) stop_with_error("cannot write " + label_ + " '" + path_ + "': " + ec.message());
+    if (ec)
+        stop_with_error("cannot write " + label_ + " " + quoted_text(path_) + ": " + ec.message());
     temp_.reset();
     return target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
 }
@@ -250,8 +252,8 @@ void output_target::commit()
     const fs::path folder = put_in_place(true);
     if (folder.empty()) return;
     if (const int err = sync_folder(folder); err != 0) {
-        stop_with_error("cannot write " + label_ + " '" + path_ +
-                        "': " + std::generic_category().message(err));
+        stop_with_error("cannot write " + label_ + " " + quoted_text(path_) + ": " +
+                        std::generic_category().message(err));
     }
 }
 

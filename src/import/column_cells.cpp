@@ -5,10 +5,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/text.hpp"
 #include "common/text_io.hpp"
 #include "import/import_stop.hpp"
 #include "import/quantity_ranges.hpp"
-#include "import/table_layout.hpp"
+#include "import/table_shape.hpp"
 #include "import/table_source.hpp"
 
 namespace zarbet::import {
@@ -137,13 +138,6 @@ std::string count_text(long n)
     return std::to_string(n) + (n == 1 ? " cell" : " cells");
 }
 
-std::string number_text(double v)
-{
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
 void add_note(table_column& c, const std::string& text)
 {
     if (!c.note.empty()) c.note += "; ";
@@ -185,7 +179,7 @@ void note_cells(table_column& c)
             c.missing.flags.end()) {
             continue;
         }
-        add_note(c, number_text(common_flags[k]) + " taken for a missing flag (" +
+        add_note(c, shortest_text(common_flags[k]) + " taken for a missing flag (" +
                         count_text(c.counts.flags[k]) + "), far outside the range of " +
                         std::string(info(c.what).name));
     }
@@ -295,9 +289,9 @@ std::vector<std::string> cell_warnings(const table_layout& t)
         if (!c.used || n == 0) continue;
         std::string texts;
         for (const std::string& s : c.counts.texts) {
-            texts += (texts.empty() ? "" : ", ") + in_quotes(s);
+            texts += (texts.empty() ? "" : ", ") + quoted_text(s);
         }
-        w.push_back(t.path + ": column " + in_quotes(c.header) + " (" +
+        w.push_back(t.path + ": column " + quoted_text(c.header) + " (" +
                     std::string(info(c.what).name) + "): " + count_text(n) +
                     (n == 1 ? " that is not a number, written missing: "
                             : " that are not numbers, written missing: ") +

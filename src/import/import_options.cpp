@@ -22,7 +22,7 @@ double number_of(std::string_view value, const std::string& opt, std::string_vie
     double v = 0.0;
     if (!real_number(value, v)) {
         stop_import_usage("option " + opt + " needs " + std::string(what) + ", found " +
-                          quoted_arg(value));
+                          quoted_text(value));
     }
     return v;
 }
@@ -39,18 +39,18 @@ void read_site(import_request& r, std::string_view value, const std::string& opt
             stop_import_usage("option " + opt +
                               " needs LAT,LON,ELEV (degrees north, degrees east, metres), "
                               "found " +
-                              quoted_arg(value));
+                              quoted_text(value));
         }
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     }
     if (std::fabs(v[0]) > 90.0 || std::fabs(v[1]) > 360.0) {
         stop_import_usage("option " + opt +
                           ": latitude beyond 90 or longitude beyond 360 degrees " + "in " +
-                          quoted_arg(value));
+                          quoted_text(value));
     }
     if (v[2] < min_elevation || v[2] > max_elevation) {
         stop_import_usage("option " + opt + ": an elevation outside -500 to 9000 m in " +
-                          quoted_arg(value));
+                          quoted_text(value));
     }
     r.lat = v[0];
     r.lon = v[1];
@@ -63,7 +63,7 @@ void read_map(import_request& r, std::string_view value, const std::string& opt)
     const std::size_t eq = value.rfind('=');
     if (eq == std::string_view::npos || eq == 0 || eq + 1 == value.size()) {
         stop_import_usage("option " + opt + " needs HEADER=QUANTITY[:UNIT], found " +
-                          quoted_arg(value));
+                          quoted_text(value));
     }
     column_map m;
     m.header = std::string(value.substr(0, eq));
@@ -84,7 +84,7 @@ void read_stamps(import_request& r, std::string_view value, const std::string& o
         (s.meaning != "start" && s.meaning != "middle" && s.meaning != "end" &&
          s.meaning != "instant")) {
         stop_import_usage("option " + opt + " needs start, middle, end or instant, or " +
-                          "HEADER=start and the like, found " + quoted_arg(value));
+                          "HEADER=start and the like, found " + quoted_text(value));
     }
     r.stamps.push_back(std::move(s));
 }
@@ -96,7 +96,7 @@ double ranged_number(std::string_view value, const std::string& opt, const char*
 {
     const double v = number_of(value, opt, what);
     if (v < low || v > high) {
-        stop_import_usage("option " + opt + " needs " + range + ", found " + quoted_arg(value));
+        stop_import_usage("option " + opt + " needs " + range + ", found " + quoted_text(value));
     }
     return v;
 }

@@ -25,6 +25,7 @@
 #include "import/raw_writer.hpp"
 #include "import/record_times.hpp"
 #include "import/sites.hpp"
+#include "import/table_layout.hpp"
 #include "import/table_scan.hpp"
 #include "import/time_axis.hpp"
 #include "import/zone_clock.hpp"
@@ -50,7 +51,7 @@ void check_name_text(const std::string& name, const std::string& what)
             shown += c;
         }
     }
-    stop_import("the " + what + " " + in_quotes(shown) +
+    stop_import("the " + what + " " + quoted_text(shown) +
                 " holds a line end, which the files the import writes cannot hold; rename it");
 }
 
@@ -79,8 +80,8 @@ written_files files_of(const import_request& request)
             std::error_code ec;
             if (fs::equivalent(f.names[k], path, ec) && !ec) {
                 stop_import("the " + std::string(written_files::labels[k]) + " " +
-                            in_quotes(f.names[k].string()) +
-                            " that the import writes is the table " + in_quotes(path) +
+                            quoted_text(f.names[k].string()) +
+                            " that the import writes is the table " + quoted_text(path) +
                             "; rename the table or give -d another folder");
             }
         }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <filesystem>
 
+#include "common/text.hpp"
 #include "import/import_stop.hpp"
 
 namespace zarbet::import {
@@ -57,8 +58,7 @@ std::string fitted(double v, int width, int max_decimals)
         const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, d);
         if (r.ec == std::errc() && r.ptr - buf <= width) return std::string(buf, r.ptr);
     }
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ec == std::errc() ? r.ptr : buf);
+    return shortest_text(v);
 }
 
 }  // namespace zarbet::import

@@ -20,7 +20,7 @@
 #include "import/netcdf_source.hpp"
 #include "import/problems.hpp"
 #include "import/stamp_meaning.hpp"
-#include "import/table_layout.hpp"
+#include "import/table_shape.hpp"
 #include "import/table_source.hpp"
 #include "import/zone_clock.hpp"
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/run_stop.hpp"
+#include "common/text.hpp"
 #include "common/text_io.hpp"
 
 namespace zarbet::import {
@@ -23,19 +24,11 @@ namespace zarbet::import {
     throw run_stop({}, "zarbet import: " + line, 1);
 }
 
-inline std::string in_quotes(std::string_view s)
-{
-    std::string q = "'";
-    q.append(s);
-    q.push_back('\'');
-    return q;
-}
-
 // Opens a table for a pass over it; a table that cannot be opened stops.
 inline void open_table(text_reader& in)
 {
     if (const int err = in.open(); err != 0) {
-        stop_import("cannot open the table " + in_quotes(in.path()) + ": " + std::strerror(err));
+        stop_import("cannot open the table " + quoted_text(in.path()) + ": " + std::strerror(err));
     }
 }
 

@@ -1,7 +1,6 @@
 #include "import/metadata_writer.hpp"
 
-#include <charconv>
-
+#include "common/text.hpp"
 #include "import/import_state.hpp"
 #include "metadata/metadata_keys.hpp"
 #include "metadata/unit_table.hpp"
@@ -115,14 +114,6 @@ private:
     std::string& out_;
 };
 
-// The shortest text that reads back as the number (-9999 for -9999.0).
-std::string shortest(double v)
-{
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
 void comment_lines(std::string& out, std::string_view text)
 {
     std::size_t a = 0;
@@ -145,7 +136,7 @@ void file_and_site(metadata_lines& lines, const metadata_facts& facts)
     lines.count(key_of(&met_config::ndatpos), static_cast<std::int64_t>(facts.positions));
     lines.count(key_of(&met_config::nlines), facts.records);
     lines.count(key_of(&met_config::mxcol), facts.data_columns);
-    lines.line(key_of(&met_config::mflag).key, shortest(facts.missing_flag));
+    lines.line(key_of(&met_config::mflag).key, shortest_text(facts.missing_flag));
     // Whole hours as hours; else minutes, by the unit word the key scales.
     constexpr const real_key& step = key_of(&met_config::timstep);
     if (facts.step % 60 == 0) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "common/text.hpp"
 #include "import/calendar.hpp"
 #include "import/import_stop.hpp"
 #include "import/problems.hpp"
@@ -24,13 +25,6 @@ std::string lower(std::string_view s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return out;
-}
-
-std::string without_spaces(std::string_view s)
-{
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return std::string(s);
 }
 
 std::string number_text(double v, int decimals)
@@ -60,11 +54,6 @@ bool skip(std::string_view& s, char c)
     if (s.empty() || s.front() != c) return false;
     s.remove_prefix(1);
     return true;
-}
-
-void skip_spaces(std::string_view& s)
-{
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
 }
 
 // The minutes of a unit word of time; 0 when it is none.
@@ -140,17 +129,17 @@ std::optional<int> zone_minutes(std::string_view s)
 
 std::optional<time_axis_unit> read_time_unit(std::string_view text)
 {
-    const std::string t = lower(without_spaces(text));
+    const std::string t = lower(trimmed_spaces(text));
     const std::size_t since = t.find(" since ");
     if (since == std::string::npos) return std::nullopt;
     time_axis_unit u;
     u.minutes_per_unit = minutes_of_word(std::string_view(t).substr(0, since));
     if (u.minutes_per_unit == 0.0) return std::nullopt;
     std::string_view s = std::string_view(t).substr(since + 7);
-    skip_spaces(s);
+    s = without_leading_spaces(s);
     const std::optional<epoch_clock> clock = clock_of(s);
     if (!clock) return std::nullopt;
-    skip_spaces(s);
+    s = without_leading_spaces(s);
     const std::optional<int> zone = zone_minutes(s);
     if (!zone) return std::nullopt;
     u.epoch = static_cast<double>(clock->minutes - *zone) + clock->seconds / 60.0;
@@ -181,7 +170,7 @@ void find_time(const nc_file& file, nc_layout& layout)
     }
     const std::string tname = vars[static_cast<std::size_t>(layout.time_var)].name;
     layout.calendar =
-        lower(without_spaces(nc.text(layout.time_var, "calendar").value_or("standard")));
+        lower(trimmed_spaces(nc.text(layout.time_var, "calendar").value_or("standard")));
     const std::string& calendar = layout.calendar;
     if (calendar != "standard" && calendar != "gregorian" && calendar != "proleptic_gregorian") {
         file.stop("the time variable '" + tname + "' counts in the calendar '" + calendar +

@@ -54,8 +54,6 @@ struct nc_layout {
 
 // ASCII letters in lower case.
 [[nodiscard]] std::string lower(std::string_view s);
-// The text without spaces at either end.
-[[nodiscard]] std::string without_spaces(std::string_view s);
 // A number with so many decimals.
 [[nodiscard]] std::string number_text(double v, int decimals);
 // UTC minutes as "YYYY-MM-DD hh:mm UTC".

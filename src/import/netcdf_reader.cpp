@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "common/text.hpp"
 #include "import/import_stop.hpp"
 
 namespace zarbet::import {
@@ -47,7 +48,7 @@ netcdf_reader::~netcdf_reader()
 
 void netcdf_reader::check(int status) const
 {
-    if (status != NC_NOERR) stop_import(in_quotes(path_) + ": " + nc_strerror(status));
+    if (status != NC_NOERR) stop_import(quoted_text(path_) + ": " + nc_strerror(status));
 }
 
 int netcdf_reader::find(std::string_view name) const noexcept
@@ -147,7 +148,7 @@ std::vector<std::string> netcdf_reader::strings(int var) const
     for (std::size_t k = 0; k < n; ++k) {
         std::string s = all.substr(k * width, width);
         s.resize(std::strlen(s.c_str()));
-        while (!s.empty() && s.back() == ' ') s.pop_back();
+        s.resize(without_trailing_spaces(s).size());
         out.push_back(std::move(s));
     }
     return out;

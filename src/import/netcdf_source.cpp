@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "common/text.hpp"
 #include "import/netcdf_layout.hpp"
 #include "import/netcdf_positions.hpp"
 #include "import/netcdf_reader.hpp"
@@ -97,7 +98,7 @@ void append_row(std::string& t, std::string_view name, std::string_view what, st
     line += ' ';
     line += told;
     t += line;
-    while (!t.empty() && t.back() == ' ') t.pop_back();
+    t.resize(without_trailing_spaces(t).size());
     t += '\n';
 }
 

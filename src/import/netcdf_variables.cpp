@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/text.hpp"
 #include "import/import_stop.hpp"
 #include "import/problems.hpp"
 
@@ -315,7 +316,7 @@ nc_variables take_variables(const nc_file& file, const nc_layout& layout,
         c.var = static_cast<int>(k);
         c.name = vars[k].name;
         c.long_name = nc.text(c.var, "long_name").value_or("");
-        c.unit_text = without_spaces(nc.text(c.var, "units").value_or(""));
+        c.unit_text = trimmed_spaces(nc.text(c.var, "units").value_or(""));
         tell(file, request, c);
         if (is_quantity(c.what) && !vars[k].text && place_dimensions(file, layout, c)) {
             read_packing(file, request, c);

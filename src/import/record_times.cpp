@@ -97,7 +97,7 @@ void tell_columns(const import_request& request, std::int64_t step, table_layout
         if (m == stamp_meaning::instant) continue;
         if (told.interval != stamp_meaning::unset && told.interval != m) told.conflict = true;
         told.interval = m;
-        told.conflict_cols += (told.conflict_cols.empty() ? "" : ", ") + in_quotes(c.header) +
+        told.conflict_cols += (told.conflict_cols.empty() ? "" : ", ") + quoted_text(c.header) +
                               " (" + std::string(word_of(m)) + ")";
     }
 }
@@ -220,7 +220,7 @@ std::int64_t tell_stamps(const import_context& context, const time_axis& axis,
             found = found || same_header(c.header, cs.header);
         }
         if (!found) {
-            stop_import_usage("option --stamps: no column " + in_quotes(cs.header) + " in " +
+            stop_import_usage("option --stamps: no column " + quoted_text(cs.header) + " in " +
                               tables.front().layout.path);
         }
     }

@@ -62,8 +62,8 @@ void check_site_cell(const table_layout& t, const row_reader& row, long line, in
 {
     if (col < 0 || !v || (*v >= l.low && *v <= l.high)) return;
     found.add(problem::site, t.path + ", line " + std::to_string(line) + ": the " + l.what + " " +
-                                 in_quotes(cell_at(row, col)) + " in column " +
-                                 in_quotes(t.columns[static_cast<std::size_t>(col)].header) +
+                                 quoted_text(cell_at(row, col)) + " in column " +
+                                 quoted_text(t.columns[static_cast<std::size_t>(col)].header) +
                                  " is outside " + limit_text(l) +
                                  "; correct the table or give --site LAT,LON,ELEV");
 }

@@ -189,13 +189,13 @@ void tell_units(table_layout& t, const unit_library& units, problems& found)
         const std::string fix = "give --map '" + c.header + "=" + std::string(fi.name) + ":UNIT'";
         if (r == unit_result::unknown) {
             found.add(problem::unit,
-                      t.path + ": the unit " + in_quotes(c.unit) + " of column " +
-                          in_quotes(c.header) + " cannot be told; " + fix,
+                      t.path + ": the unit " + quoted_text(c.unit) + " of column " +
+                          quoted_text(c.header) + " cannot be told; " + fix,
                       true);
         } else {
             found.add(problem::unit,
-                      t.path + ": column " + in_quotes(c.header) + " is taken for " +
-                          std::string(fi.name) + ", but its unit " + in_quotes(unit) +
+                      t.path + ": column " + quoted_text(c.header) + " is taken for " +
+                          std::string(fi.name) + ", but its unit " + quoted_text(unit) +
                           " is not one of that quantity; " + fix,
                       true);
         }

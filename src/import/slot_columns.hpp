@@ -2,7 +2,8 @@
 // raw-file slot.
 #pragma once
 
-#include "import/table_layout.hpp"
+#include "import/problems.hpp"
+#include "import/table_shape.hpp"
 
 namespace zarbet::import {
 

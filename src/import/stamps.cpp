@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/text.hpp"
+
 namespace zarbet::import {
 
 namespace {
@@ -42,7 +44,7 @@ bool take(std::string_view& s, char c) noexcept
 
 void skip_blanks(std::string_view& s) noexcept
 {
-    while (!s.empty() && (s[0] == ' ' || s[0] == '\t')) s.remove_prefix(1);
+    s = without_leading_blanks(s);
 }
 
 bool read_date(std::string_view& s, slash_order order, std::int64_t& days) noexcept
@@ -200,7 +202,7 @@ bool slash_parts(std::string_view text, int& first, int& second) noexcept
 bool read_clock(std::string_view text, int& minutes) noexcept
 {
     skip_blanks(text);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    text = without_trailing_blanks(text);
     if (!read_clock_part(text, minutes)) return false;
     return text.empty();
 }

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "common/run_stop.hpp"
+#include "common/text.hpp"
 #include "common/text_io.hpp"
 #include "import/import_stop.hpp"
 #include "import/slot_columns.hpp"
@@ -67,8 +68,8 @@ field mapped_field(const column_map& m, slash_order& order)
     }
     const field f = field_of_map_name(m.quantity);
     if (f == field::unknown) {
-        stop_import_usage("option --map: unknown quantity " + in_quotes(m.quantity) + " in " +
-                          in_quotes(m.header + "=" + m.quantity) +
+        stop_import_usage("option --map: unknown quantity " + quoted_text(m.quantity) + " in " +
+                          quoted_text(m.header + "=" + m.quantity) +
                           " (zarbet import --help lists them)");
     }
     return f;
@@ -135,10 +136,7 @@ void read_preamble(const std::vector<std::string>& lines, long header_line, char
         }
         const std::size_t sep = line.find_first_of(":=");
         if (sep != std::string_view::npos) {
-            std::string_view value = line.substr(sep + 1);
-            while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
-                value.remove_prefix(1);
-            }
+            const std::string_view value = without_leading_blanks(line.substr(sep + 1));
             const std::size_t end = value.find_first_of(" \t");
             take(line.substr(0, sep), value.substr(0, end));
         }
@@ -340,7 +338,7 @@ void take_column_missing(const import_request& request, table_layout& t)
             }
         }
         if (!found && request.tables.size() == 1) {
-            stop_import_usage("option --missing: no column " + in_quotes(m.header) + " in " +
+            stop_import_usage("option --missing: no column " + quoted_text(m.header) + " in " +
                               t.path);
         }
     }
@@ -354,7 +352,7 @@ void check_mapped_headers(const import_request& request, const table_layout& t)
             std::any_of(t.columns.begin(), t.columns.end(),
                         [&](const table_column& c) { return same_header(c.header, m.header); });
         if (!found && request.tables.size() == 1) {
-            stop_import_usage("option --map: no column " + in_quotes(m.header) + " in " + t.path);
+            stop_import_usage("option --map: no column " + quoted_text(m.header) + " in " + t.path);
         }
     }
 }

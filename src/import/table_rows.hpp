@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "import/import_state.hpp"
-#include "import/table_layout.hpp"
+#include "import/table_shape.hpp"
 #include "import/table_source.hpp"
 #include "import/time_forms.hpp"
 

@@ -107,8 +107,8 @@ void check_values(const import_context& context, const table_state& ts, const ro
         if (!c.energy && ranges_of(c.what).in_column.beyond(v) && nines(cell_at(row, col))) {
             const std::string cell(cell_at(row, col));
             context.found.add(problem::missing,
-                              t.path + ", line " + std::to_string(line) + ": " + in_quotes(cell) +
-                                  " in column " + in_quotes(c.header) + " is no " +
+                              t.path + ", line " + std::to_string(line) + ": " + quoted_text(cell) +
+                                  " in column " + quoted_text(c.header) + " is no " +
                                   std::string(info(c.what).name) +
                                   "; if it marks a missing value, give --missing '" + cell + "'",
                               true);
@@ -243,7 +243,7 @@ bool table_scan::time_read(table_rows& rows, long line, row_time& rt)
         at_line(line) + (!why.empty()
                              ? why
                              : "no " + std::string(t_.dates_only ? "date" : "date and time") +
-                                   " can be read from " + in_quotes(rows.line().substr(0, 60))));
+                                   " can be read from " + quoted_text(rows.line().substr(0, 60))));
     return false;
 }
 
@@ -377,7 +377,7 @@ std::int64_t utc_of(const clock_rule& clock, table_state& ts, const row_time& rt
         ts.clock_told = true;
         found.add(problem::clock,
                   ts.layout.path + ", line " + std::to_string(line) + ": the stamp " +
-                      in_quotes(stamp_text(rt.local)) +
+                      quoted_text(stamp_text(rt.local)) +
                       " carries no UTC offset; give --utc-offset H (hours east of UTC) or "
                       "--timezone NAME",
                   true);

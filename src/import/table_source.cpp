@@ -30,7 +30,7 @@ table_source::table_source(std::string path, const stop_flag* stop)
     errno = 0;
     const file_ptr f(std::fopen(path_.c_str(), "rb"));
     if (!f) {
-        stop_import("cannot open the table " + in_quotes(path_) + ": " + std::strerror(errno));
+        stop_import("cannot open the table " + quoted_text(path_) + ": " + std::strerror(errno));
     }
     long line = 1;
     std::size_t line_start = 0;
@@ -38,7 +38,7 @@ table_source::table_source(std::string path, const stop_flag* stop)
         if (stop_ != nullptr) stop_->stop_if_raised();
         const std::size_t at = text_.size();
         if (at >= max_streamed_table_bytes) {
-            stop_import("the table " + in_quotes(path_) +
+            stop_import("the table " + quoted_text(path_) +
                         " is not a regular file and holds more than 1 GiB, which the import "
                         "keeps in memory to read it more than once; save it to a file first");
         }
@@ -51,12 +51,12 @@ table_source::table_source(std::string path, const stop_flag* stop)
             line_start = k + 1;
         }
         if (text_.size() - line_start > max_line_bytes) {
-            stop_import("table " + in_quotes(path_) + ", line " + std::to_string(line) +
+            stop_import("table " + quoted_text(path_) + ", line " + std::to_string(line) +
                         ": the line is longer than 64 MiB (expected a text file with line ends)");
         }
         if (got < chunk_bytes) {
             if (std::ferror(f.get())) {
-                stop_import("table " + in_quotes(path_) + ", line " + std::to_string(line) +
+                stop_import("table " + quoted_text(path_) + ", line " + std::to_string(line) +
                             ": read failed: " + std::strerror(errno));
             }
             break;

@@ -8,20 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text.hpp"
+
 namespace zarbet::import {
-
-[[nodiscard]] constexpr bool is_blank(char c) noexcept
-{
-    return c == ' ' || c == '\t';
-}
-
-// The text without blanks at either end.
-[[nodiscard]] constexpr std::string_view trimmed(std::string_view s) noexcept
-{
-    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 // Whether a and b are the same text but for the case of ASCII letters.
 [[nodiscard]] constexpr bool same_letters(std::string_view a, std::string_view b) noexcept

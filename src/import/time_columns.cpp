@@ -154,15 +154,15 @@ void check_first_date(table_layout& t, const std::vector<std::string_view>& cell
     if (slash_parts(first, a, b) && t.order == slash_order::unknown) {
         t.order = slash_order_of(t, date_col);
         if (t.order == slash_order::unknown) {
-            cannot_tell(t.path + ": dates such as " + in_quotes(first) +
+            cannot_tell(t.path + ": dates such as " + quoted_text(first) +
                         " may be month/day or day/month; give --map '" + header +
                         "=date_mdy' or '=date_dmy'");
         }
     }
     stamp s;
     if (!read_stamp(first, t.order, s)) {
-        cannot_tell(t.path + ", line " + std::to_string(line_number) + ": " + in_quotes(first) +
-                    " in column " + in_quotes(header) + " is not a date or time stamp");
+        cannot_tell(t.path + ", line " + std::to_string(line_number) + ": " + quoted_text(first) +
+                    " in column " + quoted_text(header) + " is not a date or time stamp");
     }
     if (t.form == time_form::stamp) t.dates_only = !s.has_clock;
 }

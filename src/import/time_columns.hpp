@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "import/table_layout.hpp"
+#include "import/table_shape.hpp"
 
 namespace zarbet::import {
 

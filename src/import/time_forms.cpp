@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "import/import_stop.hpp"
-#include "import/table_layout.hpp"
+#include "import/table_shape.hpp"
 
 namespace zarbet::import {
 
@@ -84,8 +84,8 @@ private:
         *in_.why = std::string(hour_col == minute_col ? "the time "
                                : hour_bad             ? "the hour "
                                                       : "the minute ") +
-                   in_quotes(cell(col)) + " in column " +
-                   in_quotes(in_.layout.columns[static_cast<std::size_t>(col)].header) +
+                   quoted_text(cell(col)) + " in column " +
+                   quoted_text(in_.layout.columns[static_cast<std::size_t>(col)].header) +
                    " is outside " + (hour_bad ? "the hours 0 to 24" : "the minutes 0 to 59");
     }
 

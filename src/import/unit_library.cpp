@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/run_stop.hpp"
+#include "common/text.hpp"
 #include "import/table_text.hpp"
 
 namespace zarbet::import {
@@ -112,14 +113,13 @@ std::string case_fixed(std::string_view text)
 std::string_view without_factor(std::string_view text, double& factor)
 {
     factor = 1.0;
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    text = trimmed(text);
     double f = 0.0;
     const auto lead = std::from_chars(text.data(), text.data() + text.size(), f);
     if (lead.ec == std::errc() && lead.ptr != text.data() + text.size() &&
         (*lead.ptr == ' ' || *lead.ptr == '*') && f > 0.0 && std::isfinite(f)) {
         std::string_view rest = text.substr(static_cast<std::size_t>(lead.ptr - text.data()) + 1);
-        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+        rest = without_leading_spaces(rest);
         if (!rest.empty()) {
             factor = f;
             return rest;
@@ -188,8 +188,7 @@ unit_library::~unit_library() = default;
 
 std::string unit_library::respelled(std::string_view text, bool temperature)
 {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    text = trimmed(text);
     for (const spelling& s : spellings) {
         if (s.as_written == text && (temperature || !s.temperature_only)) {
             return std::string(s.as_read);

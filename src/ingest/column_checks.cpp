@@ -8,6 +8,7 @@
 
 #include "common/diagnostics.hpp"
 #include "common/missing.hpp"
+#include "common/text.hpp"
 #include "metadata/unit_meaning.hpp"
 
 namespace zarbet {
@@ -142,13 +143,13 @@ std::string value_text(double v)
 
 }  // namespace
 
-column_checks::column_checks(const ingest_units& units, const met_config& g)
-    : flag_(g.mflag), step_(g.timstep)
+column_checks::column_checks(const ingest_units& units, const met_config& config)
+    : flag_(config.mflag), step_(config.timstep)
 {
     // The key that named the air temperature's column, by its kind.
     temperature_key_ = metadata_keys::row_of(qt::air_temperature).key;
     for (const metadata_keys::quantity_key& k : metadata_keys::quantity_keys) {
-        if (k.kind == &met_config::ttflag && !k.kind_code.empty() && g.ttflag == k.kind_code) {
+        if (k.kind == &met_config::ttflag && !k.kind_code.empty() && config.ttflag == k.kind_code) {
             temperature_key_ = k.key;
         }
     }
@@ -197,29 +198,35 @@ const column_checks::column* column_checks::column_of(qt q) const noexcept
     return nullptr;
 }
 
-const column_checks::column* column_checks::maybe_swapped_with(const column& t) const noexcept
+const column_checks::column* column_checks::maybe_swapped_with(
+    const column& temperature) const noexcept
 {
-    const column* h = column_of(qt::humidity);
-    if (rules[t.rule].q != qt::air_temperature || h == nullptr || !mostly_outside(t)) {
+    const column* humidity = column_of(qt::humidity);
+    if (rules[temperature.rule].q != qt::air_temperature || humidity == nullptr ||
+        !mostly_outside(temperature)) {
         return nullptr;
     }
     // The air temperatures all humidities; the humidities, read in the
     // temperature's unit, all temperatures, and not fractions.
-    const double t_least = t.a * t.least + t.b, t_most = t.a * t.most + t.b;
-    const double h_least = t.a * h->least + t.b, h_most = t.a * h->most + t.b;
-    if (!(t_least >= 0.0 && t_most <= 100.0)) return nullptr;
-    if (!(h_least >= t.low && h_most <= t.high && h->most > 1.0)) return nullptr;
-    return h;
+    const auto in_table_unit = [&](double v) { return temperature.a * v + temperature.b; };
+    if (!(in_table_unit(temperature.least) >= 0.0 && in_table_unit(temperature.most) <= 100.0)) {
+        return nullptr;
+    }
+    if (!(in_table_unit(humidity->least) >= temperature.low &&
+          in_table_unit(humidity->most) <= temperature.high && humidity->most > 1.0)) {
+        return nullptr;
+    }
+    return humidity;
 }
 
 // Beyond doubt when the humidity column holds values below 0, which no
 // humidity takes.
-bool column_checks::swapped(const column*& t, const column*& h) const noexcept
+bool column_checks::swapped(const column*& temperature, const column*& humidity) const noexcept
 {
-    t = column_of(qt::air_temperature);
-    if (t == nullptr) return false;
-    h = maybe_swapped_with(*t);
-    return h != nullptr && h->least < 0.0;
+    temperature = column_of(qt::air_temperature);
+    if (temperature == nullptr) return false;
+    humidity = maybe_swapped_with(*temperature);
+    return humidity != nullptr && humidity->least < 0.0;
 }
 
 std::string column_checks::key_of(const column& c) const
@@ -228,66 +235,54 @@ std::string column_checks::key_of(const column& c) const
     return std::string(row.id == qt::air_temperature ? temperature_key_ : row.key);
 }
 
-void column_checks::report_one(diagnostics& diag, const std::string& path, int station,
-                               const column& c, long line) const
-{
-    const column_rule& rule = rules[c.rule];
-    const metadata_keys::quantity_row& row = rule.row();
-    kept values;
-    for (int i = 0; i < kept_; ++i) {
-        const double v = c.first[static_cast<std::size_t>(i)];
-        if (!is_missing(v, flag_)) values.v[static_cast<std::size_t>(values.n++)] = v;
-    }
-    double min = values.n > 0 ? values.v[0] : 0.0, max = min;
-    for (int i = 1; i < values.n; ++i) {
-        min = std::min(min, values.v[static_cast<std::size_t>(i)]);
-        max = std::max(max, values.v[static_cast<std::size_t>(i)]);
-    }
-    const auto fits = [&](unit_conversion conv) {
-        return most_inside(values, conv, rule.low, rule.high);
-    };
-    const named_unit& table = unit_named(rule.unit);
-    const std::string key = key_of(c);
-    std::string text = "station " + std::to_string(station) + ": " + std::to_string(c.outside) +
-                       " of " + std::to_string(records_ - c.missing) + " values of " +
-                       std::string(row.name) + " (" + key + ", column " + std::to_string(c.at + 1) +
-                       ") are outside " + value_text(rule.low) + " to " + value_text(rule.high) +
-                       " (" + std::string(table.name) + "), the first read as " + value_text(min) +
-                       " to " + value_text(max) + ": the unit or the column is probably wrong";
+namespace {
 
-    // A word of the quantity that brings them into range.
-    if (row.unit != nullptr) {
-        for (const unit_word& w : unit_words) {
-            if (w.group != row.unit->group || w.to != row.unit->to) continue;
-            if (same_conversion(w.conversion, c.conversion) || !fits(w.conversion)) continue;
-            const auto meant = unit_meant(w.word);
-            text += "; in " + std::string(meant ? unit_named(*meant).name : w.word) +
-                    " they fall in range: write '" + key + " " + std::to_string(c.at + 1) + " " +
-                    std::string(w.word) + "'";
-            // Humidities too fall in range in degrees Fahrenheit.
-            if (const column* h = maybe_swapped_with(c)) {
-                text += "; or, if column " + std::to_string(h->at + 1) +
-                        " holds the air temperature and this one the humidity, " +
-                        swap_fix(key, c, *h);
-            }
-            diag.warn(path, line, text);
-            return;
-        }
+// The values of the first records that are not missing.
+kept values_kept(const std::array<double, 16>& first, int count, double flag) noexcept
+{
+    kept values;
+    for (int i = 0; i < count; ++i) {
+        const double v = first[static_cast<std::size_t>(i)];
+        if (!is_missing(v, flag)) values.v[static_cast<std::size_t>(values.n++)] = v;
     }
-    // A unit of the same kind that no word names.
+    return values;
+}
+
+// A unit word of the quantity, other than the one read, that brings most
+// values into range; nullptr when none does.
+const unit_word* word_in_range(const column_rule& rule, const kept& values,
+                               unit_conversion read) noexcept
+{
+    const metadata_keys::quantity_row& row = rule.row();
+    if (row.unit == nullptr) return nullptr;
+    for (const unit_word& w : unit_words) {
+        if (w.group != row.unit->group || w.to != row.unit->to) continue;
+        if (same_conversion(w.conversion, read)) continue;
+        if (most_inside(values, w.conversion, rule.low, rule.high)) return &w;
+    }
+    return nullptr;
+}
+
+// A unit of the same kind that no word names and that brings most values
+// into range; nullptr when none does.
+const named_unit* unnamed_unit_in_range(const column_rule& rule, const kept& values,
+                                        unit_conversion read) noexcept
+{
+    const named_unit& table = unit_named(rule.unit);
     for (const std::optional<physical_unit> other : rule.others) {
         if (!other) continue;
         const named_unit& u = unit_named(*other);
         const unit_conversion conv{conversion_form::scale, u.factor / table.factor};
-        if (same_conversion(conv, c.conversion) || !fits(conv)) continue;
-        text += "; in " + std::string(u.name) +
-                " they fall in range, and no unit word of the key names " + std::string(u.name) +
-                ": convert the column to " + std::string(table.name) +
-                " first (zarbet import converts units)";
-        diag.warn(path, line, text);
-        return;
+        if (same_conversion(conv, read)) continue;
+        if (most_inside(values, conv, rule.low, rule.high)) return &u;
     }
-    // Another quantity whose values they look like, when only one fits.
+    return nullptr;
+}
+
+// "; they look like QUANTITY in UNIT" when the values, as read, fit the
+// range of one other quantity only; empty otherwise.
+std::string look_alike_text(const column_rule& rule, const kept& values)
+{
     const column_rule* like = nullptr;
     int likes = 0;
     for (const column_rule& other : rules) {
@@ -297,35 +292,85 @@ void column_checks::report_one(diagnostics& diag, const std::string& path, int s
             ++likes;
         }
     }
-    if (likes == 1) {
-        text += "; they look like " + std::string(like->row().name) + " in " +
-                std::string(unit_named(like->unit).name);
+    if (likes != 1) return {};
+    return "; they look like " + std::string(like->row().name) + " in " +
+           std::string(unit_named(like->unit).name);
+}
+
+}  // namespace
+
+std::string column_checks::outside_text(int station, const column& c, const std::string& key,
+                                        double least, double most) const
+{
+    const column_rule& rule = rules[c.rule];
+    return "station " + std::to_string(station) + ": " + std::to_string(c.outside) + " of " +
+           std::to_string(records_ - c.missing) + " values of " + std::string(rule.row().name) +
+           " (" + key + ", column " + std::to_string(c.at + 1) + ") are outside " +
+           value_text(rule.low) + " to " + value_text(rule.high) + " (" +
+           std::string(unit_named(rule.unit).name) + "), the first read as " + value_text(least) +
+           " to " + value_text(most) + ": the unit or the column is probably wrong";
+}
+
+void column_checks::report_one(diagnostics& diag, const std::string& path, int station,
+                               const column& c, long line) const
+{
+    const column_rule& rule = rules[c.rule];
+    const kept values = values_kept(c.first, kept_, flag_);
+    double least = values.n > 0 ? values.v[0] : 0.0, most = least;
+    for (int i = 1; i < values.n; ++i) {
+        least = std::min(least, values.v[static_cast<std::size_t>(i)]);
+        most = std::max(most, values.v[static_cast<std::size_t>(i)]);
+    }
+    const std::string key = key_of(c);
+    std::string text = outside_text(station, c, key, least, most);
+    if (const unit_word* w = word_in_range(rule, values, c.conversion)) {
+        const auto meant = unit_meant(w->word);
+        text += "; in " + std::string(meant ? unit_named(*meant).name : w->word) +
+                " they fall in range: write '" + key + " " + std::to_string(c.at + 1) + " " +
+                std::string(w->word) + "'";
+        // Humidities too fall in range in degrees Fahrenheit.
+        if (const column* humidity = maybe_swapped_with(c)) {
+            text += "; or, if column " + std::to_string(humidity->at + 1) +
+                    " holds the air temperature and this one the humidity, " +
+                    swap_fix(key, c, *humidity);
+        }
+    } else if (const named_unit* u = unnamed_unit_in_range(rule, values, c.conversion)) {
+        const std::string table(unit_named(rule.unit).name);
+        text += "; in " + std::string(u->name) +
+                " they fall in range, and no unit word of the key names " + std::string(u->name) +
+                ": convert the column to " + table + " first (zarbet import converts units)";
+    } else {
+        text += look_alike_text(rule, values);
     }
     diag.warn(path, line, text);
 }
 
 void column_checks::report_swap(diagnostics& diag, const std::string& path, int station,
-                                const column& t, const column& h, long line) const
+                                const column& temperature, const column& humidity, long line) const
 {
-    const std::string key = key_of(t);
-    const std::string h_key = key_of(h);
+    const std::string key = key_of(temperature);
+    const std::string humidity_key = key_of(humidity);
     diag.warn(path, line,
               "station " + std::to_string(station) + ": the air temperature (" + key + ", column " +
-                  std::to_string(t.at + 1) + ") reads " + value_text(t.least) + " to " +
-                  value_text(t.most) + ", " + std::to_string(t.outside) + " of " +
-                  std::to_string(records_ - t.missing) + " values above " + value_text(t.high) +
-                  " " + std::string(unit_named(rules[t.rule].unit).name) +
-                  ", and the relative humidity (" + h_key + ", column " + std::to_string(h.at + 1) +
-                  ") reads " + value_text(h.least) + " to " + value_text(h.most) +
+                  std::to_string(temperature.at + 1) + ") reads " + value_text(temperature.least) +
+                  " to " + value_text(temperature.most) + ", " +
+                  std::to_string(temperature.outside) + " of " +
+                  std::to_string(records_ - temperature.missing) + " values above " +
+                  value_text(temperature.high) + " " +
+                  std::string(unit_named(rules[temperature.rule].unit).name) +
+                  ", and the relative humidity (" + humidity_key + ", column " +
+                  std::to_string(humidity.at + 1) + ") reads " + value_text(humidity.least) +
+                  " to " + value_text(humidity.most) +
                   ", below 0: each holds the other's values, the two columns look swapped; " +
-                  swap_fix(key, t, h));
+                  swap_fix(key, temperature, humidity));
 }
 
-std::string column_checks::swap_fix(const std::string& t_key, const column& t,
-                                    const column& h) const
+std::string column_checks::swap_fix(const std::string& temperature_key, const column& temperature,
+                                    const column& humidity) const
 {
-    return "write column " + std::to_string(h.at + 1) + " on the " + t_key + " line and column " +
-           std::to_string(t.at + 1) + " on the " + key_of(h) + " line";
+    return "write column " + std::to_string(humidity.at + 1) + " on the " + temperature_key +
+           " line and column " + std::to_string(temperature.at + 1) + " on the " +
+           key_of(humidity) + " line";
 }
 
 void column_checks::report_strong_wind(diagnostics& diag, const std::string& path, int station,

@@ -32,8 +32,8 @@ class column_checks {
 public:
     column_checks() = default;
     // The quantities of the position that have a raw column; the missing
-    // flag, the time step and the key of the air temperature are g's.
-    column_checks(const ingest_units& units, const met_config& g);
+    // flag, the time step and the key of the air temperature are config's.
+    column_checks(const ingest_units& units, const met_config& config);
 
     // One record as read, record icnt: a few operations per column, no
     // branch but for the first records, whose values are kept.
@@ -72,12 +72,13 @@ public:
                             LineOf line_of) const
     {
         std::vector<int> warned;
-        const column* t = nullptr;
-        const column* h = nullptr;
-        if (swapped(t, h)) {
-            report_swap(diag, path, station, *t, *h, line_of(t->first_outside));
-            warned.push_back(t->rule);
-            warned.push_back(h->rule);
+        const column* temperature = nullptr;
+        const column* humidity = nullptr;
+        if (swapped(temperature, humidity)) {
+            report_swap(diag, path, station, *temperature, *humidity,
+                        line_of(temperature->first_outside));
+            warned.push_back(temperature->rule);
+            warned.push_back(humidity->rule);
         }
         for (std::size_t k = 0; k < n_; ++k) {
             const column& c = columns_[k];
@@ -114,23 +115,27 @@ private:
 
     [[nodiscard]] bool mostly_outside(const column& c) const noexcept;
     [[nodiscard]] bool mostly_above_typical(const column& c) const noexcept;
-    // The air temperature (t) and humidity (h) columns when each holds
+    // The air temperature and humidity columns when each holds
     // values the other's quantity takes and not its own.
-    [[nodiscard]] bool swapped(const column*& t, const column*& h) const noexcept;
+    [[nodiscard]] bool swapped(const column*& temperature, const column*& humidity) const noexcept;
     // The humidity column when it could hold the temperatures and the air
-    // temperature column t, mostly outside its range, the humidities;
+    // temperature column, mostly outside its range, the humidities;
     // otherwise nullptr.
-    [[nodiscard]] const column* maybe_swapped_with(const column& t) const noexcept;
+    [[nodiscard]] const column* maybe_swapped_with(const column& temperature) const noexcept;
     [[nodiscard]] const column* column_of(metadata_keys::quantity q) const noexcept;
+    // "station N: K of M values of QUANTITY (KEY, column C) are outside ...",
+    // least and most the first values as read.
+    [[nodiscard]] std::string outside_text(int station, const column& c, const std::string& key,
+                                           double least, double most) const;
     void report_one(diagnostics& diag, const std::string& path, int station, const column& c,
                     long line) const;
-    void report_swap(diagnostics& diag, const std::string& path, int station, const column& t,
-                     const column& h, long line) const;
+    void report_swap(diagnostics& diag, const std::string& path, int station,
+                     const column& temperature, const column& humidity, long line) const;
     void report_strong_wind(diagnostics& diag, const std::string& path, int station,
                             const column& c, long line) const;
     // "write column N on the KEY line and ..." for the two columns swapped.
-    [[nodiscard]] std::string swap_fix(const std::string& t_key, const column& t,
-                                       const column& h) const;
+    [[nodiscard]] std::string swap_fix(const std::string& temperature_key,
+                                       const column& temperature, const column& humidity) const;
     [[nodiscard]] std::string key_of(const column& c) const;
 
     double flag_ = 0.0;

@@ -69,156 +69,157 @@ constexpr defaulted_quantity wind_speed{
 
 // An instance per quantity, so that its rules are constants of its code.
 template <const defaulted_quantity& q>
-void defaulted_column(ingest_record& r, station_log& log)
+void defaulted_column(ingest_record& record, station_log& log)
 {
-    const raw_source src = r.units->source(q.q);
-    const double flag = r.mflag;
+    const raw_source src = record.units->source(q.q);
+    const double flag = record.mflag;
     double v = q.fallback;
     prov code = prov::defaulted;
     if (!src.present()) {
-        if (r.first()) log_code(log, q.msg, q.width_absent);
+        if (record.first()) log_code(log, q.msg, q.width_absent);
     } else {
-        v = raw_at(r.in, src, flag);
+        v = raw_at(record.in, src, flag);
         if (!is_missing(v, flag)) {
-            v = convert(r.units->conversion(q.q), v);
+            v = convert(record.units->conversion(q.q), v);
             code = prov::observed;
-        } else if (r.first()) {
+        } else if (record.first()) {
             v = q.fallback;
             log_code(log, q.msg, q.width_missing);
         } else {
-            v = r.prev_row[q.col];
-            code = carried(r.prev_code[q.col]);
+            v = record.prev_row[q.col];
+            code = carried(record.prev_code[q.col]);
         }
     }
-    store_checked(*q.rule, v, code, r, log);
+    store_checked(*q.rule, v, code, record, log);
 }
 
-void air_temperature(ingest_record& r)
+void air_temperature(ingest_record& record)
 {
-    const raw_source mean = r.units->source(qt::air_temperature);
-    const double flag = r.mflag;
+    const raw_source mean = record.units->source(qt::air_temperature);
+    const double flag = record.mflag;
     // The minimum and maximum too are converted by the air temperature's
     // unit code.
-    const unit_conversion& unit = r.units->conversion(qt::air_temperature);
+    const unit_conversion& unit = record.units->conversion(qt::air_temperature);
     double t = flag;
     prov code = prov::observed;
     if (mean.present()) {
-        if (r.units->temperature_kind) {
-            t = raw_at(r.in, mean, flag);
+        if (record.units->temperature_kind) {
+            t = raw_at(record.in, mean, flag);
             if (!is_missing(t, flag)) {
                 t = convert(unit, t);
-            } else if (r.first()) {
-                stop_no_temperature(r.config->mxcol);
+            } else if (record.first()) {
+                stop_no_temperature(record.config->mxcol);
             } else {
-                t = r.prev_row[met_col::temperature];
-                code = carried(r.prev_code[met_col::temperature]);
+                t = record.prev_row[met_col::temperature];
+                code = carried(record.prev_code[met_col::temperature]);
             }
         }
     } else {
-        const raw_source low = r.units->source(qt::min_temperature);
-        const raw_source high = r.units->source(qt::max_temperature);
-        if (!low.present() || !high.present()) stop_no_temperature(r.config->mxcol);
-        const double tmin = raw_at(r.in, low, flag);
-        const double tmax = raw_at(r.in, high, flag);
+        const raw_source low = record.units->source(qt::min_temperature);
+        const raw_source high = record.units->source(qt::max_temperature);
+        if (!low.present() || !high.present()) stop_no_temperature(record.config->mxcol);
+        const double tmin = raw_at(record.in, low, flag);
+        const double tmax = raw_at(record.in, high, flag);
         if (!is_missing(tmin, flag) && !is_missing(tmax, flag)) {
             t = convert(unit, 0.5 * (tmin + tmax));
             code = prov::derived;
-        } else if (r.first()) {
-            stop_no_temperature(r.config->mxcol);
+        } else if (record.first()) {
+            stop_no_temperature(record.config->mxcol);
         } else {
-            t = r.prev_row[met_col::temperature];
-            code = carried(r.prev_code[met_col::temperature]);
+            t = record.prev_row[met_col::temperature];
+            code = carried(record.prev_code[met_col::temperature]);
         }
     }
-    if (is_missing(t, flag)) stop_no_temperature(r.config->mxcol);
+    if (is_missing(t, flag)) stop_no_temperature(record.config->mxcol);
     if (!(t >= -100.0 && t <= 100.0))
-        stop_temperature_range(t, r.row[met_col::day], r.row[met_col::hour]);
-    r.row[met_col::temperature] = t;
-    r.code[met_col::temperature] = code;
+        stop_temperature_range(t, record.row[met_col::day], record.row[met_col::hour]);
+    record.row[met_col::temperature] = t;
+    record.code[met_col::temperature] = code;
 }
 
-void relative_humidity(ingest_record& r, station_log& log)
+void relative_humidity(ingest_record& record, station_log& log)
 {
-    const raw_source humidity = r.units->source(qt::humidity);
-    const double flag = r.mflag;
-    const double t = r.row[met_col::temperature];
+    const raw_source humidity = record.units->source(qt::humidity);
+    const double flag = record.mflag;
+    const double t = record.row[met_col::temperature];
     double h = 60.0;
     prov code = prov::defaulted;
     if (humidity.present()) {
-        h = raw_at(r.in, humidity, flag);
+        h = raw_at(record.in, humidity, flag);
         code = prov::observed;
         if (is_missing(h, flag)) {
-            if (r.first()) {
+            if (record.first()) {
                 h = 60.0;
                 code = prov::defaulted;
                 log_code(log, humidity_default, 19);
             } else {
-                h = r.prev_row[met_col::humidity];
-                code = carried(r.prev_code[met_col::humidity]);
+                h = record.prev_row[met_col::humidity];
+                code = carried(record.prev_code[met_col::humidity]);
             }
         } else if (h >= 0.0 && h <= 1.0) {
             h *= 100.0;  // a fraction
         }
-    } else if (r.units->source(qt::dew_point).present() ||
-               r.units->source(qt::dew_point_depression).present()) {
+    } else if (record.units->source(qt::dew_point).present() ||
+               record.units->source(qt::dew_point_depression).present()) {
         // The dew point of this row; the missing flag while none is known.
-        double& dew = r.dewpt[r.icnt - 1];
-        const bool dew_point = r.units->source(qt::dew_point).present();
+        double& dew = record.dewpt[record.icnt - 1];
+        const bool dew_point = record.units->source(qt::dew_point).present();
         const double raw = raw_at(
-            r.in, r.units->source(dew_point ? qt::dew_point : qt::dew_point_depression), flag);
+            record.in, record.units->source(dew_point ? qt::dew_point : qt::dew_point_depression),
+            flag);
         if (!is_missing(raw, flag)) {
-            dew = dew_point ? convert(r.units->conversion(qt::dew_point), raw)
-                            : t - convert(r.units->conversion(qt::dew_point_depression), raw);
+            dew = dew_point ? convert(record.units->conversion(qt::dew_point), raw)
+                            : t - convert(record.units->conversion(qt::dew_point_depression), raw);
         } else {
             // The previous record's dew point stands for this one's.
-            dew = r.first() ? flag : r.dewpt[r.icnt - 2];
+            dew = record.first() ? flag : record.dewpt[record.icnt - 2];
         }
         if (!is_missing(dew, flag)) {
             // The ratio first, so that a dew point equal to the air
             // temperature gives exactly 100.
             h = 100.0 * (rh(dew) / rh(t));
             code = prov::derived;
-        } else if (!r.first()) {
-            h = r.prev_row[met_col::humidity];
-            code = carried(r.prev_code[met_col::humidity]);
+        } else if (!record.first()) {
+            h = record.prev_row[met_col::humidity];
+            code = carried(record.prev_code[met_col::humidity]);
         }
-    } else if (r.first()) {
+    } else if (record.first()) {
         log_code(log, humidity_default, 19);
     }
     // A dew point far beyond any air temperature can make the ratio not a
     // number: it fails the rule as a value out of range does.
-    store_checked(rule_of(met_col::humidity), h, code, r, log);
+    store_checked(rule_of(met_col::humidity), h, code, record, log);
 }
 
 // Column 9 stays missing without a column.
-void wind_direction(ingest_record& r, station_log& log)
+void wind_direction(ingest_record& record, station_log& log)
 {
-    const raw_source src = r.units->source(qt::wind_direction);
-    const double flag = r.mflag;
+    const raw_source src = record.units->source(qt::wind_direction);
+    const double flag = record.mflag;
     if (!src.present()) return;
-    double wd = raw_at(r.in, src, flag);
+    double wd = raw_at(record.in, src, flag);
     prov code = prov::observed;
     if (is_missing(wd, flag)) {
-        if (r.first()) {
+        if (record.first()) {
             wd = 0.0;
             code = prov::defaulted;
         } else {
-            wd = r.prev_row[met_col::wind_direction];
-            code = carried(r.prev_code[met_col::wind_direction]);
+            wd = record.prev_row[met_col::wind_direction];
+            code = carried(record.prev_code[met_col::wind_direction]);
         }
     }
-    store_checked(rule_of(met_col::wind_direction), wd, code, r, log);
+    store_checked(rule_of(met_col::wind_direction), wd, code, record, log);
 }
 
 }  // namespace
 
-void ingest_atmosphere(ingest_record& r, station_log& log)
+void ingest_atmosphere(ingest_record& record, station_log& log)
 {
-    defaulted_column<pressure>(r, log);
-    air_temperature(r);
-    relative_humidity(r, log);
-    defaulted_column<wind_speed>(r, log);
-    wind_direction(r, log);
+    defaulted_column<pressure>(record, log);
+    air_temperature(record);
+    relative_humidity(record, log);
+    defaulted_column<wind_speed>(record, log);
+    wind_direction(record, log);
 }
 
 }  // namespace zarbet

@@ -55,33 +55,33 @@ constexpr cloud_layer_rules layers[3] = {
 
 constexpr double wet_amount = 1.0;  // every layer's amount when it precipitates
 
-inline double cloud_amount(const ingest_record& r, const cloud_layer_rules& L, station_log& log,
-                           prov& code)
+inline double cloud_amount(const ingest_record& record, const cloud_layer_rules& L,
+                           station_log& log, prov& code)
 {
-    const raw_source src = r.units->source(L.amt);
-    const double flag = r.mflag;
+    const raw_source src = record.units->source(L.amt);
+    const double flag = record.mflag;
     double a;
     code = prov::defaulted;
     if (!src.present()) {
-        a = r.precip_present != 0 ? wet_amount : L.amt_default;
-        if (r.first()) log_code2(log, L.amt_msg1, amt_msg2, amt_width);
+        a = record.precip_present != 0 ? wet_amount : L.amt_default;
+        if (record.first()) log_code2(log, L.amt_msg1, amt_msg2, amt_width);
     } else {
-        a = raw_at(r.in, src, flag);
+        a = raw_at(record.in, src, flag);
         if (!is_missing(a, flag)) {
             code = prov::observed;
-        } else if (r.first()) {
-            a = r.precip_present != 0 ? wet_amount : L.amt_default;
+        } else if (record.first()) {
+            a = record.precip_present != 0 ? wet_amount : L.amt_default;
             log_code2(log, L.amt_msg1, amt_msg2, amt_width);
-        } else if (!is_missing(raw_at(r.prev_in, src, flag), flag)) {
-            if (r.precip_present != 0) {
+        } else if (!is_missing(raw_at(record.prev_in, src, flag), flag)) {
+            if (record.precip_present != 0) {
                 a = wet_amount;
             } else {
-                a = r.prev_row[L.cols.amount];
-                code = carried(r.prev_code[L.cols.amount]);
+                a = record.prev_row[L.cols.amount];
+                code = carried(record.prev_code[L.cols.amount]);
             }
         } else {
             // Two missing records in a row: no cloud, whatever the layer.
-            a = r.precip_present != 0 ? wet_amount : 0.0;
+            a = record.precip_present != 0 ? wet_amount : 0.0;
         }
     }
     // Cut to 0..1 without a block: the value keeps its code.
@@ -90,49 +90,49 @@ inline double cloud_amount(const ingest_record& r, const cloud_layer_rules& L, s
     return a;
 }
 
-inline double cloud_height(const ingest_record& r, const cloud_layer_rules& L, station_log& log,
-                           prov& code)
+inline double cloud_height(const ingest_record& record, const cloud_layer_rules& L,
+                           station_log& log, prov& code)
 {
-    const raw_source src = r.units->source(L.hgt);
-    const double flag = r.mflag;
+    const raw_source src = record.units->source(L.hgt);
+    const double flag = record.mflag;
     code = prov::missing;
     if (!src.present()) {
-        if (r.first()) log_code(log, L.hgt_msg, L.hgt_width);
+        if (record.first()) log_code(log, L.hgt_msg, L.hgt_width);
         return flag;
     }
-    double h = raw_at(r.in, src, flag);
+    double h = raw_at(record.in, src, flag);
     if (is_missing(h, flag)) {
         // Reported at every record: cloudbase fills each such height.
         log_code(log, L.hgt_msg, L.hgt_width);
     } else {
-        h = convert(r.units->conversion(L.hgt), h);
+        h = convert(record.units->conversion(L.hgt), h);
         code = prov::observed;
     }
     return h;
 }
 
-inline double cloud_type(const ingest_record& r, const cloud_layer_rules& L, double a,
+inline double cloud_type(const ingest_record& record, const cloud_layer_rules& L, double a,
                          station_log& log, prov& code)
 {
-    const raw_source src = r.units->source(L.type);
+    const raw_source src = record.units->source(L.type);
     code = prov::defaulted;
     if (!src.present()) {
-        if (r.first()) log_code2(log, L.type_msg1, L.type_msg2, L.type_width_absent);
+        if (record.first()) log_code2(log, L.type_msg1, L.type_msg2, L.type_width_absent);
         return a > L.type_min_amt ? L.type_default : 0.0;
     }
-    const double t = raw_at(r.in, src, r.mflag);
-    if (!is_code_missing(t, r.mflag)) {
+    const double t = raw_at(record.in, src, record.mflag);
+    if (!is_code_missing(t, record.mflag)) {
         code = prov::observed;
         return t;
     }
-    if (r.first()) {
+    if (record.first()) {
         log_code2(log, L.type_msg1, L.type_msg2, L.type_width_present);
         return a > L.type_min_amt ? L.type_default : 0.0;
     }
     if (a <= eps) return 0.0;
-    const double prev = r.prev_row[L.cols.type];
+    const double prev = record.prev_row[L.cols.type];
     if (prev > eps) {
-        code = carried(r.prev_code[L.cols.type]);
+        code = carried(record.prev_code[L.cols.type]);
         return prev;
     }
     return L.type_default;
@@ -141,18 +141,18 @@ inline double cloud_type(const ingest_record& r, const cloud_layer_rules& L, dou
 // One layer's amount, height and type, and the height's code. An instance
 // per layer, so that the layer's rules are constants of its code.
 template <std::size_t k>
-void cloud_layer(ingest_record& r, station_log& log)
+void cloud_layer(ingest_record& record, station_log& log)
 {
     constexpr const cloud_layer_rules& L = layers[k];
-    const met_row row = r.row;
-    const prov_row code = r.code;
-    const double a = cloud_amount(r, L, log, code[L.cols.amount]);
+    const met_row row = record.row;
+    const prov_row code = record.code;
+    const double a = cloud_amount(record, L, log, code[L.cols.amount]);
     row[L.cols.amount] = a;
-    row[L.cols.height] = cloud_height(r, L, log, code[L.cols.height]);
-    row[L.cols.type] = cloud_type(r, L, a, log, code[L.cols.type]);
+    row[L.cols.height] = cloud_height(record, L, log, code[L.cols.height]);
+    row[L.cols.type] = cloud_type(record, L, a, log, code[L.cols.type]);
     // The heights cloudbase is about to fill from the climatology; the
     // other missing ones it makes 0, as a layer without cloud has.
-    if (cloud_base_from_climate(row[L.cols.height], a, *r.site)) {
+    if (cloud_base_from_climate(row[L.cols.height], a, *record.site)) {
         code[L.cols.height] = prov::modelled;
     } else if (code[L.cols.height] == prov::missing) {
         code[L.cols.height] = prov::defaulted;
@@ -161,16 +161,16 @@ void cloud_layer(ingest_record& r, station_log& log)
 
 }  // namespace
 
-void ingest_clouds(ingest_record& r, station_log& log)
+void ingest_clouds(ingest_record& record, station_log& log)
 {
     static_assert(std::size(layers) == 3);
-    cloud_layer<0>(r, log);
-    cloud_layer<1>(r, log);
-    cloud_layer<2>(r, log);
-    const met_row row = r.row;
+    cloud_layer<0>(record, log);
+    cloud_layer<1>(record, log);
+    cloud_layer<2>(record, log);
+    const met_row row = record.row;
     const level_values base =
-        cloudbase(row[met_col::day], r.site->lat, layer_values(row, &cloud_layer_cols::height),
-                  layer_values(row, &cloud_layer_cols::amount), *r.site);
+        cloudbase(row[met_col::day], record.site->lat, layer_values(row, &cloud_layer_cols::height),
+                  layer_values(row, &cloud_layer_cols::amount), *record.site);
     for (std::size_t k = 0; k < cloud_layers.size(); ++k) row[cloud_layers[k].height] = base[k];
 }
 

@@ -50,38 +50,38 @@ constexpr precip_source second_source{
 // amount in full. An instance per source, so that its rules are constants
 // of its code.
 template <const precip_source& s>
-double precipitation(const ingest_record& r, station_log& log, prov& code)
+double precipitation(const ingest_record& record, station_log& log, prov& code)
 {
-    const ingest_units& u = *r.units;
-    const raw_source rate_col = u.source(s.rate);
-    const raw_source amount_col = u.source(s.amount);
-    const double flag = r.mflag;
+    const ingest_units& units = *record.units;
+    const raw_source rate_col = units.source(s.rate);
+    const raw_source amount_col = units.source(s.amount);
+    const double flag = record.mflag;
     double p = 0.0;
     code = prov::defaulted;
-    if (rate_col.present() && u.*s.rate_selected) {
-        p = raw_at(r.in, rate_col, flag);
+    if (rate_col.present() && units.*s.rate_selected) {
+        p = raw_at(record.in, rate_col, flag);
         if (is_missing(p, flag)) {
             p = 0.0;
-            if (r.first()) log_code(log, s.missing_msg, s.width);
+            if (record.first()) log_code(log, s.missing_msg, s.width);
         } else {
-            p = convert(u.conversion(s.rate), p);
+            p = convert(units.conversion(s.rate), p);
             code = prov::observed;
         }
     } else if (!amount_col.present()) {
-        if (r.first()) log_code(log, s.none_msg, s.width);
+        if (record.first()) log_code(log, s.none_msg, s.width);
     } else {
         // The series holds, by row, the last amount read up to that row:
         // NaN while none has been read.
-        double* const series = r.*s.series;
+        double* const series = record.*s.series;
         const double last =
-            r.first() ? std::numeric_limits<double>::quiet_NaN() : series[r.icnt - 2];
-        double& entry = series[r.icnt - 1];
-        const double amount = raw_at(r.in, amount_col, flag);
+            record.first() ? std::numeric_limits<double>::quiet_NaN() : series[record.icnt - 2];
+        double& entry = series[record.icnt - 1];
+        const double amount = raw_at(record.in, amount_col, flag);
         if (is_missing(amount, flag)) {
             entry = last;
-            if (r.first()) log_code(log, s.missing_msg, s.width);
+            if (record.first()) log_code(log, s.missing_msg, s.width);
         } else {
-            entry = convert(u.conversion(s.amount), amount);
+            entry = convert(units.conversion(s.amount), amount);
             code = prov::derived;  // a rate from accumulated totals
             if (!std::isnan(last)) {
                 const double increase = entry - last;
@@ -105,12 +105,12 @@ constexpr double snow = 3.0;
 // The type from the file, cut to a whole number, when usable; otherwise none
 // for no precipitation and wet_type for some. A type 0 without
 // precipitation is none as well.
-inline double precip_type(const ingest_record& r, raw_source col, double p, double wet_type,
+inline double precip_type(const ingest_record& record, raw_source col, double p, double wet_type,
                           prov p_code, prov& code)
 {
     const bool dry = is_zero(p);
-    const double flag = r.mflag;
-    double type = col.present() ? std::trunc(raw_at(r.in, col, flag)) : flag;
+    const double flag = record.mflag;
+    double type = col.present() ? std::trunc(raw_at(record.in, col, flag)) : flag;
     code = prov::observed;
     if (!col.present() || is_code_missing(type, flag)) {
         type = dry ? no_precip : wet_type;
@@ -127,30 +127,30 @@ inline double precip_type(const ingest_record& r, raw_source col, double p, doub
 
 }  // namespace
 
-void ingest_precipitation(ingest_record& r, station_log& log)
+void ingest_precipitation(ingest_record& record, station_log& log)
 {
-    const ingest_units& u = *r.units;
-    const met_row row = r.row;
+    const ingest_units& units = *record.units;
+    const met_row row = record.row;
 
     // Column 10 and its type: without a usable type, rain above the
     // threshold temperature and snow at or below it.
-    const prov_row code = r.code;
-    const double p = precipitation<first_source>(r, log, code[met_col::precip]);
+    const prov_row code = record.code;
+    const double p = precipitation<first_source>(record, log, code[met_col::precip]);
     row[met_col::precip] = p;
-    const double wet_type = row[met_col::temperature] > r.t_rain_snow ? rain : snow;
-    row[met_col::precip_type] = precip_type(r, u.source(qt::precip_type), p, wet_type,
+    const double wet_type = row[met_col::temperature] > record.t_rain_snow ? rain : snow;
+    row[met_col::precip_type] = precip_type(record, units.source(qt::precip_type), p, wet_type,
                                             code[met_col::precip], code[met_col::precip_type]);
 
     // Column 12 and its type: snow whenever there is any.
-    const double p2 = precipitation<second_source>(r, log, code[met_col::precip2]);
+    const double p2 = precipitation<second_source>(record, log, code[met_col::precip2]);
     row[met_col::precip2] = p2;
-    row[met_col::precip2_type] = precip_type(r, u.source(qt::precip2_type), p2, snow,
+    row[met_col::precip2_type] = precip_type(record, units.source(qt::precip2_type), p2, snow,
                                              code[met_col::precip2], code[met_col::precip2_type]);
 
-    r.precip_present = std::fabs(row[met_col::precip_type] - 1.0) > eps ||
-                               std::fabs(row[met_col::precip2_type] - 1.0) > eps
-                           ? 1
-                           : 0;
+    record.precip_present = std::fabs(row[met_col::precip_type] - 1.0) > eps ||
+                                    std::fabs(row[met_col::precip2_type] - 1.0) > eps
+                                ? 1
+                                : 0;
 }
 
 }  // namespace zarbet

@@ -42,11 +42,12 @@ constexpr rad_column flux_and_angle_columns[] = {
 
 // Observed shortwave value: missing when the column is absent, the value
 // missing or negative (night-time offsets of the sensors).
-inline double observed_shortwave(const ingest_record& r, raw_source src, double flag, prov& code)
+inline double observed_shortwave(const ingest_record& record, raw_source src, double flag,
+                                 prov& code)
 {
     code = prov::missing;
     if (!src.present()) return flag;
-    const double v = raw_at(r.in, src, flag);
+    const double v = raw_at(record.in, src, flag);
     if (is_missing(v, flag) || v < 0.0) return flag;
     code = prov::observed;
     return v;
@@ -55,50 +56,52 @@ inline double observed_shortwave(const ingest_record& r, raw_source src, double 
 // Column k of flux_and_angle_columns. An instance per column, so that its
 // rules are constants of its code.
 template <std::size_t k>
-void flux_or_angle(ingest_record& r, double flag, station_log& log)
+void flux_or_angle(ingest_record& record, double flag, station_log& log)
 {
     constexpr const rad_column& c = flux_and_angle_columns[k];
-    double& v = r.row[c.col];
-    prov& vc = r.code[c.col];
-    const raw_source s = r.units->source(c.q);
+    double& v = record.row[c.col];
+    prov& vc = record.code[c.col];
+    const raw_source s = record.units->source(c.q);
     vc = prov::missing;
     if (!s.present()) {
         v = flag;
-        if (r.first()) log_code(log, c.msg, c.msg_width);
+        if (record.first()) log_code(log, c.msg, c.msg_width);
         return;
     }
-    v = raw_at(r.in, s, flag);
+    v = raw_at(record.in, s, flag);
     if (!is_missing(v, flag)) {
         vc = prov::observed;
-    } else if (r.first()) {
+    } else if (record.first()) {
         if (c.log_first_missing) log_code(log, c.msg, c.msg_width);
     } else if (c.carry) {
-        v = r.prev_row[c.col];
-        vc = carried(r.prev_code[c.col]);
+        v = record.prev_row[c.col];
+        vc = carried(record.prev_code[c.col]);
     }
-    apply_range(*c.rule, v, vc, r, log);
+    apply_range(*c.rule, v, vc, record, log);
 }
 
 }  // namespace
 
-void ingest_radiation(ingest_record& r, station_log& log)
+void ingest_radiation(ingest_record& record, station_log& log)
 {
-    const ingest_units& u = *r.units;
-    const double flag = r.mflag;
-    const met_row row = r.row;
-    const prov_row code = r.code;
+    const ingest_units& units = *record.units;
+    const double flag = record.mflag;
+    const met_row row = record.row;
+    const prov_row code = record.code;
 
     double& total = row[met_col::sw_total];
     double& direct = row[met_col::sw_direct];
     double& diffuse = row[met_col::sw_diffuse];
-    total = observed_shortwave(r, u.source(qt::sw_total), flag, code[met_col::sw_total]);
-    direct = observed_shortwave(r, u.source(qt::sw_direct), flag, code[met_col::sw_direct]);
-    diffuse = observed_shortwave(r, u.source(qt::sw_diffuse), flag, code[met_col::sw_diffuse]);
+    total = observed_shortwave(record, units.source(qt::sw_total), flag, code[met_col::sw_total]);
+    direct =
+        observed_shortwave(record, units.source(qt::sw_direct), flag, code[met_col::sw_direct]);
+    diffuse =
+        observed_shortwave(record, units.source(qt::sw_diffuse), flag, code[met_col::sw_diffuse]);
     if (is_missing(total, flag) && !is_missing(direct, flag) && !is_missing(diffuse, flag)) {
         total = direct + diffuse;
         code[met_col::sw_total] = prov::derived;
     }
-    if (r.first()) {
+    if (record.first()) {
         if (is_missing(total, flag)) {
             log_code(log, "2     model calculated total solar radiation, met_id = ", 19);
         }
@@ -109,16 +112,16 @@ void ingest_radiation(ingest_record& r, station_log& log)
             log_code(log, "2     model calculated direct solar radiation, met_id = ", 18);
         }
     }
-    apply_range(rule_of(met_col::sw_total), total, code[met_col::sw_total], r, log);
-    apply_range(rule_of(met_col::sw_direct), direct, code[met_col::sw_direct], r, log);
-    apply_range(rule_of(met_col::sw_diffuse), diffuse, code[met_col::sw_diffuse], r, log);
+    apply_range(rule_of(met_col::sw_total), total, code[met_col::sw_total], record, log);
+    apply_range(rule_of(met_col::sw_direct), direct, code[met_col::sw_direct], record, log);
+    apply_range(rule_of(met_col::sw_diffuse), diffuse, code[met_col::sw_diffuse], record, log);
 
     static_assert(std::size(flux_and_angle_columns) == 5);
-    flux_or_angle<0>(r, flag, log);
-    flux_or_angle<1>(r, flag, log);
-    flux_or_angle<2>(r, flag, log);
-    flux_or_angle<3>(r, flag, log);
-    flux_or_angle<4>(r, flag, log);
+    flux_or_angle<0>(record, flag, log);
+    flux_or_angle<1>(record, flag, log);
+    flux_or_angle<2>(record, flag, log);
+    flux_or_angle<3>(record, flag, log);
+    flux_or_angle<4>(record, flag, log);
 }
 
 }  // namespace zarbet

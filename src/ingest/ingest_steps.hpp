@@ -7,7 +7,7 @@
 #include "common/missing.hpp"
 #include "common/position_site.hpp"
 #include "common/provenance.hpp"
-#include "common/replacement_tap.hpp"
+#include "common/replaced_raw.hpp"
 #include "common/text_io.hpp"
 #include "ingest/met_log.hpp"
 
@@ -34,11 +34,11 @@ struct ingest_record {
     double mflag = 0.0;                   // its missing flag, read by every step
     int year = 0;  // year of the records when the raw file has no year column
     const position_site* site = nullptr;  // the position's site and cloud climatology
-    replacement_tap* replaced = nullptr;  // told of each raw value a range rule replaces
+    replaced_raws* replaced = nullptr;    // keeps each raw value a range rule replaces
     [[nodiscard]] bool first() const noexcept { return icnt == 1; }
     void note_replaced(met_col col, double raw) const
     {
-        if (replaced != nullptr) replaced->replaced(icnt, col, raw);
+        if (replaced != nullptr) replaced->push_back({icnt, col, raw});
     }
 };
 
@@ -48,14 +48,14 @@ struct ingest_record {
 // as it reads its raw columns from the resolved units.
 
 // Steps 1 to 6 (time, pressure, temperature, humidity, wind, precipitation).
-void ingest_time(ingest_record& r);
-void ingest_atmosphere(ingest_record& r, station_log& log);
-void ingest_precipitation(ingest_record& r, station_log& log);
+void ingest_time(ingest_record& record);
+void ingest_atmosphere(ingest_record& record, station_log& log);
+void ingest_precipitation(ingest_record& record, station_log& log);
 
 // Steps 7 to 10 (clouds and their base heights, radiation, ground and the
 // further columns).
-void ingest_clouds(ingest_record& r, station_log& log);
-void ingest_radiation(ingest_record& r, station_log& log);
-void ingest_ground(ingest_record& r, station_log& log);
+void ingest_clouds(ingest_record& record, station_log& log);
+void ingest_radiation(ingest_record& record, station_log& log);
+void ingest_ground(ingest_record& record, station_log& log);
 
 }  // namespace zarbet

@@ -25,36 +25,37 @@ bool same_day(double a, double b) noexcept
 
 }  // namespace
 
-void ingest_time(ingest_record& r)
+void ingest_time(ingest_record& record)
 {
-    const raw_source year = r.units->source(qt::year);
-    const raw_source day = r.units->source(qt::day);
-    const raw_source hour = r.units->source(qt::hour);
-    const raw_source minute = r.units->source(qt::minute);
-    const double flag = r.mflag;
-    const met_row row = r.row;
-    const const_met_row prev = r.prev_row;
+    const raw_source year = record.units->source(qt::year);
+    const raw_source day = record.units->source(qt::day);
+    const raw_source hour = record.units->source(qt::hour);
+    const raw_source minute = record.units->source(qt::minute);
+    const double flag = record.mflag;
+    const met_row row = record.row;
+    const const_met_row prev = record.prev_row;
 
     row[met_col::year] = widen_year(
-        year.present() ? raw_at(r.in, year, flag) : static_cast<double>(r.year), r.config->year0);
+        year.present() ? raw_at(record.in, year, flag) : static_cast<double>(record.year),
+        record.config->year0);
 
     if (!day.present()) stop_with_message(" No DOY information, STOPPING\n");
-    row[met_col::day] = raw_at(r.in, day, flag);
+    row[met_col::day] = raw_at(record.in, day, flag);
     // Without a year column, day 1 after day 365 or 366 of the same year
     // starts the next year; every such turn advances the year once more. The
     // widened year is carried, so a two-digit metadata year 99 turns to 2000.
     if (prev && !year.present() && row[met_col::day] == 1.0 &&
         (prev[met_col::day] == 365.0 || prev[met_col::day] == 366.0) &&
         row[met_col::year] == prev[met_col::year]) {
-        r.year = static_cast<int>(row[met_col::year]) + 1;
-        row[met_col::year] = static_cast<double>(r.year);
+        record.year = static_cast<int>(row[met_col::year]) + 1;
+        row[met_col::year] = static_cast<double>(record.year);
     }
 
     if (!hour.present()) stop_with_message(" No hour information, STOPPING\n");
-    const double h = raw_at(r.in, hour, flag);
+    const double h = raw_at(record.in, hour, flag);
     if (minute.present()) {
         row[met_col::hour] = h;
-        row[met_col::minute] = raw_at(r.in, minute, flag);
+        row[met_col::minute] = raw_at(record.in, minute, flag);
     } else if (h > 24.0) {
         // Clock form hhmm.
         row[met_col::hour] = std::trunc(h * 0.01);

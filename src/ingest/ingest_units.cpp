@@ -22,10 +22,10 @@ raw_source source_of(int col, int mxcol) noexcept
 // address compared with nullptr is no constant.
 template <const metadata_keys::quantity_unit* Unit>
 struct unit_of_row {
-    static unit_conversion conversion(const met_config& g) noexcept
+    static unit_conversion conversion(const met_config& config) noexcept
     {
         constexpr auto convert = Unit->conversion;
-        return convert(g);
+        return convert(config);
     }
 };
 template <>
@@ -34,28 +34,28 @@ struct unit_of_row<nullptr> {
 };
 
 template <std::size_t I>
-void resolve_row(ingest_units& u, const met_config& g) noexcept
+void resolve_row(ingest_units& units, const met_config& config) noexcept
 {
     constexpr const metadata_keys::quantity_row& q = metadata_keys::quantities[I];
-    u.conversions[I] = unit_of_row<q.unit>::conversion(g);
-    u.sources[I] = source_of(g.col(q.id), g.mxcol);
+    units.conversions[I] = unit_of_row<q.unit>::conversion(config);
+    units.sources[I] = source_of(config.col(q.id), config.mxcol);
 }
 
 template <std::size_t... I>
-void resolve_rows(ingest_units& u, const met_config& g, std::index_sequence<I...>) noexcept
+void resolve_rows(ingest_units& units, const met_config& config, std::index_sequence<I...>) noexcept
 {
-    (resolve_row<I>(u, g), ...);
+    (resolve_row<I>(units, config), ...);
 }
 
 }  // namespace
 
-void resolve_units(ingest_units& u, const met_config& g) noexcept
+void resolve_units(ingest_units& units, const met_config& config) noexcept
 {
-    resolve_rows(u, g, std::make_index_sequence<metadata_keys::quantity_count>{});
-    u.temperature_kind = g.ttflag == "1" || g.ttflag == "2";
-    u.precip_is_rate = g.prcp_flag == "1";
-    u.precip2_is_rate = g.prcp2_flag == "1";
-    u.snow_water_equivalent = g.sdflag1 == "2";
+    resolve_rows(units, config, std::make_index_sequence<metadata_keys::quantity_count>{});
+    units.temperature_kind = config.ttflag == "1" || config.ttflag == "2";
+    units.precip_is_rate = config.prcp_flag == "1";
+    units.precip2_is_rate = config.prcp2_flag == "1";
+    units.snow_water_equivalent = config.sdflag1 == "2";
 }
 
 }  // namespace zarbet

@@ -41,7 +41,7 @@ struct ingest_units {
 };
 
 // Reads the codes and column indices of the configuration.
-void resolve_units(ingest_units& u, const met_config& g) noexcept;
+void resolve_units(ingest_units& units, const met_config& config) noexcept;
 
 // The value of a raw column in a record (the current or the previous one);
 // the missing flag for a column outside the record, or none.

@@ -17,13 +17,13 @@ void log_code2(station_log& log, std::string_view line1, std::string_view line2,
     log_code(log, line2, id_width);
 }
 
-void log_range(station_log& log, const range_block& r, double value, double day, double hour)
+void log_range(station_log& log, const range_block& block, double value, double day, double hour)
 {
     line_buffer b;
-    b.text(r.head).i(r.head_width, log.station).newline();
-    b.text(r.limits).f(10, r.decimals, value).newline();
-    b.text("   On day ").i(5, day).text(r.hour_sep).i(3, hour).newline();
-    b.text(r.action).i(r.action_width, log.station).newline();
+    b.text(block.head).i(block.head_width, log.station).newline();
+    b.text(block.limits).f(10, block.decimals, value).newline();
+    b.text("   On day ").i(5, day).text(block.hour_sep).i(3, hour).newline();
+    b.text(block.action).i(block.action_width, log.station).newline();
     log.out.write(b.view());
 }
 

@@ -36,6 +36,6 @@ struct range_block {
 };
 
 // Writes the four lines for value found at the record's day and hour.
-void log_range(station_log& log, const range_block& b, double value, double day, double hour);
+void log_range(station_log& log, const range_block& block, double value, double day, double hour);
 
 }  // namespace zarbet

@@ -212,29 +212,29 @@ static_assert(limits_lines_aligned());
 
 // The rule applied to v, of the record being built, and its code; a
 // replaced value is noted in the record.
-inline void apply_range(const range_rule& rule, double& v, prov& code, const ingest_record& r,
+inline void apply_range(const range_rule& rule, double& v, prov& code, const ingest_record& record,
                         station_log& log)
 {
-    if (rule.action == range_action::drop && is_missing(v, r.mflag)) return;
+    if (rule.action == range_action::drop && is_missing(v, record.mflag)) return;
     if (v >= rule.low && v <= rule.high) return;
-    log_range(log, rule.block, v, r.row[met_col::day], r.row[met_col::hour]);
+    log_range(log, rule.block, v, record.row[met_col::day], record.row[met_col::hour]);
     if (rule.action == range_action::replace) {
-        r.note_replaced(rule.col, v);
+        record.note_replaced(rule.col, v);
         v = rule.replacement;
         code = prov::replaced;
     } else {
-        v = r.mflag;
+        v = record.mflag;
         code = prov::missing;
     }
 }
 
 // The rule of its column applied to v, then v and code stored in the row.
-inline void store_checked(const range_rule& rule, double v, prov code, ingest_record& r,
+inline void store_checked(const range_rule& rule, double v, prov code, ingest_record& record,
                           station_log& log)
 {
-    apply_range(rule, v, code, r, log);
-    r.row[rule.col] = v;
-    r.code[rule.col] = code;
+    apply_range(rule, v, code, record, log);
+    record.row[rule.col] = v;
+    record.code[rule.col] = code;
 }
 
 }  // namespace zarbet

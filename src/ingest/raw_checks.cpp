@@ -10,6 +10,8 @@
 
 #include "common/diagnostics.hpp"
 #include "common/met_config.hpp"
+#include "common/numbers.hpp"
+#include "common/text.hpp"
 #include "ingest/record_clock.hpp"
 #include "metadata/metadata_keys.hpp"
 
@@ -73,22 +75,13 @@ std::string station_text(int station)
     return "station " + std::to_string(station);
 }
 
-// A line that the count of the first position takes for a record.
-bool looks_like_record(std::string_view line) noexcept
-{
-    const std::size_t first = line.find_first_not_of(' ');
-    if (first == std::string_view::npos) return false;
-    const char c = line[first];
-    return c >= '-' && c <= '9';
-}
-
 }  // namespace
 
 // The records start on the line after the header.
 position_checks::position_checks(const text_reader& raw, int station, const ingest_units& units,
                                  const met_config& config, diagnostics& diag)
     : active_(diag.wanted() && config.mxcol >= 1),
-      g_(&config),
+      config_(&config),
       diag_(&diag),
       path_(&raw.path()),
       station_(station)
@@ -114,7 +107,7 @@ void position_checks::odd_record(const text_reader& raw, int icnt)
     if (++odd_lines_ > 1) return;
     const long line = raw.line_number() - s.lines + 1;
     first_odd_line_ = line;
-    const int mxcol = g_->mxcol;
+    const int mxcol = config_->mxcol;
     std::string text = "record " + std::to_string(icnt) + " of " + station_text(station_) +
                        ": the line holds " + std::to_string(s.first_line_numbers) +
                        " numbers, NO_DATA_COLUMNS is " + std::to_string(mxcol);
@@ -144,13 +137,13 @@ void position_checks::position_read(text_reader& raw, const met_table& met, int 
                     station_text(station_) + ": from this line on " + std::to_string(odd_lines_) +
                         " records in all hold more or fewer numbers on their line than "
                         "NO_DATA_COLUMNS " +
-                        std::to_string(g_->mxcol));
+                        std::to_string(config_->mxcol));
     }
 
     // A column mostly out of range is reported as a whole, not counted.
     const std::vector<int> wrong_columns =
         columns_.report(*diag_, *path_, station_, [&](int icnt) { return record_line(icnt); });
-    const implausible_counts found = implausible_values(met, nlines, g_->mflag);
+    const implausible_counts found = implausible_values(met, nlines, config_->mflag);
     for (std::size_t k = 0; k < found.size(); ++k) {
         const plausible_range& q = plausible[k];
         const int count = found[k].count;
@@ -186,16 +179,16 @@ void position_checks::position_read(text_reader& raw, const met_table& met, int 
 // record that goes backwards or jumps.
 void position_checks::check_clock(const met_table& met, int nlines)
 {
-    const met_config& g = *g_;
-    const bool minute_column = g.col(quantity::minute) != absent_col;
-    const record_step step = survey_clock(met, nlines, minute_column, g.timstep, g.mflag);
+    const met_config& config = *config_;
+    const bool minute_column = config.col(quantity::minute) != absent_col;
+    const record_step step = survey_clock(met, nlines, minute_column, config.timstep, config.mflag);
     if (step.count < 2) return;
     const std::string station = station_text(station_);
     const std::string common = "the records step by " + step_text(step.hours);
-    if (g.timstep > 0.0 && std::fabs(g.timstep - step.hours) > 0.01 * step.hours) {
+    if (config.timstep > 0.0 && std::fabs(config.timstep - step.hours) > 0.01 * step.hours) {
         const double minutes = std::round(step.hours * 60.0);
         std::string fix = "write 'TIME_STEP " + shortest_text(step.hours) + "'";
-        if (std::fabs(g.timstep - minutes) < 1e-9) {
+        if (std::fabs(config.timstep - minutes) < 1e-9) {
             fix = "for a step in minutes write 'TIME_STEP " + shortest_text(minutes) +
                   " EDCS_UNITS_MINUTE'";
         } else if (step.hours < 1.0) {
@@ -204,7 +197,7 @@ void position_checks::check_clock(const met_table& met, int nlines)
         diag_->warn(*path_, record_line(2),
                     station + ": " + common + " (" + std::to_string(step.count) + " of " +
                         std::to_string(nlines - 1) + " steps), TIME_STEP is read as " +
-                        step_text(g.timstep) + "; " + fix);
+                        step_text(config.timstep) + "; " + fix);
     }
     if (step.first_break == 0) return;
     const const_met_row cur = met.record(step.first_break);
@@ -248,63 +241,63 @@ std::string clock_text(double hour)
     return two(minutes / 60) + ":" + two(minutes % 60);
 }
 
-}  // namespace
-
-// A rate column that never falls but in rare drops, and rises in most
-// records with rain, is a running gauge total. One that falls only to near
-// 0, at most once a day and at about the same clock time, is a running
-// total reset each day (a home station's rain since midnight).
-void position_checks::check_rate_column(const met_table& met, int nlines, bool snow)
-{
-    const met_config& g = *g_;
-    if (!((snow ? g.prcp2_flag : g.prcp_flag) == "1")) return;
-    const int col = snow ? g.col(quantity::precip2_rate) : g.col(quantity::precip_rate);
-    if (col < 1 || col > g.mxcol) return;
-    const met_col at = snow ? met_col::precip2 : met_col::precip;
-    const bool minute_column = g.col(quantity::minute) != absent_col;
+// How a rate column moves from one record to the next.
+struct rate_survey {
     int rises = 0, falls = 0, held = 0, first_rise = 0;
     // Falls to a quarter or less of the value before, and whether all of
     // them come within an hour of the first one's clock time.
     int resets = 0;
     double reset_hour = 0.0;
     bool same_hour = true;
+    // The records added up as a running total and as rates.
     double as_total = 0.0, as_rates = 0.0;
+};
+
+rate_survey survey_rates(const met_table& met, int nlines, met_col at, bool minute_column)
+{
+    rate_survey survey;
     for (int i = 1; i <= nlines; ++i) {
         const double v = met(i, at);
-        as_rates += v;
+        survey.as_rates += v;
         if (i == 1) continue;
         const double before = met(i - 1, at);
         if (v > before) {
-            if (rises++ == 0) first_rise = i;
-            as_total += v - before;
+            if (survey.rises++ == 0) survey.first_rise = i;
+            survey.as_total += v - before;
         } else if (v < before) {
-            ++falls;
-            as_total += v;
+            ++survey.falls;
+            survey.as_total += v;
             if (v <= 0.25 * before) {
                 const double hour = clock_hour(met.record(i), minute_column);
-                if (resets++ == 0) {
-                    reset_hour = hour;
-                } else if (clock_distance(hour, reset_hour) > 1.0 + 1e-9) {
-                    same_hour = false;
+                if (survey.resets++ == 0) {
+                    survey.reset_hour = hour;
+                } else if (clock_distance(hour, survey.reset_hour) > 1.0 + 1e-9) {
+                    survey.same_hour = false;
                 }
             }
         } else if (v > 0.0) {
-            ++held;
+            ++survey.held;
         }
     }
-    if (rises < 3 || held < rises) return;
-    const bool never_falls = 10 * falls <= rises;
-    bool daily = false;
-    if (falls > 0 && resets == falls && same_hour) {
-        const double days = (record_hours(met.record(nlines), minute_column) -
-                             record_hours(met.record(1), minute_column)) /
-                            24.0;
-        // One reset known only by its time: at midnight.
-        daily = falls <= std::floor(days + 1e-9) + 1 &&
-                (falls >= 2 || clock_distance(reset_hour, 0.0) <= 1.0 + 1e-9);
-    }
-    if (!daily && !never_falls) return;
-    // The word of the same length as the rate's.
+    return survey;
+}
+
+// Whether every fall is a reset near the same clock time, at most once a
+// day over the records' span; a single reset only at midnight.
+bool resets_daily(const rate_survey& survey, const met_table& met, int nlines, bool minute_column)
+{
+    if (survey.falls == 0 || survey.resets != survey.falls || !survey.same_hour) return false;
+    const double days = (record_hours(met.record(nlines), minute_column) -
+                         record_hours(met.record(1), minute_column)) /
+                        24.0;
+    return survey.falls <= std::floor(days + 1e-9) + 1 &&
+           (survey.falls >= 2 || clock_distance(survey.reset_hour, 0.0) <= 1.0 + 1e-9);
+}
+
+// The unit word of the length of a rate's unit code: inches for inches per
+// hour, and so on; millimetres for the others.
+std::string_view length_word(const fixed_text<3>& rate_code) noexcept
+{
     struct length_of_rate {
         std::string_view rate, length;
     };
@@ -313,39 +306,71 @@ void position_checks::check_rate_column(const met_table& met, int nlines, bool s
         {"fph", "EDCS_UNITS_FOOT"},
         {"mph", "EDCS_UNITS_METER"},
     };
-    const auto& code = snow ? g.p2flag : g.pflag;
     std::string_view word = "EDCS_UNITS_MILLIMETER";
     for (const length_of_rate& l : lengths) {
-        if (code == l.rate) word = l.length;
+        if (rate_code == l.rate) word = l.length;
     }
+    return word;
+}
+
+// The warning about a rate column that looks like a running total, with
+// the key line that reads it as one.
+std::string running_total_text(const rate_survey& survey, bool daily, bool snow, int col,
+                               int station, const met_config& config)
+{
     using metadata_keys::quantity;
     const std::string key(
         metadata_keys::row_of(snow ? quantity::precip2_rate : quantity::precip_rate).key);
     const std::string total_key(
         metadata_keys::row_of(snow ? quantity::precip2_amount : quantity::precip_amount).key);
     const auto mm = [](double v) { return shortest_text(std::round(v * 10.0) / 10.0 + 0.0); };
-    std::string text = station_text(station_) + ": the precipitation rate (" + key + ", column " +
-                       std::to_string(col) + ") rises in " + std::to_string(rises) + " records";
+    std::string text = station_text(station) + ": the precipitation rate (" + key + ", column " +
+                       std::to_string(col) + ") rises in " + std::to_string(survey.rises) +
+                       " records";
     if (daily) {
         text += ", stays above 0 between its rises and drops to near 0 in " +
-                std::to_string(falls) + (falls == 1 ? " record" : " records") + ", " +
-                (falls == 1 ? "at " : "each at about ") + clock_text(reset_hour) +
+                std::to_string(survey.falls) + (survey.falls == 1 ? " record" : " records") + ", " +
+                (survey.falls == 1 ? "at " : "each at about ") + clock_text(survey.reset_hour) +
                 " on the records' clock: it looks like a running total reset each day";
     } else {
-        text += ", falls in " + std::to_string(falls) +
+        text += ", falls in " + std::to_string(survey.falls) +
                 " and stays above 0 between its rises: it looks like a running gauge total";
     }
-    text += "; read as rates its records add up to " + mm(as_rates * g.timstep) +
-            " mm, as a total to " + mm(as_total) + " mm; for a " +
+    text += "; read as rates its records add up to " + mm(survey.as_rates * config.timstep) +
+            " mm, as a total to " + mm(survey.as_total) + " mm; for a " +
             (daily ? "running total (a drop reads as a reset)" : "gauge total") + " write '" +
-            total_key + " " + std::to_string(col) + " " + std::string(word) + "'";
+            total_key + " " + std::to_string(col) + " " +
+            std::string(length_word(snow ? config.p2flag : config.pflag)) + "'";
     // The import's name of a running total, for a table that is imported.
     if (!snow) {
         text +=
             ", or import the table with zarbet import --map 'HEADER=precipitation_total' "
             "(HEADER the column's header)";
     }
-    diag_->warn(*path_, record_line(first_rise), text);
+    return text;
+}
+
+}  // namespace
+
+// A rate column that never falls but in rare drops, and rises in most
+// records with rain, is a running gauge total. One that falls only to near
+// 0, at most once a day and at about the same clock time, is a running
+// total reset each day (a home station's rain since midnight).
+void position_checks::check_rate_column(const met_table& met, int nlines, bool snow)
+{
+    const met_config& config = *config_;
+    if (!((snow ? config.prcp2_flag : config.prcp_flag) == "1")) return;
+    const int col = snow ? config.col(quantity::precip2_rate) : config.col(quantity::precip_rate);
+    if (col < 1 || col > config.mxcol) return;
+    const bool minute_column = config.col(quantity::minute) != absent_col;
+    const rate_survey survey =
+        survey_rates(met, nlines, snow ? met_col::precip2 : met_col::precip, minute_column);
+    if (survey.rises < 3 || survey.held < survey.rises) return;
+    const bool never_falls = 10 * survey.falls <= survey.rises;
+    const bool daily = resets_daily(survey, met, nlines, minute_column);
+    if (!daily && !never_falls) return;
+    diag_->warn(*path_, record_line(survey.first_rise),
+                running_total_text(survey, daily, snow, col, station_, config));
 }
 
 void check_site_longitude(diagnostics& diag, const text_reader& raw, const position_site& site,

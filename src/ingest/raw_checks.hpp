@@ -57,7 +57,7 @@ private:
     };
 
     bool active_ = false;
-    const met_config* g_;
+    const met_config* config_;
     diagnostics* diag_;
     const std::string* path_ = nullptr;
     int station_ = 0;

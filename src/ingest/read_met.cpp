@@ -116,11 +116,11 @@ void read_site_line(text_reader& raw, std::string_view line, position_site& site
 }
 
 // Without a site line (no position header) the metadata's site holds.
-position_site metadata_site(const met_config& g) noexcept
+position_site metadata_site(const met_config& config) noexcept
 {
-    position_site site{g.lat, g.mlong, g.elev, 0, g.mflag, g.iheight};
-    site.timeoffset = g.timeoffset;
-    site.albedo = g.albedo_talmo;
+    position_site site{config.lat, config.mlong, config.elev, 0, config.mflag, config.iheight};
+    site.timeoffset = config.timeoffset;
+    site.albedo = config.albedo_talmo;
     return site;
 }
 
@@ -183,31 +183,31 @@ private:
 // The per-record steps, in their fixed order: later steps read what earlier
 // ones finished (the precipitation type needs the final air temperature,
 // the cloud defaults the precipitation flag, the snow depth the density).
-void ingest_one_record(ingest_record& r, station_log& log)
+void ingest_one_record(ingest_record& record, station_log& log)
 {
-    ingest_time(r);
-    ingest_atmosphere(r, log);
-    ingest_precipitation(r, log);
-    ingest_clouds(r, log);
-    ingest_radiation(r, log);
-    ingest_ground(r, log);
+    ingest_time(record);
+    ingest_atmosphere(record, log);
+    ingest_precipitation(record, log);
+    ingest_clouds(record, log);
+    ingest_radiation(record, log);
+    ingest_ground(record, log);
 }
 
 }  // namespace
 
-void read_met(const met_config& g, int nhead, double t_rain_snow, met_table& met, run_files& files,
-              position_site& site, diagnostics& diag)
+void read_met(const met_config& config, int nhead, double t_rain_snow, met_table& met,
+              run_files& files, position_site& site, diagnostics& diag)
 {
     prov_table codes(met.rows());
-    read_met(g, nhead, t_rain_snow, met, files, site, codes, diag);
+    read_met(config, nhead, t_rain_snow, met, files, site, codes, diag);
 }
 
-void read_met(const met_config& g, int nhead, double t_rain_snow, met_table& met, run_files& files,
-              position_site& site, prov_table& codes, diagnostics& diag)
+void read_met(const met_config& config, int nhead, double t_rain_snow, met_table& met,
+              run_files& files, position_site& site, prov_table& codes, diagnostics& diag)
 {
     text_reader& raw = *files.raw;
 
-    site = metadata_site(g);
+    site = metadata_site(config);
     read_header(raw, nhead, site);
     if (nhead > 0) check_site_longitude(diag, raw, site, raw.line_number() - nhead + 1);
     // The site is known: the cloud heights its records may need.
@@ -216,7 +216,7 @@ void read_met(const met_config& g, int nhead, double t_rain_snow, met_table& met
 
     // Working storage of this call; the record loop allocates nothing.
     const int nlines = met.rows();
-    const int mxcol = g.mxcol;
+    const int mxcol = config.mxcol;
     const std::size_t ncol = mxcol > 0 ? static_cast<std::size_t>(mxcol) : 0;
     const std::size_t nrow = nlines > 0 ? static_cast<std::size_t>(nlines) : 0;
     std::vector<double> in_data(ncol, 0.0);
@@ -226,55 +226,55 @@ void read_met(const met_config& g, int nhead, double t_rain_snow, met_table& met
     std::vector<double> dewpt(nrow, 0.0);
 
     ingest_units units;
-    resolve_units(units, g);
+    resolve_units(units, config);
 
-    ingest_record r;
-    r.t_rain_snow = t_rain_snow;
-    r.temp_prec = temp_prec.data();
-    r.temp_prec2 = temp_prec2.data();
-    r.dewpt = dewpt.data();
-    r.units = &units;
-    r.config = &g;
-    r.mflag = g.mflag;
+    ingest_record record;
+    record.t_rain_snow = t_rain_snow;
+    record.temp_prec = temp_prec.data();
+    record.temp_prec2 = temp_prec2.data();
+    record.dewpt = dewpt.data();
+    record.units = &units;
+    record.config = &config;
+    record.mflag = config.mflag;
     // Without a year column every position starts from the metadata year.
-    r.year = g.year0;
-    r.site = &site;
-    r.replaced = files.replaced;
+    record.year = config.year0;
+    record.site = &site;
+    record.replaced = files.replaced;
 
     // The previous record is kept by swapping the two buffers.
     double* cur = in_data.data();
     double* prev = tmp.data();
     record_labels labels(site.station);
-    position_checks checks(raw, site.station, units, g, diag);
+    position_checks checks(raw, site.station, units, config, diag);
 
     for (int icnt = 1; icnt <= nlines; ++icnt) {
         raw.read_reals(cur, mxcol, labels.next());
         checks.record_read(raw, icnt, cur);
-        r.in = cur;
-        r.prev_in = prev;
-        r.icnt = icnt;
-        r.row = met.record(icnt);
-        r.prev_row = icnt > 1 ? const_met_row(met.record(icnt - 1)) : const_met_row();
-        r.code = codes.record(icnt);
-        r.prev_code = icnt > 1 ? const_prov_row(codes.record(icnt - 1)) : const_prov_row();
-        r.precip_present = 0;
-        ingest_one_record(r, log);
+        record.in = cur;
+        record.prev_in = prev;
+        record.icnt = icnt;
+        record.row = met.record(icnt);
+        record.prev_row = icnt > 1 ? const_met_row(met.record(icnt - 1)) : const_met_row();
+        record.code = codes.record(icnt);
+        record.prev_code = icnt > 1 ? const_prov_row(codes.record(icnt - 1)) : const_prov_row();
+        record.precip_present = 0;
+        ingest_one_record(record, log);
         std::swap(cur, prev);
     }
     checks.position_read(raw, met, nlines, nhead > 0);
 }
 
-void read_past_met(const met_config& g, int nhead, int nlines, run_files& files,
+void read_past_met(const met_config& config, int nhead, int nlines, run_files& files,
                    position_site& site)
 {
     text_reader& raw = *files.raw;
-    site = metadata_site(g);
+    site = metadata_site(config);
     read_header(raw, nhead, site);
     record_labels labels(site.station);
     std::string_view token;
     for (int icnt = 1; icnt <= nlines; ++icnt) {
         const std::string_view label = labels.next();
-        switch (raw.skip_reals(g.mxcol, token)) {
+        switch (raw.skip_reals(config.mxcol, token)) {
             case text_reader::skip_result::ok:
                 break;
             case text_reader::skip_result::bad_token:

@@ -15,19 +15,19 @@ namespace zarbet {
 // warning through diag about odd records. site receives the position's
 // site: the configuration's values, with latitude, longitude, elevation and
 // station number replaced by the site line.
-void read_met(const met_config& g, int nhead, double t_rain_snow, met_table& met, run_files& files,
-              position_site& site, diagnostics& diag);
+void read_met(const met_config& config, int nhead, double t_rain_snow, met_table& met,
+              run_files& files, position_site& site, diagnostics& diag);
 // The same, and codes receives where each value of columns 5 to 34 came
 // from; it has the rows of met and holds the missing code before the call.
-void read_met(const met_config& g, int nhead, double t_rain_snow, met_table& met, run_files& files,
-              position_site& site, prov_table& codes, diagnostics& diag);
+void read_met(const met_config& config, int nhead, double t_rain_snow, met_table& met,
+              run_files& files, position_site& site, prov_table& codes, diagnostics& diag);
 
 // Reads past one data position of files.raw as read_met reads it: its
 // header lines and site line (site takes the values and station number as
 // read_met's does) and nlines records, each number checked, so that a
 // malformed record stops the run as it would there. Nothing is computed or
 // logged.
-void read_past_met(const met_config& g, int nhead, int nlines, run_files& files,
+void read_past_met(const met_config& config, int nhead, int nlines, run_files& files,
                    position_site& site);
 
 // Returns a saturation ratio, not a humidity: exp(22.452 t / (t + 272.55)),

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "common/calendar.hpp"
-#include "common/diagnostics.hpp"
 #include "common/missing.hpp"
+#include "common/text.hpp"
 
 namespace zarbet {
 
@@ -71,15 +71,16 @@ bool breaks_step(double d, double step) noexcept
 }
 
 // Breaks of the clock against step, in a pass of their own.
-void count_breaks(const met_table& met, int nlines, bool minute_column, double flag, record_step& s)
+void count_breaks(const met_table& met, int nlines, bool minute_column, double flag,
+                  record_step& step)
 {
-    s.first_break = s.breaks = 0;
+    step.first_break = step.breaks = 0;
     for (int i = 2; i <= nlines; ++i) {
         const const_met_row a = met.record(i - 1);
         const const_met_row b = met.record(i);
         if (clock_missing(a, flag) || clock_missing(b, flag)) continue;
-        if (!breaks_step(hours_between(a, b, minute_column), s.hours)) continue;
-        if (s.breaks++ == 0) s.first_break = i;
+        if (!breaks_step(hours_between(a, b, minute_column), step.hours)) continue;
+        if (step.breaks++ == 0) step.first_break = i;
     }
 }
 
@@ -91,7 +92,7 @@ record_step survey_clock(const met_table& met, int nlines, bool minute_column, d
     // Within half a minute of the expected step.
     constexpr double same = 1.0 / 120.0;
     step_counts steps;
-    record_step s;
+    record_step step;
     int as_expected = 0, first_odd = 0, odd_breaks = 0;
     for (int i = 2; i <= nlines; ++i) {
         const const_met_row a = met.record(i - 1);
@@ -107,22 +108,22 @@ record_step survey_clock(const met_table& met, int nlines, bool minute_column, d
         if (d > 0.0 && d < 1e6) steps.add(std::llround(d * 60.0));
         if (breaks_step(d, expected) && odd_breaks++ == 0) first_odd = i;
     }
-    s.hours = expected;
-    s.count = as_expected;
+    step.hours = expected;
+    step.count = as_expected;
     for (std::size_t i = 0; i < steps.n; ++i) {
-        if (steps.count[i] > s.count) {
-            s.hours = static_cast<double>(steps.minutes[i]) / 60.0;
-            s.count = steps.count[i];
+        if (steps.count[i] > step.count) {
+            step.hours = static_cast<double>(steps.minutes[i]) / 60.0;
+            step.count = steps.count[i];
         }
     }
-    if (s.count == 0) return record_step{};
-    if (s.hours == expected) {
-        s.first_break = first_odd;
-        s.breaks = odd_breaks;
+    if (step.count == 0) return record_step{};
+    if (step.hours == expected) {
+        step.first_break = first_odd;
+        step.breaks = odd_breaks;
     } else {
-        count_breaks(met, nlines, minute_column, flag, s);
+        count_breaks(met, nlines, minute_column, flag, step);
     }
-    return s;
+    return step;
 }
 
 std::string record_clock_text(const_met_row r, bool minute_column)

@@ -14,6 +14,7 @@
 #include "common/numbers.hpp"
 #include "common/run_files.hpp"
 #include "common/run_stop.hpp"
+#include "common/text.hpp"
 #include "metadata/metadata_checks.hpp"
 #include "metadata/metadata_keys.hpp"
 #include "metadata/units.hpp"
@@ -189,9 +190,9 @@ void check_column_count(const met_config& config)
 std::string offset_hint(const text_reader& meta, double mlong, double timeoffset)
 {
     const double implied = std::round(-mlong / 15.0);
-    return "zarbet: hint: metadata file '" + meta.path() +
-           "': EDCS_AC_SPATIAL_GEODETIC_LONGITUDE " + shortest_text(mlong) +
-           " and GMT-LOCAL_TIME " + shortest_text(timeoffset) +
+    return "zarbet: hint: metadata file " + quoted_text(meta.path()) +
+           ": EDCS_AC_SPATIAL_GEODETIC_LONGITUDE " + shortest_text(mlong) + " and GMT-LOCAL_TIME " +
+           shortest_text(timeoffset) +
            " have the same sign; GMT-LOCAL_TIME is GMT minus local time, about " +
            shortest_text(implied + 0.0) + " hours at that longitude";
 }
@@ -209,10 +210,10 @@ met_config datatrans(int& nhrd_lines, int& nsubhrd_lines, text_reader& meta, dia
     std::string_view line;
     while (meta.read_line(line)) {
         const std::string_view card = line.substr(0, std::min(line.size(), card_len));
-        const std::size_t last = card.find_last_not_of(' ');
-        if (last == std::string_view::npos) continue;
+        const std::size_t used = without_trailing_spaces(card).size();
+        if (used == 0) continue;
         std::string_view key, value, unit;
-        word(card, static_cast<int>(last + 1), key, value, unit);
+        word(card, static_cast<int>(used), key, value, unit);
         const line_effect e = apply_line(config, t, meta, key, value, unit);
 
         // Checks only: the splitter gives a line without a third word the

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/diagnostics.hpp"
+#include "common/text.hpp"
 #include "metadata/unit_meaning.hpp"
 #include "metadata/units.hpp"
 
@@ -174,7 +175,11 @@ void check_value_width(diagnostics& diag, const text_reader& meta, std::string_v
                   quoted_text(full.substr(0, static_cast<std::size_t>(width))));
 }
 
-void check_metadata_file(diagnostics& diag, const text_reader& meta, const met_config& g,
+namespace {
+
+// The mean of the minimum and maximum is read in the minimum's unit: a
+// different unit word on the maximum's line is not used.
+void check_min_max_units(diagnostics& diag, const text_reader& meta, const met_config& config,
                          const metadata_seen& seen)
 {
     std::size_t imin = 0, imax = 0;
@@ -182,35 +187,40 @@ void check_metadata_file(diagnostics& diag, const text_reader& meta, const met_c
         if (quantity_keys[i].key == row_of(quantity::min_temperature).key) imin = i;
         if (quantity_keys[i].key == row_of(quantity::max_temperature).key) imax = i;
     }
-    // The mean of the minimum and maximum is read in the minimum's unit.
-    if (seen.line[imin] > 0 && seen.line[imax] > 0 &&
-        g.col(quantity::min_temperature) != absent_col &&
-        g.col(quantity::max_temperature) != absent_col && g.ttflag == "0" &&
-        seen.min_unit.view() != seen.max_unit.view()) {
-        const std::string_view max_word = seen.max_unit.view();
-        const std::string_view min_word = seen.min_unit.view();
-        diag.warn(
-            meta.path(), seen.line[imax],
-            where_key(quantity_keys[imax].key) +
-                (max_word.empty() ? std::string("no unit word")
-                                  : "the unit word " + quoted_text(max_word) + " is not used") +
-                ": the minimum and the maximum are both read in the minimum's unit, " +
-                (min_word.empty() ? std::string("degrees Celsius (the minimum has no unit word)")
-                                  : quoted_text(min_word)));
+    if (seen.line[imin] <= 0 || seen.line[imax] <= 0 ||
+        config.col(quantity::min_temperature) == absent_col ||
+        config.col(quantity::max_temperature) == absent_col || !(config.ttflag == "0") ||
+        seen.min_unit.view() == seen.max_unit.view()) {
+        return;
     }
+    const std::string_view max_word = seen.max_unit.view();
+    const std::string_view min_word = seen.min_unit.view();
+    diag.warn(meta.path(), seen.line[imax],
+              where_key(quantity_keys[imax].key) +
+                  (max_word.empty() ? std::string("no unit word")
+                                    : "the unit word " + quoted_text(max_word) + " is not used") +
+                  ": the minimum and the maximum are both read in the minimum's unit, " +
+                  (min_word.empty() ? std::string("degrees Celsius (the minimum has no unit word)")
+                                    : quoted_text(min_word)));
+}
 
-    // Columns that no record holds read as the missing flag. Without records,
-    // or with a record size or a day or hour column that stops the run, the
-    // stop says more.
+// Columns that no record holds read as the missing flag. Without records,
+// or with a record size or a day or hour column that stops the run, the
+// stop says more.
+void check_columns_beyond_records(diagnostics& diag, const text_reader& meta,
+                                  const met_config& config, const metadata_seen& seen)
+{
+    if (config.ndatpos <= 0 || config.nlines <= 0 || config.mxcol < 1) return;
     std::string beyond;
     long first_line = 0;
-    const bool records = g.ndatpos > 0 && g.nlines > 0 && g.mxcol >= 1;
-    for (std::size_t i = 0; i < quantity_keys.size() && records; ++i) {
+    for (std::size_t i = 0; i < quantity_keys.size(); ++i) {
         const quantity_key& q = quantity_keys[i];
         if (seen.line[i] == 0 || q.how == rule::period_of) continue;
         if (q.col == quantity::day || q.col == quantity::hour) continue;
         const int col = seen.col[i];
-        if (col == absent_col || (col >= 1 && col <= g.mxcol) || g.col(q.col) != col) continue;
+        if (col == absent_col || (col >= 1 && col <= config.mxcol) || config.col(q.col) != col) {
+            continue;
+        }
         if (first_line == 0 || seen.line[i] < first_line) first_line = seen.line[i];
         beyond.append(beyond.empty() ? "" : ", ")
             .append(q.key)
@@ -218,29 +228,43 @@ void check_metadata_file(diagnostics& diag, const text_reader& meta, const met_c
             .append(std::to_string(col))
             .append(")");
     }
-    if (!beyond.empty()) {
-        diag.warn(meta.path(), first_line,
-                  "columns outside 1 to NO_DATA_COLUMNS " + std::to_string(g.mxcol) + ": " +
-                      beyond + "; they are read as missing");
+    if (beyond.empty()) return;
+    diag.warn(meta.path(), first_line,
+              "columns outside 1 to NO_DATA_COLUMNS " + std::to_string(config.mxcol) + ": " +
+                  beyond + "; they are read as missing");
+}
+
+// A single year line gives the year; a small value is more often the
+// column of the year, which takes a second line.
+void check_year_line(diagnostics& diag, const text_reader& meta, const met_config& config,
+                     const metadata_seen& seen)
+{
+    if (seen.year_lines != 1 || config.year0 < 0 || config.year0 >= 100 || config.ndatpos <= 0) {
+        return;
     }
-    // A single year line gives the year; a small value is more often the
-    // column of the year, which takes a second line.
-    if (seen.year_lines == 1 && g.year0 >= 0 && g.year0 < 100 && g.ndatpos > 0) {
-        const std::string v = std::to_string(g.year0);
-        diag.warn(
-            meta.path(), seen.year_line,
-            "EDCS_AC_YEAR_COMMON_ERA " + v +
-                ": a single year line gives the year of the data, and a year below 100 is "
-                "taken for a two-digit year: every record is of the year " +
-                std::to_string(1900 + g.year0) +
-                "; for the raw column of the year write two lines, the year first "
-                "('EDCS_AC_YEAR_COMMON_ERA 2005'), then the column ('EDCS_AC_YEAR_COMMON_ERA " +
-                v + "')");
-    }
-    if (g.timstep <= 0.0 && g.ndatpos > 0) {
-        diag.warn(
-            meta.path(), 0,
-            "TIME_STEP is " + shortest_text(g.timstep) + "; a time step must be more than 0 hours");
+    const std::string v = std::to_string(config.year0);
+    diag.warn(meta.path(), seen.year_line,
+              "EDCS_AC_YEAR_COMMON_ERA " + v +
+                  ": a single year line gives the year of the data, and a year below 100 is "
+                  "taken for a two-digit year: every record is of the year " +
+                  std::to_string(1900 + config.year0) +
+                  "; for the raw column of the year write two lines, the year first "
+                  "('EDCS_AC_YEAR_COMMON_ERA 2005'), then the column ('EDCS_AC_YEAR_COMMON_ERA " +
+                  v + "')");
+}
+
+}  // namespace
+
+void check_metadata_file(diagnostics& diag, const text_reader& meta, const met_config& config,
+                         const metadata_seen& seen)
+{
+    check_min_max_units(diag, meta, config, seen);
+    check_columns_beyond_records(diag, meta, config, seen);
+    check_year_line(diag, meta, config, seen);
+    if (config.timstep <= 0.0 && config.ndatpos > 0) {
+        diag.warn(meta.path(), 0,
+                  "TIME_STEP is " + shortest_text(config.timstep) +
+                      "; a time step must be more than 0 hours");
     }
 }
 

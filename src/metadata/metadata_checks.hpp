@@ -59,7 +59,7 @@ struct metadata_seen {
 // The checks of the whole metadata file, after its last line: unit words
 // of the minimum and maximum temperature, columns outside 1 to
 // NO_DATA_COLUMNS and the time step.
-void check_metadata_file(diagnostics& diag, const text_reader& meta, const met_config& g,
+void check_metadata_file(diagnostics& diag, const text_reader& meta, const met_config& config,
                          const metadata_seen& seen);
 
 }  // namespace zarbet

@@ -70,9 +70,9 @@ inline constexpr std::array int_keys{
 // Sets one unit code of the configuration.
 using code_setter = void (*)(met_config&, std::string_view);
 template <auto Field>
-void set_code(met_config& c, std::string_view code)
+void set_code(met_config& config, std::string_view code)
 {
-    (c.*Field).set(code);
+    (config.*Field).set(code);
 }
 // The unit words of the maximum temperature and of the periods are checked
 // but kept nowhere: no stage converts by them.

@@ -43,21 +43,21 @@ template <std::size_t N>
 }
 static_assert(unit_codes_agree());
 
-[[nodiscard]] constexpr double convert(const unit_conversion& c, double x) noexcept
+[[nodiscard]] constexpr double convert(const unit_conversion& conversion, double x) noexcept
 {
     // Most columns come in the table unit: tested first, before any dispatch.
-    if (c.form == conversion_form::none) return x;
-    switch (c.form) {
+    if (conversion.form == conversion_form::none) return x;
+    switch (conversion.form) {
         case conversion_form::none:
             break;
         case conversion_form::scale:
-            return x * c.k;
+            return x * conversion.k;
         case conversion_form::shift:
-            return x + c.k;
+            return x + conversion.k;
         case conversion_form::fahrenheit:
             return (x - 32.0) * 5.0 / 9.0;
         case conversion_form::fahrenheit_shift:
-            return (x - 32.0) * 5.0 / 9.0 + c.k;
+            return (x - 32.0) * 5.0 / 9.0 + conversion.k;
         case conversion_form::fahrenheit_difference:
             return x * 5.0 / 9.0;
     }

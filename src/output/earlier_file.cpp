@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/numbers.hpp"
+#include "common/text.hpp"
 #include "output/met_block.hpp"
 
 namespace zarbet {
@@ -28,7 +29,7 @@ bool single_token(std::string_view field, std::string_view& token) noexcept
 
 // A header line read by its fixed columns. Every field must hold a number of
 // its kind; anything else makes the line unreadable.
-bool parse_header(std::string_view line, earlier_header& h) noexcept
+bool parse_header(std::string_view line, earlier_header& header) noexcept
 {
     int ints[header_nfields]{};
     double reals[header_nfields]{};
@@ -43,26 +44,26 @@ bool parse_header(std::string_view line, earlier_header& h) noexcept
     }
     const auto int_field = [&ints](header_field f) { return ints[index_of(f)]; };
     const auto real_field = [&reals](header_field f) { return reals[index_of(f)]; };
-    h.nlines1 = int_field(header_field::record_count);
-    h.ncol1 = int_field(header_field::values_per_record);
-    h.lat = real_field(header_field::latitude);
-    h.mlong = real_field(header_field::longitude);
-    h.elev = real_field(header_field::elevation);
-    h.index = int_field(header_field::station);
-    h.npos = int_field(header_field::positions);
+    header.nlines1 = int_field(header_field::record_count);
+    header.ncol1 = int_field(header_field::values_per_record);
+    header.lat = real_field(header_field::latitude);
+    header.mlong = real_field(header_field::longitude);
+    header.elev = real_field(header_field::elevation);
+    header.index = int_field(header_field::station);
+    header.npos = int_field(header_field::positions);
     // The GMT offset and time step fields are read but not used.
-    h.mflag = real_field(header_field::missing_flag);
-    h.iheight = real_field(header_field::instrument_height);
+    header.mflag = real_field(header_field::missing_flag);
+    header.iheight = real_field(header_field::instrument_height);
     return true;
 }
 
 // Reads the header, title and units lines of the next block; an unreadable
 // header is read past with the rest of the file.
-bool next_header(text_reader& in, earlier_header& h)
+bool next_header(text_reader& in, earlier_header& header)
 {
     std::string_view line;
     if (!in.read_line(line)) return false;
-    if (!parse_header(line, h)) {
+    if (!parse_header(line, header)) {
         while (in.read_line(line)) {
         }
         return false;
@@ -76,7 +77,7 @@ bool next_header(text_reader& in, earlier_header& h)
 // are dropped, with blanks between the fields that are set apart.
 bool in_record_layout(std::string_view line) noexcept
 {
-    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    line = without_trailing_spaces(line);
     if (line.size() != static_cast<std::size_t>(record_width)) return false;
     std::size_t col = 0;
     for (const field_edit& e : record_layout) {
@@ -156,12 +157,12 @@ bool skip_record(text_reader& in, int ncol1)
 
 bool read_earlier_block(text_reader& in, int station, earlier_block& block)
 {
-    earlier_header& h = block.header;
-    if (!next_header(in, h)) return false;
-    const bool usable = h.nlines1 >= 1 && h.ncol1 >= 4 && h.index == station;
-    std::vector<double> vals(static_cast<std::size_t>(std::max(h.ncol1, met_ncol)));
-    for (int r = 1; r <= h.nlines1; ++r) {
-        if (!read_record(in, h.ncol1, h.mflag, vals)) break;
+    earlier_header& header = block.header;
+    if (!next_header(in, header)) return false;
+    const bool usable = header.nlines1 >= 1 && header.ncol1 >= 4 && header.index == station;
+    std::vector<double> vals(static_cast<std::size_t>(std::max(header.ncol1, met_ncol)));
+    for (int r = 1; r <= header.nlines1; ++r) {
+        if (!read_record(in, header.ncol1, header.mflag, vals)) break;
         if (usable) block.records.append(vals.data());
     }
     return block.records.size() >= 1;

@@ -13,6 +13,7 @@
 #include "common/met_config.hpp"
 #include "common/missing.hpp"
 #include "common/run_stop.hpp"
+#include "common/text.hpp"
 #include "output/earlier_file.hpp"
 #include "output/gap_clock.hpp"
 #include "output/gap_values.hpp"
@@ -37,9 +38,10 @@ void recode_flag(const_met_row row, double run_flag, double flag, met_row rec) n
 
 // A continued block repeats the earlier header's site, flag and instrument
 // height, and its gap records are modelled at that site with that flag.
-position_site block_site(const earlier_header& h, const position_site& site)
+position_site block_site(const earlier_header& header, const position_site& site)
 {
-    position_site block{h.lat, h.mlong, h.elev, site.station, h.mflag, h.iheight};
+    position_site block{header.lat,   header.mlong, header.elev,
+                        site.station, header.mflag, header.iheight};
     block.timeoffset = site.timeoffset;
     block.albedo = site.albedo;
     return with_cloud_climate(block);
@@ -58,16 +60,17 @@ struct continuation {
 continuation plan_continuation(const earlier_records& kept, int nnew, const_met_row first,
                                double timstep)
 {
-    continuation c;
+    continuation continued;
     const long long nread = kept.size();
     if (nnew < 1) {
-        c.nkeep = nread;
-        return c;
+        continued.nkeep = nread;
+        return continued;
     }
     const double t_new = decimal_year(first);
-    while (c.nkeep < nread && decimal_year(kept.record(c.nkeep + 1)) < t_new) ++c.nkeep;
-    if (c.nkeep >= 1) c.ngap = gap_steps(kept.last(), first, timstep);
-    return c;
+    while (continued.nkeep < nread && decimal_year(kept.record(continued.nkeep + 1)) < t_new)
+        ++continued.nkeep;
+    if (continued.nkeep >= 1) continued.ngap = gap_steps(kept.last(), first, timstep);
+    return continued;
 }
 
 std::string whole_number(double v)
@@ -79,23 +82,25 @@ std::string whole_number(double v)
 
 // A gap longer than ten years, or one that needs more records than a block
 // can announce, stops the run.
-void check_gap_length(const continuation& c, int nnew, double timstep, int station,
+void check_gap_length(const continuation& continued, int nnew, double timstep, int station,
                       const std::string& initmet_path)
 {
     const double steps_per_day = std::trunc(24.0 / timstep);
     const double ten_years =
         steps_per_day >= 1.0 ? 10.0 * 366.0 * steps_per_day : 10.0 * 366.0 * 24.0 / timstep;
-    if (c.ngap > ten_years) {
-        stop_with_error("initmet file '" + initmet_path + "': gap of " + whole_number(c.ngap) +
+    if (continued.ngap > ten_years) {
+        stop_with_error("initmet file " + quoted_text(initmet_path) + ": gap of " +
+                        whole_number(continued.ngap) +
                         " time steps before the new records of station " + std::to_string(station) +
                         " is longer than ten years");
     }
     // A short time step over a long gap can ask for more records than the
     // six characters of a block's record count can announce.
     constexpr double max_block_records = 999999.0;
-    if (static_cast<double>(c.nkeep) + c.ngap + static_cast<double>(nnew) > max_block_records) {
-        stop_with_error("initmet file '" + initmet_path +
-                        "': the gap before the new records of station " + std::to_string(station) +
+    if (static_cast<double>(continued.nkeep) + continued.ngap + static_cast<double>(nnew) >
+        max_block_records) {
+        stop_with_error("initmet file " + quoted_text(initmet_path) +
+                        ": the gap before the new records of station " + std::to_string(station) +
                         " needs more records than a block holds (999999)");
     }
 }
@@ -135,10 +140,10 @@ void write_gap_message(const_met_row t1, const_met_row t2, run_files& files)
 }
 
 // The block of a position without an earlier block to continue.
-void write_plain_block(const met_config& g, int nnew, const met_table& met, run_files& files,
+void write_plain_block(const met_config& config, int nnew, const met_table& met, run_files& files,
                        const position_site& site, const prov_table& codes)
 {
-    send_block(*files.blocks, {nnew, g.ndatpos, &site}, met, codes);
+    send_block(*files.blocks, {nnew, config.ndatpos, &site}, met, codes);
 }
 
 // Why a position found no earlier block to continue.
@@ -158,7 +163,7 @@ void warn_not_continued(diagnostics& diag, const text_reader& initmet, const ear
 
 }  // namespace
 
-void met_out_initmet(const met_config& g, int n, const met_table& met, run_files& files,
+void met_out_initmet(const met_config& config, int n, const met_table& met, run_files& files,
                      const position_site& site, const prov_table& codes, diagnostics& diag)
 {
     if (files.blocks == nullptr) return;
@@ -172,34 +177,35 @@ void met_out_initmet(const met_config& g, int n, const met_table& met, run_files
         if (files.initmet != nullptr) {
             warn_not_continued(diag, *files.initmet, earlier, site.station);
         }
-        write_plain_block(g, nnew, met, files, site, codes);
+        write_plain_block(config, nnew, met, files, site, codes);
         return;
     }
-    const earlier_header& h = earlier.header;
-    const position_site block = block_site(h, site);
+    const earlier_header& header = earlier.header;
+    const position_site block = block_site(header, site);
     const double flag = block.mflag;
 
     record first_values;
     first_values.fill(flag);
     const met_row first(first_values.data());
     if (nnew >= 1) recode_flag(met.record(1), run_flag, flag, first);
-    const continuation c = plan_continuation(earlier.records, nnew, first, g.timstep);
+    const continuation continued = plan_continuation(earlier.records, nnew, first, config.timstep);
 
-    const double steps_per_day = std::trunc(24.0 / g.timstep);
-    if (c.ngap >= 1.0) {
-        check_gap_length(c, nnew, g.timstep, site.station, files.initmet->path());
-        if (c.ngap > std::trunc(2.0 * steps_per_day)) {
+    const double steps_per_day = std::trunc(24.0 / config.timstep);
+    if (continued.ngap >= 1.0) {
+        check_gap_length(continued, nnew, config.timstep, site.station, files.initmet->path());
+        if (continued.ngap > std::trunc(2.0 * steps_per_day)) {
             write_gap_message(earlier.records.last(), first, files);
         }
     }
-    const auto ngap_records = static_cast<long long>(c.ngap);
+    const auto ngap_records = static_cast<long long>(continued.ngap);
 
-    sink.begin_block({c.nkeep + ngap_records + nnew, h.npos, &block});
-    for (long long r = 1; r <= c.nkeep; ++r) {
+    sink.begin_block({continued.nkeep + ngap_records + nnew, header.npos, &block});
+    for (long long r = 1; r <= continued.nkeep; ++r) {
         sink.record(earlier.records.record(r), const_prov_row(kept_codes.data()));
     }
     if (ngap_records >= 1) {
-        write_gap(earlier.records, c.nkeep, ngap_records, first, g.timstep, block, sink);
+        write_gap(earlier.records, continued.nkeep, ngap_records, first, config.timstep, block,
+                  sink);
     }
     record values;
     for (int r = 1; r <= nnew; ++r) {
@@ -213,8 +219,8 @@ void met_out_initmet(const met_config& g, int n, const met_table& met, run_files
 void read_past_block(run_files& files, const position_site& site)
 {
     if (files.initmet == nullptr) return;
-    earlier_header h;
-    read_past_earlier_block(*files.initmet, site.station, h);
+    earlier_header header;
+    read_past_earlier_block(*files.initmet, site.station, header);
 }
 
 }  // namespace zarbet

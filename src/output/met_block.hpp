@@ -110,10 +110,19 @@ inline constexpr std::string_view units_line =
 static_assert(title_line.size() == 257);
 static_assert(units_line.size() == 247);
 
+// The bytes of a block of count records: its three head lines and its
+// record lines.
+[[nodiscard]] constexpr std::size_t block_bytes(long long count) noexcept
+{
+    const auto records = static_cast<std::size_t>(count > 0 ? count : 0);
+    return static_cast<std::size_t>(header_width) + 1 + title_line.size() + 1 + units_line.size() +
+           1 + records * (static_cast<std::size_t>(record_width) + 1);
+}
+
 // Header, title and units lines of a block of count records. The site,
 // station, missing flag and instrument height come from site, the time
-// offset and time step from g.
-void write_block_head(text_writer& out, long long count, int npos, const met_config& g,
+// offset and time step from config.
+void write_block_head(text_writer& out, long long count, int npos, const met_config& config,
                       const position_site& site);
 
 // One record line from columns 1 to 34 of row.
@@ -125,7 +134,7 @@ void send_block(record_sink& sink, const block_head& head, const met_table& met,
                 const prov_table& codes);
 
 // The initmet branch of met_out.
-void met_out_initmet(const met_config& g, int n, const met_table& met, run_files& files,
+void met_out_initmet(const met_config& config, int n, const met_table& met, run_files& files,
                      const position_site& site, const prov_table& codes, diagnostics& diag);
 
 }  // namespace zarbet

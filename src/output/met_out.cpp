@@ -2,6 +2,8 @@
 #include "output/met_out.hpp"
 
 #include <cstring>
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "common/fixed_edit.hpp"
@@ -23,7 +25,7 @@ void put_field(line_buffer& line, const field_edit& e, double v) noexcept
 
 }  // namespace
 
-void write_block_head(text_writer& out, long long count, int npos, const met_config& g,
+void write_block_head(text_writer& out, long long count, int npos, const met_config& config,
                       const position_site& site)
 {
     line_buffer line;
@@ -39,8 +41,8 @@ void write_block_head(text_writer& out, long long count, int npos, const met_con
     put_field(line, header_edit(header_field::elevation), site.elev);
     put_int(header_field::station, site.station);
     put_int(header_field::positions, npos);
-    put_field(line, header_edit(header_field::gmt_offset), g.timeoffset);
-    put_field(line, header_edit(header_field::time_step), g.timstep);
+    put_field(line, header_edit(header_field::gmt_offset), config.timeoffset);
+    put_field(line, header_edit(header_field::time_step), config.timstep);
     put_field(line, header_edit(header_field::missing_flag), site.mflag);
     put_field(line, header_edit(header_field::instrument_height), site.iheight);
     out.write_line(line.view());
@@ -93,24 +95,24 @@ void write_record(text_writer& out, const_met_row row)
     out.commit(record_width + 1);
 }
 
-void met_out(const met_config& g, int n, const met_table& met, run_files& files,
+void met_out(const met_config& config, int n, const met_table& met, run_files& files,
              const position_site& site, diagnostics& diag)
 {
-    met_out(g, n, met, files, site, prov_table(), diag);
+    met_out(config, n, met, files, site, prov_table(), diag);
 }
 
-void met_out(const met_config& g, int n, const met_table& met, run_files& files,
+void met_out(const met_config& config, int n, const met_table& met, run_files& files,
              const position_site& site, const prov_table& codes, diagnostics& diag)
 {
     if (files.initmet != nullptr) {
-        met_out_initmet(g, n, met, files, site, codes, diag);
+        met_out_initmet(config, n, met, files, site, codes, diag);
         return;
     }
     if (files.blocks == nullptr) return;
     // The records go straight from the table: a copy would hold the same
     // values.
     const int count = n < 0 ? 0 : (n > met.rows() ? met.rows() : n);
-    send_block(*files.blocks, {count, g.ndatpos, &site}, met, codes);
+    send_block(*files.blocks, {count, config.ndatpos, &site}, met, codes);
 }
 
 void send_block(record_sink& sink, const block_head& head, const met_table& met,
@@ -121,11 +123,14 @@ void send_block(record_sink& sink, const block_head& head, const met_table& met,
     sink.end_block();
 }
 
-met_writer::met_writer(text_writer& out, const met_config& g) noexcept : out_(out), g_(g) {}
+met_writer::met_writer(text_writer& out, const met_config& config) noexcept
+    : out_(out), config_(config)
+{
+}
 
 void met_writer::begin_block(const block_head& head)
 {
-    write_block_head(out_, head.count, head.npos, g_, *head.site);
+    write_block_head(out_, head.count, head.npos, config_, *head.site);
 }
 
 void met_writer::record(const_met_row row, const_prov_row)
@@ -139,5 +144,55 @@ void met_writer::records(const met_table& met, const prov_table&, int count)
 }
 
 void met_writer::end_block() {}
+
+namespace {
+
+// A block's lines of the met file, written in memory.
+class met_block_part final : public block_part {
+public:
+    explicit met_block_part(const met_config& config) : lines_(writer_, config) {}
+    void begin_block(const block_head& head) override
+    {
+        // Room for the block at once: a text grown by steps would hold up to
+        // twice its size.
+        const std::size_t bytes = block_bytes(head.count);
+        if (text_.capacity() < bytes) text_.reserve(bytes);
+        writer_.open_in_memory(text_);
+        lines_.begin_block(head);
+    }
+    void record(const_met_row row, const_prov_row codes) override { lines_.record(row, codes); }
+    void records(const met_table& met, const prov_table& codes, int count) override
+    {
+        lines_.records(met, codes, count);
+    }
+    void end_block() override
+    {
+        lines_.end_block();
+        writer_.take_text(text_);
+    }
+    [[nodiscard]] const std::string& text() const noexcept { return text_; }
+
+private:
+    text_writer writer_{"output file", {}};
+    std::string text_;
+    met_writer lines_;
+};
+
+}  // namespace
+
+std::unique_ptr<block_part> met_file_output::make_part() const
+{
+    return std::make_unique<met_block_part>(config_);
+}
+
+std::size_t met_file_output::part_bytes(long long count) const noexcept
+{
+    return block_bytes(count);
+}
+
+void met_file_output::write(block_part& part)
+{
+    out_.write(static_cast<met_block_part&>(part).text());
+}
 
 }  // namespace zarbet

@@ -9,17 +9,18 @@
 #include "common/record_sink.hpp"
 #include "common/run_files.hpp"
 #include "common/text_io.hpp"
+#include "output/block_output.hpp"
 
 namespace zarbet {
 
 // Sends one block of n records of met to files.blocks, its header from site
-// and g; in initmet mode (files.initmet open) continues the next block of
+// and config; in initmet mode (files.initmet open) continues the next block of
 // files.initmet first, warning through diag when there is none to continue.
-void met_out(const met_config& g, int n, const met_table& met, run_files& files,
+void met_out(const met_config& config, int n, const met_table& met, run_files& files,
              const position_site& site, diagnostics& diag);
 // The same; codes holds where each value of met came from, handed to the
 // sinks with each record.
-void met_out(const met_config& g, int n, const met_table& met, run_files& files,
+void met_out(const met_config& config, int n, const met_table& met, run_files& files,
              const position_site& site, const prov_table& codes, diagnostics& diag);
 
 // For a data position that the run reads past without computing it: in
@@ -29,11 +30,11 @@ void met_out(const met_config& g, int n, const met_table& met, run_files& files,
 void read_past_block(run_files& files, const position_site& site);
 
 // The output met file as a sink: the header, title and units lines of each
-// block (the time offset and time step from g), and a record line for each
+// block (the time offset and time step from config), and a record line for each
 // record.
 class met_writer final : public record_sink {
 public:
-    met_writer(text_writer& out, const met_config& g) noexcept;
+    met_writer(text_writer& out, const met_config& config) noexcept;
     void begin_block(const block_head& head) override;
     void record(const_met_row row, const_prov_row codes) override;
     void records(const met_table& met, const prov_table& codes, int count) override;
@@ -41,7 +42,26 @@ public:
 
 private:
     text_writer& out_;
-    const met_config& g_;
+    const met_config& config_;
+};
+
+// The output met file as an output of the blocks: a position's part is its
+// block's lines.
+class met_file_output final : public block_output {
+public:
+    met_file_output(text_writer& out, const met_config& config) noexcept
+        : out_(out), config_(config), sink_(out, config)
+    {
+    }
+    [[nodiscard]] std::unique_ptr<block_part> make_part() const override;
+    [[nodiscard]] std::size_t part_bytes(long long count) const noexcept override;
+    void write(block_part& part) override;
+    record_sink& sink() override { return sink_; }
+
+private:
+    text_writer& out_;
+    const met_config& config_;
+    met_writer sink_;
 };
 
 // Decimal year of a record time and the length of its year.

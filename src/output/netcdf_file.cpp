@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "common/run_stop.hpp"
+#include "common/text.hpp"
 
 namespace zarbet {
 
@@ -56,7 +57,7 @@ void netcdf_file::check(int status) const
     failed_ = true;
     std::string reason = nc_strerror(status);
     if (status == NC_EHDFERR && err != 0) reason += std::string(" (") + std::strerror(err) + ")";
-    stop_with_error("cannot write the NetCDF file '" + shown_ + "': " + reason);
+    stop_with_error("cannot write the NetCDF file " + quoted_text(shown_) + ": " + reason);
 }
 
 void netcdf_file::create(const std::string& path)

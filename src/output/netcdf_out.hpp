@@ -51,7 +51,7 @@ struct netcdf_block {
 // writer, or inside netcdf_out.
 class netcdf_columns final : public record_sink {
 public:
-    explicit netcdf_columns(const met_config& g) noexcept;
+    explicit netcdf_columns(const met_config& config) noexcept;
 
     void begin_block(const block_head& head) override;
     void record(const_met_row row, const_prov_row codes) override;
@@ -96,7 +96,7 @@ std::string history_line(long long unix_seconds, std::string_view command);
 // thread calls the library until finish). The file is closed by its owner.
 class netcdf_out final : public record_sink {
 public:
-    netcdf_out(netcdf_file& file, const met_config& g, const netcdf_run_info& info);
+    netcdf_out(netcdf_file& file, const met_config& config, const netcdf_run_info& info);
     // A run that stops drops the blocks not yet written.
     ~netcdf_out();
     netcdf_out(const netcdf_out&) = delete;
@@ -113,7 +113,7 @@ public:
     // A block gathered by another netcdf_columns, after the blocks so far;
     // b is left with the memory of an earlier block. A failure to write an
     // earlier one stops the run here.
-    void add_block(netcdf_block& b);
+    void add_block(netcdf_block& block);
     // Every block written; a failure stops the run.
     void finish();
 
@@ -124,8 +124,12 @@ private:
         netcdf_block block;
         netcdf_rows rows;
     };
+    // The variables of the stations (their number, site, record count) and
+    // of the records' time.
+    void define_stations(int station);
+    void define_time(int obs);
     void hand_over(const std::function<void(queued_block&)>& fill);
-    void write_block(const netcdf_block& b);
+    void write_block(const netcdf_block& block);
     void write_blocks();
     void rethrow_failure();
 

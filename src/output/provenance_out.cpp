@@ -299,4 +299,54 @@ void provenance_out::records(const met_table& met, const prov_table& codes, int 
     }
 }
 
+namespace {
+
+// A block's counts and CSV rows, written in memory.
+class provenance_part final : public block_part {
+public:
+    explicit provenance_part(bool rows) : counts_(rows ? &csv_ : nullptr, false) {}
+    void begin_block(const block_head& head) override
+    {
+        csv_.open_in_memory(rows_);
+        counts_.begin_block(head);
+    }
+    void record(const_met_row time, const_prov_row codes) override { counts_.record(time, codes); }
+    void records(const met_table& met, const prov_table& codes, int count) override
+    {
+        counts_.records(met, codes, count);
+    }
+    void end_block() override
+    {
+        counts_.end_block();
+        last_ = counts_.take_last_block();
+        csv_.take_text(rows_);
+    }
+    [[nodiscard]] const block_counts& counts() const noexcept { return last_; }
+    [[nodiscard]] const std::string& rows() const noexcept { return rows_; }
+
+private:
+    text_writer csv_{"provenance file", {}};
+    std::string rows_;
+    provenance_out counts_;
+    block_counts last_;
+};
+
+}  // namespace
+
+std::unique_ptr<block_part> provenance_output::make_part() const
+{
+    return std::make_unique<provenance_part>(rows_);
+}
+
+std::size_t provenance_output::part_bytes(long long count) const noexcept
+{
+    return rows_ && count > 0 ? static_cast<std::size_t>(count) * csv_row_max : 0;
+}
+
+void provenance_output::write(block_part& part)
+{
+    const auto& p = static_cast<const provenance_part&>(part);
+    run_.add_block(p.counts(), p.rows());
+}
+
 }  // namespace zarbet

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "common/provenance.hpp"
 #include "common/record_sink.hpp"
 #include "common/text_io.hpp"
+#include "output/block_output.hpp"
 
 namespace zarbet {
 
@@ -123,5 +125,21 @@ std::string summary_text(const std::vector<block_counts>& blocks);
 // header is false (as for the provenance file).
 void write_summary_csv(const std::vector<block_counts>& blocks, text_writer& out,
                        bool header = true);
+
+// The codes of the blocks as an output: a position's part is its block's
+// counts and, when the provenance file is written, its CSV rows; the run's
+// sink keeps them in position order.
+class provenance_output final : public block_output {
+public:
+    provenance_output(provenance_out& run, bool rows) noexcept : run_(run), rows_(rows) {}
+    [[nodiscard]] std::unique_ptr<block_part> make_part() const override;
+    [[nodiscard]] std::size_t part_bytes(long long count) const noexcept override;
+    void write(block_part& part) override;
+    record_sink& sink() override { return run_; }
+
+private:
+    provenance_out& run_;
+    bool rows_;
+};
 
 }  // namespace zarbet

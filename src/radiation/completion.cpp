@@ -132,10 +132,10 @@ void merge_code(prov& merged, prov c, int k) noexcept
 
 }  // namespace
 
-int radiation_sub_steps(const met_config& g)
+int radiation_sub_steps(const met_config& config)
 {
-    if (!(g.ttflag == "2")) return 1;
-    switch (g.ave_period) {
+    if (!(config.ttflag == "2")) return 1;
+    switch (config.ave_period) {
         case 16:
             return 4;
         case 17:
@@ -151,16 +151,17 @@ int radiation_sub_steps(const met_config& g)
     }
 }
 
-void complete_radiation(const met_config& g, int nlines, met_table& met, const position_site& site)
+void complete_radiation(const met_config& config, int nlines, met_table& met,
+                        const position_site& site)
 {
     prov_table codes(met.rows());
-    complete_radiation(g, nlines, met, site, codes);
+    complete_radiation(config, nlines, met, site, codes);
 }
 
-void complete_radiation(const met_config& g, int nlines, met_table& met, const position_site& site,
-                        prov_table& codes)
+void complete_radiation(const met_config& config, int nlines, met_table& met,
+                        const position_site& site, prov_table& codes)
 {
-    const int nsub = radiation_sub_steps(g);
+    const int nsub = radiation_sub_steps(config);
     // Held apart: a value the rows cannot overwrite.
     const double flag = site.mflag;
     const site_latitude latitude = latitude_of(site);

@@ -23,7 +23,33 @@ constexpr std::array<std::uint8_t, 256> code_slot_table = [] {
 
 }  // namespace
 
-void quick_look::begin_position(int position, text_writer& log)
+void quick_look::take_position(const position_look& look, const block_source& block)
+{
+    begin_position(look.position);
+    if (current_ != nullptr) {
+        if (look.short_wave != nullptr) current_->raw_sw.swap(*look.short_wave);
+        if (look.replaced != nullptr) {
+            for (const replaced_raw& v : *look.replaced) replaced(v.row, v.col, v.raw);
+        }
+    }
+    block.send(*this);
+    // The short-wave memory goes back to the position's value for the next.
+    if (current_ != nullptr && look.short_wave != nullptr) current_->raw_sw.swap(*look.short_wave);
+    if (current_ != nullptr && look.log != nullptr) current_->log.take(*look.log);
+    if (look.warnings != nullptr) {
+        for (const held_warning& w : *look.warnings) warning("zarbet: warning: " + w.where);
+    }
+    end_position();
+}
+
+void quick_look::take_run_warnings(const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines) {
+        if (run_warnings_.size() < report_warning_limit) run_warnings_.push_back(line);
+    }
+}
+
+void quick_look::begin_position(int position)
 {
     current_ = nullptr;
     run_records_ = 0;
@@ -41,10 +67,9 @@ void quick_look::begin_position(int position, text_writer& log)
     s.position = position;
     s.log.limit = report_log_limit;
     current_ = &s;
-    log.attach(&s.log);
 }
 
-void quick_look::end_position(text_writer& log) noexcept
+void quick_look::end_position() noexcept
 {
     count_code_run();
     run_coded_ = false;
@@ -71,24 +96,12 @@ void quick_look::end_position(text_writer& log) noexcept
         }
     }
     if (current_ != nullptr && current_->count > 0) finish_block(*current_, step_);
-    log.attach(nullptr);
     current_ = nullptr;
     entry_ = nullptr;
 }
 
-void quick_look::before_completion(const met_table& met, int nlines, const prov_table& codes)
-{
-    if (current_ == nullptr) return;
-    read_short_wave(met, nlines, codes, current_->raw_sw);
-}
-
-void quick_look::take_short_wave(short_wave_read& read)
-{
-    if (current_ != nullptr) current_->raw_sw.swap(read);
-}
-
-void quick_look::read_short_wave(const met_table& met, int nlines, const prov_table& codes,
-                                 short_wave_read& into)
+void keep_short_wave(const met_table& met, int nlines, const prov_table& codes,
+                     short_wave_read& into)
 {
     into.assign(static_cast<std::size_t>(nlines > 0 ? nlines : 0), {-1e30f, -1e30f, -1e30f});
     for (int i = 1; i <= nlines && i <= codes.rows(); ++i) {

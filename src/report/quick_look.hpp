@@ -21,7 +21,7 @@
 #include "common/position_site.hpp"
 #include "common/provenance.hpp"
 #include "common/record_sink.hpp"
-#include "common/replacement_tap.hpp"
+#include "common/replaced_raw.hpp"
 #include "common/text_io.hpp"
 
 namespace zarbet {
@@ -413,7 +413,39 @@ struct code_looks {
     std::array<std::uint8_t, 2> key_cell{};
 };
 
-class quick_look final : public record_sink, public warning_capture, public replacement_tap {
+// The short-wave values (total, direct, diffuse) read before the
+// completion of the radiation, per row of a position's table (-1e30: none
+// read): the night rule replaces some of them, and the page marks those.
+using short_wave_read = std::vector<std::array<float, 3>>;
+void keep_short_wave(const met_table& met, int nlines, const prov_table& codes,
+                     short_wave_read& into);
+
+// What the page takes of one data position besides its block: the
+// position's log text and warnings, the raw values ingestion replaced and
+// the short-wave values read.
+struct position_look {
+    int position = 0;  // from 1
+    const std::string* log = nullptr;
+    const std::vector<held_warning>* warnings = nullptr;
+    const replaced_raws* replaced = nullptr;
+    short_wave_read* short_wave = nullptr;  // the page borrows its memory
+};
+
+// Hands the records of a position's block to a sink. A continued block is
+// written as it is sent: its log lines and warnings are in the look once
+// send returns.
+class block_source {
+public:
+    virtual void send(record_sink& sink) const = 0;
+
+protected:
+    block_source() = default;
+    block_source(const block_source&) = default;
+    block_source& operator=(const block_source&) = default;
+    ~block_source() = default;
+};
+
+class quick_look final : public record_sink {
 public:
     // time_step: hours per record, for the runs longer than a day.
     explicit quick_look(int station_limit, double time_step = 1.0)
@@ -421,28 +453,18 @@ public:
     {
     }
 
-    // A data position starts: while it lasts, what is written to log is
-    // kept for its section (unless the position is beyond the limit), and
-    // the warnings given count for it.
-    void begin_position(int position, text_writer& log);
-    void end_position(text_writer& log) noexcept;
-    // Before the completion of the radiation: the short-wave values read,
-    // some of which the night rule replaces.
-    void before_completion(const met_table& met, int nlines, const prov_table& codes);
-    // The same in two halves, for a position computed on a worker thread:
-    // the values (no state of the page) and then the page taking them.
-    using short_wave_read = std::vector<std::array<float, 3>>;
-    static void read_short_wave(const met_table& met, int nlines, const prov_table& codes,
-                                short_wave_read& into);
-    void take_short_wave(short_wave_read& read);
+    // One data position, in position order: its section (unless the
+    // position is beyond the limit) and its line of the index.
+    void take_position(const position_look& look, const block_source& block);
+    // The warnings about the run as a whole, as standard error shows them.
+    void take_run_warnings(const std::vector<std::string>& lines);
 
-    // A block of count records at site (its missing flag is the block's).
+    // The block's records, sent by the block source of take_position: a
+    // block of count records at site (its missing flag is the block's).
     void begin_block(long long count, const position_site& site);
     void begin_block(const block_head& head) override { begin_block(head.count, *head.site); }
     void record(const_met_row row, const_prov_row codes) override;
     void end_block() override {}
-    void warning(std::string_view line) override;
-    void replaced(int row, met_col col, double raw) override;
 
     [[nodiscard]] const std::vector<station_report>& stations() const noexcept { return stations_; }
     [[nodiscard]] const std::vector<position_index>& index() const noexcept { return index_; }
@@ -467,6 +489,11 @@ private:
     template <std::size_t... k>
     void follow_runs(const_met_row row, long long i, std::index_sequence<k...>);
     void follow_defaults(long long i, const record_time& now);
+    // A data position starts: the warnings given count for it.
+    void begin_position(int position);
+    void end_position() noexcept;
+    void warning(std::string_view line);
+    void replaced(int row, met_col col, double raw);
     void close_run(std::size_t k, long long end);
     void close_default(std::size_t k, long long end);
     void add_stretch(const long_stretch& st);

@@ -1,12 +1,11 @@
-// The warning sink: its line format, quiet and strict mode, and the edit
-// distance behind the suggestions.
+// The warning sink: its line format, quiet and strict mode.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/diagnostics.hpp"
 #include "common/run_stop.hpp"
@@ -92,41 +91,46 @@ TEST(WarningSink, ClearsTheProgressLineFirst)
               "\rabcde\rxy   \r     \r");
 }
 
-TEST(EditDistance, CountsInsertionsDeletionsAndChanges)
+// A position's warnings are held in its value, printed or for the page
+// only, and printed when the run gives them out, as the run's own would
+// be; the page's list of the run's warnings keeps those outside any
+// position, under -q too.
+TEST(WarningSink, APositionHoldsItsWarningsForTheRunToGiveOut)
 {
-    struct distance_case {
-        std::string_view a, b;
-        bool fold;
-        std::size_t d;
+    struct settings_case {
+        zarbet::warning_settings settings;
+        std::size_t held;  // warnings in the position's value
+        std::size_t run_listed;
     };
-    const distance_case cases[] = {
-        {"", "", false, 0},
-        {"", "abc", false, 3},
-        {"abc", "", false, 3},
-        {"TIME_STEP", "TIME_STEP", false, 0},
-        {"TIMESTEP", "TIME_STEP", false, 1},             // insertion
-        {"GMT_LOCAL_TIME", "GMT-LOCAL_TIME", false, 1},  // change
-        {"MISSING_FLAGG", "MISSING_FLAG", false, 1},     // deletion
-        {"time_step", "TIME_STEP", false, 8},
-        {"time_step", "TIME_STEP", true, 0},
-        {"kitten", "sitting", false, 3},
-        {"EDCS_UNITS_DEGREE_FARENHEIT", "EDCS_UNITS_DEGREE_FAHRENHEIT", false, 1},
+    const settings_case cases[] = {
+        {{}, 2, 0},
+        {{.listed = true}, 3, 1},
+        {{.quiet = true}, 0, 0},
+        {{.quiet = true, .listed = true}, 3, 1},
     };
-    for (const distance_case& c : cases) {
-        EXPECT_EQ(zarbet::edit_distance(c.a, c.b, c.fold), c.d) << c.a << " / " << c.b;
-        EXPECT_EQ(zarbet::edit_distance(c.b, c.a, c.fold), c.d) << c.b << " / " << c.a;
+    for (const settings_case& c : cases) {
+        zarbet::diagnostics run(c.settings);
+        std::vector<zarbet::held_warning> held;
+        zarbet::diagnostics position(c.settings, held);
+        const std::string err = stderr_of([&] {
+            run.warn("site.mta", 0, "of the run");
+            position.warn("raw.txt", 4, "first");
+            position.warn_unprinted("raw.txt", 0, "the same again");
+            position.warn("raw.txt", 0, "second");
+            EXPECT_EQ(held.size(), c.held);
+            run.give_out(held);
+        });
+        const bool loud = !c.settings.quiet;
+        EXPECT_EQ(err, loud ? "zarbet: warning: site.mta: of the run\n"
+                              "zarbet: warning: raw.txt, line 4: first\n"
+                              "zarbet: warning: raw.txt: second\n"
+                            : "");
+        EXPECT_EQ(run.run_warnings().size(), c.run_listed);
+        if (c.held == 3) {
+            EXPECT_FALSE(held[1].printed);
+            EXPECT_EQ(held[1].where, "raw.txt: the same again");
+        }
+        EXPECT_EQ(run.count_line().empty(), !loud);
     }
 }
-
-TEST(EditDistance, NearestWordIsTheFirstOfTheNearest)
-{
-    constexpr std::array<std::string_view, 3> words{"EDCS_UNITS_METER", "EDCS_UNITS_INCH",
-                                                    "EDCS_UNITS_FOOT"};
-    EXPECT_EQ(zarbet::nearest_word("EDCS_UNITS_INCHES", words), "EDCS_UNITS_INCH");
-    EXPECT_EQ(zarbet::nearest_word("edcs_units_foot", words), "EDCS_UNITS_FOOT");
-    // INCH and FOOT are both 4 edits from X, METER 5: the first of the two.
-    EXPECT_EQ(zarbet::nearest_word("EDCS_UNITS_X", words), "EDCS_UNITS_INCH");
-    EXPECT_EQ(zarbet::nearest_word("x", std::span<const std::string_view>()), "");
-}
-
 }  // namespace

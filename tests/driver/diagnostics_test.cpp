@@ -15,6 +15,7 @@
 
 #include "common/diagnostics.hpp"
 #include "common/run_stop.hpp"
+#include "common/text.hpp"
 #include "driver/options.hpp"
 #include "radiation/module_radiation.hpp"
 #include "test_support.hpp"

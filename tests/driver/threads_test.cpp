@@ -189,6 +189,25 @@ TEST(Threads, ContinuationAsOneThread)
     EXPECT_EQ(expect_same_on_threads(continued(9), "--report page.html").r.status, 0);
 }
 
+// The clock check of every position: standard error names the first
+// mismatch and counts the others at the end, and the page lists each under
+// its position, in position order at any -j.
+TEST(Threads, ClockMismatchesAsOneThread)
+{
+    station_run days = nine;
+    days.records = 96;
+    const auto prepare = [days](const fs::path& dir) { write_station_run(dir, days); };
+    for (const char* args : {"", "--report page.html", "-q --report page.html"}) {
+        SCOPED_TRACE(args);
+        const run_trace one = expect_same_on_threads(prepare, args);
+        EXPECT_EQ(one.r.status, 0);
+        if (std::string(args).starts_with("-q")) continue;
+        EXPECT_NE(one.r.err.find("positions in all have a clock that does not match the sun"),
+                  std::string::npos)
+            << one.r.err;
+    }
+}
+
 // More threads than cores compute nothing sooner: -j is lowered to the
 // cores, which standard error tells (-q does not), and the run is the run
 // of one thread.

@@ -40,8 +40,8 @@ translated translate(const std::string& text)
     zarbet::text_reader meta("metadata file", "site.mta");
     meta.open_text(bytes, 0);
     translated t;
-    zarbet::diagnostics diag;
-    zarbet::diagnostics holding = diag.holding(t.warnings);
+    // The warnings are held, as a data position's are.
+    zarbet::diagnostics holding({}, t.warnings);
     testing::internal::CaptureStdout();
     try {
         t.config = zarbet::datatrans(t.header_lines, t.subheader_lines, meta, holding);

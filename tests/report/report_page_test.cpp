@@ -92,34 +92,59 @@ struct coded {
     }
 };
 
+// A block handed to the page by a function of its sink, as the run's writer
+// sends one.
+template <class Send>
+class sent_block final : public block_source {
+public:
+    explicit sent_block(Send send) : send_(std::move(send)) {}
+    void send(record_sink& sink) const override { send_(sink); }
+
+private:
+    Send send_;
+};
+
+// The warnings of a position as standard error shows them.
+std::vector<held_warning> held_of(const std::vector<std::string>& lines)
+{
+    constexpr std::string_view prefix = "zarbet: warning: ";
+    std::vector<held_warning> held;
+    for (const std::string& line : lines) {
+        const bool prefixed = line.compare(0, prefix.size(), prefix) == 0;
+        held.push_back({prefixed ? line.substr(prefix.size()) : line, true});
+    }
+    return held;
+}
+
 // A report collected from generated blocks, and its page.
 class report_fixture {
 public:
-    explicit report_fixture(int limit = 50, double step = 1.0)
-        : q_(limit, step), log_("log file", (dir_ / "log").string())
-    {
-        EXPECT_EQ(log_.open(), 0);
-    }
+    explicit report_fixture(int limit = 50, double step = 1.0) : q_(limit, step) {}
 
     // A position whose block has n records made by make(i, row) and codes
-    // by code(i) (nullptr: none); log_text is written to the log meanwhile.
+    // by code(i) (nullptr: none); log_text is its log.
     template <class Make, class Code>
     void position(int n, Make make, Code code, std::string_view log_text = "", int station = 7)
     {
         ++positions_;
-        q_.begin_position(positions_, log_);
-        for (const std::string& w : next_warnings_) q_.warning(w);
+        const std::vector<held_warning> warnings = held_of(next_warnings_);
         next_warnings_.clear();
-        for (const auto& [row, col, raw] : next_raw_) q_.replaced(row, col, raw);
+        replaced_raws replaced;
+        for (const auto& [row, col, raw] : next_raw_) replaced.push_back({row, col, raw});
         next_raw_.clear();
-        log_.write(log_text);
-        q_.begin_block(n, site_of(station));
-        for (int i = 0; i < n; ++i) {
-            values v = make(i);
-            const std::optional<coded> c = code(i);
-            q_.record(const_met_row(v.data()), c ? const_prov_row(c->c.data()) : const_prov_row{});
-        }
-        q_.end_position(log_);
+        const std::string log(log_text);
+        const position_site site = site_of(station);
+        const sent_block block([&](record_sink& sink) {
+            sink.begin_block({n, 1, &site});
+            for (int i = 0; i < n; ++i) {
+                values v = make(i);
+                const std::optional<coded> c = code(i);
+                sink.record(const_met_row(v.data()),
+                            c ? const_prov_row(c->c.data()) : const_prov_row{});
+            }
+            sink.end_block();
+        });
+        q_.take_position({positions_, &log, &warnings, &replaced, nullptr}, block);
     }
     void plain(int n, std::string_view log_text = "", int station = 7)
     {
@@ -129,7 +154,7 @@ public:
 
     // Warnings given while the next position is read, and outside any.
     void warn_next(std::string line) { next_warnings_.push_back(std::move(line)); }
-    void warn_run(std::string_view line) { q_.warning(line); }
+    void warn_run(std::string_view line) { q_.take_run_warnings({std::string(line)}); }
     // A raw value a range rule replaced in the next position (row from 1).
     void raw_next(int row, met_col col, double raw) { next_raw_.emplace_back(row, col, raw); }
     quick_look& collector() { return q_; }
@@ -149,7 +174,6 @@ public:
 private:
     temp_dir dir_;
     quick_look q_;
-    text_writer log_;
     int positions_ = 0;
     std::vector<std::string> next_warnings_;
     std::vector<std::tuple<int, met_col, double>> next_raw_;
@@ -674,19 +698,18 @@ TEST(ReportCollect, RecordsFallIntoBucketsByTheirIndex)
     // its first record, and its range covers the records it holds (a block
     // of up to 40 days; a longer one is drawn by day).
     for (const int n : {1, 2, 799, 800, 801, 1601, 8761}) {
-        temp_dir dir;
-        text_writer log("log file", (dir / "log").string());
-        ASSERT_EQ(log.open(), 0);
         quick_look q(1, 0.1);  // 6-minute records: all drawn by record
-        q.begin_position(1, log);
-        q.begin_block(n, site_of(1));
-        for (int i = 0; i < n; ++i) {
-            values v = station_record(0);
-            v[number(met_col::day) - 1] = i;  // the record's index, as its day
-            v[number(met_col::temperature) - 1] = i;
-            q.record(const_met_row(v.data()), const_prov_row{});
-        }
-        q.end_position(log);
+        const position_site site = site_of(1);
+        q.take_position({1}, sent_block([&](record_sink& sink) {
+                            sink.begin_block({n, 1, &site});
+                            for (int i = 0; i < n; ++i) {
+                                values v = station_record(0);
+                                v[number(met_col::day) - 1] = i;  // the record's index, as its day
+                                v[number(met_col::temperature) - 1] = i;
+                                sink.record(const_met_row(v.data()), const_prov_row{});
+                            }
+                            sink.end_block();
+                        }));
         const station_report& s = q.stations().at(0);
         ASSERT_EQ(s.nbuckets, n < report_buckets ? n : report_buckets) << n;
         for (int b = 0; b < s.nbuckets; ++b) {
@@ -785,11 +808,7 @@ TEST(ReportPage, RawValuesTheNightRuleReplacedAreMarked)
     // Records 2 and 3 read 45 and 30 W/m2 that the night rule set to 0 (r);
     // record 4 read 0 (m): two marks, at the raw values, in the short-wave
     // panel only.
-    temp_dir dir;
-    text_writer log("log file", (dir / "log").string());
-    ASSERT_EQ(log.open(), 0);
     quick_look q(1);
-    q.begin_position(1, log);
     met_table met(6);
     prov_table codes(6);
     codes.fill(prov::observed);
@@ -800,13 +819,17 @@ TEST(ReportPage, RawValuesTheNightRuleReplacedAreMarked)
     met(2, met_col::sw_total) = 45.0;
     met(3, met_col::sw_total) = 30.0;
     met(4, met_col::sw_total) = 0.0;
-    q.before_completion(met, 6, codes);
+    short_wave_read read;
+    keep_short_wave(met, 6, codes, read);
     for (const int i : {2, 3, 4}) met(i, met_col::sw_total) = 0.0;
     codes.record(2)[met_col::sw_total] = codes.record(3)[met_col::sw_total] = prov::replaced;
     codes.record(4)[met_col::sw_total] = prov::modelled;
-    q.begin_block(6, site_of(7));
-    for (int i = 1; i <= 6; ++i) q.record(met.record(i), codes.record(i));
-    q.end_position(log);
+    const position_site site = site_of(7);
+    q.take_position({1, nullptr, nullptr, nullptr, &read}, sent_block([&](record_sink& sink) {
+                        sink.begin_block({6, 1, &site});
+                        for (int i = 1; i <= 6; ++i) sink.record(met.record(i), codes.record(i));
+                        sink.end_block();
+                    }));
     const station_report& s = q.stations().at(0);
     ASSERT_EQ(s.marks.size(), 2u);
     EXPECT_EQ(s.marks[0].bucket, 1);
