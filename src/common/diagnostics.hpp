@@ -4,6 +4,7 @@
 // the first one into a stop of the run.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
