@@ -7,7 +7,12 @@
 
 namespace zarbet {
 
-class met_table : public row_table<double, met_ncol, 0.0> {
+// A new row of the met table holds 0.
+struct met_empty {
+    static constexpr double value = 0.0;
+};
+
+class met_table : public row_table<double, met_ncol, met_empty> {
 public:
     using row_table::row_table;
 

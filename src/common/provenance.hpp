@@ -64,7 +64,12 @@ using prov_row = basic_prov_row<prov>;
 using const_prov_row = basic_prov_row<const prov>;
 
 // One position's codes: rows of prov_ncol bytes, sized once with the table.
-class prov_table : public row_table<prov, prov_ncol, prov::missing> {
+// A new row of the codes is missing throughout.
+struct prov_empty {
+    static constexpr prov value = prov::missing;
+};
+
+class prov_table : public row_table<prov, prov_ncol, prov_empty> {
 public:
     using row_table::row_table;
 

@@ -1,7 +1,8 @@
 // The storage of the tables of one position: rows of Width values in one
 // vector, row by row, so that a record is Width consecutive values. Rows
 // are numbered from 1, as every stage numbers them; a row sized or resized
-// holds Empty.
+// holds Empty::value (a type that names it: clang 14 takes no double as a
+// template argument).
 #pragma once
 
 #include <cstddef>
@@ -9,7 +10,7 @@
 
 namespace zarbet {
 
-template <class T, std::size_t Width, T Empty>
+template <class T, std::size_t Width, class Empty>
 class row_table {
 public:
     row_table() = default;
@@ -18,7 +19,7 @@ public:
     void resize(int rows)
     {
         rows_ = rows > 0 ? rows : 0;
-        v_.assign(static_cast<std::size_t>(rows_) * Width, Empty);
+        v_.assign(static_cast<std::size_t>(rows_) * Width, Empty::value);
     }
     void fill(T x) { v_.assign(v_.size(), x); }
 
