@@ -27,6 +27,7 @@
 #include "import/sites.hpp"
 #include "import/table_layout.hpp"
 #include "import/table_scan.hpp"
+#include "import/table_text.hpp"
 #include "import/time_axis.hpp"
 #include "import/zone_clock.hpp"
 

@@ -22,6 +22,7 @@
 #include "import/stamp_meaning.hpp"
 #include "import/table_shape.hpp"
 #include "import/table_source.hpp"
+#include "import/table_text.hpp"
 #include "import/zone_clock.hpp"
 
 namespace zarbet::import {

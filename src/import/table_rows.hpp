@@ -6,9 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "import/column_cells.hpp"
 #include "import/import_state.hpp"
 #include "import/table_shape.hpp"
 #include "import/table_source.hpp"
+#include "import/table_text.hpp"
 #include "import/time_forms.hpp"
 
 namespace zarbet::import {

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "import/column_cells.hpp"
+#include "import/cell_counts.hpp"
 #include "import/quantities.hpp"
 #include "import/stamp_meaning.hpp"
 #include "import/stamps.hpp"
 #include "import/table_source.hpp"
+#include "import/table_text.hpp"
 #include "import/time_forms.hpp"
 #include "import/unit_library.hpp"
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "import/column_cells.hpp"
 #include "import/import_stop.hpp"
 #include "import/table_shape.hpp"
 
