@@ -22,6 +22,7 @@
 
 #include "driver/zarbet_run.hpp"
 #include "fuzz_support.hpp"
+#include "import/calendar.hpp"
 #include "import/import_run.hpp"
 #include "import/quantities.hpp"
 #include "import/stamps.hpp"
@@ -169,8 +170,8 @@ void generated_import(bytes& in)
     for (int r = 0; r < rows; ++r) {
         const long m = start_minutes - start_minutes % step + static_cast<long>(r) * step;
         const long days = m / 1440;
-        int y = 0, mo = 0, d = 0, doy = 0;
-        civil_of(days, y, mo, d, doy);
+        const civil_date date = civil_of(days);
+        const int y = date.year, mo = date.month, d = date.day;
         char stamp_text[40];
         if (step == 1440) {
             std::snprintf(stamp_text, sizeof stamp_text, "%04d-%02d-%02d", y, mo, d);
