@@ -1,6 +1,8 @@
 #include "common/file_sync.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -77,5 +79,18 @@ int sync_folder(const std::filesystem::path&) noexcept
 }
 
 #endif
+
+std::optional<folder_sync_failure> sync_folders(
+    const std::vector<std::filesystem::path>& folders)
+{
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        const auto seen = folders.begin() + static_cast<std::ptrdiff_t>(i);
+        if (std::find(folders.begin(), seen, folders[i]) != seen) continue;
+        if (const int err = sync_folder(folders[i]); err != 0) {
+            return folder_sync_failure{folders[i], err};
+        }
+    }
+    return std::nullopt;
+}
 
 }  // namespace zarbet

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace zarbet {
 
@@ -20,5 +22,17 @@ int sync_file(std::FILE* f) noexcept;
 // Waits until the entries of a folder (a rename into it) are on the disk;
 // returns 0 or the error number.
 int sync_folder(const std::filesystem::path& folder) noexcept;
+
+// A folder whose sync failed, and the error number.
+struct folder_sync_failure {
+    std::filesystem::path folder;
+    int error = 0;
+};
+
+// Syncs each folder once (a folder named twice is synced at its first place),
+// so that the names of the files put into them last; stops at the first
+// failure and returns it, leaving the message to the caller.
+std::optional<folder_sync_failure> sync_folders(
+    const std::vector<std::filesystem::path>& folders);
 
 }  // namespace zarbet

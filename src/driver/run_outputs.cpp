@@ -23,17 +23,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // The folders that received a file, synced once each.
-void sync_folders(const std::vector<fs::path>& folders)
+void sync_run_folders(const std::vector<fs::path>& folders)
 {
-    for (std::size_t i = 0; i < folders.size(); ++i) {
-        if (std::find(folders.begin(), folders.begin() + static_cast<std::ptrdiff_t>(i),
-                      folders[i]) != folders.begin() + static_cast<std::ptrdiff_t>(i)) {
-            continue;
-        }
-        if (const int err = sync_folder(folders[i]); err != 0) {
-            stop_with_error("cannot sync the folder '" + folders[i].string() +
-                            "' after its files were put in place: " + std::strerror(err));
-        }
+    if (const auto failed = sync_folders(folders)) {
+        stop_with_error("cannot sync the folder '" + failed->folder.string() +
+                        "' after its files were put in place: " + std::strerror(failed->error));
     }
 }
 
@@ -87,7 +81,7 @@ void run_outputs::commit()
     for (auto* o : {&provenance, &summary, &report, &netcdf}) {
         if (*o) put(**o);
     }
-    sync_folders(folders);
+    sync_run_folders(folders);
     log_file.close();
 }
 

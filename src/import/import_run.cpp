@@ -190,15 +190,11 @@ void read_netcdf(const import_context& context, const unit_library& units, impor
 }
 
 // Each folder the files were put in, once, synced so that their names last.
-void sync_folders(const std::vector<fs::path>& folders)
+void sync_import_folders(const std::vector<fs::path>& folders)
 {
-    for (std::size_t i = 0; i < folders.size(); ++i) {
-        const auto seen = folders.begin() + static_cast<std::ptrdiff_t>(i);
-        if (std::find(folders.begin(), seen, folders[i]) != seen) continue;
-        if (const int err = sync_folder(folders[i]); err != 0) {
-            stop_import("cannot sync the folder '" + folders[i].string() +
-                        "' after the files were put in place: " + std::strerror(err));
-        }
+    if (const auto failed = sync_folders(folders)) {
+        stop_import("cannot sync the folder '" + failed->folder.string() +
+                    "' after the files were put in place: " + std::strerror(failed->error));
     }
 }
 
@@ -270,7 +266,7 @@ void write_files(const import_context& context, const written_files& files, impo
     if (const output_target* taken = output_target::put_together(order, folders)) {
         exists_stop(taken == &raw ? 2 : taken == &meta ? 1 : 0);
     }
-    sync_folders(folders);
+    sync_import_folders(folders);
 }
 
 }  // namespace
