@@ -12,36 +12,11 @@ namespace zarbet::import {
 
 namespace {
 
-// The order of slash dates, from every row of the column: a first number
-// above 12 is a day, a second number above 12 too.
-slash_order slash_order_of(const table_layout& t, int col)
-{
-    table_pass pass(*t.source);
-    text_reader& in = pass.reader();
-    std::string_view line;
-    std::vector<std::string_view> cells;
-    std::string scratch;
-    bool day_first = false, month_first = false;
-    while (in.read_line(line)) {
-        if (in.line_number() < t.first_data_line) continue;
-        split_fields(line, t.delimiter, cells, scratch);
-        int a = 0, b = 0;
-        if (static_cast<std::size_t>(col) >= cells.size() ||
-            !slash_parts(cells[static_cast<std::size_t>(col)], a, b)) {
-            continue;
-        }
-        if (a > 12) day_first = true;
-        if (b > 12) month_first = true;
-    }
-    if (day_first != month_first)
-        return day_first ? slash_order::day_first : slash_order::month_first;
-    return slash_order::unknown;
-}
-
-// Whether an hour column holds clock times as hhmm: a cell of four digits
-// (0700) or a value from 100 up. An hour above 24 below 100 is no hour of
-// either and is reported with its row.
-bool hour_cells_hhmm(const table_layout& t, int col)
+// One pass over the data rows of the table, handing each row's cell of the
+// column (rows too short to have it are passed over) to visit, until visit
+// returns true; returns whether it did.
+template <class Visit>
+bool any_cell_of_column(const table_layout& t, int col, Visit visit)
 {
     table_pass pass(*t.source);
     text_reader& in = pass.reader();
@@ -52,15 +27,42 @@ bool hour_cells_hhmm(const table_layout& t, int col)
         if (in.line_number() < t.first_data_line) continue;
         split_fields(line, t.delimiter, cells, scratch);
         if (static_cast<std::size_t>(col) >= cells.size()) continue;
-        const std::string_view c = trimmed(cells[static_cast<std::size_t>(col)]);
+        if (visit(cells[static_cast<std::size_t>(col)])) return true;
+    }
+    return false;
+}
+
+// The order of slash dates, from every row of the column: a first number
+// above 12 is a day, a second number above 12 too.
+slash_order slash_order_of(const table_layout& t, int col)
+{
+    bool day_first = false, month_first = false;
+    any_cell_of_column(t, col, [&](std::string_view cell) {
+        int a = 0, b = 0;
+        if (!slash_parts(cell, a, b)) return false;
+        if (a > 12) day_first = true;
+        if (b > 12) month_first = true;
+        return false;
+    });
+    if (day_first != month_first)
+        return day_first ? slash_order::day_first : slash_order::month_first;
+    return slash_order::unknown;
+}
+
+// Whether an hour column holds clock times as hhmm: a cell of four digits
+// (0700) or a value from 100 up. An hour above 24 below 100 is no hour of
+// either and is reported with its row.
+bool hour_cells_hhmm(const table_layout& t, int col)
+{
+    return any_cell_of_column(t, col, [](std::string_view cell) {
+        const std::string_view c = trimmed(cell);
         if (c.size() == 4 && c.find_first_not_of("0123456789") == std::string_view::npos) {
             return true;
         }
         double v = 0.0;
         bool comma = false;
-        if (read_cell(c, number_rules{}, v, comma) == cell_value::number && v >= 100.0) return true;
-    }
-    return false;
+        return read_cell(c, number_rules{}, v, comma) == cell_value::number && v >= 100.0;
+    });
 }
 
 // The column a time or place field goes to; nullptr for other fields.
