@@ -80,8 +80,7 @@ int sync_folder(const std::filesystem::path&) noexcept
 
 #endif
 
-std::optional<folder_sync_failure> sync_folders(
-    const std::vector<std::filesystem::path>& folders)
+std::optional<folder_sync_failure> sync_folders(const std::vector<std::filesystem::path>& folders)
 {
     for (std::size_t i = 0; i < folders.size(); ++i) {
         const auto seen = folders.begin() + static_cast<std::ptrdiff_t>(i);

@@ -32,7 +32,6 @@ struct folder_sync_failure {
 // Syncs each folder once (a folder named twice is synced at its first place),
 // so that the names of the files put into them last; stops at the first
 // failure and returns it, leaving the message to the caller.
-std::optional<folder_sync_failure> sync_folders(
-    const std::vector<std::filesystem::path>& folders);
+std::optional<folder_sync_failure> sync_folders(const std::vector<std::filesystem::path>& folders);
 
 }  // namespace zarbet

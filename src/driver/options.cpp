@@ -1,23 +1,15 @@
 #include "driver/options.hpp"
 
-#include <charconv>
 #include <string>
 #include <thread>
 
 #include "common/gnu_options.hpp"
+#include "common/option_values.hpp"
 #include "common/run_stop.hpp"
 
 namespace zarbet {
 
 namespace {
-
-// A whole decimal number of at least 1 digit, no sign, that fits an int.
-bool whole_number(std::string_view s, int& v) noexcept
-{
-    if (s.empty() || s.front() < '0' || s.front() > '9') return false;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
 
 // More threads than this only hold more positions in memory.
 constexpr int max_jobs = 1024;
@@ -36,12 +28,11 @@ position_request read_range(std::string_view value, const std::string& opt)
     const std::size_t dash = value.find('-');
     const std::string_view a = value.substr(0, dash);
     const std::string_view b = dash == std::string_view::npos ? a : value.substr(dash + 1);
-    if (!whole_number(a, p.a) || !whole_number(b, p.b)) {
-        stop_usage("option " + opt + " needs a range A-B of position numbers, found " +
-                   quoted_text(value));
+    if (!read_whole_number(a, p.a) || !read_whole_number(b, p.b)) {
+        stop_usage(needs_found(opt, "a range A-B of position numbers", value));
     }
     if (p.a < 1 || p.b < p.a) {
-        stop_usage("option " + opt + " needs 1 <= A <= B, found " + quoted_text(value));
+        stop_usage(needs_found(opt, "1 <= A <= B", value));
     }
     return p;
 }
@@ -51,12 +42,12 @@ position_request read_shard(std::string_view value, const std::string& opt)
     position_request p;
     p.how = position_request::kind::shard;
     const std::size_t slash = value.find('/');
-    if (slash == std::string_view::npos || !whole_number(value.substr(0, slash), p.a) ||
-        !whole_number(value.substr(slash + 1), p.b)) {
-        stop_usage("option " + opt + " needs K/N, two whole numbers, found " + quoted_text(value));
+    if (slash == std::string_view::npos || !read_whole_number(value.substr(0, slash), p.a) ||
+        !read_whole_number(value.substr(slash + 1), p.b)) {
+        stop_usage(needs_found(opt, "K/N, two whole numbers", value));
     }
     if (p.a < 1 || p.b < p.a) {
-        stop_usage("option " + opt + " needs 1 <= K <= N, found " + quoted_text(value));
+        stop_usage(needs_found(opt, "1 <= K <= N", value));
     }
     return p;
 }
@@ -65,8 +56,7 @@ void take_value(command_line& cl, const option_spec& o, const std::string& opt,
                 std::string_view value)
 {
     const auto set_name = [&](std::optional<std::string>& field) {
-        if (value.empty()) stop_usage("option " + opt + " needs a file name");
-        field = std::string(value);
+        field = named_value(value, opt, "a file name", stop_usage);
     };
     const auto set_positions = [&](const position_request& p) {
         if (cl.positions.how != position_request::kind::all) {
@@ -100,21 +90,16 @@ void take_value(command_line& cl, const option_spec& o, const std::string& opt,
             set_name(cl.report);
             break;
         case option_id::report_stations:
-            if (int n = 0; whole_number(value, n)) {
-                cl.report_stations = n;
-            } else {
-                stop_usage("option " + opt + " needs a whole number of positions, found " +
-                           quoted_text(value));
-            }
+            cl.report_stations =
+                whole_number_value(value, opt, "a whole number of positions", stop_usage);
             break;
-        case option_id::jobs:
-            if (int n = 0; whole_number(value, n) && n <= max_jobs) {
-                cl.jobs = n == 0 ? machine_cores() : n;
-            } else {
-                stop_usage("option " + opt + " needs a whole number of threads from 0 to " +
-                           std::to_string(max_jobs) + ", found " + quoted_text(value));
-            }
+        case option_id::jobs: {
+            const int n = whole_number_value(
+                value, opt, "a whole number of threads from 0 to " + std::to_string(max_jobs),
+                stop_usage, max_jobs);
+            cl.jobs = n == 0 ? machine_cores() : n;
             break;
+        }
         case option_id::help:
         case option_id::version:
         case option_id::quiet:

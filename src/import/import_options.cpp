@@ -1,31 +1,14 @@
 #include "import/import_options.hpp"
 
-#include <charconv>
 #include <cmath>
 
 #include "common/gnu_options.hpp"
+#include "common/option_values.hpp"
 #include "common/run_stop.hpp"
 
 namespace zarbet::import {
 
 namespace {
-
-bool real_number(std::string_view s, double& v) noexcept
-{
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
-}
-
-double number_of(std::string_view value, const std::string& opt, std::string_view what)
-{
-    double v = 0.0;
-    if (!real_number(value, v)) {
-        stop_import_usage("option " + opt + " needs " + std::string(what) + ", found " +
-                          quoted_text(value));
-    }
-    return v;
-}
 
 void read_site(import_request& r, std::string_view value, const std::string& opt)
 {
@@ -34,12 +17,10 @@ void read_site(import_request& r, std::string_view value, const std::string& opt
     for (int k = 0; k < 3; ++k) {
         const std::size_t comma = rest.find(',');
         const std::string_view part = rest.substr(0, comma);
-        if (!real_number(part, v[k]) || (k < 2 && comma == std::string_view::npos) ||
+        if (!read_real_number(part, v[k]) || (k < 2 && comma == std::string_view::npos) ||
             (k == 2 && comma != std::string_view::npos)) {
-            stop_import_usage("option " + opt +
-                              " needs LAT,LON,ELEV (degrees north, degrees east, metres), "
-                              "found " +
-                              quoted_text(value));
+            stop_import_usage(
+                needs_found(opt, "LAT,LON,ELEV (degrees north, degrees east, metres)", value));
         }
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     }
@@ -62,8 +43,7 @@ void read_map(import_request& r, std::string_view value, const std::string& opt)
 {
     const std::size_t eq = value.rfind('=');
     if (eq == std::string_view::npos || eq == 0 || eq + 1 == value.size()) {
-        stop_import_usage("option " + opt + " needs HEADER=QUANTITY[:UNIT], found " +
-                          quoted_text(value));
+        stop_import_usage(needs_found(opt, "HEADER=QUANTITY[:UNIT]", value));
     }
     column_map m;
     m.header = std::string(value.substr(0, eq));
@@ -83,22 +63,10 @@ void read_stamps(import_request& r, std::string_view value, const std::string& o
     if ((eq != std::string_view::npos && s.header.empty()) ||
         (s.meaning != "start" && s.meaning != "middle" && s.meaning != "end" &&
          s.meaning != "instant")) {
-        stop_import_usage("option " + opt + " needs start, middle, end or instant, or " +
-                          "HEADER=start and the like, found " + quoted_text(value));
+        stop_import_usage(
+            needs_found(opt, "start, middle, end or instant, or HEADER=start and the like", value));
     }
     r.stamps.push_back(std::move(s));
-}
-
-// A number of an option, in its range: what the value is read as, and
-// the range as the message says it.
-double ranged_number(std::string_view value, const std::string& opt, const char* what, double low,
-                     double high, const char* range)
-{
-    const double v = number_of(value, opt, what);
-    if (v < low || v > high) {
-        stop_import_usage("option " + opt + " needs " + range + ", found " + quoted_text(value));
-    }
-    return v;
 }
 
 // --missing WORD for every column, or HEADER=WORD for one.
@@ -119,20 +87,21 @@ bool take_number(import_request& r, const import_option& o, const std::string& o
 {
     switch (o.id) {
         case import_option_id::utc_offset:
-            r.utc_offset =
-                ranged_number(value, opt, "hours east of UTC", -14.0, 14.0, "hours from -14 to 14");
+            r.utc_offset = ranged_number_value(value, opt, "hours east of UTC", -14.0, 14.0,
+                                               "hours from -14 to 14", stop_import_usage);
             return true;
         case import_option_id::height:
-            r.height = ranged_number(value, opt, "a height in metres", min_height, max_height,
-                                     "a height from 0 to 100 m");
+            r.height = ranged_number_value(value, opt, "a height in metres", min_height, max_height,
+                                           "a height from 0 to 100 m", stop_import_usage);
             return true;
         case import_option_id::albedo:
-            r.albedo = ranged_number(value, opt, "an albedo from 0 to 1", 0.0, 1.0,
-                                     "an albedo from 0 to 1");
+            r.albedo = ranged_number_value(value, opt, "an albedo from 0 to 1", 0.0, 1.0,
+                                           "an albedo from 0 to 1", stop_import_usage);
             return true;
         case import_option_id::rain_snow:
-            r.rain_snow = ranged_number(value, opt, "a temperature in C", min_rain_snow,
-                                        max_rain_snow, "a temperature from -10 to 10 C");
+            r.rain_snow =
+                ranged_number_value(value, opt, "a temperature in C", min_rain_snow, max_rain_snow,
+                                    "a temperature from -10 to 10 C", stop_import_usage);
             return true;
         default:
             return false;
@@ -145,15 +114,13 @@ void take_value(import_request& r, const import_option& o, const std::string& op
     if (take_number(r, o, opt, value)) return;
     switch (o.id) {
         case import_option_id::directory:
-            if (value.empty()) stop_import_usage("option " + opt + " needs a folder name");
-            r.directory = std::string(value);
+            r.directory = named_value(value, opt, "a folder name", stop_import_usage);
             break;
         case import_option_id::site:
             read_site(r, value, opt);
             break;
         case import_option_id::timezone:
-            if (value.empty()) stop_import_usage("option " + opt + " needs a zone name");
-            r.timezone = std::string(value);
+            r.timezone = named_value(value, opt, "a zone name", stop_import_usage);
             break;
         case import_option_id::map:
             read_map(r, value, opt);
