@@ -1,33 +1,36 @@
 #include "report/html_out.hpp"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
 namespace zarbet {
 
+namespace {
+
+// What each character of page text is written as, where not as itself: the
+// five that HTML reads as markup, by their entities.
+constexpr std::array<std::string_view, 256> entities = [] {
+    std::array<std::string_view, 256> t{};
+    t[static_cast<unsigned char>('&')] = "&amp;";
+    t[static_cast<unsigned char>('<')] = "&lt;";
+    t[static_cast<unsigned char>('>')] = "&gt;";
+    t[static_cast<unsigned char>('"')] = "&quot;";
+    t[static_cast<unsigned char>('\'')] = "&#39;";
+    return t;
+}();
+
+}  // namespace
+
+// Control characters other than a line end or a tab become spaces.
 html_out& html_out::text(std::string_view s)
 {
     for (const char c : s) {
-        switch (c) {
-            case '&':
-                buf_.append("&amp;");
-                break;
-            case '<':
-                buf_.append("&lt;");
-                break;
-            case '>':
-                buf_.append("&gt;");
-                break;
-            case '"':
-                buf_.append("&quot;");
-                break;
-            case '\'':
-                buf_.append("&#39;");
-                break;
-            default: {
-                const auto u = static_cast<unsigned char>(c);
-                buf_.push_back(u < 0x20 && c != '\n' && c != '\t' ? ' ' : c);
-            }
+        const auto u = static_cast<unsigned char>(c);
+        if (const std::string_view entity = entities[u]; !entity.empty()) {
+            buf_.append(entity);
+        } else {
+            buf_.push_back(u < 0x20 && c != '\n' && c != '\t' ? ' ' : c);
         }
     }
     return *this;
