@@ -16,7 +16,7 @@ struct header_counts {
 };
 
 // Reads past the file header, which precedes the first data position only.
-void skip_file_header(text_reader& raw, const header_counts& h);
+void skip_file_header(text_reader& raw, const header_counts& headers);
 
 // What the count of the first position found, reported once that position
 // has been read, so that a stop while reading it comes alone.
@@ -27,15 +27,15 @@ struct first_count {
 
 // Sizes the table from the first position's records and leaves the raw
 // file at the header of the first position. Every position is read as
-// that many records, NO_OBSERVATIONS (g.nlines) at the most: the rows of
+// that many records, NO_OBSERVATIONS (config.nlines) at the most: the rows of
 // the table.
-met_table size_table(text_reader& raw, const met_config& g, const header_counts& h,
+met_table size_table(text_reader& raw, const met_config& config, const header_counts& headers,
                      first_count& first);
 
 // Warnings about the first position: its record count, and its site line
 // (which follows the file header) against the metadata's site.
-void warn_first_position(diagnostics& diag, const text_reader& raw, const met_config& g,
-                         const header_counts& h, const first_count& first,
+void warn_first_position(diagnostics& diag, const text_reader& raw, const met_config& config,
+                         const header_counts& headers, const first_count& first,
                          const position_site& site);
 
 }  // namespace zarbet

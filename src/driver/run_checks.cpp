@@ -79,9 +79,9 @@ void check_option_outputs(const run_names& n, std::initializer_list<option_outpu
         for (const auto& [what, name] : others) {
             if (!name->empty() && same_file(f->path, *name)) clash(what, *name);
         }
-        for (auto g = files.begin(); g != f; ++g) {
-            if (!g->path.empty() && same_file(f->path, g->path)) {
-                clash("file named by " + std::string(g->option), g->path);
+        for (auto earlier = files.begin(); earlier != f; ++earlier) {
+            if (!earlier->path.empty() && same_file(f->path, earlier->path)) {
+                clash("file named by " + std::string(earlier->option), earlier->path);
             }
         }
     }
@@ -120,32 +120,33 @@ void check_albedo(double albedo, const std::string& control_name)
                     shortest_text(albedo) + " is outside 0 to 1; give it as a fraction");
 }
 
-void check_sizes(const text_reader& meta, const met_config& g, int nhrd_lines, int nsubhrd_lines)
+void check_sizes(const text_reader& meta, const met_config& config, int nhrd_lines,
+                 int nsubhrd_lines)
 {
     const auto bad = [&meta](std::string_view key, int value, std::string_view rule) {
         stop_with_error("metadata file " + quoted_text(meta.path()) + ": " + std::string(key) +
                         " " + std::string(rule) + ", found " + std::to_string(value));
     };
-    if (g.nlines < 0) bad("NO_OBSERVATIONS", g.nlines, "must not be negative");
-    if (g.ndatpos < 0) bad("NO_POSITIONS", g.ndatpos, "must not be negative");
+    if (config.nlines < 0) bad("NO_OBSERVATIONS", config.nlines, "must not be negative");
+    if (config.ndatpos < 0) bad("NO_POSITIONS", config.ndatpos, "must not be negative");
     if (nhrd_lines < 0) bad("NHRD_LINES", nhrd_lines, "must not be negative");
     if (nsubhrd_lines < 0) bad("NSUBHRD_LINES", nsubhrd_lines, "must not be negative");
-    if (g.ndatpos <= 0 || g.nlines <= 0) return;
-    if (g.mxcol < 1) bad("NO_DATA_COLUMNS", g.mxcol, "must be at least 1");
+    if (config.ndatpos <= 0 || config.nlines <= 0) return;
+    if (config.mxcol < 1) bad("NO_DATA_COLUMNS", config.mxcol, "must be at least 1");
     // Any other quantity read outside the record is missing and has its
     // rules; a day or hour without a value would be written as the flag.
-    const std::string within = "must name a raw column from 1 to " + std::to_string(g.mxcol);
+    const std::string within = "must name a raw column from 1 to " + std::to_string(config.mxcol);
     for (const metadata_keys::quantity q :
          {metadata_keys::quantity::day, metadata_keys::quantity::hour}) {
         const metadata_keys::quantity_row& r = metadata_keys::row_of(q);
-        const int col = g.col(r.id);
-        if (col != absent_col && (col < 1 || col > g.mxcol)) bad(r.key, col, within);
+        const int col = config.col(r.id);
+        if (col != absent_col && (col < 1 || col > config.mxcol)) bad(r.key, col, within);
     }
 }
 
-void check_gmt_offset(const text_reader& meta, const met_config& g)
+void check_gmt_offset(const text_reader& meta, const met_config& config)
 {
-    const double offset = g.timeoffset;
+    const double offset = config.timeoffset;
     if (offset >= -24.0 && offset <= 24.0) return;
     stop_with_error("metadata file " + quoted_text(meta.path()) + ": GMT-LOCAL_TIME " +
                     shortest_text(offset) +
@@ -178,10 +179,10 @@ std::string outside(const char* what, double value, double limit)
 
 }  // namespace
 
-void check_metadata_site(const text_reader& meta, const met_config& g)
+void check_metadata_site(const text_reader& meta, const met_config& config)
 {
     double value = 0.0, limit = 0.0;
-    const char* what = site_value_out_of_range(g.lat, g.mlong, value, limit);
+    const char* what = site_value_out_of_range(config.lat, config.mlong, value, limit);
     if (what == nullptr) return;
     stop_with_error("metadata file " + quoted_text(meta.path()) + ": the site " +
                     outside(what, value, limit) + "; correct the site keys");
@@ -197,14 +198,14 @@ void check_position_site(const text_reader& raw, const position_site& site)
                     "; correct the site line of the position");
 }
 
-void warn_first_position_count(diagnostics& diag, const text_reader& raw, const met_config& g,
+void warn_first_position_count(diagnostics& diag, const text_reader& raw, const met_config& config,
                                int count, long end_line, int header_lines, bool has_header)
 {
-    if (g.ndatpos <= 0) return;
-    const int nlines = g.nlines;
+    if (config.ndatpos <= 0) return;
+    const int nlines = config.nlines;
     // Without position headers the records of all positions follow one
     // another to the end of the file.
-    const long long records = static_cast<long long>(nlines) * g.ndatpos;
+    const long long records = static_cast<long long>(nlines) * config.ndatpos;
     if (!has_header && nlines > 0 && count > records) {
         diag.warn(raw.path(), header_lines + records + 1,
                   "the file holds " + std::to_string(count) +
@@ -225,19 +226,20 @@ void warn_first_position_count(diagnostics& diag, const text_reader& raw, const 
     diag.warn(raw.path(), ended_by_line ? end_line : 0, text);
 }
 
-void warn_site_differs(diagnostics& diag, const text_reader& raw, const met_config& g,
+void warn_site_differs(diagnostics& diag, const text_reader& raw, const met_config& config,
                        long site_line, const position_site& site)
 {
     // Both 0: the metadata gives no site.
-    if (g.lat == 0.0 && g.mlong == 0.0) return;
+    if (config.lat == 0.0 && config.mlong == 0.0) return;
     constexpr double tolerance = 0.01;  // degrees
-    if (std::fabs(site.lat - g.lat) <= tolerance && std::fabs(site.mlong - g.mlong) <= tolerance) {
+    if (std::fabs(site.lat - config.lat) <= tolerance &&
+        std::fabs(site.mlong - config.mlong) <= tolerance) {
         return;
     }
     diag.warn(raw.path(), site_line,
               "the site line gives latitude " + degrees_text(site.lat) + ", longitude " +
-                  degrees_text(site.mlong) + ", the metadata file " + degrees_text(g.lat) + ", " +
-                  degrees_text(g.mlong) + "; the site line is used");
+                  degrees_text(site.mlong) + ", the metadata file " + degrees_text(config.lat) +
+                  ", " + degrees_text(config.mlong) + "; the site line is used");
 }
 
 }  // namespace zarbet

@@ -57,13 +57,14 @@ void check_albedo(double albedo, const std::string& control_name);
 
 // The sizes of the metadata file describe a file: no negative counts, and
 // the day and hour name columns of the record.
-void check_sizes(const text_reader& meta, const met_config& g, int nhrd_lines, int nsubhrd_lines);
+void check_sizes(const text_reader& meta, const met_config& config, int nhrd_lines,
+                 int nsubhrd_lines);
 
 // GMT-LOCAL_TIME of the metadata file is within -24 to 24 hours.
-void check_gmt_offset(const text_reader& meta, const met_config& g);
+void check_gmt_offset(const text_reader& meta, const met_config& config);
 
 // The site of the metadata file when no position header replaces it.
-void check_metadata_site(const text_reader& meta, const met_config& g);
+void check_metadata_site(const text_reader& meta, const met_config& config);
 
 // The site of a data position after its header was read: latitude within
 // ±90 and longitude within ±360 degrees.
@@ -71,15 +72,15 @@ void check_position_site(const text_reader& raw, const position_site& site);
 
 // Warnings, which never stop a run unless --strict asks.
 
-// The count of the first position's records against g.nlines, the
+// The count of the first position's records against config.nlines, the
 // NO_OBSERVATIONS of the metadata. end_line: the last line the count read;
 // header_lines: the lines before the first record.
-void warn_first_position_count(diagnostics& diag, const text_reader& raw, const met_config& g,
+void warn_first_position_count(diagnostics& diag, const text_reader& raw, const met_config& config,
                                int count, long end_line, int header_lines, bool has_header);
 
 // The first site line against the metadata's latitude and longitude; the
 // site line is the one used. site_line: its line number.
-void warn_site_differs(diagnostics& diag, const text_reader& raw, const met_config& g,
+void warn_site_differs(diagnostics& diag, const text_reader& raw, const met_config& config,
                        long site_line, const position_site& site);
 
 }  // namespace zarbet
