@@ -217,25 +217,25 @@ TEST(MetadataWriter, TheRunReadsBackWhatWasWritten)
         EXPECT_TRUE(t.warnings.empty());
         EXPECT_EQ(t.header_lines, 3);
         EXPECT_EQ(t.subheader_lines, 1);
-        const zarbet::met_config& g = t.config;
-        EXPECT_EQ(g.ndatpos, static_cast<int>(f.positions));
-        EXPECT_EQ(g.nlines, f.records);
-        EXPECT_EQ(g.mxcol, f.data_columns);
-        EXPECT_EQ(g.ncols, f.data_columns);
-        EXPECT_DOUBLE_EQ(g.timstep, static_cast<double>(f.step) / 60.0);
-        EXPECT_EQ(g.mflag, f.missing_flag);
-        EXPECT_EQ(g.timeoffset, f.gmt_minus_local);
-        EXPECT_EQ(g.iheight, f.instrument_height);
-        EXPECT_EQ(g.lat, f.lat);
-        EXPECT_EQ(g.mlong, f.lon);
-        EXPECT_EQ(g.elev, f.elev);
-        EXPECT_EQ(g.year0, f.year);
+        const zarbet::met_config& config = t.config;
+        EXPECT_EQ(config.ndatpos, static_cast<int>(f.positions));
+        EXPECT_EQ(config.nlines, f.records);
+        EXPECT_EQ(config.mxcol, f.data_columns);
+        EXPECT_EQ(config.ncols, f.data_columns);
+        EXPECT_DOUBLE_EQ(config.timstep, static_cast<double>(f.step) / 60.0);
+        EXPECT_EQ(config.mflag, f.missing_flag);
+        EXPECT_EQ(config.timeoffset, f.gmt_minus_local);
+        EXPECT_EQ(config.iheight, f.instrument_height);
+        EXPECT_EQ(config.lat, f.lat);
+        EXPECT_EQ(config.mlong, f.lon);
+        EXPECT_EQ(config.elev, f.elev);
+        EXPECT_EQ(config.year0, f.year);
         for (const auto& [q, column] : c.columns) {
-            EXPECT_EQ(g.col(q), column) << zarbet::metadata_keys::row_of(q).key;
+            EXPECT_EQ(config.col(q), column) << zarbet::metadata_keys::row_of(q).key;
         }
         // A mean temperature is recorded as one, with its averaging period.
-        EXPECT_TRUE(g.ttflag == (f.mean_temperature ? "2" : "1"));
-        EXPECT_EQ(g.ave_period, f.mean_temperature && f.daily ? 20 : 0);
+        EXPECT_TRUE(config.ttflag == (f.mean_temperature ? "2" : "1"));
+        EXPECT_EQ(config.ave_period, f.mean_temperature && f.daily ? 20 : 0);
     }
 }
 

@@ -50,43 +50,44 @@ TEST_F(Atmosphere, RawValuesAreConvertedToTableUnits)
         double want;
         bool exact;  // the formula's order of operations shows in the last bit
     };
-    zarbet::met_config& g = config;
     const conversion_case cases[] = {
-        {"pressure in pascal", [&] { g.col(zarbet::quantity::pressure) = 4, g.apflag.set("pa"); },
+        {"pressure in pascal",
+         [&] { config.col(zarbet::quantity::pressure) = 4, config.apflag.set("pa"); },
          "100 12 5 101325", met_col::pressure, 1013.25, false},
-        {"pressure in mbar", [&] { g.col(zarbet::quantity::pressure) = 4, g.apflag.set("mb"); },
+        {"pressure in mbar",
+         [&] { config.col(zarbet::quantity::pressure) = 4, config.apflag.set("mb"); },
          "100 12 5 1013", met_col::pressure, 1013, true},
-        {"Fahrenheit", [&] { g.tflag.set("tf"); }, "100 12 212", met_col::temperature, 100.0,
+        {"Fahrenheit", [&] { config.tflag.set("tf"); }, "100 12 212", met_col::temperature, 100.0,
          false},
-        {"Fahrenheit, order of operations", [&] { g.tflag.set("tf"); }, "100 12 -39.9",
+        {"Fahrenheit, order of operations", [&] { config.tflag.set("tf"); }, "100 12 -39.9",
          met_col::temperature, -39.94444444444444, true},
-        {"kelvin", [&] { g.tflag.set("tk"); }, "100 12 250", met_col::temperature, 250.0 - 273.15,
-         true},
-        {"Celsius", [&] { g.tflag.set("tc"); }, "100 12 5.5", met_col::temperature, 5.5, true},
+        {"kelvin", [&] { config.tflag.set("tk"); }, "100 12 250", met_col::temperature,
+         250.0 - 273.15, true},
+        {"Celsius", [&] { config.tflag.set("tc"); }, "100 12 5.5", met_col::temperature, 5.5, true},
         {"mean of minimum and maximum in Fahrenheit",
          [&] {
-             g.col(zarbet::quantity::air_temperature) = zarbet::absent_col;
-             g.col(zarbet::quantity::min_temperature) = 3;
-             g.col(zarbet::quantity::max_temperature) = 4;
-             g.tflag.set("tf");
+             config.col(zarbet::quantity::air_temperature) = zarbet::absent_col;
+             config.col(zarbet::quantity::min_temperature) = 3;
+             config.col(zarbet::quantity::max_temperature) = 4;
+             config.tflag.set("tf");
          },
          "100 12 32 68", met_col::temperature, 10.0, false},
         {"wind in feet per second",
-         [&] { g.col(zarbet::quantity::wind_speed) = 4, g.wsflag.set("fps"); }, "100 12 5 10",
-         met_col::wind_speed, 3.048, false},
+         [&] { config.col(zarbet::quantity::wind_speed) = 4, config.wsflag.set("fps"); },
+         "100 12 5 10", met_col::wind_speed, 3.048, false},
         {"dew point in Fahrenheit",
-         [&] { g.col(zarbet::quantity::dew_point) = 4, g.dtflag.set("tf"); }, "100 12 10 50",
-         met_col::humidity, 100.0, false},
+         [&] { config.col(zarbet::quantity::dew_point) = 4, config.dtflag.set("tf"); },
+         "100 12 10 50", met_col::humidity, 100.0, false},
         // A depression is a temperature difference: a kelvin is a degree
         // Celsius and a degree Fahrenheit five ninths of one.
         {"depression in kelvin",
-         [&] { g.col(zarbet::quantity::dew_point_depression) = 4, g.ddflag.set("tk"); },
+         [&] { config.col(zarbet::quantity::dew_point_depression) = 4, config.ddflag.set("tk"); },
          "100 12 10 0", met_col::humidity, 100.0, true},
         // 9 F is 5 C below 10 C: dew point 5 C, humidity 100 rh(5) / rh(10)
         // with rh(t) = exp(22.452 t / (t + 272.55)): 100 exp(112.26 / 277.55)
         // / exp(224.52 / 282.55) = 100 * 1.4985045790 / 2.2136006014.
         {"depression in Fahrenheit",
-         [&] { g.col(zarbet::quantity::dew_point_depression) = 4, g.ddflag.set("tf"); },
+         [&] { config.col(zarbet::quantity::dew_point_depression) = 4, config.ddflag.set("tf"); },
          "100 12 10 9", met_col::humidity, 67.695345675968697, false},
     };
     for (const conversion_case& c : cases) {
@@ -148,17 +149,16 @@ TEST_F(Atmosphere, TemperatureAcceptedOrCarried)
         std::vector<std::string> records;
         std::vector<double> want;
     };
-    zarbet::met_config& g = config;
     auto min_max = [&] {
-        g.col(zarbet::quantity::air_temperature) = zarbet::absent_col;
-        g.col(zarbet::quantity::min_temperature) = 3;
-        g.col(zarbet::quantity::max_temperature) = 4;
-        g.mxcol = 4;
+        config.col(zarbet::quantity::air_temperature) = zarbet::absent_col;
+        config.col(zarbet::quantity::min_temperature) = 3;
+        config.col(zarbet::quantity::max_temperature) = 4;
+        config.mxcol = 4;
     };
     const temp_case cases[] = {
         {"limits", [] {}, {"100 12 100", "100 13 -100"}, {100.0, -100.0}},
         {"missing later", [] {}, {"100 12 5", "100 13 -999", "100 14 -999"}, {5.0, 5.0, 5.0}},
-        {"mean temperature kind", [&] { g.ttflag.set("2"); }, {"100 12 7.5"}, {7.5}},
+        {"mean temperature kind", [&] { config.ttflag.set("2"); }, {"100 12 7.5"}, {7.5}},
         {"mean of minimum and maximum",
          min_max,
          {"100 12 2 5", "100 13 -999 5", "100 14 4 -999"},
@@ -184,22 +184,21 @@ TEST_F(Atmosphere, TemperatureLackingStops)
         std::function<void()> set;
         std::string record;
     };
-    zarbet::met_config& g = config;
     const lack_case cases[] = {
         {"missing at the first record", [] {}, "100 12 -999"},
-        {"no temperature kind", [&] { g.ttflag.set("0"); }, "100 12 5"},
+        {"no temperature kind", [&] { config.ttflag.set("0"); }, "100 12 5"},
         {"minimum without maximum column",
          [&] {
-             g.col(zarbet::quantity::air_temperature) = zarbet::absent_col;
-             g.col(zarbet::quantity::min_temperature) = 3;
+             config.col(zarbet::quantity::air_temperature) = zarbet::absent_col;
+             config.col(zarbet::quantity::min_temperature) = 3;
          },
          "100 12 5"},
         {"maximum missing at the first record",
          [&] {
-             g.col(zarbet::quantity::air_temperature) = zarbet::absent_col;
-             g.col(zarbet::quantity::min_temperature) = 3;
-             g.col(zarbet::quantity::max_temperature) = 4;
-             g.mxcol = 4;
+             config.col(zarbet::quantity::air_temperature) = zarbet::absent_col;
+             config.col(zarbet::quantity::min_temperature) = 3;
+             config.col(zarbet::quantity::max_temperature) = 4;
+             config.mxcol = 4;
          },
          "100 12 5 -999"},
     };

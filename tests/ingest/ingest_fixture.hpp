@@ -86,14 +86,13 @@ protected:
     void SetUp() override
     {
         config = {};
-        zarbet::met_config& g = config;
-        g.mflag = miss;
-        g.year0 = 2001;
-        g.col(zarbet::quantity::day) = 1;
-        g.col(zarbet::quantity::hour) = 2;
-        g.col(zarbet::quantity::air_temperature) = 3;
-        g.ttflag.set("1");
-        g.mxcol = 3;
+        config.mflag = miss;
+        config.year0 = 2001;
+        config.col(zarbet::quantity::day) = 1;
+        config.col(zarbet::quantity::hour) = 2;
+        config.col(zarbet::quantity::air_temperature) = 3;
+        config.ttflag.set("1");
+        config.mxcol = 3;
     }
 
     // Writes the raw file and opens it and the log.

@@ -45,10 +45,9 @@ TEST_F(Precipitation, AccumulatedAmountsGiveIncreases)
         std::vector<std::vector<double>> raw;  // columns 4 and 5
         std::vector<double> prec, prec2;       // table columns 10 and 12
     };
-    zarbet::met_config& g = config;
     auto first = [&] {
-        g.col(zarbet::quantity::precip_amount) = 4;
-        g.prcp_flag.set("3");
+        config.col(zarbet::quantity::precip_amount) = 4;
+        config.prcp_flag.set("3");
     };
     const acc_case cases[] = {
         {"first amount is the total before the period",
@@ -64,7 +63,7 @@ TEST_F(Precipitation, AccumulatedAmountsGiveIncreases)
         {"amounts in inches",
          [&] {
              first();
-             g.paflag.set("i");
+             config.paflag.set("i");
          },
          {{0.5, 0}, {1.0, 0}},
          {0.0, 12.7},
@@ -87,8 +86,8 @@ TEST_F(Precipitation, AccumulatedAmountsGiveIncreases)
         {"each series against its own previous amount",
          [&] {
              first();
-             g.col(zarbet::quantity::precip2_amount) = 5;
-             g.prcp2_flag.set("3");
+             config.col(zarbet::quantity::precip2_amount) = 5;
+             config.prcp2_flag.set("3");
          },
          {{1, 5}, {2, 5}, {3, 6}, {2, 7}},
          {0, 1, 1, 2},
@@ -96,8 +95,8 @@ TEST_F(Precipitation, AccumulatedAmountsGiveIncreases)
         {"each series keeps its own last amount over a missing one",
          [&] {
              first();
-             g.col(zarbet::quantity::precip2_amount) = 5;
-             g.prcp2_flag.set("3");
+             config.col(zarbet::quantity::precip2_amount) = 5;
+             config.prcp2_flag.set("3");
          },
          {{1, 5}, {-999, 6}, {3, -999}, {4, 8}},
          {0, 0, 2, 1},
@@ -142,18 +141,17 @@ TEST_F(Precipitation, RatesAndAmountsAreConvertedToMillimetres)
     for (const unit_case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        zarbet::met_config& g = config;
-        g.mxcol = 4;
+        config.mxcol = 4;
         if (c.rate) {
-            (c.second ? g.col(zarbet::quantity::precip2_rate)
-                      : g.col(zarbet::quantity::precip_rate)) = 4;
-            (c.second ? g.prcp2_flag : g.prcp_flag).set("1");
-            (c.second ? g.p2flag : g.pflag).set(c.code);
+            (c.second ? config.col(zarbet::quantity::precip2_rate)
+                      : config.col(zarbet::quantity::precip_rate)) = 4;
+            (c.second ? config.prcp2_flag : config.prcp_flag).set("1");
+            (c.second ? config.p2flag : config.pflag).set(c.code);
         } else {
-            (c.second ? g.col(zarbet::quantity::precip2_amount)
-                      : g.col(zarbet::quantity::precip_amount)) = 4;
-            (c.second ? g.prcp2_flag : g.prcp_flag).set("3");
-            (c.second ? g.pa2flag : g.paflag).set(c.code);
+            (c.second ? config.col(zarbet::quantity::precip2_amount)
+                      : config.col(zarbet::quantity::precip_amount)) = 4;
+            (c.second ? config.prcp2_flag : config.prcp_flag).set("3");
+            (c.second ? config.pa2flag : config.paflag).set(c.code);
         }
         // An accumulated amount counts from the second record on.
         const zarbet::met_table met = run(records({{0.0}, {c.raw}}), 2);
@@ -172,7 +170,6 @@ TEST_F(Precipitation, LackingPrecipitationIsZeroAndLoggedOnce)
         std::vector<std::vector<double>> raw;
         std::vector<std::string> lines;  // each written once
     };
-    zarbet::met_config& g = config;
     const msg_case cases[] = {
         {"no precipitation columns",
          [] {},
@@ -180,27 +177,27 @@ TEST_F(Precipitation, LackingPrecipitationIsZeroAndLoggedOnce)
          {rain_msg + id(13), snow_none_msg + id(10)}},
         {"rates missing",
          [&] {
-             g.col(zarbet::quantity::precip_rate) = 4;
-             g.prcp_flag.set("1");
-             g.col(zarbet::quantity::precip2_rate) = 5;
-             g.prcp2_flag.set("1");
+             config.col(zarbet::quantity::precip_rate) = 4;
+             config.prcp_flag.set("1");
+             config.col(zarbet::quantity::precip2_rate) = 5;
+             config.prcp2_flag.set("1");
          },
          {{-999, -999}, {-999, -999}, {-999, -999}},
          {rain_msg + id(13), snow_msg + id(10)}},
         {"amounts missing",
          [&] {
-             g.col(zarbet::quantity::precip_amount) = 4;
-             g.prcp_flag.set("3");
-             g.col(zarbet::quantity::precip2_amount) = 5;
-             g.prcp2_flag.set("3");
+             config.col(zarbet::quantity::precip_amount) = 4;
+             config.prcp_flag.set("3");
+             config.col(zarbet::quantity::precip2_amount) = 5;
+             config.prcp2_flag.set("3");
          },
          {{-999, -999}, {-999, -999}, {-999, -999}},
          {rain_msg + id(13), snow_msg + id(10)}},
         // A rate column without the rate kind code is not read.
         {"rate column of another kind",
          [&] {
-             g.col(zarbet::quantity::precip_rate) = 4;
-             g.prcp_flag.set("3");
+             config.col(zarbet::quantity::precip_rate) = 4;
+             config.prcp_flag.set("3");
          },
          {{2.0, 0}, {2.0, 0}, {2.0, 0}},
          {rain_msg + id(13), snow_none_msg + id(10)}},
@@ -252,13 +249,13 @@ protected:
     {
         SCOPED_TRACE(c.name);
         SetUp();
-        zarbet::met_config& g = config;
-        (second ? g.col(zarbet::quantity::precip2_rate) : g.col(zarbet::quantity::precip_rate)) = 4;
-        (second ? g.prcp2_flag : g.prcp_flag).set("1");
-        g.mxcol = 5;
+        (second ? config.col(zarbet::quantity::precip2_rate)
+                : config.col(zarbet::quantity::precip_rate)) = 4;
+        (second ? config.prcp2_flag : config.prcp_flag).set("1");
+        config.mxcol = 5;
         if (c.type_col)
-            (second ? g.col(zarbet::quantity::precip2_type)
-                    : g.col(zarbet::quantity::precip_type)) = 5;
+            (second ? config.col(zarbet::quantity::precip2_type)
+                    : config.col(zarbet::quantity::precip_type)) = 5;
         const std::string text = site_line + record_line({100, 12, c.t, c.prec, c.type_raw});
         const zarbet::met_table met = run(text, 1, 1, c.t_rain_snow);
         EXPECT_EQ(met(1, second ? met_col::precip2_type : met_col::precip_type), c.want);
@@ -306,12 +303,11 @@ TEST_F(Precipitation, FlagIsSetByAnyTypeButNone)
         int want;
     };
     const flag_case cases[] = {{1, 1, 0}, {2, 1, 1}, {1, 3, 1}, {0, 1, 0}, {1.5, 1.9, 0}};
-    zarbet::met_config& g = config;
-    g.col(zarbet::quantity::precip_type) = 1;
-    g.col(zarbet::quantity::precip2_type) = 2;
-    g.mxcol = 2;
+    config.col(zarbet::quantity::precip_type) = 1;
+    config.col(zarbet::quantity::precip2_type) = 2;
+    config.mxcol = 2;
     zarbet::ingest_units units;
-    zarbet::resolve_units(units, g);
+    zarbet::resolve_units(units, config);
     zarbet::text_writer log("inference log", (dir / "log.txt").string());
     ASSERT_EQ(log.open(), 0);
     zarbet::station_log station_log{log, station};
@@ -326,8 +322,8 @@ TEST_F(Precipitation, FlagIsSetByAnyTypeButNone)
         r.row = row;
         r.code = zarbet::prov_row(codes.data());
         r.units = &units;
-        r.config = &g;
-        r.mflag = g.mflag;
+        r.config = &config;
+        r.mflag = config.mflag;
         r.precip_present = -1;
         zarbet::ingest_precipitation(r, station_log);
         EXPECT_EQ(r.precip_present, c.want) << c.type_raw << " " << c.type2_raw;

@@ -234,15 +234,14 @@ TEST_F(ReadMet, LackingDayHourOrTemperatureStopsTheRun)
         std::string records;
         std::string out;
     };
-    zarbet::met_config& g = config;
     const stop_case cases[] = {
-        {"no day column", [&] { g.col(zarbet::quantity::day) = zarbet::absent_col; },
+        {"no day column", [&] { config.col(zarbet::quantity::day) = zarbet::absent_col; },
          "100 12 5.0\n", " No DOY information, STOPPING\n"},
-        {"no hour column", [&] { g.col(zarbet::quantity::hour) = zarbet::absent_col; },
+        {"no hour column", [&] { config.col(zarbet::quantity::hour) = zarbet::absent_col; },
          "100 12 5.0\n", " No hour information, STOPPING\n"},
         {"no temperature column",
-         [&] { g.col(zarbet::quantity::air_temperature) = zarbet::absent_col; }, "100 12 5.0\n",
-         " No temperature information, STOPPING\n"},
+         [&] { config.col(zarbet::quantity::air_temperature) = zarbet::absent_col; },
+         "100 12 5.0\n", " No temperature information, STOPPING\n"},
         {"temperature above 100", [] {}, "100 12 5.0\n100 13 100.001\n",
          " Air temperature out of range, STOPPING\n"
          " -100 < air temp < 100 C, your value is:    100.001\n"
@@ -252,7 +251,7 @@ TEST_F(ReadMet, LackingDayHourOrTemperatureStopsTheRun)
          " -100 < air temp < 100 C, your value is:   -100.500\n"
          " On day   100 hour  12\n"},
         // No columns at all: every raw value reads as missing.
-        {"no numbers per record", [&] { g.mxcol = 0; }, "100 12 5.0\n",
+        {"no numbers per record", [&] { config.mxcol = 0; }, "100 12 5.0\n",
          " No temperature information, STOPPING\n"},
     };
     for (const stop_case& c : cases) {

@@ -35,24 +35,26 @@ struct code_case {
 
 TEST_F(StepCodes, EachStepCodesTheValuesItSets)
 {
-    const auto with_temperature = [](zarbet::met_config& g) {
-        g.col(zarbet::quantity::air_temperature) = 1;
-        g.tflag.set("tc");
-        g.ttflag.set("1");
+    const auto with_temperature = [](zarbet::met_config& run_config) {
+        run_config.col(zarbet::quantity::air_temperature) = 1;
+        run_config.tflag.set("tc");
+        run_config.ttflag.set("1");
     };
     const auto atm = zarbet::ingest_atmosphere;
     const std::vector<code_case> cases = {
         {"pressure observed, then carried",
-         [&](auto& g) {
-             with_temperature(g), g.col(zarbet::quantity::pressure) = 3, g.apflag.set("mb");
+         [&](auto& run_config) {
+             with_temperature(run_config), run_config.col(zarbet::quantity::pressure) = 3,
+                                           run_config.apflag.set("mb");
          },
          atm,
          {1013, miss, miss},
          met_col::pressure,
          "opp"},
         {"pressure defaulted, observed, replaced",
-         [&](auto& g) {
-             with_temperature(g), g.col(zarbet::quantity::pressure) = 3, g.apflag.set("mb");
+         [&](auto& run_config) {
+             with_temperature(run_config), run_config.col(zarbet::quantity::pressure) = 3,
+                                           run_config.apflag.set("mb");
          },
          atm,
          {miss, 900, 2000},
@@ -71,11 +73,11 @@ TEST_F(StepCodes, EachStepCodesTheValuesItSets)
          met_col::temperature,
          "ooo"},
         {"mean of minimum and maximum",
-         [&](auto& g) {
-             with_temperature(g);
-             g.col(zarbet::quantity::air_temperature) = zarbet::absent_col,
-             g.col(zarbet::quantity::min_temperature) = 3,
-             g.col(zarbet::quantity::max_temperature) = 4;
+         [&](auto& run_config) {
+             with_temperature(run_config);
+             run_config.col(zarbet::quantity::air_temperature) = zarbet::absent_col,
+             run_config.col(zarbet::quantity::min_temperature) = 3,
+             run_config.col(zarbet::quantity::max_temperature) = 4;
          },
          atm,
          {2, miss, 4},
@@ -83,22 +85,26 @@ TEST_F(StepCodes, EachStepCodesTheValuesItSets)
          "apa",
          6},
         {"humidity: fraction scaled, carried, replaced",
-         [&](auto& g) { with_temperature(g), g.col(zarbet::quantity::humidity) = 3; },
+         [&](auto& run_config) {
+             with_temperature(run_config), run_config.col(zarbet::quantity::humidity) = 3;
+         },
          atm,
          {0.5, miss, 150},
          met_col::humidity,
          "opr"},
         {"humidity from a dew point, its last one standing in",
-         [&](auto& g) {
-             with_temperature(g), g.col(zarbet::quantity::dew_point) = 3, g.dtflag.set("tc");
+         [&](auto& run_config) {
+             with_temperature(run_config), run_config.col(zarbet::quantity::dew_point) = 3,
+                                           run_config.dtflag.set("tc");
          },
          atm,
          {5, miss, 5},
          met_col::humidity,
          "aaa"},
         {"humidity before any dew point is known",
-         [&](auto& g) {
-             with_temperature(g), g.col(zarbet::quantity::dew_point) = 3, g.dtflag.set("tc");
+         [&](auto& run_config) {
+             with_temperature(run_config), run_config.col(zarbet::quantity::dew_point) = 3,
+                                           run_config.dtflag.set("tc");
          },
          atm,
          {miss, miss, 5},
@@ -111,7 +117,9 @@ TEST_F(StepCodes, EachStepCodesTheValuesItSets)
          met_col::humidity,
          "ddd"},
         {"wind direction defaulted, observed, replaced",
-         [&](auto& g) { with_temperature(g), g.col(zarbet::quantity::wind_direction) = 3; },
+         [&](auto& run_config) {
+             with_temperature(run_config), run_config.col(zarbet::quantity::wind_direction) = 3;
+         },
          atm,
          {miss, 90, 400},
          met_col::wind_direction,
@@ -123,25 +131,31 @@ TEST_F(StepCodes, EachStepCodesTheValuesItSets)
          met_col::wind_direction,
          "---"},
         {"precipitation rate",
-         [](auto& g) { g.col(zarbet::quantity::precip_rate) = 3, g.prcp_flag.set("1"); },
+         [](auto& run_config) {
+             run_config.col(zarbet::quantity::precip_rate) = 3, run_config.prcp_flag.set("1");
+         },
          zarbet::ingest_precipitation,
          {1, miss, 2},
          met_col::precip,
          "odo"},
         {"its type inferred from the amount",
-         [](auto& g) { g.col(zarbet::quantity::precip_rate) = 3, g.prcp_flag.set("1"); },
+         [](auto& run_config) {
+             run_config.col(zarbet::quantity::precip_rate) = 3, run_config.prcp_flag.set("1");
+         },
          zarbet::ingest_precipitation,
          {1, miss, 2},
          met_col::precip_type,
          "ada"},
         {"observed type",
-         [](auto& g) { g.col(zarbet::quantity::precip_type) = 3; },
+         [](auto& run_config) { run_config.col(zarbet::quantity::precip_type) = 3; },
          zarbet::ingest_precipitation,
          {2, miss, 0},
          met_col::precip_type,
          "oda"},
         {"rate from accumulated amounts",
-         [](auto& g) { g.col(zarbet::quantity::precip_amount) = 3, g.prcp_flag.set("3"); },
+         [](auto& run_config) {
+             run_config.col(zarbet::quantity::precip_amount) = 3, run_config.prcp_flag.set("3");
+         },
          zarbet::ingest_precipitation,
          {1, 2, miss},
          met_col::precip,
@@ -153,7 +167,7 @@ TEST_F(StepCodes, EachStepCodesTheValuesItSets)
          met_col::precip2,
          "ddd"},
         {"cloud amount observed, carried once, then none",
-         [](auto& g) { g.col(zarbet::quantity::low_amount) = 3; },
+         [](auto& run_config) { run_config.col(zarbet::quantity::low_amount) = 3; },
          zarbet::ingest_clouds,
          {0.4, miss, miss},
          met_col::low_amount,
@@ -165,26 +179,27 @@ TEST_F(StepCodes, EachStepCodesTheValuesItSets)
          met_col::mid_amount,
          "ddd"},
         {"cloud height observed or from the climatology",
-         [](auto& g) { g.col(zarbet::quantity::low_height) = 3; },
+         [](auto& run_config) { run_config.col(zarbet::quantity::low_height) = 3; },
          zarbet::ingest_clouds,
          {1.5, miss, 2},
          met_col::low_height,
          "omo"},
         {"cloud type observed, carried, defaulted",
-         [](auto& g) { g.col(zarbet::quantity::low_type) = 3; },
+         [](auto& run_config) { run_config.col(zarbet::quantity::low_type) = 3; },
          zarbet::ingest_clouds,
          {7, miss, miss},
          met_col::low_type,
          "opp"},
         {"shortwave: negative and out of range are missing",
-         [](auto& g) { g.col(zarbet::quantity::sw_total) = 3; },
+         [](auto& run_config) { run_config.col(zarbet::quantity::sw_total) = 3; },
          zarbet::ingest_radiation,
          {500, -5, 2000},
          met_col::sw_total,
          "o--"},
         {"total from direct and diffuse",
-         [](auto& g) {
-             g.col(zarbet::quantity::sw_direct) = 3, g.col(zarbet::quantity::sw_diffuse) = 4;
+         [](auto& run_config) {
+             run_config.col(zarbet::quantity::sw_direct) = 3,
+             run_config.col(zarbet::quantity::sw_diffuse) = 4;
          },
          zarbet::ingest_radiation,
          {300, miss, 200},
@@ -192,45 +207,50 @@ TEST_F(StepCodes, EachStepCodesTheValuesItSets)
          "a-a",
          100},
         {"infrared carried, then out of range",
-         [](auto& g) { g.col(zarbet::quantity::ir_down) = 3; },
+         [](auto& run_config) { run_config.col(zarbet::quantity::ir_down) = 3; },
          zarbet::ingest_radiation,
          {300, miss, 2000},
          met_col::ir_down,
          "op-"},
         {"zenith not carried",
-         [](auto& g) { g.col(zarbet::quantity::zenith) = 3; },
+         [](auto& run_config) { run_config.col(zarbet::quantity::zenith) = 3; },
          zarbet::ingest_radiation,
          {40, miss, 50},
          met_col::zenith,
          "o-o"},
         {"ground temperature carried, then out of range",
-         [](auto& g) { g.col(zarbet::quantity::ground_temperature) = 3, g.stflag.set("tk"); },
+         [](auto& run_config) {
+             run_config.col(zarbet::quantity::ground_temperature) = 3, run_config.stflag.set("tk");
+         },
          zarbet::ingest_ground,
          {280, miss, 500},
          met_col::ground_temp,
          "op-"},
         {"snow depth observed, carried, kept from growing",
-         [](auto& g) { g.col(zarbet::quantity::snow_depth) = 3, g.sdflag2.set("a"); },
+         [](auto& run_config) {
+             run_config.col(zarbet::quantity::snow_depth) = 3, run_config.sdflag2.set("a");
+         },
          zarbet::ingest_ground,
          {0.2, miss, 0.5},
          met_col::snow_depth,
          "opp"},
         {"snow depth from a water equivalent",
-         [](auto& g) {
-             g.col(zarbet::quantity::snow_depth) = 3, g.sdflag2.set("a"), g.sdflag1.set("2");
+         [](auto& run_config) {
+             run_config.col(zarbet::quantity::snow_depth) = 3, run_config.sdflag2.set("a"),
+             run_config.sdflag1.set("2");
          },
          zarbet::ingest_ground,
          {0.1, 0.1, 0.1},
          met_col::snow_depth,
          "aaa"},
         {"visibility observed or missing",
-         [](auto& g) { g.col(zarbet::quantity::visibility) = 3; },
+         [](auto& run_config) { run_config.col(zarbet::quantity::visibility) = 3; },
          zarbet::ingest_ground,
          {10, miss, 5},
          met_col::visibility,
          "o-o"},
         {"aerosol code missing by its whole part",
-         [](auto& g) { g.col(zarbet::quantity::visibility_type) = 3; },
+         [](auto& run_config) { run_config.col(zarbet::quantity::visibility_type) = 3; },
          zarbet::ingest_ground,
          {1, -999.5, 2},
          met_col::aerosol,

@@ -52,10 +52,10 @@ struct field {
     std::string (*get)(const zarbet::met_config&);
 };
 
-#define FIELD(x)                                                  \
-    field                                                         \
-    {                                                             \
-#x, [](const zarbet::met_config& g) { return show(g.x); } \
+#define FIELD(x)                                                            \
+    field                                                                   \
+    {                                                                       \
+#x, [](const zarbet::met_config& config) { return show(config.x); } \
     }
 
 // The raw-column indices by the names the format's descriptions give them,

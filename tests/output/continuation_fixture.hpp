@@ -33,13 +33,13 @@ inline constexpr double old_flag = -9999.0;  // missing flag of the earlier file
 // The configuration of the new run, records timstep hours apart.
 inline zarbet::met_config run_config(double timstep)
 {
-    zarbet::met_config g;
-    g.timeoffset = 7.0;
-    g.timstep = timstep;
-    g.mflag = run_flag;
-    g.ncols = 36;
-    g.ndatpos = 2;
-    return g;
+    zarbet::met_config config;
+    config.timeoffset = 7.0;
+    config.timstep = timstep;
+    config.mflag = run_flag;
+    config.ncols = 36;
+    config.ndatpos = 2;
+    return config;
 }
 
 // The site of a new position of the run, on the run's clock.
@@ -83,18 +83,18 @@ struct earlier_block {
 inline void write_earlier(const zarbet::met_config& run, const path& p,
                           const std::vector<earlier_block>& blocks)
 {
-    zarbet::met_config g = run;
-    g.mflag = old_flag;
-    g.ndatpos = 5;
+    zarbet::met_config config = run;
+    config.mflag = old_flag;
+    config.ndatpos = 5;
     zarbet::text_writer out("output file", p.string());
     ASSERT_EQ(out.open(), 0);
-    zarbet::met_writer writer(out, g);
+    zarbet::met_writer writer(out, config);
     zarbet::run_files files;
     files.blocks = &writer;
     zarbet::diagnostics diag;
     for (const earlier_block& b : blocks) {
         const zarbet::position_site site{41.0, -104.0, 1500.0, b.station, old_flag, 10.0};
-        zarbet::met_out(g, b.met->rows(), *b.met, files, site, diag);
+        zarbet::met_out(config, b.met->rows(), *b.met, files, site, diag);
     }
     out.close();
 }

@@ -21,12 +21,12 @@ constexpr zarbet::position_site site{40.5, -105.25, 1650.0, 724000, flag, 2.0};
 // The run's configuration.
 zarbet::met_config layout_run()
 {
-    zarbet::met_config g;
-    g.ndatpos = 3;
-    g.timeoffset = 7.0;
-    g.timstep = 1.0;
-    g.mflag = flag;
-    return g;
+    zarbet::met_config config;
+    config.ndatpos = 3;
+    config.timeoffset = 7.0;
+    config.timstep = 1.0;
+    config.mflag = flag;
+    return config;
 }
 
 // A record in which every value has its own text.
@@ -177,15 +177,15 @@ TEST(MetOutLayout, EmptyBlockAndTwoBlocks)
     {
         zarbet::text_writer out("output file", (dir / "out.met").string());
         ASSERT_EQ(out.open(), 0);
-        const zarbet::met_config g = layout_run();
-        zarbet::met_writer writer(out, g);
+        const zarbet::met_config config = layout_run();
+        zarbet::met_writer writer(out, config);
         zarbet::run_files files;
         files.blocks = &writer;
         zarbet::diagnostics diag;
-        zarbet::met_out(g, 3, met, files, site, diag);
+        zarbet::met_out(config, 3, met, files, site, diag);
         zarbet::position_site next = site;
         next.station = 724001;
-        zarbet::met_out(g, 2, second, files, next, diag);
+        zarbet::met_out(config, 2, second, files, next, diag);
         out.close();
     }
     const std::string text = read_file(dir / "out.met");

@@ -97,17 +97,17 @@ inline std::vector<block> blocks_of(const std::string& text)
 
 // Writes blocks of site with met_out in normal mode into a file; rows gives
 // the record count of the call.
-inline void write_blocks(const zarbet::met_config& g, const zarbet_test::fs::path& path,
+inline void write_blocks(const zarbet::met_config& config, const zarbet_test::fs::path& path,
                          const std::vector<std::pair<const met_table*, int>>& calls,
                          const zarbet::position_site& site)
 {
     zarbet::text_writer out("output file", path.string());
     ASSERT_EQ(out.open(), 0);
-    zarbet::met_writer writer(out, g);
+    zarbet::met_writer writer(out, config);
     zarbet::run_files files;
     files.blocks = &writer;
     zarbet::diagnostics diag;
-    for (const auto& [met, n] : calls) zarbet::met_out(g, n, *met, files, site, diag);
+    for (const auto& [met, n] : calls) zarbet::met_out(config, n, *met, files, site, diag);
     out.close();
 }
 

@@ -47,11 +47,11 @@ inline constexpr given_value daytime[] = {
 // The configuration of such a run.
 inline zarbet::met_config daytime_run()
 {
-    zarbet::met_config g;
-    g.mflag = flag;
-    g.albedo_talmo = 0.2;
-    g.ttflag.set("1");
-    return g;
+    zarbet::met_config config;
+    config.mflag = flag;
+    config.albedo_talmo = 0.2;
+    config.ttflag.set("1");
+    return config;
 }
 
 // A one-row table of missing values.
