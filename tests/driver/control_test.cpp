@@ -41,15 +41,15 @@ TEST(ControlFile, VariantsAreRead)
         write_file(dir / "weather.inp", c.text);
         zarbet::text_reader r("control file", (dir / "weather.inp").string());
         ASSERT_EQ(r.open(), 0);
-        zarbet::control_values v;
-        zarbet::read_control(r, v);
-        EXPECT_EQ(v.meta_file_name, "site.mta");
-        EXPECT_EQ(v.met_file_name, "raw.txt");
-        EXPECT_EQ(v.output1, "out.met");
-        EXPECT_EQ(v.infer_test, c.infer_test);
-        EXPECT_EQ(v.initmet_file, c.initmet);
-        EXPECT_DOUBLE_EQ(v.albedo_talmo, c.albedo);
-        EXPECT_DOUBLE_EQ(v.t_rain_snow, c.t_rain_snow);
+        zarbet::control_values control;
+        zarbet::read_control(r, control);
+        EXPECT_EQ(control.meta_file_name, "site.mta");
+        EXPECT_EQ(control.met_file_name, "raw.txt");
+        EXPECT_EQ(control.output1, "out.met");
+        EXPECT_EQ(control.infer_test, c.infer_test);
+        EXPECT_EQ(control.initmet_file, c.initmet);
+        EXPECT_DOUBLE_EQ(control.albedo_talmo, c.albedo);
+        EXPECT_DOUBLE_EQ(control.t_rain_snow, c.t_rain_snow);
     }
 }
 
@@ -75,14 +75,14 @@ TEST(ControlFile, NamesOfUpTo512CharactersAreKeptWhole)
         write_file(dir / "weather.inp", c.line + "\nb\nc\n0\n0.2 0.5\n");
         zarbet::text_reader r("control file", (dir / "weather.inp").string());
         ASSERT_EQ(r.open(), 0);
-        zarbet::control_values v;
+        zarbet::control_values control;
         if (!c.name.empty()) {
-            zarbet::read_control(r, v);
-            EXPECT_EQ(v.meta_file_name, c.name);
+            zarbet::read_control(r, control);
+            EXPECT_EQ(control.meta_file_name, c.name);
             continue;
         }
         try {
-            zarbet::read_control(r, v);
+            zarbet::read_control(r, control);
             ADD_FAILURE() << "a long name was read";
         } catch (const zarbet::run_stop& s) {
             EXPECT_EQ(s.stderr_text(), "zarbet: control file '" + (dir / "weather.inp").string() +
