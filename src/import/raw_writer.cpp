@@ -9,6 +9,7 @@
 #include "import/calendar.hpp"
 #include "import/import_stop.hpp"
 #include "import/table_scan.hpp"
+#include "import/time_forms.hpp"
 
 namespace zarbet::import {
 

@@ -1,4 +1,5 @@
 #include "import/table_rows.hpp"
+#include "import/time_forms.hpp"
 
 #include <cmath>
 

@@ -8,6 +8,7 @@
 #include "import/import_stop.hpp"
 #include "import/quantity_ranges.hpp"
 #include "import/sites.hpp"
+#include "import/time_forms.hpp"
 
 namespace zarbet::import {
 

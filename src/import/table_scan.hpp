@@ -11,6 +11,7 @@
 
 #include "import/import_state.hpp"
 #include "import/table_rows.hpp"
+#include "import/time_forms.hpp"
 
 namespace zarbet::import {
 

@@ -15,7 +15,7 @@
 #include "import/stamps.hpp"
 #include "import/table_source.hpp"
 #include "import/table_text.hpp"
-#include "import/time_forms.hpp"
+#include "import/time_fields.hpp"
 #include "import/unit_library.hpp"
 
 namespace zarbet::import {

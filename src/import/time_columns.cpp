@@ -7,6 +7,7 @@
 
 #include "common/text_io.hpp"
 #include "import/import_stop.hpp"
+#include "import/time_forms.hpp"
 
 namespace zarbet::import {
 
