@@ -5,7 +5,6 @@
 
 #include "common/numbers.hpp"
 #include "driver/run_checks.hpp"
-#include "driver/zarbet_run.hpp"
 
 namespace zarbet {
 

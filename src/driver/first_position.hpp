@@ -10,6 +10,10 @@
 
 namespace zarbet {
 
+// Counts the records of the first data position of the raw file, which is
+// read from its first line.
+int count_first_position(text_reader& raw, int nhrd_lines, int nsubhrd_lines);
+
 // The header-line counts of the metadata file.
 struct header_counts {
     int nhrd_lines = 0, nsubhrd_lines = 0;

@@ -8,7 +8,7 @@
 
 #include "common/fixed_edit.hpp"
 #include "common/run_stop.hpp"
-#include "driver/zarbet_run.hpp"
+#include "driver/control_values.hpp"
 #include "files/beside_names.hpp"
 #include "files/file_lock.hpp"
 #include "files/file_names.hpp"

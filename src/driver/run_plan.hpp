@@ -6,9 +6,9 @@
 #include "common/diagnostics.hpp"
 #include "common/met_config.hpp"
 #include "common/stop_flag.hpp"
+#include "driver/control_values.hpp"
 #include "driver/first_position.hpp"
 #include "driver/options.hpp"
-#include "driver/zarbet_run.hpp"
 
 namespace zarbet {
 

@@ -7,7 +7,8 @@
 
 #include "common/run_stop.hpp"
 #include "common/text_io.hpp"
-#include "driver/zarbet_run.hpp"
+#include "driver/control_values.hpp"
+#include "driver/first_position.hpp"
 #include "test_support.hpp"
 
 using namespace zarbet_test;
