@@ -10,7 +10,6 @@
 #include "common/met_columns.hpp"
 #include "common/provenance.hpp"
 #include "output/met_block.hpp"
-#include "output/netcdf_out.hpp"
 
 namespace zarbet::netcdf_layout {
 
@@ -106,8 +105,6 @@ constexpr std::size_t count_of(kind t)
     for (std::size_t k = 0; k < prov_ncol; ++k) n += kind_of(k) == t ? 1 : 0;
     return n;
 }
-static_assert(count_of(kind::packed) + count_of(kind::i32) == netcdf_int_cols);
-static_assert(count_of(kind::f64) == netcdf_double_cols);
 
 // The codes in the order of the summaries, each flagged by its character,
 // with the word of the provenance file's table.

@@ -20,6 +20,10 @@ namespace {
 
 using namespace netcdf_layout;
 
+// The block's arrays hold the columns of each kind.
+static_assert(count_of(kind::packed) + count_of(kind::i32) == netcdf_int_cols);
+static_assert(count_of(kind::f64) == netcdf_double_cols);
+
 // The fill of the integer columns when the missing flag is no integer of
 // their digits.
 constexpr int int_fill_default = -2147483647;
