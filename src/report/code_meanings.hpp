@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "report/quick_look.hpp"
+#include "report/station_report.hpp"
 
 namespace zarbet::page_parts {
 

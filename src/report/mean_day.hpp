@@ -4,7 +4,7 @@
 #pragma once
 
 #include "report/html_out.hpp"
-#include "report/quick_look.hpp"
+#include "report/station_report.hpp"
 
 namespace zarbet::page_parts {
 

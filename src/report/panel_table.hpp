@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "report/quick_look.hpp"
+#include "report/station_report.hpp"
 
 namespace zarbet::page_parts {
 

@@ -11,7 +11,7 @@
 
 #include "report/html_out.hpp"
 #include "report/panel_table.hpp"
-#include "report/quick_look.hpp"
+#include "report/station_report.hpp"
 
 namespace zarbet::page_parts {
 

@@ -10,7 +10,7 @@
 
 #include "report/html_out.hpp"
 #include "report/panel_table.hpp"
-#include "report/quick_look.hpp"
+#include "report/station_report.hpp"
 #include "report/value_axis.hpp"
 
 namespace zarbet::page_parts {

@@ -11,7 +11,7 @@
 #include "common/met_table.hpp"
 #include "common/position_site.hpp"
 #include "common/provenance.hpp"
-#include "report/quick_look.hpp"
+#include "report/station_report.hpp"
 
 namespace zarbet {
 

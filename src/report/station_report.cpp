@@ -2,7 +2,7 @@
 // codes that the index and the page read.
 #include <algorithm>
 
-#include "report/quick_look.hpp"
+#include "report/station_report.hpp"
 
 namespace zarbet {
 

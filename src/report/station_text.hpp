@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "report/html_out.hpp"
-#include "report/quick_look.hpp"
+#include "report/station_report.hpp"
 
 namespace zarbet::page_parts {
 
