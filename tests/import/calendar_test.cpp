@@ -6,17 +6,12 @@
 
 #include "import/calendar.hpp"
 #include "import/zone_clock.hpp"
+#include "stamp_minutes.hpp"
 
 using namespace zarbet::import;
+using zarbet_test::minutes_of;
 
 namespace {
-
-std::int64_t minutes_of(int y, int m, int d, int hh, int mm)
-{
-    std::int64_t days = 0;
-    EXPECT_TRUE(days_of(y, m, d, days));
-    return days * 1440 + hh * 60 + mm;
-}
 
 TEST(ImportCalendar, SplitsMinutesIntoDaysAndNamesThemBefore1970Too)
 {

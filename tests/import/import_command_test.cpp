@@ -15,6 +15,19 @@ using namespace zarbet_test;
 
 namespace {
 
+// The hour (third value) of each record of a raw file is hours[k].
+void expect_record_hours(const std::string& raw, const std::vector<std::string>& hours)
+{
+    const std::vector<std::string> recs = raw_records(raw);
+    ASSERT_EQ(recs.size(), hours.size());
+    for (std::size_t k = 0; k < recs.size(); ++k) {
+        std::istringstream w(recs[k]);
+        std::string year, doy, hour;
+        w >> year >> doy >> hour;
+        EXPECT_EQ(hour, hours[k]) << recs[k];
+    }
+}
+
 // An hourly table of n rows from 2023-05-02 00:00, with the stamp suffix
 // given (an offset, or none).
 std::string hourly_table(int n, const std::string& suffix, const std::string& extra_header = "",
@@ -172,14 +185,7 @@ TEST(ImportCommand, ATimeZoneThatChangesAtMidnightPutsItsStampsOnStandardTime)
             dir.path(), "import --site -33.4,-70.6,500 --timezone America/Santiago t.csv");
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(key_value(read_file(dir / "t.mta"), "GMT-LOCAL_TIME"), "4.0000");
-        const std::vector<std::string> recs = raw_records(read_file(dir / "t_raw.txt"));
-        ASSERT_EQ(recs.size(), c.hours.size());
-        for (std::size_t k = 0; k < recs.size(); ++k) {
-            std::istringstream w(recs[k]);
-            std::string year, doy, hour;
-            w >> year >> doy >> hour;
-            EXPECT_EQ(hour, c.hours[k]) << recs[k];
-        }
+        expect_record_hours(read_file(dir / "t_raw.txt"), c.hours);
     }
 }
 
@@ -201,14 +207,7 @@ TEST(ImportCommand, ATimeZoneTurnsWallClockStampsIntoItsStandardTime)
         const std::string mta = read_file(dir / "t.mta");
         EXPECT_EQ(key_value(mta, "GMT-LOCAL_TIME"), "8.0000");
         EXPECT_EQ(key_value(mta, "NO_OBSERVATIONS"), std::to_string(c.hours.size()));
-        const std::vector<std::string> recs = raw_records(read_file(dir / "t_raw.txt"));
-        ASSERT_EQ(recs.size(), c.hours.size());
-        for (std::size_t k = 0; k < recs.size(); ++k) {
-            std::istringstream w(recs[k]);
-            std::string year, doy, hour;
-            w >> year >> doy >> hour;
-            EXPECT_EQ(hour, c.hours[k]) << recs[k];
-        }
+        expect_record_hours(read_file(dir / "t_raw.txt"), c.hours);
         const run_result run = run_zarbet(dir.path());
         EXPECT_EQ(run.status, 0) << run.err;
     }

@@ -2,17 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "import/stamps.hpp"
+#include "stamp_minutes.hpp"
 
 using namespace zarbet::import;
+using zarbet_test::minutes_of;
 
 namespace {
-
-std::int64_t minutes_of(int y, int m, int d, int hh, int mm)
-{
-    std::int64_t days = 0;
-    EXPECT_TRUE(days_of(y, m, d, days));
-    return days * 1440 + hh * 60 + mm;
-}
 
 TEST(ImportStamps, ReadsIsoStampsDatesAndOffsets)
 {
